@@ -1,0 +1,67 @@
+#include "90.Utility/Check/FailedCheck.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "89.Misc/Helper.h"
+#include "Platform/Debug/DebuggerOutput.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr const char* kProductName = "Tandrel";
+
+// Where the product name starts in the build's source paths; -1 until first found. All
+// source paths of one build share their prefix, so one search serves every report.
+std::atomic<long long> g_cutPosition{-1};
+
+}  // namespace
+
+std::string CutSourcePath(const std::string& path) {
+    if (g_cutPosition.load() == -1) {
+        const auto found = path.find(kProductName);
+        if (found == std::string::npos) return path;
+        g_cutPosition = static_cast<long long>(found);
+    }
+    const auto position = static_cast<std::size_t>(g_cutPosition.load());
+    if (position > path.size()) return path;
+    return path.substr(position);
+}
+
+std::string FormatFailedCheck(const std::string& condition, const std::string& file, int line,
+                              const std::string& function, const std::string& info) {
+    std::string text = fmt::format("FAILED CHECK: {} \n\nFILE: {} \nLINE: {} \nFUNCTION:{}", condition,
+                                   CutSourcePath(file), line, function);
+    if (!info.empty()) text += fmt::format("\nINFO: {}", info);
+    text += "\n";
+    return text;
+}
+
+void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
+                       const std::string& function, const std::string& info) {
+    const std::string text = FormatFailedCheck(condition, file, line, function, info);
+    if (CLogMgr::Exists()) {
+        CLogMgr::GetInstance().ReportFailedCheck(NHelper::utf8ToWide(text));
+    } else if (CoreMgr::Exists()) {
+        if (HostApp* app = CoreHelper::App()) app->ShowErrorMessageBox(text);
+    } else {
+        platform::WriteDebuggerOutput(NHelper::utf8ToWide(text));
+    }
+}
+
+void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
+                       const std::string& function, const tstring& info) {
+    ReportFailedCheck(condition, file, line, function, NHelper::wideToUtf8(info));
+}
+
+void DebugBreakIfFalse(bool ok) {
+    if (!ok) platform::BreakIfDebuggerAttached();
+}
+
+}  // namespace tdl

@@ -1,0 +1,31 @@
+#include "88.Managers/LogMgr/LogClock.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "89.Misc/Helper.h"
+#include "Platform/Time/SteadyClock.h"
+
+namespace tdl {
+
+LogClock::LogClock(std::string label, float thresholdMs) : LogClock(std::move(label), tstring(), thresholdMs) {}
+
+LogClock::LogClock(tstring label, float thresholdMs) : LogClock(std::string(), std::move(label), thresholdMs) {}
+
+LogClock::LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs)
+    : _narrowLabel(std::move(narrowLabel)),
+      _wideLabel(std::move(wideLabel)),
+      _thresholdMs(thresholdMs),
+      _startNs(platform::SteadyNowNs()) {}
+
+LogClock::~LogClock() {
+    // Whole milliseconds, truncated: 2.9 ms counts as 2.
+    const auto elapsedMs = static_cast<float>((platform::SteadyNowNs() - _startNs) / 1'000'000);
+    if (elapsedMs < _thresholdMs) return;
+    if (!CLogMgr::Exists()) return;
+    const tstring label = _narrowLabel.empty() ? _wideLabel : NHelper::utf8ToWide(_narrowLabel);
+    CLogMgr::GetInstance().Log(fmt::format(L"LogClockPassed: {}ms ({})", elapsedMs, label), LOG_INFO, false);
+}
+
+}  // namespace tdl

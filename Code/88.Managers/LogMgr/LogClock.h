@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// Times the block it is declared in and logs "LogClockPassed: {}ms ({})" when the block
+// ends, if it took at least `thresholdMs` whole milliseconds.
+class LogClock {
+public:
+    LogClock(std::string label, float thresholdMs);
+    LogClock(tstring label, float thresholdMs);
+    LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs);
+    ~LogClock();
+    LogClock(const LogClock&) = delete;
+    LogClock& operator=(const LogClock&) = delete;
+
+private:
+    std::string _narrowLabel;
+    tstring _wideLabel;
+    float _thresholdMs;
+    std::int64_t _startNs;
+};
+
+}  // namespace tdl

@@ -1,0 +1,213 @@
+#include "88.Managers/LogMgr/LogMgr.h"
+
+#include <memory>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "Platform/Debug/DebuggerOutput.h"
+#include "Platform/Debug/OutputChannel.h"
+
+namespace tdl {
+
+namespace {
+
+// Library output (the platform's debug, warning and error channels) is captured into the
+// log while a log manager lives; these hold the redirections.
+std::unique_ptr<platform::OutputRedirect> g_debugRedirect;
+std::unique_ptr<platform::OutputRedirect> g_warningRedirect;
+std::unique_ptr<platform::OutputRedirect> g_errorRedirect;
+
+// Set on the writer thread, so that a failed check raised while writing never waits for
+// its own entry.
+thread_local bool t_onLogWriter = false;
+
+const wchar_t* const kSupportLine =
+    L"If this keeps happening, send this message and debug.txt to the game's developer.";
+
+// debug.txt keeps the CR LF line ends of the engine's original text-mode file.
+std::string ToFileText(const tstring& text) {
+    std::string utf8 = NHelper::wideToUtf8(text);
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (char c : utf8) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string TakeStream(std::stringstream& stream) {
+    std::string text = stream.str();
+    stream.str(std::string());
+    stream.clear();
+    return text;
+}
+
+}  // namespace
+
+CLogMgr::CLogMgr() = default;
+
+CLogMgr::~CLogMgr() {
+    Log(L"destroying CLogMgr", LOG_INFO, false);
+    _writer.Stop();
+    _logFile.close();
+    _active = false;
+    RestoreLibraryOutput();
+}
+
+void CLogMgr::RedirectLibraryOutput() {
+    using platform::OutputChannel;
+    using platform::OutputRedirect;
+    RestoreLibraryOutput();
+    g_debugRedirect = std::make_unique<OutputRedirect>(OutputChannel::Debug, _debugCapture);
+    g_warningRedirect = std::make_unique<OutputRedirect>(OutputChannel::Warning, _debugCapture);
+    g_errorRedirect = std::make_unique<OutputRedirect>(OutputChannel::Error, _errorCapture);
+}
+
+void CLogMgr::RestoreLibraryOutput() {
+    g_errorRedirect.reset();
+    g_warningRedirect.reset();
+    g_debugRedirect.reset();
+}
+
+CLogMgr::EntryFilter CLogMgr::CurrentFilter() {
+    if (!CoreHelper::IsCoreThread()) {
+        return EntryFilter{_publishedRunMode, _publishedGameplay, _publishedSkipping};
+    }
+    const auto& vars = CoreHelper::CoreVars();
+    EntryFilter filter{vars.runMode, vars.gameplaymode, false};
+    _publishedRunMode = filter.runMode;
+    _publishedGameplay = filter.gameplaymode;
+    _publishedSkipping = filter.skippingText;
+    return filter;
+}
+
+void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) {
+    Log(NHelper::utf8ToWide(utf8Text), kind, wait);
+}
+
+void CLogMgr::Log(const tstring& text, int kind, bool wait) {
+    if (text.empty()) return;
+    tstring entry = text;
+    if (entry.back() != L'\n') entry += L'\n';
+    if (kind == LOG_WARNING) entry = L"(warning) " + entry;
+    Enqueue(std::move(entry), kind, wait, wait);
+}
+
+void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog) {
+    const EntryFilter filter = CurrentFilter();
+    if (kind == LOG_ERROR) QueueErrorMessage(text, filter);
+    if (!_active) return;
+    if (flushBacklog) _writer.Clear();
+
+    std::string debugCapture;
+    std::string errorCapture;
+    if (CoreHelper::IsCoreThread()) {
+        debugCapture = TakeStream(_debugCapture);
+        errorCapture = TakeStream(_errorCapture);
+    }
+    auto done = _writer.Push([this, kind, text = std::move(text), debugCapture = std::move(debugCapture),
+                              errorCapture = std::move(errorCapture), filter] {
+        RunEntry(kind, text, debugCapture, errorCapture, filter);
+    });
+    if (wait && done.valid() && !t_onLogWriter) done.wait();
+}
+
+void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCapture,
+                       const std::string& errorCapture, const EntryFilter& filter) {
+    t_onLogWriter = true;
+    WriteExternText(debugCapture, LOG_INFO, filter);
+    WriteExternText(errorCapture, LOG_ERROR, filter);
+    WriteEntry(kind, text, filter);
+}
+
+void CLogMgr::WriteExternText(const std::string& capture, int kind, const EntryFilter& filter) {
+    if (capture.empty()) return;
+    WriteEntry(kind, NHelper::utf8ToWide("\n<<extern>>\n" + capture + "\n"), filter);
+}
+
+void CLogMgr::WriteEntry(int kind, const tstring& text, const EntryFilter& filter) {
+    platform::WriteDebuggerOutput(text);
+    if (!_active) return;
+    if (filter.runMode == 3 || kind == LOG_DEBUGGER) return;
+    if (!_logDuringSkip && filter.gameplaymode && filter.skippingText && kind != LOG_ERROR) return;
+    if (_logFile.good()) {
+        const std::string bytes = ToFileText(text);
+        _logFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        _logFile.flush();
+    }
+    if (filter.runMode == 1) return;
+    std::lock_guard lock(_messageMutex);
+    _logText += text;
+}
+
+void CLogMgr::ReportFailedCheck(const tstring& text) {
+    if (CoreMgr::Exists()) {
+        // The parser stack joins the message once a parser manager exists.
+        if (HostApp* app = CoreHelper::App()) app->ShowCheckMessageBox(NHelper::wideToUtf8(text));
+    }
+    // Unlike Log(.., true), the entries queued before the report are written, not dropped:
+    // they are what led up to it.
+    if (text.empty()) return;
+    tstring entry = text;
+    if (entry.back() != L'\n') entry += L'\n';
+    Enqueue(std::move(entry), LOG_INFO, true, false);
+}
+
+void CLogMgr::Flush() {
+    if (t_onLogWriter) return;
+    auto done = _writer.Push([] {});
+    if (done.valid()) done.wait();
+}
+
+void CLogMgr::ClearRemainingLogs() {
+    _writer.Clear();
+    Log(L"ClearRemainingLogs", LOG_INFO, false);
+}
+
+void CLogMgr::QueueErrorMessage(const tstring& text, const EntryFilter& filter) {
+    if (filter.runMode == 0) return;
+    std::lock_guard lock(_messageMutex);
+    _errorMessages.push_back(text);
+    if (CoreHelper::IsCoreThread()) ShowQueuedErrorMessages();
+}
+
+void CLogMgr::ShowQueuedErrorMessages() {
+    while (!_errorMessages.empty()) {
+        tstring message = L"[Tandrel] \n" + _errorMessages.front() + L"\n\n";
+        _errorMessages.pop_front();
+        ShowErrorMessage(message);
+    }
+    const std::string extern_text = _errorCapture.str();
+    if (!extern_text.empty()) ShowErrorMessage(NHelper::utf8ToWide("\n<<extern>>\n" + extern_text + "\n"));
+}
+
+void CLogMgr::ShowErrorMessage(const tstring& message) {
+    if (!CoreHelper::CoreVars().gameplaymode || message.empty()) return;
+    tstring text = message;
+    text += kSupportLine;
+    if (CoreMgr::Exists()) {
+        if (HostApp* app = CoreHelper::App()) app->ShowErrorMessageBox(NHelper::wideToUtf8(text));
+    }
+}
+
+void CLogMgr::Update() {
+    const bool onCoreThread = CoreHelper::IsCoreThread();
+    TDL_CHECK(CoreHelper::CoreVars().core_thread_id == std::this_thread::get_id());
+    if (!onCoreThread) return;
+    std::lock_guard lock(_messageMutex);
+    if (!_errorMessages.empty()) ShowQueuedErrorMessages();
+}
+
+tstring CLogMgr::GetLogText(bool take) {
+    std::lock_guard lock(_messageMutex);
+    if (!take) return _logText;
+    tstring text = std::move(_logText);
+    _logText.clear();
+    return text;
+}
+
+}  // namespace tdl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "90.Utility/Foundation/ConcurrentQueue.h"
+#include "90.Utility/Log/Log.h"
+#include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// The engine's log. Entries are written in the order received, on a writer thread of their
+// own ("logmgr"), to debug.txt, to the debugger output and to an in-memory copy; errors are
+// also shown as message boxes while the game plays.
+class CLogMgr : public CoreUtility::Singleton<CLogMgr> {
+public:
+    // Builds the members and the writer queue and nothing else: no file, not active.
+    CLogMgr();
+    virtual ~CLogMgr();
+
+    // Queues one entry. An empty text is ignored; a "\n" is added unless the text ends
+    // with one; kind 1 gets "(warning) " in front; kind 2 is also queued for a message box.
+    // `wait` drops the entries still queued and returns once this one is written.
+    void Log(const tstring& text, int kind, bool wait);
+    void Log(const std::string& utf8Text, int kind, bool wait);
+
+    // The log manager's part of a failed-check report: shown in the host's check box while
+    // the engine core exists, then logged. Entries queued before it are written first.
+    void ReportFailedCheck(const tstring& text);
+
+    // Returns once every entry queued so far is written (at once on the writer thread).
+    void Flush();
+
+    // Drops the entries still waiting, then logs "ClearRemainingLogs".
+    void ClearRemainingLogs();
+
+    // Shows the waiting error messages; core thread only.
+    void Update();
+
+    void SetActive(bool active) { _active = active; }
+    bool IsActive() const { return _active; }
+
+    // The in-memory copy of what was logged; `take` also empties it.
+    tstring GetLogText(bool take);
+
+    // Shows one error message to the user.
+    virtual void ShowErrorMessage(const tstring& message);
+
+protected:
+    // What decides where an entry goes, read on the calling thread when it is queued so
+    // that the writer thread never reads the core's state.
+    struct EntryFilter {
+        std::int32_t runMode = 0;
+        bool gameplaymode = true;
+        bool skippingText = false;
+    };
+
+    void RedirectLibraryOutput();
+    void RestoreLibraryOutput();
+
+    std::deque<tstring> _errorMessages;
+    std::atomic<bool> _active{false};
+    std::atomic<bool> _fileEnabled{false};
+    std::atomic<bool> _logDuringSkip{false};
+    std::ofstream _logFile;
+    ConcurrentQueue _writer{"logmgr", 1};
+    std::stringstream _debugCapture;
+    std::stringstream _errorCapture;
+    tstring _logText;
+    std::mutex _messageMutex;
+
+private:
+    EntryFilter CurrentFilter();
+    void Enqueue(tstring text, int kind, bool wait, bool flushBacklog);
+    void RunEntry(int kind, const tstring& text, const std::string& debugCapture,
+                  const std::string& errorCapture, const EntryFilter& filter);
+    void WriteExternText(const std::string& capture, int kind, const EntryFilter& filter);
+    void WriteEntry(int kind, const tstring& text, const EntryFilter& filter);
+    void QueueErrorMessage(const tstring& text, const EntryFilter& filter);
+    void ShowQueuedErrorMessages();
+
+    // The last filter values seen on the core thread, for entries queued elsewhere.
+    std::atomic<std::int32_t> _publishedRunMode{0};
+    std::atomic<bool> _publishedGameplay{true};
+    std::atomic<bool> _publishedSkipping{false};
+};
+
+}  // namespace tdl

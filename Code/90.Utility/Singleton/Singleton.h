@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "90.Utility/Singleton/SingletonExit.h"
+#include "Platform/Debug/Debugger.h"
+#include "Platform/Debug/OutputChannel.h"
+#include "Platform/Debug/TypeName.h"
+
+namespace tdl::CoreUtility {
+
+// The holder of one engine manager: at most one instance per type, reached from anywhere
+// through the manager's class (`CLogMgr::GetInstance()`). One non-recursive mutex per type
+// guards creation, replacement, access and destruction; `Exists()` reads without it.
+//
+// T's constructor and destructor run under T's own mutex, so they must not call these
+// operations of T itself; calling those of other managers is fine.
+template <class T>
+class Singleton {
+public:
+    template <class... Args>
+    static T& Create(Args&&... args) {
+        std::lock_guard lock(_mutex);
+        (void)_registered;
+        if (_instance.load()) {
+            Diagnose("!_instance", __LINE__, false);
+            if (_instance.load()) platform::BreakIfDebuggerAttached();
+        }
+        std::unique_ptr<T> created(new T(std::forward<Args>(args)...));
+        std::unique_ptr<T> previous(_instance.exchange(created.release()));
+        previous.reset();
+        return *_instance.load();
+    }
+
+    static T& Recreate(auto&&... args) {
+        std::lock_guard lock(_mutex);
+        (void)_registered;
+        if (!_instance.load()) {
+            Diagnose("_instance", __LINE__, false);
+            if (!_instance.load()) platform::BreakIfDebuggerAttached();
+        }
+        _valid = false;
+        std::unique_ptr<T> created(new T(std::forward<decltype(args)>(args)...));
+        std::unique_ptr<T> previous(_instance.exchange(created.release()));
+        previous.reset();
+        _valid = true;
+        return *_instance.load();
+    }
+
+    static T& GetInstance() {
+        T* instance = nullptr;
+        {
+            std::lock_guard lock(_mutex);
+            instance = _instance.load();
+            if (!instance) {
+                Diagnose("false", __LINE__, true);
+                platform::BreakIfDebuggerAttached();
+            }
+        }
+        // A caller that reaches a missing manager has skipped its Exists() test; going on
+        // would only move the fault somewhere harder to find.
+        if (!instance) std::abort();
+        return *instance;
+    }
+
+    static bool Exists() { return _valid.load() && _instance.load() != nullptr; }
+
+    static void Destroy() {
+        std::lock_guard lock(_mutex);
+        std::unique_ptr<T> held(_instance.exchange(nullptr));
+    }
+
+protected:
+    Singleton() = default;
+    ~Singleton() = default;
+
+private:
+    static void Diagnose(std::string_view condition, int line, bool withType) {
+        platform::OutputLine out(platform::OutputChannel::Error);
+        out << condition << " file:" << __FILE__ << " line:" << line;
+        if (withType) out << " " << platform::ReadableTypeName(typeid(T));
+    }
+
+    // Process exit: delete what is still held, without the mutex (no other thread runs).
+    static void DestroyAtExit() { delete _instance.exchange(nullptr); }
+
+    static inline std::atomic<T*> _instance{nullptr};
+    static inline std::atomic<bool> _valid{true};
+    static inline std::mutex _mutex;
+    static inline const bool _registered =
+        RegisterSingletonExit(platform::ReadableTypeName(typeid(T)), &Singleton::DestroyAtExit);
+};
+
+}  // namespace tdl::CoreUtility

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace tdl::platform {
+
+enum class MessageBoxKind { Error, FailedCheck };
+
+// Shows a text to the user. Without a window host it is written to the standard error with
+// a heading; a window host (and tests) install their own sink.
+void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text);
+
+using MessageBoxSink = std::function<void(MessageBoxKind, std::string_view)>;
+
+// Installs a sink and returns the one it replaces; an empty sink brings back the standard error.
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+
+}  // namespace tdl::platform

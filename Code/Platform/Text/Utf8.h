@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tdl::platform {
+
+// Where and why a UTF-8 decode or encode stopped.
+struct Utf8Error {
+    std::size_t offset = 0;  // byte offset (decode) or element index (encode) of the bad input
+    const char* reason = "";
+};
+
+// Strict UTF-8 to code points: overlong forms, surrogates, values above U+10FFFF and cut
+// sequences are errors, reported through `error` when given. Never truncates silently.
+std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error = nullptr);
+
+// Code points to UTF-8. A surrogate or a value above U+10FFFF cannot be encoded and is an error.
+std::optional<std::string> EncodeUtf8(std::wstring_view text, Utf8Error* error = nullptr);
+
+// Encodes what can be encoded and writes U+FFFD for what cannot: for diagnostics only,
+// where some text is better than none.
+std::string EncodeUtf8Lossy(std::wstring_view text);
+
+}  // namespace tdl::platform

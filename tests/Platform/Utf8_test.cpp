@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Text/Utf8.h"
+
+namespace tdl::platform {
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::optional<std::wstring> expected;
+    std::size_t errorOffset = 0;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"Ascii", "abc", L"abc"},
+    {"Empty", "", L""},
+    {"TwoByte", "\xC3\xA4", L"\u00E4"},
+    {"ThreeByte", "\xE3\x81\x82", L"\u3042"},
+    {"FourByte", "\xF0\x9F\x98\x80", L"\U0001F600"},
+    {"ByteOrderMarkIsKept", "\xEF\xBB\xBFx", L"\uFEFFx"},
+    {"StrayContinuation", "a\x80", std::nullopt, 1},
+    {"CutByEnd", "ab\xE3\x81", std::nullopt, 2},
+    {"CutByNonContinuation", "\xE3\x41\x42", std::nullopt, 0},
+    {"Overlong", "\xC0\xAF", std::nullopt, 0},
+    {"Surrogate", "\xED\xA0\x80", std::nullopt, 0},
+    {"AboveMax", "\xF4\x90\x80\x80", std::nullopt, 0},
+    {"InvalidLead", "\xFF", std::nullopt, 0},
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, DecodesOrReportsWhere) {
+    const auto& c = GetParam();
+    Utf8Error error;
+    const auto decoded = DecodeUtf8(c.bytes, &error);
+    EXPECT_EQ(decoded, c.expected);
+    if (!c.expected) {
+        EXPECT_EQ(error.offset, c.errorOffset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8, EncodeRoundTripsEveryPlane) {
+    const std::wstring text = L"a\u00E4\u3042\U0001F600\uFEFF";
+    const auto bytes = EncodeUtf8(text);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(DecodeUtf8(*bytes), text);
+}
+
+TEST(Utf8, EncodeRefusesSurrogateAndLossyReplacesIt) {
+    const std::wstring text = {L'a', static_cast<wchar_t>(0xD800), L'b'};
+    Utf8Error error;
+    EXPECT_FALSE(EncodeUtf8(text, &error));
+    EXPECT_EQ(error.offset, 1u);
+    EXPECT_EQ(EncodeUtf8Lossy(text), "a\xEF\xBF\xBD" "b");
+}
+
+}  // namespace
+}  // namespace tdl::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Debug/DebuggerOutput.h"
+#include "Platform/Debug/MessageBox.h"
+#include "Platform/Debug/OutputChannel.h"
+
+namespace tdl::test {
+
+// Captures, while alive, what the engine sends to the debugger output, to message boxes and
+// (on the creating thread) to the platform's debug, warning and error channels.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Everything written to the debugger output, joined.
+    std::wstring DebuggerText() const;
+    std::vector<std::wstring> DebuggerEntries() const;
+    std::vector<std::pair<platform::MessageBoxKind, std::string>> MessageBoxes() const;
+    std::string DebugChannel() const { return _debug.str(); }
+    std::string WarningChannel() const { return _warning.str(); }
+    std::string ErrorChannel() const { return _error.str(); }
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::wstring> _debuggerEntries;
+    std::vector<std::pair<platform::MessageBoxKind, std::string>> _messageBoxes;
+    std::ostringstream _debug;
+    std::ostringstream _warning;
+    std::ostringstream _error;
+    platform::DebuggerOutputSink _previousDebugger;
+    platform::MessageBoxSink _previousMessageBox;
+    platform::OutputRedirect _debugRedirect{platform::OutputChannel::Debug, _debug};
+    platform::OutputRedirect _warningRedirect{platform::OutputChannel::Warning, _warning};
+    platform::OutputRedirect _errorRedirect{platform::OutputChannel::Error, _error};
+};
+
+}  // namespace tdl::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Time/SteadyClock.h"
+
+namespace tdl::test {
+
+// Replaces the engine's steady clock while alive; time moves only when the test says so.
+class TestClock {
+public:
+    explicit TestClock(std::int64_t startNs = 1'000'000'000);
+    ~TestClock();
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+
+    void AdvanceNs(std::int64_t ns) { _nowNs += ns; }
+    void AdvanceMs(double ms) { _nowNs += static_cast<std::int64_t>(ms * 1'000'000.0); }
+    std::int64_t NowNs() const { return _nowNs; }
+
+private:
+    std::int64_t _nowNs;
+    platform::SteadyClockSource _previous;
+};
+
+}  // namespace tdl::test
