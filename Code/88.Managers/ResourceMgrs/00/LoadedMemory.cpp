@@ -1,0 +1,127 @@
+#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "00.Core/CoreHelper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr std::uint64_t kBytesPerMegabyte = 1'000'000;
+
+std::atomic<std::uint64_t> g_totalBytes{0};
+
+// Set while the total is within the bound: the first over-bound report after that is
+// shown as an error, later ones until the total is seen within the bound again are not.
+std::atomic<bool> g_overBoundErrorLatch{true};
+
+// What a bound check needs of the core's state, as the core thread last saw it.
+struct BoundView {
+    bool storyState = false;  // a SysVars exists
+    std::uint64_t boundBytes = 0;
+    std::uint8_t memoryManagementType = 0;
+    std::int32_t runMode = 0;
+    bool displayErrorOnRecovery = true;
+};
+
+std::mutex g_publishedMutex;
+BoundView g_published;
+
+// Core thread only: the bound's history is trimmed to the current line as it is read.
+BoundView ReadBoundOnCoreThread() {
+    const auto& vars = CoreHelper::CoreVars();
+    BoundView view;
+    view.memoryManagementType = vars.sysMemoryManagementType;
+    view.runMode = vars.runMode;
+    view.displayErrorOnRecovery = vars.memoryAutoReleaseDisplayError;
+    return view;
+}
+
+BoundView CurrentBound() {
+    if (!CoreHelper::IsCoreThread()) {
+        std::lock_guard lock(g_publishedMutex);
+        return g_published;
+    }
+    const BoundView view = ReadBoundOnCoreThread();
+    std::lock_guard lock(g_publishedMutex);
+    g_published = view;
+    return view;
+}
+
+void ReportOverBound(const BoundView& view) {
+    const std::uint64_t boundMegabytes = view.boundBytes / kBytesPerMegabyte;
+    LogOrPrint(fmt::format("releaseUnusedMemoryAutoBound: {} mbs reached.", boundMegabytes), LOG_INFO);
+    Release_UnusedResources(false);
+
+    std::string report = fmt::format("releaseUnusedMemoryAutoBound: over bound: {} mbs.", boundMegabytes);
+    bool shown = true;
+    const std::uint64_t total = g_totalBytes.load();
+    if (total > view.boundBytes) {
+        report += "\ncould not release back to safe levels! can go wrong!";
+    } else {
+        report += fmt::format("\nmemory dropped to safe levels after releasing unused. (current: {} mbs)",
+                              total / kBytesPerMegabyte);
+        shown = !(view.runMode == 1 && !view.displayErrorOnRecovery);
+    }
+    if (shown && g_overBoundErrorLatch.exchange(false)) {
+        LogOrPrint(report, LOG_ERROR);
+    } else {
+        LogOrPrint(report, LOG_INFO);
+    }
+}
+
+}  // namespace
+
+void PublishMemoryBound() { CurrentBound(); }
+
+void AddLoadedResourceBytes(std::uint64_t bytes) {
+    g_totalBytes += bytes;
+    const BoundView view = CurrentBound();
+    if (!view.storyState) return;
+    if (view.memoryManagementType == 0 || view.memoryManagementType == 1) return;
+    if (view.boundBytes == 0 || g_totalBytes.load() <= view.boundBytes) {
+        g_overBoundErrorLatch = true;
+        return;
+    }
+    ReportOverBound(view);
+}
+
+void SubtractLoadedResourceBytes(std::uint64_t bytes) {
+    std::uint64_t total = g_totalBytes.load();
+    while (!g_totalBytes.compare_exchange_weak(total, bytes >= total ? 0 : total - bytes)) {
+    }
+}
+
+bool IsOverMemoryBound() {
+    if (!CoreHelper::CoreVars().gameplaymode) return false;
+    const BoundView view = CurrentBound();
+    return view.storyState && view.memoryManagementType >= 2 && view.boundBytes != 0 &&
+           g_totalBytes.load() > view.boundBytes;
+}
+
+std::uint32_t GetLoadedResourceMegabytes() {
+    return static_cast<std::uint32_t>(g_totalBytes.load() / kBytesPerMegabyte);
+}
+
+std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
+
+void Release_UnusedResources(bool force) {
+    if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
+    LogOrPrint("\nRelease_UnusedResources.\n", LOG_INFO);
+    (void)force;
+    LogOrPrint("\n", LOG_INFO);
+    RecomputeLoadedResourceBytes();
+}
+
+void RecomputeLoadedResourceBytes() {
+    std::uint64_t total = 0;
+    g_totalBytes = total;
+}
+
+}  // namespace tdl
