@@ -1,21 +1,26 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "00.Core/CoreVars.h"
+#include "90.Utility/tstring.h"
 
 namespace tdl {
 
 class HostApp;
 
-// The accessors through which the engine reaches the core's shared state.
+// The accessors through which the engine reaches the core's shared state without holding
+// the core. They sit on the hottest paths (every line-tracked read computes the line key),
+// so none of them allocates or locks beyond the core singleton's pointer read.
 namespace CoreHelper {
 
 // The process-wide record; with `reset` every field first gets its default again.
 tdl::CoreVars& CoreVars(bool reset = false);
 
 // The host application the core was built with; a failed check "CoreMgr::Exists()"
-// without a core.
+// (and null) without a core.
 HostApp* App();
 
 // "16.7.1"
@@ -24,5 +29,23 @@ const std::string& CoreVersion();
 // True on the thread the core recorded as its own.
 bool IsCoreThread();
 
+// The mouse-pointer handling of clickables runs only on a desktop; this build always is one.
+bool IsDesktop();
+
+bool IsGameplayMode();
+std::int32_t GameplayLineNo();
+
+// The main parser's read line, or 0 while there is no parser manager or it holds no parser.
+// Never reports anything: callers use it as a safe test.
+std::int32_t MainParserLineNo();
+
+// A line that MainParserLineNo() answers while no parser manager exists, so that tests and
+// tools can move line-tracked values without running a script; empty for none.
+void SetMainParserLineStandIn(std::optional<std::int32_t> line);
+
 }  // namespace CoreHelper
+
+// The sink line-tracked values hand their debug texts to; it deliberately prints nothing.
+void LineTrackVarDebugPrint(const tstring& text);
+
 }  // namespace tdl
