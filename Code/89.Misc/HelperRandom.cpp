@@ -1,0 +1,52 @@
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+#include "89.Misc/Helper.h"
+
+namespace tdl::NHelper {
+
+namespace {
+
+struct RandomState {
+    std::mt19937 engine;
+    std::uniform_int_distribution<int> draw{0, 10000};
+    bool seeded = false;
+};
+
+// Never destroyed: an object torn down at exit may still draw a number.
+RandomState& randomState() {
+    static auto* state = new RandomState;
+    return *state;
+}
+
+}  // namespace
+
+void seedRandomGenerator(std::uint32_t seed) {
+    auto& state = randomState();
+    std::srand(seed);
+    state.engine.seed(seed);
+    state.draw.reset();
+    state.seeded = true;
+}
+
+int getRandomInt(int a, int b) {
+    auto& state = randomState();
+    if (!state.seeded) {
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        std::random_device device;
+        state.engine.seed(device());
+        state.seeded = true;
+    }
+    const std::int64_t lo = std::min(a, b);
+    const std::int64_t hi = std::max(a, b);
+    const int draw = state.draw(state.engine);
+    // The span and the offset are taken wide, so that no range overflows and the result
+    // stays between the bounds (a float sum would round large bounds away).
+    const double step = std::round(draw / 10000.0 * static_cast<double>(hi - lo));
+    return static_cast<int>(lo + static_cast<std::int64_t>(step));
+}
+
+}  // namespace tdl::NHelper

@@ -1,0 +1,73 @@
+#include "89.Misc/HelperRegex.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <locale>
+
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl::NHelper {
+
+namespace {
+
+// Patterns are compiled in the classic locale, so that "\s" and "\w" mean the same on
+// every machine. Throws std::regex_error for an invalid pattern.
+std::wregex compile(const tstring& pattern) {
+    std::wregex re;
+    re.imbue(std::locale::classic());
+    re.assign(pattern, std::regex_constants::ECMAScript);
+    return re;
+}
+
+void logInvalidRegex(const tstring& pattern) { LogOrPrint(fmt::format(L"invalid regex: '{}'", pattern), LOG_ERROR); }
+
+}  // namespace
+
+std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination) {
+    try {
+        return std::regex_replace(text, compile(source), destination);
+    } catch (...) {
+        LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
+        return std::nullopt;
+    }
+}
+
+bool regexSearch(const tstring& text, const tstring& pattern) {
+    try {
+        return std::regex_search(text, compile(pattern));
+    } catch (const std::regex_error&) {
+        // The render filter searches every object's name each frame: report a bad pattern
+        // once, not once per object and frame.
+        static auto* lastReported = new tstring;
+        if (*lastReported != pattern) logInvalidRegex(pattern);
+        *lastReported = pattern;
+        return false;
+    }
+}
+
+bool isValidRegex(const tstring& pattern) {
+    try {
+        compile(pattern);
+        return true;
+    } catch (const std::regex_error&) {
+        logInvalidRegex(pattern);
+        return false;
+    }
+}
+
+std::vector<tstring> regexSplit(const tstring& text, const std::wregex& separator) {
+    std::vector<tstring> parts;
+    for (std::wsregex_token_iterator it(text.begin(), text.end(), separator, -1), end; it != end; ++it) {
+        if (it->length() > 0) parts.push_back(it->str());
+    }
+    return parts;
+}
+
+std::vector<tstring> splitBySpacesAndCommas(const tstring& text) {
+    static const std::wregex* separator = new std::wregex(compile(L"[\\s,]+"));
+    return regexSplit(text, *separator);
+}
+
+}  // namespace tdl::NHelper

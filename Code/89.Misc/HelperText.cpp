@@ -1,0 +1,101 @@
+#include "89.Misc/Helper.h"
+
+namespace tdl::NHelper {
+
+bool isSpaceChar(wchar_t c) {
+    // The Unicode white space of the C library's classification, fixed here so that it
+    // does not change with the process locale; the line breaks stay, since trimming must
+    // not eat the end of a line.
+    switch (c) {
+        case L'\t':
+        case L'\v':
+        case L' ':
+        case L'\u1680':
+        case L'\u2028':
+        case L'\u2029':
+        case L'\u205F':
+        case L'\u3000': return true;
+        default: return (c >= L'\u2000' && c <= L'\u2006') || (c >= L'\u2008' && c <= L'\u200A');
+    }
+}
+
+wchar_t firstNonSpaceChar(const tstring& s) {
+    for (const wchar_t c : s) {
+        if (!isSpaceChar(c)) return c;
+    }
+    return 0;
+}
+
+bool checkStringIsBool(const tstring& s) { return s == L"true" || s == L"false"; }
+
+bool strContainsDot(const tstring& s) { return s.find(L'.') != tstring::npos; }
+
+bool strContainsStrAtStart(const tstring& s, const tstring& prefix) { return s.starts_with(prefix); }
+
+bool strContainsStrAtEnd(const tstring& s, const tstring& suffix) { return s.ends_with(suffix); }
+
+bool endsWithSuffix0(const tstring& token) { return !token.empty() && token.back() == L'0'; }
+
+bool endsWithSuffix2(const tstring& token) { return !token.empty() && token.back() == L'2'; }
+
+bool checkStringsAreQuoted(const std::vector<tstring>& v) {
+    for (const auto& s : v) {
+        if (s.empty() || s.front() != L'"' || s.back() != L'"') return false;
+    }
+    return true;
+}
+
+tstring removeQuotes(const tstring& s) {
+    if (s.size() < 2 || s.front() != L'"' || s.back() != L'"') return s;
+    tstring out;
+    out.reserve(s.size());
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == L'\\' && i + 1 < s.size() && s[i + 1] == L'"') {
+            out += L'"';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    // The closing quote, or the escaped quote that stands in its place.
+    out.pop_back();
+    return out;
+}
+
+tstring addQuotes(const tstring& s) { return L'"' + s + L'"'; }
+
+tstring trimStart(const tstring& s) {
+    std::size_t start = 0;
+    if (!s.empty() && s.front() == L'\uFEFF') start = 1;
+    while (start < s.size() && isSpaceChar(s[start])) ++start;
+    return s.substr(start);
+}
+
+tstring trim(const tstring& s) {
+    tstring out = trimStart(s);
+    // Only the carriage return of a CR-LF line end goes; one before trailing blanks is
+    // part of the text.
+    if (!out.empty() && out.back() == L'\r') out.pop_back();
+    while (!out.empty() && isSpaceChar(out.back())) out.pop_back();
+    return out;
+}
+
+tstring joinTokens(const std::vector<tstring>& v) {
+    tstring out;
+    for (const auto& token : v) {
+        if (!out.empty()) out += L' ';
+        out += token;
+    }
+    return out;
+}
+
+tstring replaceAll(const tstring& text, const tstring& from, const tstring& to) {
+    tstring out = text;
+    if (from.empty()) return out;
+    for (auto at = out.find(from); at != tstring::npos; at = out.find(from, at + to.size())) {
+        out.replace(at, from.size(), to);
+    }
+    return out;
+}
+
+}  // namespace tdl::NHelper
