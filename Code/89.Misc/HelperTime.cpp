@@ -3,28 +3,13 @@
 #include <fmt/xchar.h>
 
 #include <chrono>
-#include <ctime>
 
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Time/LocalTime.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl::NHelper {
-
-namespace {
-
-// The C library's local time, for when the zone database cannot answer. A text longer
-// than the buffer gives the empty text rather than a cut one.
-std::string cLibraryLocalTime(const std::string& format, std::int64_t unixSeconds) {
-    const auto when = static_cast<std::time_t>(unixSeconds);
-    const std::tm* local = std::localtime(&when);
-    if (!local) return {};
-    char buffer[80];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), local);
-    return std::string(buffer, length);
-}
-
-}  // namespace
 
 tstring formatTimeInZone(const tstring& format, std::int64_t unixSeconds, const std::string& zone) {
     const std::string utf8Format = wideToUtf8(format);
@@ -38,7 +23,8 @@ tstring formatTimeInZone(const tstring& format, std::int64_t unixSeconds, const 
     } catch (...) {
         LogOrPrint(fmt::format(L"error getting time for format: {}", format), LOG_ERROR);
     }
-    return utf8ToWide(cLibraryLocalTime(utf8Format, unixSeconds));
+    // The C library's local time; a text longer than its buffer gives the empty text.
+    return utf8ToWide(platform::FormatLocalTime(utf8Format, unixSeconds));
 }
 
 tstring getCurrentTimeString(const tstring& format) {

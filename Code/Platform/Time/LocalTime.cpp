@@ -4,10 +4,12 @@
 
 namespace tdl::platform {
 
-std::string FormatLocalTimeNow(const std::string& format) {
-    const time_t now = time(nullptr);
+std::string FormatLocalTimeNow(const std::string& format) { return FormatLocalTime(format, time(nullptr)); }
+
+std::string FormatLocalTime(const std::string& format, std::int64_t unixSeconds) {
+    const auto when = static_cast<time_t>(unixSeconds);
     struct tm local {};
-    if (localtime_r(&now, &local) == nullptr) return std::string();
+    if (localtime_r(&when, &local) == nullptr) return std::string();
     char buffer[80];
     const size_t length = strftime(buffer, sizeof buffer, format.c_str(), &local);
     return std::string(buffer, length);

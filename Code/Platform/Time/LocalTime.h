@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tdl::platform {
@@ -8,5 +9,8 @@ namespace tdl::platform {
 // the C library's view of the local time zone. A text longer than 79 bytes gives the empty
 // text.
 std::string FormatLocalTimeNow(const std::string& format);
+
+// The same for a given time, in seconds since 1970-01-01 00:00:00 UTC.
+std::string FormatLocalTime(const std::string& format, std::int64_t unixSeconds);
 
 }  // namespace tdl::platform
