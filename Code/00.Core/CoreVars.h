@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -24,6 +25,8 @@ struct CoreVars {
     EngineState engineState = EngineState::normal;
     std::uint8_t inputType = 0;           // 0 mouse, 1 touch; copied by every new clickable component
     std::thread::id core_thread_id;       // empty until the core records its thread
+    CoreMath::Vector2<int> viewportSize;  // pixels; written when the camera manager sizes the back buffer
+    CoreMath::Vector2<int> windowSize;    // pixels; the size the `screen` command last applied
     std::int32_t runMode = 0;             // 0 before start-up, 1 application, 2 editor, 3 no managers, 4 text collection
     bool quitRequested = false;
     bool displayFPS = false;

@@ -27,6 +27,8 @@ TEST_F(CoreHelperTest, ResetBringsBackEveryDefault) {
     vars.engineState = EngineState::loading_save;
     vars.inputType = 1;
     vars.core_thread_id = std::this_thread::get_id();
+    vars.viewportSize = {640, 480};
+    vars.windowSize = {800, 600};
     vars.runMode = 2;
     vars.quitRequested = vars.displayFPS = vars.displayRAM = vars.copyDialogueToClipboard = true;
     vars.capUpdateDtToFixedUpdateDt = true;
@@ -46,6 +48,8 @@ TEST_F(CoreHelperTest, ResetBringsBackEveryDefault) {
     EXPECT_EQ(reset.engineState, EngineState::normal);
     EXPECT_EQ(reset.inputType, 0);
     EXPECT_EQ(reset.core_thread_id, std::thread::id());
+    EXPECT_EQ(reset.viewportSize, CoreMath::Vector2<int>(0, 0));
+    EXPECT_EQ(reset.windowSize, CoreMath::Vector2<int>(0, 0));
     EXPECT_EQ(reset.runMode, 0);
     EXPECT_FALSE(reset.quitRequested || reset.displayFPS || reset.displayRAM || reset.copyDialogueToClipboard);
     EXPECT_FALSE(reset.capUpdateDtToFixedUpdateDt);
