@@ -1,0 +1,108 @@
+#include "88.Managers/VarParserMgr/VNVar.h"
+
+#include <utility>
+
+#include "88.Managers/VarParserMgr/VarNameRules.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+
+namespace tdl {
+
+namespace {
+constexpr const char* kBoolCheck =
+    "value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE)";
+}
+
+tstring GetVNVarRangeString(VNVarRange range) {
+    switch (range) {
+        case VNVarRange::TEMP_LOCAL: return L"TEMP_LOCAL";
+        case VNVarRange::TEMP_GLOBAL: return L"TEMP_GLOBAL";
+        case VNVarRange::DATA: return L"DATA";
+        case VNVarRange::GLOBAL: return L"GLOBAL";
+        case VNVarRange::SYSTEM: return L"SYSTEM";
+        case VNVarRange::SYSTEM_NON_MODIFIABLE: return L"SYSTEM_NON_MODIFIABLE";
+    }
+    TDL_CHECK(false);
+    return L"undefined";
+}
+
+bool IsValidVarName(const tstring& name) {
+    if (name.empty()) return false;
+    if (IsObjectTypeKeyword(name)) return false;
+    if (NHelper::checkStringIsNumber(name.substr(0, 1))) return false;
+    if (NHelper::checkStringIsBool(name)) return false;
+    for (const wchar_t c : name) {
+        if (c == L'.' || c == L'/' || c == L'*' || c == L'&' || NHelper::isSpaceChar(c)) return false;
+    }
+    return true;
+}
+
+VNVar::VNVar() : value(Calc::Token::MakeUndefined()) {}
+
+VNVar::VNVar(bool b, VNVarRange r) : range(r), value(std::make_shared<Calc::Token>(b)) {}
+
+VNVar::VNVar(float x, VNVarRange r) : range(r), value(std::make_shared<Calc::Token>(static_cast<double>(x))) {}
+
+VNVar::VNVar(tstring s, VNVarRange r) : range(r), value(std::make_shared<Calc::Token>(std::move(s))) {}
+
+VNVar::VNVar(const VNVar& other) : range(other.range) {
+    TDL_CHECK(other.value);
+    if (other.value) {
+        value = other.value->Clone();
+        created_at = other.created_at;
+    } else {
+        value = Calc::Token::MakeUndefined();
+    }
+}
+
+VNVar& VNVar::operator=(const VNVar& other) {
+    range = other.range;
+    // Reported as "operator =", the name the log has always shown for it.
+    if (!TDL_CHECK_AS_IN(static_cast<bool>(other.value), "other.value", "operator =")) return *this;
+    if (this != &other) {
+        value = other.value->Clone();
+        created_at = other.created_at;
+    }
+    return *this;
+}
+
+bool VNVar::operator==(const VNVar& other) const {
+    if (!TDL_CHECK_AS_IN(value && other.value, "value && other.value", "operator ==")) return false;
+    return range == other.range && value->Equals(*other.value);
+}
+
+bool VNVar::GetBool() const {
+    TDL_CHECK_AS(value && value->IsBool(), kBoolCheck);
+    return value && value->type == Calc::TokenType::BTRUE;
+}
+
+double VNVar::GetNumber() const {
+    TDL_CHECK(value && value->IsNumber());
+    return value ? value->number : 0.0;
+}
+
+tstring VNVar::GetString() const {
+    TDL_CHECK(value);
+    return value ? value->GetText() : tstring();
+}
+
+bool VNVar::SetFromBool(bool b) {
+    const bool ok = TDL_CHECK_AS(value && value->IsBool(), kBoolCheck);
+    if (ok) value = std::make_shared<Calc::Token>(b);
+    return ok;
+}
+
+bool VNVar::SetFromNum(float x) {
+    const bool ok = TDL_CHECK_AS(value && value->IsNumber(), "value && value->IsNumber()");
+    if (ok) value = std::make_shared<Calc::Token>(static_cast<double>(x));
+    return ok;
+}
+
+bool VNVar::SetFromString(tstring s) {
+    const bool ok = value && value->type == Calc::TokenType::STRING;
+    TDL_CHECK(value && value->type == Calc::TokenType::STRING);
+    if (ok) value = std::make_shared<Calc::Token>(std::move(s));
+    return ok;
+}
+
+}  // namespace tdl

@@ -1,0 +1,117 @@
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "89.Misc/Helper.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+
+// The `vnvar` element: documents are UTF-8, so names and texts are converted here, and
+// numbers are written and read without the process locale.
+namespace tdl {
+
+namespace {
+
+std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
+
+tstring Wide(const char* text) { return NHelper::utf8ToWide(text); }
+
+template <class T>
+T ReadNumber(const pugi::xml_node& node, const char* name) {
+    const char* text = node.attribute(name).value();
+    const char* end = text + std::strlen(text);
+    T value{};
+    if (std::from_chars(text, end, value).ec != std::errc()) return T{};
+    return value;
+}
+
+}  // namespace
+
+bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml_node& parent) {
+    if (!TDL_CHECK_AS(token != nullptr, "value")) return false;
+    pugi::xml_node node = parent.append_child("value");
+    node.append_attribute("type").set_value(std::to_string(Calc::ToInt(token->type)).c_str());
+    node.append_attribute("literal").set_value(Utf8(token->literal).c_str());
+    node.append_attribute("number").set_value(fmt::format("{:.17g}", token->number).c_str());
+
+    if (const auto* list = dynamic_cast<const Calc::ListToken*>(token.get())) {
+        pugi::xml_node content_node = node.append_child("list_content");
+        for (const auto& val : list->elements) {
+            if (!TDL_CHECK_AS(save_value_to_data_dfs(val, content_node), "save_value_to_data_dfs(val, content_node)"))
+                return false;
+        }
+    } else if (const auto* map = dynamic_cast<const Calc::HashMapToken*>(token.get())) {
+        pugi::xml_node content_node = node.append_child("hashmap_content");
+        for (const auto& name_value : map->entries) {
+            pugi::xml_node pair_node = content_node.append_child("pair");
+            pair_node.append_attribute("name").set_value(Utf8(name_value.first).c_str());
+            if (!TDL_CHECK_AS(save_value_to_data_dfs(name_value.second, pair_node),
+                              "save_value_to_data_dfs(name_value.second, pair_node)"))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node) {
+    if (!TDL_CHECK_AS(std::strcmp(node.name(), "value") == 0, "tstring(node.name()) == L\"value\"")) return nullptr;
+    const auto type = static_cast<Calc::TokenType>(ReadNumber<std::int32_t>(node, "type"));
+
+    if (type == Calc::TokenType::LIST) {
+        auto list = std::make_unique<Calc::ListToken>();
+        const pugi::xml_node content_node = node.child("list_content");
+        if (!TDL_CHECK_AS(static_cast<bool>(content_node), "content_node")) return nullptr;
+        for (const pugi::xml_node& child : content_node.children()) {
+            std::shared_ptr<Calc::Token> value = create_value_from_data_dfs(child);
+            if (!TDL_CHECK_AS(value != nullptr, "value")) return nullptr;
+            list->elements.push_back(std::move(value));
+        }
+        return list;
+    }
+    if (type == Calc::TokenType::HASH_MAP) {
+        auto map = std::make_unique<Calc::HashMapToken>();
+        const pugi::xml_node content_node = node.child("hashmap_content");
+        if (!TDL_CHECK_AS(static_cast<bool>(content_node), "content_node")) return nullptr;
+        for (const pugi::xml_node& value_node : content_node.children()) {
+            if (!TDL_CHECK_AS(std::strcmp(value_node.name(), "pair") == 0, "tstring(value_node.name()) == L\"pair\"") ||
+                !TDL_CHECK_AS(static_cast<bool>(value_node.attribute("name")), "value_node.attribute(L\"name\")") ||
+                !TDL_CHECK_AS(static_cast<bool>(value_node.child("value")), "value_node.child(L\"value\")"))
+                return nullptr;
+            std::shared_ptr<Calc::Token> value = create_value_from_data_dfs(value_node.child("value"));
+            if (!TDL_CHECK_AS(value != nullptr, "value")) return nullptr;
+            map->entries.emplace(Wide(value_node.attribute("name").value()), std::move(value));
+        }
+        return map;
+    }
+    auto token = std::make_unique<Calc::Token>(type, Wide(node.attribute("literal").value()));
+    token->number = ReadNumber<double>(node, "number");
+    return token;
+}
+
+bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
+    pugi::xml_node var_node = parent.append_child("vnvar");
+    var_node.append_attribute("name").set_value(Utf8(name).c_str());
+    var_node.append_attribute("range").set_value(std::to_string(static_cast<int>(range)).c_str());
+    var_node.append_attribute("created_at").set_value(Utf8(created_at).c_str());
+    return TDL_CHECK_AS(save_value_to_data_dfs(value, var_node), "save_value_to_data_dfs(value, var_node)");
+}
+
+VNVar VNVar::CreateFromData(const pugi::xml_node& vnvar_node) {
+    if (!CheckAs(std::strcmp(vnvar_node.name(), "vnvar") == 0, "tstring(vnvar_node.name()) == L\"vnvar\"", __FILE__,
+                 __LINE__, __func__, Utf8(fmt::format(L"vnvar_node.name: '{}'", Wide(vnvar_node.name())))))
+        return VNVar();
+    VNVar ret;
+    ret.range = static_cast<VNVarRange>(ReadNumber<int>(vnvar_node, "range"));
+    ret.value = create_value_from_data_dfs(vnvar_node.child("value"));
+    if (!TDL_CHECK_AS(ret.value != nullptr, "ret.value")) return VNVar();
+    ret.created_at = Wide(vnvar_node.attribute("created_at").value());
+    return ret;
+}
+
+}  // namespace tdl

@@ -1,0 +1,63 @@
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+
+#include <fmt/xchar.h>
+
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl::Calc {
+
+namespace {
+// Enough for every expression of a large project; past it the cache starts again.
+constexpr std::size_t kTokenCacheLimit = 4096;
+}  // namespace
+
+VarParser::VarParser(CVarParserMgr& owner) : _owner(owner) {}
+
+std::vector<VarParser::TokenPtr> VarParser::Tokenize(const tstring& text, const Splices* splices) {
+    // A "{{" may be expanded inside a string literal while tokenising, which reads the
+    // variables of the moment; placeholders stand for values of this evaluation only.
+    const bool cacheable = text.find(L"{{") == tstring::npos && (!splices || splices->Empty());
+    if (cacheable) {
+        if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) {
+            std::vector<TokenPtr> tokens;
+            tokens.reserve(found->second.size());
+            for (const Token& t : found->second) tokens.push_back(std::make_shared<Token>(t));
+            return tokens;
+        }
+    }
+    std::vector<TokenPtr> tokens;
+    const int size = static_cast<int>(text.size());
+    int pos = 0;
+    while (pos < size) {
+        if (NHelper::isSpaceChar(text[static_cast<std::size_t>(pos)])) {
+            ++pos;
+            continue;
+        }
+        tokens.push_back(NextToken(text, pos, splices));
+    }
+    if (cacheable) {
+        if (_tokenCache.size() >= kTokenCacheLimit) _tokenCache.clear();
+        std::vector<Token>& entry = _tokenCache[text];
+        entry.reserve(tokens.size());
+        for (const TokenPtr& t : tokens) entry.push_back(*t);
+    }
+    return tokens;
+}
+
+VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, const Splices* splices) {
+    _errors.clear();
+    std::vector<TokenPtr> tokens = Tokenize(text, splices);
+    if (tokens.empty()) return Token::MakeBlank();
+    TokenPtr result;
+    if (Eval(result, std::move(tokens)) && result) return result;
+    if (logFailure) {
+        tstring joined;
+        for (const tstring& message : _errors) joined += L"\n" + message;
+        const tstring shown = splices ? splices->Restore(text) : text;
+        LogOrPrint(fmt::format(L"invalid calc expression: {} \nerror info: {}", shown, joined), LOG_ERROR);
+    }
+    return Token::MakeInvalid();
+}
+
+}  // namespace tdl::Calc

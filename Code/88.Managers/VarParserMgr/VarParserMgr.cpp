@@ -1,0 +1,134 @@
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+
+#include <fmt/xchar.h>
+
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+bool QuoteFlips(const tstring& text, std::size_t i) { return text[i] == L'"' && (i == 0 || text[i - 1] != L'\\'); }
+}  // namespace
+
+CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*this)) {
+    RegisterContainerFunctions();
+    RegisterSaveDataFunctions();
+    RegisterKeyFunctions();
+    RegisterMathFunctions();
+    RegisterObjectFunctions();
+    RegisterStringFunctions();
+    RegisterSystemFunctions();
+}
+
+CVarParserMgr::~CVarParserMgr() {
+    _functions.clear();
+    _varparser.reset();
+}
+
+Calc::VarParser* CVarParserMgr::GetVarParser() {
+    TDL_CHECK(_varparser);
+    return _varparser.get();
+}
+
+tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in,
+                                    Calc::Splices* out) {
+    tstring output;
+    tstring buffer;
+    bool inQuotes = false;
+    bool inGroup = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (QuoteFlips(text, i)) inQuotes = !inQuotes;
+        if (!inQuotes) {
+            if (c == L'{' && i + 1 < text.size() && text[i + 1] == L'{') {
+                if (inGroup) {
+                    LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
+                    return text;
+                }
+                inGroup = true;
+                ++i;
+                continue;
+            }
+            if (c == L'}' && i > 0 && text[i - 1] == L'}') {
+                if (inGroup) {
+                    if (!buffer.empty() && buffer.back() == L'}') buffer.pop_back();
+                    const TokenPtr value = _varparser->Evaluate(buffer, logFailure, in);
+                    output += (out && value->type == Calc::TokenType::STRING) ? out->Add(value) : value->GetText();
+                    buffer.clear();
+                    inGroup = false;
+                }
+                continue;
+            }
+        }
+        (inGroup ? buffer : output) += c;
+    }
+    return output;
+}
+
+tstring CVarParserMgr::ExpandParentheses(const tstring& text, bool logFailure, const Calc::Splices* in) {
+    tstring output;
+    tstring buffer;
+    bool inQuotes = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (depth == 0 && QuoteFlips(text, i)) inQuotes = !inQuotes;
+        if (!inQuotes && c == L'(') {
+            ++depth;
+            buffer += c;
+        } else if (!inQuotes && c == L')' && depth > 0) {
+            buffer += c;
+            if (--depth == 0) {
+                output += _varparser->Evaluate(buffer, logFailure, in)->GetTextQuoted();
+                buffer.clear();
+            }
+        } else if (depth > 0) {
+            buffer += c;
+        } else {
+            // A ")" without its "(" is kept as an ordinary character.
+            output += in ? in->Restore(tstring(1, c)) : tstring(1, c);
+        }
+    }
+    return output;
+}
+
+tstring CVarParserMgr::EvalBracesInText(const tstring& text, bool logFailure) {
+    return ExpandBraces(text, logFailure, nullptr, nullptr);
+}
+
+tstring CVarParserMgr::EvalParenthesesInText(const tstring& text, bool logFailure) {
+    return ExpandParentheses(text, logFailure, nullptr);
+}
+
+tstring CVarParserMgr::EvalText(const tstring& arg) { return EvalBracesInText(NHelper::removeQuotes(arg), true); }
+
+// In the three forms below the expanded text is evaluated again, so the string values of
+// its {{...}} groups are handed over as values: a text a variable holds is never read as
+// an expression.
+tstring CVarParserMgr::EvalTextWithParentheses(const tstring& arg) {
+    Calc::Splices splices;
+    const tstring expanded = ExpandBraces(NHelper::removeQuotes(arg), true, &splices, &splices);
+    return ExpandParentheses(expanded, true, &splices);
+}
+
+tstring CVarParserMgr::EvalToString(const tstring& arg) {
+    Calc::Splices splices;
+    const tstring expanded = ExpandBraces(NHelper::removeQuotes(arg), true, &splices, &splices);
+    const TokenPtr value = _varparser->Evaluate(expanded, true, &splices);
+    if (value->IsNumber()) return fmt::format(L"{:f}", value->number);
+    return NHelper::removeQuotes(value->literal);
+}
+
+std::pair<double, bool> CVarParserMgr::EvalToNumber(const tstring& arg) {
+    Calc::Splices splices;
+    const tstring expanded = ExpandBraces(NHelper::removeQuotes(arg), true, &splices, &splices);
+    const TokenPtr value = _varparser->Evaluate(expanded, true, &splices);
+    if (value->IsNumber()) return {value->number, false};
+    LogOrPrint(fmt::format(L"{} does not evaluate to a number. result: '{}'", arg, value->literal), LOG_ERROR);
+    return {0.0, true};
+}
+
+}  // namespace tdl

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "88.Managers/VarParserMgr/Token.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "88.Managers/VarParserMgr/VarParser/Splices.h"
+#include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+namespace Calc {
+class VarParser;
+}
+
+// The engine's one manager for expressions: it owns the evaluator and the table of
+// built-in `td...` functions, answers names and calls for the evaluator, and gives command
+// handlers their arguments with {{...}} and (...) groups replaced by values.
+class CVarParserMgr : public CoreUtility::Singleton<CVarParserMgr> {
+public:
+    using TokenPtr = std::shared_ptr<Calc::Token>;
+    using Args = std::deque<TokenPtr>;
+    // A built-in function: the argument values in call order and the evaluator (for
+    // PushError and PushInvalidInput). A wrong argument count or type answers INVALID
+    // after PushInvalidInput; INVALID or UNDEFINED fails the calling expression.
+    using BuiltinFunction = std::function<TokenPtr(const Args& args, Calc::VarParser& parser)>;
+
+    // What the lookup of names needs from the parts of the engine that own variables.
+    // Each is optional; a missing one means that part does not run.
+    struct VariableSources {
+        // A table of variables by exact name: the variable as read at the current line
+        // (trimmed current values) or, with `write`, taken for writing at the current line
+        // (its entry for that line created from the current value when missing). Null when
+        // the table has no such name.
+        using Table = std::function<VNVar*(const tstring& name, bool write)>;
+        // The current parser's script-local variables (`Parser::Vars`).
+        Table scriptLocals;
+        // The user variables of the current system state (`SysVars::UserVars`).
+        Table userVars;
+        // The script location a CLocation built now would record ("{}:{}", script and
+        // line); written into a variable's created_at when it is fetched for writing.
+        std::function<tstring()> currentLocation;
+        // The scroll position of the current backlog object; none without a backlog.
+        std::function<std::optional<double>()> backlogScrollPosition;
+    };
+
+    CVarParserMgr();
+    virtual ~CVarParserMgr();
+
+    Calc::VarParser* GetVarParser();
+
+    void SetVariableSources(VariableSources sources) { _sources = std::move(sources); }
+
+    // Adds a function to the table; a name already present keeps its first function.
+    void RegisterFunction(const tstring& name, BuiltinFunction function);
+    // Calls a built-in function; identifier arguments become their variables' own values,
+    // fetched for writing so the function may change them in place. Empty when an
+    // argument is missing.
+    TokenPtr getFunctionEval(const tstring& name, Args&& args);
+    // The value of a name: a quoted text, a number text, "vn_backlog_pos" or a variable
+    // (the variable's own token). UNDEFINED (logged) when there is none. Never empty.
+    TokenPtr getVariableValue(const tstring& name, bool write);
+
+    // Every {{expression}} outside double quotes replaced by its value's text.
+    tstring EvalBracesInText(const tstring& text, bool logFailure);
+    // Every outermost (expression) outside double quotes replaced by its value's text,
+    // strings between quotes again.
+    tstring EvalParenthesesInText(const tstring& text, bool logFailure);
+    // Unquoted, then {{...}} expanded: how handlers read their text arguments.
+    tstring EvalText(const tstring& arg);
+    // Unquoted, {{...}} expanded, then (...) groups evaluated.
+    tstring EvalTextWithParentheses(const tstring& arg);
+    // The argument's value as text; numbers with six decimals.
+    tstring EvalToString(const tstring& arg);
+    // The argument's number, and true when it does not evaluate to a number (logged).
+    std::pair<double, bool> EvalToNumber(const tstring& arg);
+
+    // The working forms of the two expansions. Group values are evaluated with the
+    // placeholders of `in`; with `out`, string values go into it as placeholders instead
+    // of as text, because the result is about to be evaluated again.
+    tstring ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out);
+    tstring ExpandParentheses(const tstring& text, bool logFailure, const Calc::Splices* in);
+
+private:
+    // The built-in modules, registered in this order by the constructor.
+    void RegisterContainerFunctions();
+    void RegisterSaveDataFunctions();
+    void RegisterKeyFunctions();
+    void RegisterMathFunctions();
+    void RegisterObjectFunctions();
+    void RegisterStringFunctions();
+    void RegisterSystemFunctions();
+
+    TokenPtr VariableFromTable(const VariableSources::Table& table, const tstring& name, bool write, bool& found);
+
+    std::unique_ptr<Calc::VarParser> _varparser;
+    std::unordered_map<tstring, BuiltinFunction> _functions;
+    VariableSources _sources;
+};
+
+}  // namespace tdl

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <fmt/xchar.h>
+#include <gtest/gtest.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/VarParserMgr/Token.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "support/LogCapture.h"
+
+namespace tdl::test {
+
+// A value as one comparable line: the printed type, then the integer, the exact float
+// (shortest form that reads back), or the token's text.
+inline std::wstring Show(const Calc::Token& t) {
+    switch (t.type) {
+        case Calc::TokenType::INTEGER: return L"INTEGER " + std::to_wstring(static_cast<long long>(t.number));
+        case Calc::TokenType::FLOAT: return fmt::format(L"FLOAT {}", t.number);
+        default: return t.GetTypeName() + (t.literal.empty() ? L"" : L" " + t.literal);
+    }
+}
+
+// A running core, log and variable-parser manager, with two plain variable tables standing
+// in for the script-local and the user variables.
+class ExprTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CoreHelper::CoreVars(true);
+        CoreMgr::Create(&app);
+        CLogMgr::Create();
+        CLogMgr::GetInstance().SetActive(true);
+        CVarParserMgr::Create();
+        CVarParserMgr::VariableSources sources;
+        sources.scriptLocals = [this](const std::wstring& name, bool write) { return Find(locals, name, write); };
+        sources.userVars = [this](const std::wstring& name, bool write) { return Find(users, name, write); };
+        sources.currentLocation = [this] { return location; };
+        sources.backlogScrollPosition = [this] { return backlog; };
+        mgr().SetVariableSources(std::move(sources));
+    }
+    void TearDown() override {
+        CVarParserMgr::Destroy();
+        CLogMgr::Destroy();
+        CoreMgr::Destroy();
+        CoreHelper::CoreVars(true);
+    }
+
+    static CVarParserMgr& mgr() { return CVarParserMgr::GetInstance(); }
+    static Calc::VarParser& parser() { return *mgr().GetVarParser(); }
+
+    // What was logged since the last call.
+    static std::wstring Logged() {
+        CLogMgr::GetInstance().Flush();
+        return CLogMgr::GetInstance().GetLogText(true);
+    }
+    std::wstring Eval(const std::wstring& text) { return Show(*parser().Evaluate(text, true)); }
+
+    void SetUser(const std::wstring& name, std::shared_ptr<Calc::Token> value) {
+        users[name].value = std::move(value);
+        users[name].range = VNVarRange::TEMP_GLOBAL;
+    }
+
+    HostApp app{1};
+    LogCapture capture;
+    std::map<std::wstring, VNVar> locals;
+    std::map<std::wstring, VNVar> users;
+    std::map<std::wstring, int> writes;
+    std::wstring location = L"test.txt:7";
+    std::optional<double> backlog;
+
+private:
+    VNVar* Find(std::map<std::wstring, VNVar>& table, const std::wstring& name, bool write) {
+        const auto found = table.find(name);
+        if (found == table.end()) return nullptr;
+        if (write) ++writes[name];
+        return &found->second;
+    }
+};
+
+}  // namespace tdl::test
