@@ -1,0 +1,268 @@
+#include <limits>
+
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "ExprFixture.h"
+
+namespace tdl {
+namespace {
+
+using Calc::Token;
+using Calc::TokenType;
+using test::Show;
+
+std::shared_ptr<Calc::ListToken> List(std::initializer_list<double> numbers) {
+    auto list = std::make_shared<Calc::ListToken>();
+    for (const double n : numbers) list->elements.push_back(std::make_shared<Token>(n));
+    return list;
+}
+
+struct Case {
+    const char* name;
+    const wchar_t* text;
+    const wchar_t* shown;
+    const wchar_t* logged = L"";
+};
+
+// Variables: x = 1, t = true, f0 = false, s = "ab", l = [10, 20, 30], l2 = [1], e = [],
+// m = {"k": 5}, neg = -1; functions: tdArgs answers its arguments as one string, tdBad
+// refuses its input.
+class EvalTest : public test::ExprTest {
+protected:
+    void SetUp() override {
+        ExprTest::SetUp();
+        SetUser(L"x", std::make_shared<Token>(1.0));
+        SetUser(L"t", Token::MakeTrue());
+        SetUser(L"f0", Token::MakeFalse());
+        SetUser(L"s", Token::MakeString(L"ab"));
+        SetUser(L"l", List({10, 20, 30}));
+        SetUser(L"l2", List({1}));
+        SetUser(L"e", List({}));
+        SetUser(L"neg", std::make_shared<Token>(-1.0));
+        auto map = std::make_shared<Calc::HashMapToken>();
+        map->entries.emplace(L"k", std::make_shared<Token>(5.0));
+        SetUser(L"m", map);
+        mgr().RegisterFunction(L"tdArgs", [](const CVarParserMgr::Args& args, Calc::VarParser&) {
+            std::wstring text;
+            for (const auto& a : args) text += L"[" + Show(*a) + L"]";
+            return Token::MakeString(text);
+        });
+        mgr().RegisterFunction(L"tdBad", [](const CVarParserMgr::Args&, Calc::VarParser& p) {
+            p.PushInvalidInput();
+            return Token::MakeInvalid();
+        });
+    }
+    void Run(const Case* cases, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(Eval(c.text), c.shown);
+            EXPECT_EQ(Logged(), c.logged);
+        }
+    }
+};
+
+TEST_F(EvalTest, ArithmeticKeepsIntegersAndTruncates) {
+    const Case cases[] = {
+        {"IntegerDivisionTruncates", L"7 / 2", L"INTEGER 3"},
+        {"FloatOperandGivesFloat", L"7.0 / 2", L"FLOAT 3.5"},
+        {"NegativeDivisionTowardZero", L"-7 / 2", L"INTEGER -3"},
+        {"RemainderHasSignOfLeft", L"-7 % 3", L"INTEGER -1"},
+        {"FloatRemainder", L"7.5 % 2", L"FLOAT 1.5"},
+        {"DivideByZeroIsIntMin", L"1 / 0", L"INTEGER -2147483648"},
+        {"RemainderByZeroIsIntMin", L"5 % 0", L"INTEGER -2147483648"},
+        {"FloatDivideByZeroIsInfinity", L"1.0 / 0", L"FLOAT inf"},
+        {"OverflowIsIntMin", L"2147483647 + 1", L"INTEGER -2147483648"},
+        {"PowerIsAlwaysInteger", L"2 ** 0.5", L"INTEGER 1"},
+        {"NegativePower", L"2 ** -1", L"INTEGER 0"},
+        {"FloatBasePower", L"2.5 ** 2", L"INTEGER 6"},
+        {"PowerOverflow", L"2 ** 31", L"INTEGER -2147483648"},
+        {"Times", L"3 * 1.5", L"FLOAT 4.5"},
+        {"Minus", L"3 - 5", L"INTEGER -2"},
+        {"ShiftCountModulo32", L"1 << 33", L"INTEGER 2"},
+        {"ArithmeticShiftRight", L"-8 >> 1", L"INTEGER -4"},
+        {"ShiftIntoSignBit", L"1 << 31", L"INTEGER -2147483648"},
+        {"BitOr", L"6 | 3", L"INTEGER 7"},
+        {"BitAnd", L"6 & 3", L"INTEGER 2"},
+        {"NoPrecedence", L"2 + 3 * 4", L"INTEGER 20"},
+        {"LeftToRight", L"10 - 2 - 3", L"INTEGER 5"},
+        {"ParenthesesGroup", L"2 + (3 * 4)", L"INTEGER 14"},
+        {"PrefixMinusBindsToItsOperand", L"-x * 3", L"INTEGER -3"},
+        {"PrefixAfterOperator", L"3 * -x", L"INTEGER -3"},
+        {"DoubleNegation", L"--x", L"INTEGER 1"},
+        {"PrefixPlus", L"+2.5", L"FLOAT 2.5"},
+        {"NegatedFloatStaysFloat", L"-2.5", L"FLOAT -2.5"},
+        {"NegatedIntMinStaysIntMin", L"-(2147483647 + 1)", L"INTEGER -2147483648"},
+    };
+    Run(cases, std::size(cases));
+}
+
+TEST_F(EvalTest, ComparisonsLogicAndStrings) {
+    const Case cases[] = {
+        {"Less", L"3 < 4", L"BTRUE true"},
+        {"GreaterEqual", L"3 >= 4", L"BFALSE false"},
+        {"LessEqual", L"4 <= 4", L"BTRUE true"},
+        {"Greater", L"4.5 > 4", L"BTRUE true"},
+        {"IntegerEqualsFloat", L"1 == 1.0", L"BTRUE true"},
+        {"StringIsNoNumber", L"\"1\" == 1", L"BFALSE false"},
+        {"BoolsEqual", L"true == true", L"BTRUE true"},
+        {"NotEqual", L"1 != 2", L"BTRUE true"},
+        {"ListsAlwaysEqual", L"l == l2", L"BTRUE true"},
+        {"StringsWithQuotes", L"s == \"ab\"", L"BTRUE true"},
+        {"Concatenation", L"\"ab\" + \"cd\"", L"STRING \"abcd\""},
+        {"ConcatenationKeepsEscapes", L"\"a\\\"\" + \"b\"", L"STRING \"a\\\"b\""},
+        {"Or", L"false || true", L"BTRUE true"},
+        {"Not", L"!true", L"BFALSE false"},
+        {"NotFalse", L"!f0", L"BTRUE true"},
+        {"AndTrue", L"true && t", L"BTRUE true"},
+        {"AndNeedsParenthesesOnTheRight", L"x == 1 && (x == 1)", L"BTRUE true"},
+        {"UndefinedEqualsUndefined", L"nope == undefined", L"BTRUE true",
+         L"(warning) [getVariableValue] value:'nope' DOES NOT EXIST\n"},
+        {"MissingVariableIsNotOne", L"nope == 1", L"BFALSE false",
+         L"(warning) [getVariableValue] value:'nope' DOES NOT EXIST\n"},
+        {"LetIsAnOperand", L"let", L"other let"},
+    };
+    Run(cases, std::size(cases));
+}
+
+TEST_F(EvalTest, OperandsOfTheWrongKindFail) {
+    const Case cases[] = {
+        {"FloatBitOr", L"1.0 | 2", L"INVALID invalid", L"invalid calc expression: 1.0 | 2 \nerror info: \n"},
+        {"FloatBitAnd", L"3 & 1.5", L"INVALID invalid", L"invalid calc expression: 3 & 1.5 \nerror info: \n"},
+        {"FloatShift", L"1 << 1.0", L"INVALID invalid", L"invalid calc expression: 1 << 1.0 \nerror info: \n"},
+        {"StringPlusNumber", L"\"a\" + 1", L"INVALID invalid", L"invalid calc expression: \"a\" + 1 \nerror info: \n"},
+        {"NumberPlusString", L"1 + \"a\"", L"INVALID invalid", L"invalid calc expression: 1 + \"a\" \nerror info: \n"},
+        {"StringLess", L"\"a\" < \"b\"", L"INVALID invalid", L"invalid calc expression: \"a\" < \"b\" \nerror info: \n"},
+        {"OrOfNumber", L"true || 1", L"INVALID invalid", L"invalid calc expression: true || 1 \nerror info: \n"},
+        {"NotOfNumber", L"!1", L"INVALID invalid", L"invalid calc expression: !1 \nerror info: \n"},
+        {"MinusOfString", L"-\"a\"", L"INVALID invalid", L"invalid calc expression: -\"a\" \nerror info: \n"},
+        {"MinusOfList", L"-l", L"INVALID invalid", L"invalid calc expression: -l \nerror info: \n"},
+        {"Assignment", L"x = 1", L"INVALID invalid", L"invalid calc expression: x = 1 \nerror info: \n"},
+        {"InfixNot", L"1 ! 2", L"INVALID invalid", L"invalid calc expression: 1 ! 2 \nerror info: \n"},
+        {"AndOfNumber", L"1 && true", L"INVALID invalid", L"invalid calc expression: 1 && true \nerror info: \n"},
+        {"UndefinedOperand", L"y + 1", L"INVALID invalid",
+         L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
+         L"invalid calc expression: y + 1 \nerror info: \nidentifier: 'y' is undefined.\n"},
+    };
+    Run(cases, std::size(cases));
+}
+
+// Each of these follows from reading strictly left to right; scripts depend on them.
+TEST_F(EvalTest, EvaluationOrderQuirks) {
+    const Case cases[] = {
+        {"Empty", L"", L"BLANK"},
+        {"AllBlank", L" \t ", L"BLANK"},
+        {"EmptyParentheses", L"()", L"BLANK"},
+        {"UnclosedGroupAlone", L"(1 + 2", L"INTEGER 3"},
+        {"UnclosedGroupDropsTheRest", L"5 + (1 + 2", L"INTEGER 3"},
+        {"UnmatchedClose", L"1 + 2)", L"INVALID invalid", L"invalid calc expression: 1 + 2) \nerror info: \n"},
+        {"OrEvaluatesBothSides", L"true || y", L"INVALID invalid",
+         L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
+         L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\n"},
+        {"FalseAndStopsEverything", L"false && y", L"BFALSE false"},
+        {"FalseAndEndsEnclosingGroups", L"(false && y) || true", L"BFALSE false"},
+        {"ComparisonThenAndReadsLeftToRight", L"x == 1 && x == 1", L"INVALID invalid",
+         L"invalid calc expression: x == 1 && x == 1 \nerror info: \n"},
+        {"TwoValuesNoOperator", L"1 2", L"INVALID invalid",
+         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: 1 2 \nerror info: \n"},
+        {"LoneMinus", L"-", L"INVALID invalid",
+         L"invalid expression: lack of values\ninvalid calc expression: - \nerror info: \n"},
+        {"TrailingPlus", L"1 +", L"INVALID invalid",
+         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
+        {"SecondMinusAfterPrefixIsInfix", L"x * --x", L"INVALID invalid",
+         L"invalid expression: lack of values\ninvalid calc expression: x * --x \nerror info: \n"},
+        {"CommaOutsideACall", L"x, y", L"IDENTIFIER y"},
+        {"TrueIsNoFunction", L"true(1)", L"INVALID invalid",
+         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: true(1) \nerror info: \n"},
+    };
+    Run(cases, std::size(cases));
+}
+
+TEST_F(EvalTest, Calls) {
+    const Case cases[] = {
+        {"ArgumentsReducedBetweenCommas", L"tdArgs(1 + 2, 3)", L"STRING \"[INTEGER 3][INTEGER 3]\""},
+        {"NoArguments", L"tdArgs()", L"STRING \"\""},
+        {"BlankBeforeParenthesis", L"tdArgs (2)", L"STRING \"[INTEGER 2]\""},
+        {"BlanksSeparateArguments", L"tdArgs(1 2)", L"STRING \"[INTEGER 1][INTEGER 2]\""},
+        {"PrefixFirstArgument", L"tdArgs(-1, -x)", L"STRING \"[INTEGER -1][INTEGER -1]\""},
+        {"VariablesArePassedAsValues", L"tdArgs(s, l)", L"STRING \"[STRING \"ab\"][LIST LIST]\""},
+        {"NestedCalls", L"tdArgs(tdArgs(1), 2)", L"STRING \"[STRING \"[INTEGER 1]\"][INTEGER 2]\""},
+        {"CallResultIndexed", L"tdDevTestFunction(l)[1]", L"INTEGER 20"},
+        {"DevFunctionWithoutArguments", L"tdDevTestFunction()", L"INTEGER 3"},
+        {"DevFunctionCopiesItsArgument", L"tdDevTestFunction(\"a\")", L"STRING \"a\""},
+        {"FailingFunction", L"tdBad(1)", L"INVALID invalid",
+         L"invalid calc expression: tdBad(1) \nerror info: \ninvalid input\n"},
+        {"UnknownFunction", L"tdNope(1)", L"INVALID invalid",
+         L"function does not exist: 'tdNope'\ninvalid calc expression: tdNope(1) \nerror info: \n"},
+        {"NamesAreCaseSensitive", L"tdargs(1)", L"INVALID invalid",
+         L"function does not exist: 'tdargs'\ninvalid calc expression: tdargs(1) \nerror info: \n"},
+    };
+    Run(cases, std::size(cases));
+}
+
+TEST_F(EvalTest, Indexing) {
+    const Case cases[] = {
+        {"ListElement", L"l[1]", L"INTEGER 20"},
+        {"IndexTruncates", L"l[1.9]", L"INTEGER 20"},
+        {"IndexFromVariable", L"l[x]", L"INTEGER 20"},
+        {"GroupedIndex", L"l[(1 + 1)]", L"INTEGER 30"},
+        {"UngroupedIndexHasThreeValues", L"l[1 + 1]", L"INVALID invalid",
+         L"invalid calc expression: l[1 + 1] \nerror info: \n"},
+        {"PastTheEnd", L"l[3]", L"INVALID invalid",
+         L"invalid calc expression: l[3] \nerror info: \nindex: '3' out of range: [0, 2]\n"},
+        {"Negative", L"l[neg]", L"INVALID invalid",
+         L"invalid calc expression: l[neg] \nerror info: \nindex: '-1' out of range: [0, 2]\n"},
+        {"NegativeGrouped", L"l[(-1)]", L"INVALID invalid",
+         L"invalid calc expression: l[(-1)] \nerror info: \nindex: '-1' out of range: [0, 2]\n"},
+        {"EmptyList", L"e[0]", L"INVALID invalid",
+         L"invalid calc expression: e[0] \nerror info: \nindex: '0' out of range. list empty\n"},
+        {"HugeIndexDoesNotWrap", L"l[4294967297]", L"INVALID invalid",
+         L"invalid calc expression: l[4294967297] \nerror info: \nindex: '-2147483648' out of range: [0, 2]\n"},
+        {"StringIndexOfList", L"l[\"1\"]", L"INVALID invalid", L"invalid calc expression: l[\"1\"] \nerror info: \n"},
+        {"MapKey", L"m[\"k\"]", L"INTEGER 5"},
+        {"MissingKeyIsUndefinedAndGoesOn", L"m[\"zz\"] == undefined", L"BTRUE true"},
+        {"NumberKeyUsesItsText", L"m[5] == undefined", L"BTRUE true"},
+        {"BoolKeyFails", L"m[true]", L"INVALID invalid", L"invalid calc expression: m[true] \nerror info: \n"},
+        {"IndexOfNoContainer", L"x[0]", L"INVALID invalid", L"invalid calc expression: x[0] \nerror info: \n"},
+        {"BracketWithoutValue", L"[0]", L"INVALID invalid", L"invalid calc expression: [0] \nerror info: \n"},
+        {"UnmatchedBracket", L"1]", L"INVALID invalid", L"invalid calc expression: 1] \nerror info: \n"},
+        {"Nested", L"tdDevTestFunction(l)[l2[0]]", L"INTEGER 20"},
+    };
+    Run(cases, std::size(cases));
+}
+
+TEST_F(EvalTest, ReadingAVariableSharesItsToken) {
+    const auto value = parser().Evaluate(L"l", false);
+    EXPECT_EQ(value.get(), users[L"l"].value.get());
+    const auto element = parser().Evaluate(L"l[2]", false);
+    EXPECT_EQ(element.get(), dynamic_cast<Calc::ListToken&>(*users[L"l"].value).elements[2].get());
+    EXPECT_TRUE(writes.empty());
+    // A function argument naming a variable is fetched for writing and stamped with the
+    // calling location.
+    EXPECT_EQ(Eval(L"tdArgs(l)"), L"STRING \"[LIST LIST]\"");
+    EXPECT_EQ(writes[L"l"], 1);
+    EXPECT_EQ(users[L"l"].created_at, L"test.txt:7");
+}
+
+TEST_F(EvalTest, FailureWithoutLoggingStaysQuietAndErrorsAreKept) {
+    EXPECT_EQ(Show(*parser().Evaluate(L"l[5]", false)), L"INVALID invalid");
+    EXPECT_EQ(Logged(), L"");
+    ASSERT_EQ(parser().Errors().size(), 1u);
+    EXPECT_EQ(parser().Errors()[0], L"index: '5' out of range: [0, 2]");
+    EXPECT_EQ(Eval(L"1"), L"INTEGER 1");
+    EXPECT_TRUE(parser().Errors().empty());
+}
+
+TEST_F(EvalTest, RepeatedTextsGiveTheSameResults) {
+    // The second evaluation of each text reuses its cached token list.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SetUser(L"x", std::make_shared<Token>(round == 0 ? 1.0 : 2.0));
+        EXPECT_EQ(Eval(L"tdArgs(-1, 2)"), L"STRING \"[INTEGER -1][INTEGER 2]\"");
+        EXPECT_EQ(Eval(L"x * -x"), round == 0 ? L"INTEGER -1" : L"INTEGER -4");
+        EXPECT_EQ(Eval(L"\"{{x}}\""), round == 0 ? L"STRING \"1\"" : L"STRING \"2\"");
+    }
+}
+
+}  // namespace
+}  // namespace tdl
