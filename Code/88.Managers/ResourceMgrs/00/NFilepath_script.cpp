@@ -1,0 +1,50 @@
+#include <fmt/xchar.h>
+
+#include <algorithm>
+
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// Paths as script commands write them.
+
+namespace tdl {
+
+namespace {
+
+// The path prefix of the parser whose line is being parsed. Nothing in this build holds
+// parsers yet, so the prefix is empty; the parser manager's current parser supplies its
+// line-tracked prefix here.
+tstring CurrentParserPathPrefix() { return {}; }
+
+// Expands the double-brace expressions of a script argument. The variable parser is not
+// part of this build yet, so the text is taken as it is; its text evaluation goes here.
+tstring ExpandScriptExpressions(const tstring& text) { return text; }
+
+}  // namespace
+
+NFilepath NFilepath::CreateFromScriptPath(const tstring& defaultFolder, const tstring& scriptText) {
+    const tstring unquoted = NHelper::removeQuotes(scriptText);
+    if (unquoted.empty()) {
+        LogOrPrint(tstring(L"empty path"), LOG_ERROR);
+        return NFilepath();
+    }
+    tstring path = ExpandScriptExpressions(CurrentParserPathPrefix() + unquoted);
+    std::ranges::replace(path, L'\\', L'/');
+
+    if (!path.empty() && path.front() == L'/') {
+        const std::size_t second = path.find(L'/', 1);
+        if (second == tstring::npos || !IsKnownTopFolder(NFilepath(path.substr(1, second)).GetText())) {
+            LogOrPrint(fmt::format(L"invalid path:'{}'", path), LOG_ERROR);
+        }
+        return NFilepath(path);
+    }
+    // The folder is added unless the path starts with it exactly as written, so
+    // "sub/Images/a.png" with "Images/" becomes "/images/sub/images/a.png".
+    if (defaultFolder.size() > path.size() || (!defaultFolder.empty() && !path.starts_with(defaultFolder))) {
+        return NFilepath(defaultFolder + path);
+    }
+    return NFilepath(path);
+}
+
+}  // namespace tdl

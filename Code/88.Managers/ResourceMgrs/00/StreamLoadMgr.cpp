@@ -1,0 +1,134 @@
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Files/FileSystem.h"
+#include "Platform/Files/KnownFolders.h"
+
+namespace tdl {
+
+namespace {
+
+const tstring kWriteCheckFile = L"tdl_write_check.png";
+
+// The project's choice of write directory, from the settings of the read directory.
+struct WriteDirectoryChoice {
+    std::int64_t type = 0;  // low 8 bits 0: the executable's folder; otherwise the per-user folder
+    tstring projectFolder;  // names the per-user folder
+};
+
+// The settings reader (NHelperXML) is not part of this build yet: until it is, the choice
+// reads as a project without those settings would, which selects the executable's folder.
+WriteDirectoryChoice ReadWriteDirectoryChoice() { return {}; }
+
+}  // namespace
+
+CStreamLoadMgr::CStreamLoadMgr(std::uint8_t workerCount)
+    : _data_index(std::make_unique<nlohmann::json>()), _concurrent_queue("CStreamLoadMgr", workerCount) {}
+
+CStreamLoadMgr::~CStreamLoadMgr() { StopWorker(); }
+
+void CStreamLoadMgr::StopWorker() {
+    _concurrent_queue.Clear_And_Stop();
+    // The worker is joined: whatever is still marked pending was dropped unrun, and a
+    // parser waiting for it would wait for ever.
+    std::lock_guard lock(_fetch_mutex);
+    _pending_fetches.clear();
+}
+
+bool CStreamLoadMgr::Init(const tstring& readDirectory, const tstring& writeDirectory) {
+    // Copies first: the two arguments may be one object, even one of the members.
+    const tstring givenRead = readDirectory;
+    const tstring givenWrite = writeDirectory;
+    if (!givenRead.empty()) {
+        TDL_CHECK(_read_directory.empty());
+        if (!_read_directory.empty()) return false;
+        _read_directory = givenRead;
+    }
+    const tstring& directory_read = GetReadDirectory();
+    TDL_CHECK(!directory_read.empty());
+    if (directory_read.empty()) return false;
+
+    if (!givenWrite.empty()) {
+        TDL_CHECK(_write_directory.empty());
+        if (!_write_directory.empty()) return false;
+        _write_directory = givenWrite;
+    }
+    const tstring& directory_write = GetWriteDirectory();
+
+    for (const tstring& folder : {tstring(L"SaveData/"), tstring(L"Screenshots/"), CONFIG_FOLDER}) {
+        if (ExistsIn(StreamDirectory::write, folder)) continue;
+        const auto resolved = ResolveIn(StreamDirectory::write, folder);
+        const bool made = resolved && platform::CreateFolders(*resolved);
+        _paths.Forget();
+        if (!made) {
+            LogOrPrint(fmt::format("CStreamLoadMgr init. could not make folder: {}",
+                                   NHelper::wideToUtf8(directory_write + folder)),
+                       LOG_ERROR);
+            return false;
+        }
+    }
+
+    const NFilepath checkFile(kWriteCheckFile);
+    if (!WriteFile(checkFile, StreamDirectory::write, "test string")) {
+        LogOrPrint(std::string("CStreamLoadMgr init. write test failed"), LOG_ERROR);
+        return false;
+    }
+    if (!RemoveFile(checkFile, StreamDirectory::write)) {
+        LogOrPrint(std::string("CStreamLoadMgr init. write test delete failed"), LOG_ERROR);
+        return false;
+    }
+    LogOrPrint(fmt::format("CStreamLoadMgr::Init complete. write success at: {}", NHelper::wideToUtf8(kWriteCheckFile)),
+               LOG_INFO);
+    return true;
+}
+
+const tstring& CStreamLoadMgr::GetReadDirectory() {
+    if (_read_directory.empty()) {
+        _read_directory = base_executable_location();
+        LogOrPrint(fmt::format("GetReadDirectory: {}", NHelper::wideToUtf8(_read_directory)), LOG_INFO);
+    }
+    return _read_directory;
+}
+
+const tstring& CStreamLoadMgr::GetDataDirectory() {
+    static const tstring dataDirectory = GetReadDirectory() + L"Data/";
+    return dataDirectory;
+}
+
+const tstring& CStreamLoadMgr::GetWriteDirectory() {
+    if (!_write_directory.empty()) return _write_directory;
+    if (!CoreHelper::CoreVars().gameplaymode) {
+        _write_directory = base_executable_location();
+    } else {
+        const WriteDirectoryChoice choice = ReadWriteDirectoryChoice();
+        // Asked for in every case, so that the per-user folder exists whatever the choice.
+        _write_directory = pref_path_location(choice.projectFolder);
+        if ((choice.type & 0xff) == 0) _write_directory = base_executable_location();
+    }
+    LogOrPrint(fmt::format("GetWriteDirectory: {}", NHelper::wideToUtf8(_write_directory)), LOG_INFO);
+    return _write_directory;
+}
+
+tstring base_executable_location() {
+    const auto executable = platform::ExecutablePath();
+    if (!executable) return L"./";
+    const std::size_t slash = executable->rfind('/');
+    if (slash == std::string::npos) return L"./";
+    LogOrPrint(fmt::format("base_executable_location filepath: {}", *executable), LOG_INFO);
+    return NHelper::utf8ToWide(executable->substr(0, slash + 1));
+}
+
+tstring pref_path_location(const tstring& projectFolder) {
+    const auto folder = platform::UserPrefFolder("Tandrel", NHelper::wideToUtf8(projectFolder));
+    if (!folder) return L"./";
+    return NHelper::utf8ToWide(*folder);
+}
+
+}  // namespace tdl

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/00/NStream.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
+#include "90.Utility/Foundation/ConcurrentQueue.h"
+#include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
+#include "Platform/Files/CaseInsensitivePaths.h"
+
+namespace tdl {
+
+// The engine's single gateway to the file system. It knows the read directory (the
+// project folder), the data directory (read directory + "Data/") and the write directory
+// (log, save data, screenshots, written settings); it finds project files whatever the case
+// of their names on disk, with Patch/ precedence and the data index; it caches loaded
+// streams and fetches them on a worker thread ("CStreamLoadMgr") while a script waits.
+//
+// Paths never leave their directory: a ".." that would climb above it finds nothing.
+// Every file is written through the platform's atomic write.
+//
+// Threads: the core thread calls everything; the worker runs background fetches, and
+// through them load_stream, the cache and the callbacks. Stop the worker (StopWorker)
+// before destroying the loader while fetches may still run: a callback that reaches the
+// loader through its holder would wait for the holder that is destroying it.
+class CStreamLoadMgr : public CoreUtility::Singleton<CStreamLoadMgr> {
+public:
+    explicit CStreamLoadMgr(std::uint8_t workerCount);
+    virtual ~CStreamLoadMgr();
+    CStreamLoadMgr(const CStreamLoadMgr&) = delete;
+    CStreamLoadMgr& operator=(const CStreamLoadMgr&) = delete;
+
+    // Fixes the two directories (an empty text lets the loader find the directory itself),
+    // creates SaveData/, Screenshots/ and Config/ in the write directory and proves it
+    // writable. The two arguments may be the same object.
+    bool Init(const tstring& readDirectory, const tstring& writeDirectory);
+
+    // Filled on first use. The data directory is computed once per process from the read
+    // directory of that moment and never follows a later change.
+    const tstring& GetReadDirectory();
+    const tstring& GetDataDirectory();
+    const tstring& GetWriteDirectory();
+
+    // Stops the background fetches: queued ones are dropped (and no longer pending), a
+    // running one finishes.
+    void StopWorker();
+
+    // ---- one whole file under a directory kind
+
+    tstring get_filepath_prefix(const StreamDirectory& directory);
+    // Empty when the file is missing, empty or unreadable.
+    std::string read_file_bytes(const NFilepath& path, const StreamDirectory& directory);
+    // Creates or replaces the file; its folder must exist. True when written.
+    bool WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes);
+    // Removes a file or an empty folder; false for an empty path or when it fails.
+    bool RemoveFile(const NFilepath& path, const StreamDirectory& directory);
+
+    // Reads a file fresh, through the data mode, the data index and Patch/ precedence;
+    // empty when it is found nowhere. Logs nothing but its timing.
+    virtual std::shared_ptr<NStream> load_stream(const NFilepath& path, const StreamDirectory& directory);
+
+    // ---- the stream cache
+
+    std::shared_ptr<NStream> get_stream(const NFilepath& path, const StreamLifetime& lifetime,
+                                        const StreamDirectory& directory);
+    std::shared_ptr<NStream> get_stream_overwriteIfExists(const NFilepath& path, const StreamLifetime& lifetime,
+                                                          const StreamDirectory& directory, bool logFailure);
+    // Returns the stream cached afterwards: without `replace`, the first stream cached for
+    // a path wins.
+    std::shared_ptr<NStream> cache_stream_immediate(const StreamLifetime& lifetime,
+                                                    const std::shared_ptr<NStream>& stream, const NFilepath& path,
+                                                    bool replace);
+    std::shared_ptr<NStream> find_cached_stream(const NFilepath& path);
+
+    // Drops the cached streams nothing else holds (persistent ones only with `force`) and
+    // forgets the failed fetches.
+    void ReleaseUnusedStreams(bool force);
+    std::uint64_t GetCachedStreamBytes();
+    void LogCachedStreams();
+
+    // ---- background fetches
+
+    // True when the path is loaded directly each time, without the cache and the fetch.
+    bool NeedsNoFetch(const tstring& pathText);
+    bool IsFetchIdle();
+
+    // Asks for a resource ahead of use. In gameplay mode a file of a packed folder is read
+    // on the worker and `onReady` runs there after it is cached; otherwise it is read now.
+    // `onReady` must not trigger another fetch.
+    FetchResult TriggerFetchResource_IfNeeded(const NFilepath& path, const std::function<void()>& onReady,
+                                              const StreamLifetime& lifetime, const StreamDirectory& directory);
+
+    // The adapters of the command handlers; they reach the loader through its holder.
+    static std::optional<CommandResult> TriggerFetchResource_ForCommand(const NFilepath& path,
+                                                                        const StreamLifetime& lifetime,
+                                                                        const StreamDirectory& directory);
+    static std::optional<CommandResult> TriggerFetchResources_ForCommand(const std::vector<NFilepath>& paths,
+                                                                         const StreamLifetime& lifetime,
+                                                                         const StreamDirectory& directory);
+
+private:
+    struct CachedStream {
+        std::shared_ptr<NStream> stream;
+        StreamLifetime lifetime = StreamLifetime::temporary;
+    };
+
+    // File access and lookup (StreamLoadMgr_io.cpp; the data index in StreamLoadMgr_index.cpp)
+    std::optional<std::string> ResolveIn(const StreamDirectory& directory, const tstring& relative);
+    bool ExistsIn(const StreamDirectory& directory, const tstring& relative);
+    void DetectDataMode();
+    std::shared_ptr<NStream> load_stream_from_files(const NFilepath& path, const StreamDirectory& directory);
+    std::shared_ptr<NStream> load_stream_from_index(const NFilepath& path, const StreamDirectory& directory);
+    bool LoadDataIndex();
+    std::optional<tstring> StoredNameInIndex(const NFilepath& path);
+
+    // Background fetches (StreamLoadMgr_utility.cpp)
+    std::int32_t RunMode() const;
+    FetchResult FetchNow(const NFilepath& path, const std::function<void()>& onReady,
+                         const StreamLifetime& lifetime, const StreamDirectory& directory);
+    void FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
+                   StreamDirectory directory);
+
+    tstring _read_directory;
+    tstring _write_directory;
+    std::unordered_map<tstring, CachedStream> _stream_cache;
+    std::unique_ptr<nlohmann::json> _data_index;
+    ConcurrentQueue _concurrent_queue;
+    std::recursive_mutex _cache_mutex;
+    std::mutex _fetch_mutex;
+    std::unordered_set<tstring> _pending_fetches;
+    std::unordered_set<tstring> _failed_fetches;
+
+    // Guards the data index: the worker and the core thread may load it at once.
+    std::mutex _index_mutex;
+    platform::CaseInsensitivePaths _paths;
+    // The core's run mode as of the last queued fetch: the worker reads this copy, never
+    // the core's own record.
+    std::atomic<std::int32_t> _worker_run_mode{0};
+};
+
+// The folder of the running executable, ending with "/"; "./" when unknown.
+tstring base_executable_location();
+
+// The per-user folder of a project (organisation "Tandrel"), created when missing; "./"
+// when the platform has none.
+tstring pref_path_location(const tstring& projectFolder);
+
+// ready and not_applicable: go on (none); pending: 19; failed: 12.
+std::optional<CommandResult> FetchResultToCommandResult(FetchResult result);
+
+}  // namespace tdl

@@ -1,0 +1,122 @@
+#include <fmt/xchar.h>
+
+#include <atomic>
+
+#include "88.Managers/LogMgr/LogClock.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Statics.h"
+#include "Platform/Files/AtomicWrite.h"
+#include "Platform/Files/FileSystem.h"
+
+// The lookup of project files and the access to one whole file under a directory kind.
+
+namespace tdl {
+
+namespace {
+
+// Shared by every loader of the process; detected by the first lookup.
+std::atomic<DataMode> g_dataMode{DataMode::undetected};
+
+}  // namespace
+
+std::shared_ptr<NStream> CStreamLoadMgr::load_stream(const NFilepath& path, const StreamDirectory& directory) {
+    const LogClock clock(fmt::format(L"load_stream. filepath: {}", path.GetText()), 0.0f);
+    if (directory == StreamDirectory::read || directory == StreamDirectory::data) {
+        // Run mode 3 (tests and tools) may switch projects, so it detects at every lookup.
+        if (g_dataMode == DataMode::undetected || RunMode() == 3) DetectDataMode();
+        if (g_dataMode == DataMode::indexed) {
+            if (auto stream = load_stream_from_index(path, directory)) return stream;
+        }
+    }
+    return load_stream_from_files(path, directory);
+}
+
+// The packed mode reads like the loose one: nothing in the engine reads .vndat archives.
+void CStreamLoadMgr::DetectDataMode() {
+    if (ExistsIn(StreamDirectory::data, L"data001.vndat")) {
+        g_dataMode = DataMode::packed;
+    } else if (ExistsIn(StreamDirectory::data, DATA_INDEX_FOLDER)) {
+        g_dataMode = DataMode::indexed;
+    } else {
+        g_dataMode = DataMode::loose;
+    }
+}
+
+// Data files: the project's Patch/ first, then Data/Patch/, then Data/. An empty file
+// counts as missing, so the next location is tried.
+std::shared_ptr<NStream> CStreamLoadMgr::load_stream_from_files(const NFilepath& path,
+                                                                const StreamDirectory& directory) {
+    if (path.IsEmpty()) return nullptr;
+    std::string bytes;
+    if (directory == StreamDirectory::data) {
+        const NFilepath patched(PATCH_FOLDER + path.RelativeText());
+        bytes = read_file_bytes(patched, StreamDirectory::read);
+        if (bytes.empty()) bytes = read_file_bytes(patched, StreamDirectory::data);
+        if (bytes.empty()) bytes = read_file_bytes(path, StreamDirectory::data);
+    } else {
+        bytes = read_file_bytes(path, directory);
+    }
+    if (bytes.empty()) return nullptr;
+    return NStream::Create(path, std::move(bytes));
+}
+
+// Paths are canonical (lower case) but projects are written for a file system that ignores
+// case: every path is matched against the disk without regard to case. The data directory
+// is resolved from the read directory, so "Data/" may be spelled in any case too.
+std::optional<std::string> CStreamLoadMgr::ResolveIn(const StreamDirectory& directory, const tstring& relative) {
+    tstring base = get_filepath_prefix(directory);
+    tstring below = relative;
+    if (directory == StreamDirectory::data && base.starts_with(GetReadDirectory())) {
+        below = base.substr(GetReadDirectory().size()) + relative;
+        base = GetReadDirectory();
+    }
+    return _paths.Resolve(NHelper::wideToUtf8(base), NHelper::wideToUtf8(below));
+}
+
+bool CStreamLoadMgr::ExistsIn(const StreamDirectory& directory, const tstring& relative) {
+    const auto resolved = ResolveIn(directory, relative);
+    return resolved && platform::PathExists(*resolved);
+}
+
+std::string CStreamLoadMgr::read_file_bytes(const NFilepath& path, const StreamDirectory& directory) {
+    if (path.GetText().empty()) return {};
+    const auto resolved = ResolveIn(directory, path.RelativeText());
+    if (!resolved || !platform::PathExists(*resolved)) return {};
+    auto bytes = platform::ReadWholeFile(*resolved);
+    return bytes ? std::move(*bytes) : std::string();
+}
+
+// A new file keeps its given spelling; an existing one whose name differs in case is replaced.
+bool CStreamLoadMgr::WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes) {
+    const auto resolved = ResolveIn(directory, path.RelativeText());
+    if (!resolved) return false;
+    const bool written = platform::WriteFileAtomic(*resolved, bytes);
+    _paths.Forget();
+    return written;
+}
+
+bool CStreamLoadMgr::RemoveFile(const NFilepath& path, const StreamDirectory& directory) {
+    if (path.IsEmpty()) return false;
+    const auto resolved = ResolveIn(directory, path.RelativeText());
+    if (!resolved) return false;
+    const bool removed = platform::RemovePath(*resolved);
+    _paths.Forget();
+    return removed;
+}
+
+tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
+    switch (directory) {
+        case StreamDirectory::read:
+            return GetReadDirectory();
+        case StreamDirectory::data:
+            return GetDataDirectory();
+        case StreamDirectory::write:
+            return GetWriteDirectory();
+    }
+    TDL_CHECK(false);
+    return {};
+}
+
+}  // namespace tdl

@@ -1,0 +1,254 @@
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Log/Log.h"
+
+// The stream cache and the background fetches.
+//
+// Locks: _cache_mutex guards the cache and _fetch_mutex the pending and failed sets. They
+// are never held together and never while a file is read or a callback runs: a callback
+// may build a resource, count its memory and so release unused resources, which takes
+// both locks in turn.
+
+namespace tdl {
+
+namespace {
+
+// Set on the loader's worker thread, which must not read the core's record.
+thread_local bool t_onFetchWorker = false;
+
+// Fetches wait for the first story state. The core's state stack is not part of this
+// build yet, so the story state exists as soon as the engine core does.
+bool StoryStateExists() { return CoreMgr::Exists(); }
+
+}  // namespace
+
+std::int32_t CStreamLoadMgr::RunMode() const {
+    return t_onFetchWorker ? _worker_run_mode.load() : CoreHelper::CoreVars().runMode;
+}
+
+std::shared_ptr<NStream> CStreamLoadMgr::find_cached_stream(const NFilepath& path) {
+    std::lock_guard lock(_cache_mutex);
+    const auto found = _stream_cache.find(path.GetText());
+    return found == _stream_cache.end() ? nullptr : found->second.stream;
+}
+
+std::shared_ptr<NStream> CStreamLoadMgr::cache_stream_immediate(const StreamLifetime& lifetime,
+                                                                const std::shared_ptr<NStream>& stream,
+                                                                const NFilepath& path, bool replace) {
+    if (!stream) return nullptr;  // the cache never holds an empty stream
+    std::lock_guard lock(_cache_mutex);
+    if (replace) {
+        _stream_cache.insert_or_assign(path.GetText(), CachedStream{stream, lifetime});
+        return stream;
+    }
+    if (const auto found = _stream_cache.find(path.GetText()); found != _stream_cache.end()) {
+        return found->second.stream;
+    }
+    const auto res = _stream_cache.emplace(path.GetText(), CachedStream{stream, lifetime});
+    TDL_CHECK(res.second);
+    return res.first->second.stream;
+}
+
+std::shared_ptr<NStream> CStreamLoadMgr::get_stream(const NFilepath& path, const StreamLifetime& lifetime,
+                                                    const StreamDirectory& directory) {
+    if (path.IsEmpty()) return nullptr;
+    const bool direct = NeedsNoFetch(path.GetText());
+    if (!direct) {
+        if (auto cached = find_cached_stream(path)) return cached;
+    }
+    auto stream = load_stream(path, directory);
+    if (!stream || lifetime == StreamLifetime::dont_cache) return stream;
+    return cache_stream_immediate(lifetime, stream, path, direct);
+}
+
+std::shared_ptr<NStream> CStreamLoadMgr::get_stream_overwriteIfExists(const NFilepath& path,
+                                                                      const StreamLifetime& lifetime,
+                                                                      const StreamDirectory& directory,
+                                                                      bool logFailure) {
+    if (path.IsEmpty()) return nullptr;
+    if (auto stream = load_stream(path, directory)) return cache_stream_immediate(lifetime, stream, path, true);
+    if (logFailure) {
+        LogOrPrint(fmt::format("[CStreamLoadMgr::get_stream_overwriteIfExists] FAILED. filepath:{}",
+                               NHelper::wideToUtf8(path.GetText())),
+                   LOG_ERROR);
+    }
+    return nullptr;
+}
+
+// Files outside the packed folders (settings, save data, files at the top) are read
+// directly every time. A packed file goes through the cache and, in the running game, the
+// background fetch; once cached it is served from the cache, whoever else holds it.
+bool CStreamLoadMgr::NeedsNoFetch(const tstring& pathText) {
+    const bool testData = RunMode() == 3 && pathText.find(TEST_DATA) != tstring::npos;
+    return !testData && !NFilepath::IsInPackedFolder(pathText);
+}
+
+bool CStreamLoadMgr::IsFetchIdle() {
+    std::lock_guard lock(_fetch_mutex);
+    return _pending_fetches.empty();
+}
+
+FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
+                                                          const std::function<void()>& onReady,
+                                                          const StreamLifetime& lifetime,
+                                                          const StreamDirectory& directory) {
+    const bool direct = !CoreHelper::CoreVars().gameplaymode;
+    if (!StoryStateExists()) return FetchResult::failed;
+    if (path.IsEmpty()) return FetchResult::ready;
+    if (NeedsNoFetch(path.GetText())) return FetchResult::not_applicable;
+    if (direct) return FetchNow(path, onReady, lifetime, directory);
+
+    const tstring& key = path.GetText();
+    bool failedBefore = false;
+    bool pending = false;
+    {
+        std::lock_guard lock(_fetch_mutex);
+        failedBefore = _failed_fetches.contains(key);
+        pending = _pending_fetches.contains(key);
+    }
+    if (failedBefore) {
+        LogOrPrint(fmt::format(L"failed to load: '{}'", key), LOG_ERROR);
+        return FetchResult::failed;
+    }
+    if (pending) return FetchResult::pending;
+    if (find_cached_stream(path)) {
+        if (onReady) onReady();
+        return FetchResult::ready;
+    }
+    if (!_concurrent_queue.Is_Processing()) {
+        TDL_CHECK(_concurrent_queue.Is_Processing());
+        return FetchResult::not_applicable;
+    }
+
+    _worker_run_mode = CoreHelper::CoreVars().runMode;
+    {
+        // Entered before the task can run, so the worker always finds its own mark.
+        std::lock_guard lock(_fetch_mutex);
+        if (!_pending_fetches.insert(key).second) return FetchResult::pending;
+    }
+    auto queued = _concurrent_queue.Push(
+        [this, path, onReady, lifetime, directory] { FetchTask(path, onReady, lifetime, directory); });
+    if (!queued.valid()) {
+        std::lock_guard lock(_fetch_mutex);
+        _pending_fetches.erase(key);
+        return FetchResult::not_applicable;
+    }
+    return FetchResult::pending;
+}
+
+// Outside gameplay mode the file is read at once on the calling thread.
+FetchResult CStreamLoadMgr::FetchNow(const NFilepath& path, const std::function<void()>& onReady,
+                                     const StreamLifetime& lifetime, const StreamDirectory& directory) {
+    {
+        std::lock_guard lock(_fetch_mutex);
+        _failed_fetches.clear();
+        _pending_fetches.clear();
+    }
+    auto stream = load_stream(path, directory);
+    if (!stream) {
+        LogOrPrint(fmt::format(L"failed to load: '{}'", path.GetText()), LOG_ERROR);
+        return FetchResult::failed;
+    }
+    cache_stream_immediate(lifetime, stream, path, false);
+    stream.reset();
+    if (onReady) onReady();
+    return FetchResult::ready;
+}
+
+// On the worker. The pending mark goes last, so a waiting parser reads on only once the
+// stream is cached and the callback has finished.
+void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()>& onReady,
+                               StreamLifetime lifetime, StreamDirectory directory) {
+    t_onFetchWorker = true;
+    bool loaded = find_cached_stream(path) != nullptr;
+    if (!loaded) {
+        if (auto stream = load_stream(path, directory)) {
+            LogOrPrint(fmt::format(L"[TriggerFetchResource_IfNeeded] success. filepath: '{}'", path.GetText()),
+                       LOG_INFO);
+            cache_stream_immediate(lifetime, stream, path, false);
+            loaded = true;
+        } else {
+            LogOrPrint(fmt::format(L"\n[TriggerFetchResource_IfNeeded] FAILED. filepath:'{}' \n\n", path.GetText()),
+                       LOG_ERROR);
+        }
+    }
+    if (loaded && onReady) onReady();
+    std::lock_guard lock(_fetch_mutex);
+    if (!loaded) _failed_fetches.insert(path.GetText());
+    _pending_fetches.erase(path.GetText());
+}
+
+std::optional<CommandResult> FetchResultToCommandResult(FetchResult result) {
+    switch (result) {
+        case FetchResult::ready:
+        case FetchResult::not_applicable:
+            return std::nullopt;
+        case FetchResult::pending:
+            return CommandResult{19};
+        default:
+            return CommandResult{12};
+    }
+}
+
+std::optional<CommandResult> CStreamLoadMgr::TriggerFetchResource_ForCommand(const NFilepath& path,
+                                                                             const StreamLifetime& lifetime,
+                                                                             const StreamDirectory& directory) {
+    return FetchResultToCommandResult(GetInstance().TriggerFetchResource_IfNeeded(path, {}, lifetime, directory));
+}
+
+std::optional<CommandResult> CStreamLoadMgr::TriggerFetchResources_ForCommand(const std::vector<NFilepath>& paths,
+                                                                              const StreamLifetime& lifetime,
+                                                                              const StreamDirectory& directory) {
+    std::optional<CommandResult> waiting;
+    for (const auto& path : paths) {
+        switch (GetInstance().TriggerFetchResource_IfNeeded(path, {}, lifetime, directory)) {
+            case FetchResult::not_applicable:
+                return std::nullopt;
+            case FetchResult::ready:
+                break;
+            case FetchResult::pending:
+                waiting = CommandResult{19};
+                break;
+            default:
+                return CommandResult{12};
+        }
+    }
+    return waiting;
+}
+
+void CStreamLoadMgr::ReleaseUnusedStreams(bool force) {
+    {
+        std::lock_guard lock(_fetch_mutex);
+        _failed_fetches.clear();
+    }
+    std::lock_guard lock(_cache_mutex);
+    std::erase_if(_stream_cache, [force](const auto& entry) {
+        const CachedStream& cached = entry.second;
+        if (cached.stream.use_count() > 1) return false;
+        return force || cached.lifetime != StreamLifetime::persistent;
+    });
+}
+
+std::uint64_t CStreamLoadMgr::GetCachedStreamBytes() {
+    std::lock_guard lock(_cache_mutex);
+    std::uint64_t bytes = 0;
+    for (const auto& [key, cached] : _stream_cache) bytes += cached.stream ? cached.stream->content().size() : 0;
+    return bytes;
+}
+
+void CStreamLoadMgr::LogCachedStreams() {
+    std::lock_guard lock(_cache_mutex);
+    if (_stream_cache.empty()) LogOrPrint(std::string("[NStream::content] empty"), LOG_INFO);
+    for (const auto& [key, cached] : _stream_cache) {
+        LogOrPrint(fmt::format(L"[NStream::content] name:'{}' use_count:{}", key, cached.stream.use_count()),
+                   LOG_INFO);
+    }
+}
+
+}  // namespace tdl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tdl {
+
+// The base directory of a file operation of the stream loader.
+enum class StreamDirectory : std::int32_t {
+    read = 0,   // the project folder
+    data = 1,   // the read directory + "Data/"
+    write = 2,  // log, save data, screenshots, written settings
+};
+
+// How long a loaded stream (or pooled resource) is kept.
+enum class StreamLifetime : std::int32_t {
+    temporary = 0,   // dropped by any release once nothing else holds it
+    persistent = 1,  // dropped only by a forced release once nothing else holds it
+    dont_cache = 2,  // handed out without being cached by get_stream
+};
+
+// The answer to a background-fetch request.
+enum class FetchResult : std::int32_t {
+    failed = 0,
+    pending = 1,         // queued or running: wait
+    ready = 2,           // cached (and the callback has run)
+    not_applicable = 3,  // no fetch needed or possible: load directly
+};
+
+// How the project stores its data, detected from the data directory.
+enum class DataMode : std::int32_t {
+    undetected = 0,
+    packed = 1,   // "data001.vndat" present; read like loose files
+    indexed = 2,  // "_/" present: the data index is consulted first
+    loose = 3,
+};
+
+}  // namespace tdl

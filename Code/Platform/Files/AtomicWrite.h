@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tdl::platform {
+
+// The engine's one way to write a file: the bytes go to a temporary file in the same
+// folder, are flushed to the disk, and the temporary file is then renamed over `path`.
+// A crash or a full disk therefore leaves either the old file or the new one, never a
+// half-written mix. The folder must exist. A file that is replaced keeps its permissions.
+// True when the new content is in place; on false the old file is untouched and no
+// temporary file is left behind.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+}  // namespace tdl::platform

@@ -1,0 +1,85 @@
+#include "Platform/Files/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+namespace tdl::platform {
+
+bool PathExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        try {
+            std::string bytes;
+            bytes.reserve(static_cast<std::size_t>(info.st_size));
+            char buffer[65536];
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got == 0) {
+                    result = std::move(bytes);
+                    break;
+                }
+                if (got < 0) {
+                    if (errno == EINTR) continue;
+                    break;
+                }
+                bytes.append(buffer, static_cast<std::size_t>(got));
+            }
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool RemovePath(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) return ::rmdir(path.c_str()) == 0;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool CreateFolders(const std::string& path) {
+    if (path.empty()) return false;
+    if (IsFolder(path)) return true;
+    // Each prefix that ends just before a '/' is a parent; the whole path comes last.
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (end == std::string::npos) break;
+    }
+    return IsFolder(path);
+}
+
+std::optional<std::vector<std::string>> ListFolder(const std::string& path) {
+    DIR* folder = ::opendir(path.empty() ? "." : path.c_str());
+    if (!folder) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+    return names;
+}
+
+}  // namespace tdl::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Plain file-system operations on UTF-8 paths. None of them throws: a failure is the
+// answer (false or nothing), never an exception.
+namespace tdl::platform {
+
+// True when anything exists at the path (a link counts by what it points to).
+bool PathExists(const std::string& path);
+
+bool IsFolder(const std::string& path);
+
+// The whole file; nothing when it is missing, a folder, unreadable or too large to hold.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Removes a file or an empty folder.
+bool RemovePath(const std::string& path);
+
+// Creates the folder and any missing parents; true when the folder exists afterwards.
+bool CreateFolders(const std::string& path);
+
+// The names in a folder, without "." and ".."; nothing when it cannot be listed.
+std::optional<std::vector<std::string>> ListFolder(const std::string& path);
+
+}  // namespace tdl::platform

@@ -1,0 +1,223 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "89.Misc/Helper.h"
+#include "LoaderTestBase.h"
+#include "Platform/Files/KnownFolders.h"
+
+namespace tdl {
+namespace {
+
+using test::TempProject;
+using Where = TempProject::Where;
+
+class StreamLoadMgrTest : public test::LoaderTestBase {};
+
+TEST_F(StreamLoadMgrTest, InitPreparesAndProvesTheWriteDirectory) {
+    CStreamLoadMgr loader(1);
+    ASSERT_TRUE(InitOn(loader));
+    EXPECT_EQ(loader.GetReadDirectory(), project.ReadDirectory());
+    EXPECT_EQ(loader.GetWriteDirectory(), project.WriteDirectory());
+    EXPECT_EQ(project.List(Where::write), (std::vector<std::string>{"Config/", "SaveData/", "Screenshots/"}));
+    const std::wstring logged = Logged();
+    EXPECT_TRUE(Contains(logged, L"CStreamLoadMgr::Init complete. write success at: tdl_write_check.png\n"));
+    EXPECT_FALSE(Contains(logged, L"GetReadDirectory:")) << "a given directory is not looked for";
+    EXPECT_FALSE(Contains(logged, L"GetWriteDirectory:"));
+}
+
+TEST_F(StreamLoadMgrTest, InitKeepsFoldersThatExistInAnotherCase) {
+    project.MakeFolder("savedata", Where::write);
+    project.MakeFolder("CONFIG", Where::write);
+    CStreamLoadMgr loader(1);
+    ASSERT_TRUE(InitOn(loader));
+    EXPECT_EQ(project.List(Where::write), (std::vector<std::string>{"CONFIG/", "Screenshots/", "savedata/"}));
+}
+
+TEST_F(StreamLoadMgrTest, InitFailures) {
+    struct Case {
+        const char* name;
+        std::function<void(TempProject&, CStreamLoadMgr&)> prepare;
+        std::function<bool(TempProject&, CStreamLoadMgr&)> init;
+        std::vector<std::wstring> logged;
+        std::vector<std::string> writeFolderAfter;
+    } const cases[] = {
+        {"ReadDirectoryGivenTwice",
+         [](TempProject& p, CStreamLoadMgr& l) { ASSERT_TRUE(l.Init(p.ReadDirectory(), p.WriteDirectory())); },
+         [](TempProject& p, CStreamLoadMgr& l) { return l.Init(L"/elsewhere/", L""); },
+         {L"FAILED CHECK: _read_directory.empty() \n", L"FUNCTION:Init"},
+         {"Config/", "SaveData/", "Screenshots/"}},
+        {"WriteDirectoryGivenTwice",
+         [](TempProject& p, CStreamLoadMgr& l) { ASSERT_TRUE(l.Init(p.ReadDirectory(), p.WriteDirectory())); },
+         [](TempProject& p, CStreamLoadMgr& l) { return l.Init(L"", L"/elsewhere/"); },
+         {L"FAILED CHECK: _write_directory.empty() \n", L"FUNCTION:Init"},
+         {"Config/", "SaveData/", "Screenshots/"}},
+        {"FolderCannotBeMade",
+         [](TempProject& p, CStreamLoadMgr&) {
+             // A link to nowhere: nothing exists there, yet nothing can be made there either.
+             ASSERT_EQ(::symlink("/nonexistent-tdl/none", p.Path("Screenshots", Where::write).c_str()), 0);
+         },
+         [](TempProject& p, CStreamLoadMgr& l) { return l.Init(p.ReadDirectory(), p.WriteDirectory()); },
+         {L"CStreamLoadMgr init. could not make folder: "},
+         {"SaveData/", "Screenshots"}},
+        {"WriteTestFails",
+         [](TempProject& p, CStreamLoadMgr&) { p.Write("tdl_write_check.png/in the way", "x", Where::write); },
+         [](TempProject& p, CStreamLoadMgr& l) { return l.Init(p.ReadDirectory(), p.WriteDirectory()); },
+         {L"CStreamLoadMgr init. write test failed\n"},
+         {"Config/", "SaveData/", "Screenshots/", "tdl_write_check.png/", "tdl_write_check.png/in the way"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Remove("", Where::write);
+        project.MakeFolder("", Where::write);
+        CStreamLoadMgr loader(1);
+        c.prepare(project, loader);
+        Logged();
+        EXPECT_FALSE(c.init(project, loader));
+        const std::wstring logged = Logged();
+        for (const auto& part : c.logged) EXPECT_TRUE(Contains(logged, part)) << NHelper::wideToUtf8(logged);
+        EXPECT_FALSE(Contains(logged, L"Init complete"));
+        EXPECT_EQ(project.List(Where::write), c.writeFolderAfter);
+        EXPECT_EQ(loader.GetReadDirectory(), project.ReadDirectory()) << "nothing changed";
+    }
+}
+
+TEST_F(StreamLoadMgrTest, TheFolderThatCannotBeMadeIsNamed) {
+    ASSERT_EQ(::symlink("/nonexistent-tdl/none", project.Path("SaveData", Where::write).c_str()), 0);
+    CStreamLoadMgr loader(1);
+    EXPECT_FALSE(InitOn(loader));
+    EXPECT_TRUE(Contains(Logged(), L"CStreamLoadMgr init. could not make folder: " + project.WriteDirectory() +
+                                       L"SaveData/\n"));
+    EXPECT_FALSE(project.Exists("Screenshots", Where::write)) << "later folders are not tried";
+}
+
+TEST_F(StreamLoadMgrTest, ReadsFindFilesWhateverTheirCase) {
+    project.Write("Config/Settings.XML", "settings");
+    project.Write("Data/Images/BG/Room.png", "room");
+    project.Write("Data/Images/empty.png", "");
+    project.Write("SaveData/Global0.mcdat", "global", Where::write);
+    CStreamLoadMgr loader(1);
+    ASSERT_TRUE(InitOn(loader));
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        StreamDirectory directory;
+        std::string bytes;
+    } const cases[] = {
+        {"ReadDirectory", L"config/settings.xml", StreamDirectory::read, "settings"},
+        {"DataDirectory", L"Images\\bg\\ROOM.png", StreamDirectory::data, "room"},
+        {"DataThroughTheReadDirectory", L"data/images/bg/room.png", StreamDirectory::read, "room"},
+        {"WriteDirectory", L"savedata/global0.mcdat", StreamDirectory::write, "global"},
+        {"DotDotWithinTheProject", L"images/bg/../bg/room.png", StreamDirectory::data, "room"},
+        {"DataDotDotToTheProjectTop", L"../config/settings.xml", StreamDirectory::data, "settings"},
+        {"EmptyFileReadsAsMissing", L"images/empty.png", StreamDirectory::data, ""},
+        {"Missing", L"images/none.png", StreamDirectory::data, ""},
+        {"FolderIsNoFile", L"images/bg/", StreamDirectory::data, ""},
+        {"DotDotOutOfTheProject", L"../write/savedata/global0.mcdat", StreamDirectory::read, ""},
+        {"DotDotOutOfTheWriteDirectory", L"../project/config/settings.xml", StreamDirectory::write, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loader.read_file_bytes(NFilepath(c.path), c.directory), c.bytes);
+    }
+}
+
+TEST_F(StreamLoadMgrTest, WritesAndRemovalsUseTheSpellingOnDisk) {
+    project.Write("Config/settings.xml", "old", Where::write);
+    CStreamLoadMgr loader(1);
+    ASSERT_TRUE(InitOn(loader));
+
+    EXPECT_TRUE(loader.WriteFile(NFilepath(L"config/settings.xml"), StreamDirectory::write, "new"));
+    EXPECT_TRUE(loader.WriteFile(NFilepath(L"/savedata/Slot1.xml"), StreamDirectory::write, "slot"));
+    EXPECT_FALSE(loader.WriteFile(NFilepath(L"/nofolder/a.txt"), StreamDirectory::write, "x")) << "no folder is made";
+    EXPECT_FALSE(loader.WriteFile(NFilepath(L"/../escape.txt"), StreamDirectory::write, "x"));
+    EXPECT_EQ(project.List(Where::write),
+              (std::vector<std::string>{"Config/", "Config/settings.xml", "SaveData/", "SaveData/slot1.xml",
+                                        "Screenshots/"}));
+    EXPECT_EQ(project.Read("Config/settings.xml", Where::write), "new");
+
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        bool removed;
+    } const cases[] = {
+        {"EmptyPath", L"", false},
+        {"Top", L"/", false},
+        {"Missing", L"/savedata/none.xml", false},
+        {"FolderNotEmpty", L"/savedata/", false},
+        {"OutOfTheDirectory", L"/../project", false},
+        {"FileInAnotherCase", L"/CONFIG/SETTINGS.xml", true},
+        {"EmptyFolder", L"/config/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loader.RemoveFile(NFilepath(c.path), StreamDirectory::write), c.removed);
+    }
+    EXPECT_EQ(project.List(Where::write), (std::vector<std::string>{"SaveData/", "SaveData/slot1.xml", "Screenshots/"}));
+    EXPECT_TRUE(project.Exists("", Where::project));
+}
+
+TEST_F(StreamLoadMgrTest, WhatWasFoundIsForgottenAfterTheLoaderRemoves) {
+    project.Write("Saves/a.txt", "one", Where::write);
+    CStreamLoadMgr loader(1);
+    ASSERT_TRUE(InitOn(loader));
+    EXPECT_EQ(loader.read_file_bytes(NFilepath(L"saves/a.txt"), StreamDirectory::write), "one");
+    EXPECT_TRUE(loader.RemoveFile(NFilepath(L"saves/a.txt"), StreamDirectory::write));
+    EXPECT_TRUE(loader.RemoveFile(NFilepath(L"saves/"), StreamDirectory::write));
+    project.Write("SAVES/A.TXT", "two", Where::write);
+    EXPECT_EQ(loader.read_file_bytes(NFilepath(L"saves/a.txt"), StreamDirectory::write), "two");
+}
+
+TEST_F(StreamLoadMgrTest, UnknownDirectoryKindIsAFailedCheck) {
+    CStreamLoadMgr loader(1);
+    ASSERT_TRUE(InitOn(loader));
+    Logged();
+    EXPECT_EQ(loader.get_filepath_prefix(static_cast<StreamDirectory>(7)), L"");
+    const std::wstring logged = Logged();
+    EXPECT_TRUE(Contains(logged, L"FAILED CHECK: false \n\nFILE: ")) << NHelper::wideToUtf8(logged);
+    EXPECT_TRUE(Contains(logged, L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 118 \n"
+                                 L"FUNCTION:get_filepath_prefix\n"));
+}
+
+TEST_F(StreamLoadMgrTest, DirectoriesTheLoaderFindsItself) {
+    CoreHelper::CoreVars().gameplaymode = false;
+    const std::string executable = platform::ExecutablePath().value_or("");
+    const std::wstring folder = NHelper::utf8ToWide(executable.substr(0, executable.rfind('/') + 1));
+    EXPECT_EQ(base_executable_location(), folder);
+    Logged();
+
+    CStreamLoadMgr loader(1);
+    EXPECT_EQ(loader.GetReadDirectory(), folder);
+    EXPECT_EQ(loader.GetWriteDirectory(), folder);
+    EXPECT_EQ(loader.GetReadDirectory(), folder);
+    const std::wstring line = L"base_executable_location filepath: " + NHelper::utf8ToWide(executable) + L"\n";
+    EXPECT_EQ(Logged(), line + L"GetReadDirectory: " + folder + L"\n" + line + L"GetWriteDirectory: " + folder + L"\n");
+}
+
+TEST_F(StreamLoadMgrTest, DataDirectoryIsFixedForTheProcess) {
+    tstring first;
+    {
+        CStreamLoadMgr loader(1);
+        ASSERT_TRUE(InitOn(loader));
+        first = loader.GetDataDirectory();
+    }
+    EXPECT_EQ(first, project.ReadDirectory() + L"Data/");
+    CStreamLoadMgr other(1);
+    other.Init(project.ReadDirectory() + L"Data/Images/", project.WriteDirectory());
+    EXPECT_EQ(other.GetDataDirectory(), first);
+}
+
+TEST_F(StreamLoadMgrTest, PerUserFolderOfTheProject) {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", project.Path("").c_str(), 1);
+    const tstring folder = pref_path_location(L"mygame");
+    previous ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(folder, project.ReadDirectory() + L"Tandrel/mygame/");
+    EXPECT_TRUE(project.Exists("Tandrel/mygame"));
+}
+
+}  // namespace
+}  // namespace tdl

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "Platform/Files/AtomicWrite.h"
+#include "Platform/Files/CaseInsensitivePaths.h"
+#include "Platform/Files/FileSystem.h"
+#include "Platform/Files/KnownFolders.h"
+#include "support/TempProject.h"
+
+namespace tdl::platform {
+namespace {
+
+class PlatformFiles : public testing::Test {
+protected:
+    std::string Base() const { return project.Path(""); }
+
+    test::TempProject project;
+};
+
+TEST_F(PlatformFiles, ResolvesEachComponentWhateverItsCase) {
+    project.Write("Data/Images/Room.PNG", "x");
+    project.Write("Data/Patch/a.txt", "x");
+    project.Write("exact/lower.txt", "x");
+    project.MakeFolder("Twin");
+    project.MakeFolder("tWIN");
+    project.Write("Ümlaut/Ä.txt", "x");
+    struct Case {
+        const char* name;
+        const char* relative;
+        std::optional<std::string> expected;  // relative to the base
+    } const cases[] = {
+        {"ExactSpellingAsIs", "exact/lower.txt", "exact/lower.txt"},
+        {"MixedCaseFoldersAndName", "data/images/room.png", "Data/Images/Room.PNG"},
+        {"MissingRestKeptAsWritten", "data/images/new/file.png", "Data/Images/new/file.png"},
+        {"MissingFileInExistingFolder", "data/patch/b.txt", "Data/Patch/b.txt"},
+        {"DotDotInside", "data/images/../patch/a.txt", "Data/Patch/a.txt"},
+        {"DotAndEmptyComponents", "./data//images/./room.png", "Data/Images/Room.PNG"},
+        {"TrailingSlashIsAFolder", "data/images/", "Data/Images"},
+        {"FirstInByteOrderWhenSeveralMatch", "twin", "Twin"},
+        {"NonAsciiMatchesOnlyExactly", "ümlaut/ä.txt", "ümlaut/ä.txt"},
+        {"DotDotClimbingOutIsRefused", "data/../../outside.txt", std::nullopt},
+        {"LeadingDotDotIsRefused", "../outside.txt", std::nullopt},
+        {"EmptyIsTheBaseItself", "", ""},
+    };
+    CaseInsensitivePaths paths;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto resolved = paths.Resolve(Base(), c.relative);
+        ASSERT_EQ(resolved.has_value(), c.expected.has_value());
+        if (resolved) {
+            EXPECT_EQ(*resolved, Base() + *c.expected);
+        }
+    }
+}
+
+TEST_F(PlatformFiles, ForgetDropsWhatWasFound) {
+    project.Write("Saves/one.txt", "x");
+    CaseInsensitivePaths paths;
+    EXPECT_EQ(paths.Resolve(Base(), "saves/one.txt"), Base() + "Saves/one.txt");
+    project.Remove("Saves");
+    project.Write("SAVES/one.txt", "x");
+    EXPECT_EQ(paths.Resolve(Base(), "saves/one.txt"), Base() + "Saves/one.txt") << "remembered";
+    paths.Forget();
+    EXPECT_EQ(paths.Resolve(Base(), "saves/one.txt"), Base() + "SAVES/one.txt");
+}
+
+TEST_F(PlatformFiles, AtomicWriteCreatesAndReplacesWithoutLeftovers) {
+    const std::string path = project.Path("file.bin");
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("a\0b", 3)));
+    EXPECT_EQ(project.Read("file.bin"), std::string("a\0b", 3));
+
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomic(path, "replaced"));
+    EXPECT_EQ(project.Read("file.bin"), "replaced");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
+
+    ASSERT_TRUE(WriteFileAtomic(path, ""));
+    EXPECT_EQ(project.Read("file.bin"), "");
+    EXPECT_EQ(project.List(), std::vector<std::string>{"file.bin"});
+}
+
+TEST_F(PlatformFiles, AtomicWriteFailuresLeaveTheOldFileAndNoTemporary) {
+    project.Write("keep.txt", "old");
+    project.Write("Folder/inside.txt", "x");
+    struct Case {
+        const char* name;
+        std::string path;
+    } const cases[] = {
+        {"MissingFolder", project.Path("missing/keep.txt")},
+        {"TargetIsAFolder", project.Path("Folder")},
+        {"NoName", project.Path("Folder/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(WriteFileAtomic(c.path, "new"));
+    }
+    EXPECT_EQ(project.Read("keep.txt"), "old");
+    EXPECT_EQ(project.List(), (std::vector<std::string>{"Folder/", "Folder/inside.txt", "keep.txt"}));
+}
+
+// A disk that fills up half-way through the write: the file size limit makes the write
+// fail after some bytes, as a full disk would.
+TEST_F(PlatformFiles, AtomicWriteOnAFullDiskKeepsTheOldContent) {
+    project.Write("save.xml", "old save");
+    rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteFileAtomic(project.Path("save.xml"), std::string(100000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(project.Read("save.xml"), "old save");
+    EXPECT_EQ(project.List(), std::vector<std::string>{"save.xml"});
+}
+
+TEST_F(PlatformFiles, PlainOperations) {
+    project.Write("A/b.txt", "bytes");
+    project.Write("empty.txt", "");
+    EXPECT_TRUE(PathExists(project.Path("A")));
+    EXPECT_FALSE(PathExists(project.Path("a")));
+    EXPECT_EQ(ReadWholeFile(project.Path("A/b.txt")), "bytes");
+    EXPECT_EQ(ReadWholeFile(project.Path("empty.txt")), "");
+    EXPECT_EQ(ReadWholeFile(project.Path("A")), std::nullopt) << "a folder is no file";
+    EXPECT_EQ(ReadWholeFile(project.Path("missing")), std::nullopt);
+    EXPECT_FALSE(RemovePath(project.Path("A"))) << "not empty";
+    EXPECT_TRUE(CreateFolders(project.Path("X/Y/Z")));
+    EXPECT_TRUE(IsFolder(project.Path("X/Y/Z")));
+    EXPECT_TRUE(RemovePath(project.Path("X/Y/Z")));
+    EXPECT_TRUE(RemovePath(project.Path("A/b.txt")));
+    EXPECT_FALSE(RemovePath(project.Path("A/b.txt")));
+    EXPECT_FALSE(CreateFolders(project.Path("empty.txt/sub"))) << "a file in the way";
+}
+
+TEST(KnownFolders, ExecutableAndUserFolder) {
+    const auto executable = ExecutablePath();
+    ASSERT_TRUE(executable);
+    EXPECT_NE(executable->find("tests_Platform"), std::string::npos);
+
+    test::TempProject project;
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", project.Path("").c_str(), 1);
+    const auto folder = UserPrefFolder("Tandrel", "mygame");
+    if (previous) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, project.Path("Tandrel/mygame/"));
+    EXPECT_TRUE(IsFolder(*folder));
+}
+
+}  // namespace
+}  // namespace tdl::platform
