@@ -4,6 +4,7 @@
 
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "support/LogCapture.h"
 
 namespace tdl {
@@ -107,6 +108,25 @@ TEST(NFilepath, ScriptPaths) {
         EXPECT_EQ(CLogMgr::GetInstance().GetLogText(true), c.logged);
     }
     CLogMgr::Destroy();
+}
+
+TEST(NFilepath, ScriptPathExpressionsAreExpanded) {
+    struct Case {
+        const char* name;
+        const wchar_t* script;
+        const wchar_t* path;
+    } const cases[] = {
+        {"Expression", L"\"bg{{1+1}}.png\"", L"/images/bg2.png"},
+        {"ExpandsToNothing", L"\"{{\\\"\\\"}}\"", L"/images/"},
+        {"QuotedWithinTheQuotes", L"\"\\\"Images/a.png\\\"\"", L"/images/a.png"},
+    };
+    test::LogCapture capture;
+    CVarParserMgr::Create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NFilepath::CreateFromScriptPath(L"Images/", c.script).GetText(), c.path);
+    }
+    CVarParserMgr::Destroy();
 }
 
 }  // namespace

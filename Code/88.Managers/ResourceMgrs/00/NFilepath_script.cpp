@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
 
@@ -17,9 +18,11 @@ namespace {
 // line-tracked prefix here.
 tstring CurrentParserPathPrefix() { return {}; }
 
-// Expands the double-brace expressions of a script argument. The variable parser is not
-// part of this build yet, so the text is taken as it is; its text evaluation goes here.
-tstring ExpandScriptExpressions(const tstring& text) { return text; }
+// Unquotes again and expands the double-brace expressions; without a variable parser (tools
+// that run no script) the text is taken as it is.
+tstring ExpandScriptExpressions(const tstring& text) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
+}
 
 }  // namespace
 
