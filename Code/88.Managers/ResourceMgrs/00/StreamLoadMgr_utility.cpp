@@ -2,6 +2,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
+#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -126,7 +127,10 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
         return FetchResult::not_applicable;
     }
 
+    // The worker builds streams, whose bytes are checked against the memory bound: it reads
+    // what the core thread publishes here, never the core's own state.
     _worker_run_mode = CoreHelper::CoreVars().runMode;
+    PublishMemoryBound();
     {
         // Entered before the task can run, so the worker always finds its own mark.
         std::lock_guard lock(_fetch_mutex);
