@@ -1,6 +1,10 @@
 #include "00.Core/CoreHelper.h"
 
 #include "00.Core/CoreMgr.h"
+#include "00.Core/VNState/Entities.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
@@ -16,6 +20,23 @@ namespace {
 // Core thread only, like every line-tracked value that reads it.
 std::optional<std::int32_t> g_mainParserLineStandIn;
 
+// What the checked accessors hand out after their failed check, so that a caller that
+// skipped its test writes into a scratch record rather than through a null pointer.
+// Never destroyed, like every record a destructor may reach at exit.
+template <class Record>
+Record& Scratch() {
+    static auto* record = new Record();
+    return *record;
+}
+
+using StateStack = decltype(CoreMgr::vnstates);
+
+const std::shared_ptr<VNState>* NewestState() {
+    if (!CoreMgr::Exists()) return nullptr;
+    const auto& vnstates = CoreMgr::GetInstance().vnstates;
+    return vnstates.empty() || !vnstates.back() ? nullptr : &vnstates.back();
+}
+
 }  // namespace
 
 tdl::CoreVars& CoreVars(bool reset) {
@@ -28,6 +49,40 @@ tdl::CoreVars& CoreVars(bool reset) {
 HostApp* App() {
     TDL_CHECK(CoreMgr::Exists());
     return CoreMgr::Exists() ? CoreMgr::GetInstance().App() : nullptr;
+}
+
+VNState& CurVNState() {
+    const auto& vnstates = CoreMgr::Exists() ? CoreMgr::GetInstance().vnstates : Scratch<StateStack>();
+    TDL_CHECK(vnstates.empty() == false);
+    const auto* state = NewestState();
+    return state ? **state : Scratch<VNState>();
+}
+
+tdl::Entities& Entities() {
+    VNState& state = CurVNState();
+    return state.pEntities ? *state.pEntities : Scratch<tdl::Entities>();
+}
+
+tdl::SysVars& SysVars() {
+    TDL_CHECK(SysVars_Exists());
+    return SysVars_Exists() ? *(*NewestState())->pSysVars : Scratch<tdl::SysVars>();
+}
+
+bool SysVars_Exists() {
+    const auto* state = NewestState();
+    return state && (*state)->pSysVars;
+}
+
+std::int32_t VNStateCount() {
+    TDL_CHECK(CoreMgr::Exists());
+    return CoreMgr::Exists() ? static_cast<std::int32_t>(CoreMgr::GetInstance().vnstates.size()) : 0;
+}
+
+bool MsgboxScriptExists() {
+    if (!SysVars_Exists() || !CStreamLoadMgr::Exists()) return false;
+    const NFilepath script = SysVars().sysMsgboxScript.getCurVal(true);
+    if (script.IsEmpty()) return false;
+    return CStreamLoadMgr::GetInstance().get_stream(script, StreamLifetime::temporary, StreamDirectory::data) != nullptr;
 }
 
 const std::string& CoreVersion() {

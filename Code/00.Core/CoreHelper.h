@@ -9,7 +9,10 @@
 
 namespace tdl {
 
+class Entities;
 class HostApp;
+class SysVars;
+class VNState;
 
 // The accessors through which the engine reaches the core's shared state without holding
 // the core. They sit on the hottest paths (every line-tracked read computes the line key),
@@ -22,6 +25,21 @@ tdl::CoreVars& CoreVars(bool reset = false);
 // The host application the core was built with; a failed check "CoreMgr::Exists()"
 // (and null) without a core.
 HostApp* App();
+
+// The newest snapshot of the core's story-state stack; a failed check
+// "vnstates.empty() == false" without one (test VNStateCount() first).
+VNState& CurVNState();
+// The system objects of the current snapshot.
+tdl::Entities& Entities();
+// The settings of the current snapshot; a failed check "SysVars_Exists()" without them.
+tdl::SysVars& SysVars();
+// Whether there is a core holding a current snapshot with settings; never reports.
+bool SysVars_Exists();
+// The number of snapshots on the stack; needs the core like App().
+std::int32_t VNStateCount();
+
+// Whether the message-box script the settings name can be loaded; never reports.
+bool MsgboxScriptExists();
 
 // "16.7.1"
 const std::string& CoreVersion();

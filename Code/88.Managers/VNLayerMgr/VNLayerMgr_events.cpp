@@ -1,0 +1,55 @@
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr int kCloseRequest = 1;
+constexpr int kApplicationRunMode = 1;
+
+// The close request writes the system-range variables into the project settings first, as
+// the saveSystemVars command does; that command's handler is called here once it exists.
+void SaveSystemVarsBeforeClose() {}
+
+// The event's command line runs as a line of the base parser (queued in play mode), with
+// `source` as the location that what it creates records; the parser handler is called here
+// once it exists.
+void DispatchOnBaseParser(const tstring& source, const tstring& commandLine) {
+    (void)source;
+    (void)commandLine;
+}
+
+}  // namespace
+
+void CVNLayerMgr::QueueSystemEvent(const int& code) { sysEventQueue.push_back(code); }
+
+void CVNLayerMgr::ProcessSystemEvents() {
+    while (!sysEventQueue.empty()) {
+        const int code = sysEventQueue.front();
+        sysEventQueue.pop_front();
+        if (code != kCloseRequest || CoreHelper::CoreVars().runMode != kApplicationRunMode) continue;
+        SaveSystemVarsBeforeClose();
+        if (TriggerEvent(L"close_signal", 1)) return;
+        CoreHelper::CoreVars().quitRequested = true;
+    }
+}
+
+void CVNLayerMgr::SetEventCommand(const tstring& name, const int& kind, const tstring& commandLine) {
+    CoreHelper::SysVars().events.pushCurVal()[name][kind] = commandLine;
+}
+
+bool CVNLayerMgr::TriggerEvent(const tstring& name, const int& kind) {
+    const SysVars::Events& events = CoreHelper::SysVars().events.getCurVal(true);
+    const auto byName = events.find(name);
+    if (byName == events.end()) return false;
+    const auto byKind = byName->second.find(kind);
+    if (byKind == byName->second.end() || byKind->second.empty()) return false;
+    DispatchOnBaseParser(fmt::format(L"event: '{}' type: '{}'", name, kind), byKind->second);
+    return true;
+}
+
+}  // namespace tdl
