@@ -28,8 +28,8 @@ bool EncryptTextHead(std::string& text);
 // be read or is empty.
 std::optional<std::string> LoadDecryptedFile(const tstring& name);
 // Replaces the content of the file `name` by its bytes after EncryptTextHead, so it encodes
-// a plain file and decodes an encoded one. The new content is written beside the file and
-// moved over it, so a failure leaves the old file whole.
+// a plain file and decodes an encoded one. The file is replaced whole or not at all; a
+// failure is logged as "could not open output file: {}".
 bool EncryptFileInPlace(const tstring& name);
 
 }  // namespace tdl::NEncrypt

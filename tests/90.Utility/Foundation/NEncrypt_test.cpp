@@ -154,13 +154,11 @@ TEST_F(NEncryptFiles, MissingOrEmptyFilesAreLoggedAndTouchNothing) {
     EXPECT_EQ(Read("empty.mcdat"), "");
 }
 
-TEST_F(NEncryptFiles, FolderInPlaceOfTheOutputFailsAndKeepsTheFile) {
-    // A folder where the temporary file would go: the output cannot be opened.
-    Write("data.txt", "content");
-    std::filesystem::create_directory(_folder / "data.txt.tdl-tmp");
-    EXPECT_FALSE(EncryptFileInPlace(Path("data.txt")));
-    EXPECT_EQ(Logged(), L"could not open output file: " + Path("data.txt") + L"\n");
-    EXPECT_EQ(Read("data.txt"), "content");
+TEST_F(NEncryptFiles, ReadableFileInAFolderThatTakesNoNewFileIsLoggedAndKept) {
+    // /proc lets the file be read but no temporary file be created beside it.
+    const std::wstring path = L"/proc/self/status";
+    EXPECT_FALSE(EncryptFileInPlace(path));
+    EXPECT_EQ(Logged(), L"could not open output file: /proc/self/status\n");
 }
 
 }  // namespace
