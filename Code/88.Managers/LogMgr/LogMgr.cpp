@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "89.Misc/Helper.h"
@@ -78,7 +79,9 @@ CLogMgr::EntryFilter CLogMgr::CurrentFilter() {
         return EntryFilter{_publishedRunMode, _publishedGameplay, _publishedSkipping};
     }
     const auto& vars = CoreHelper::CoreVars();
-    EntryFilter filter{vars.runMode, vars.gameplaymode, false};
+    const bool skipping =
+        CoreHelper::SysVars_Exists() && CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip;
+    EntryFilter filter{vars.runMode, vars.gameplaymode, skipping};
     _publishedRunMode = filter.runMode;
     _publishedGameplay = filter.gameplaymode;
     _publishedSkipping = filter.skippingText;

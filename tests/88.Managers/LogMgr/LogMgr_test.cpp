@@ -3,6 +3,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "support/LogCapture.h"
 
@@ -80,6 +82,25 @@ TEST_F(LogMgrTest, ErrorsAreShownAtOnceOnTheCoreThreadInGameplay) {
     const auto boxes = capture.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].second.rfind("[Tandrel] \nbroken\n\n\n", 0), 0u) << boxes[0].second;
+}
+
+// While text is skipped in play only errors reach the log; the switch is read on the core
+// thread when the entry is queued.
+TEST_F(LogMgrTest, SkippingTextKeepsOnlyErrors) {
+    HostApp app(2);
+    CoreMgr::Create(&app);
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    CoreHelper::CoreVars().runMode = 2;
+    log().Log(L"no story state yet", LOG_INFO, false);
+    CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
+    CoreHelper::SysVars().sysTextReadMethod = TextReadMethod::skip;
+    log().Log(L"skipped", LOG_INFO, false);
+    log().Log(L"skipped too", LOG_WARNING, false);
+    log().Log(L"kept error", LOG_ERROR, false);
+    CoreHelper::SysVars().sysTextReadMethod = TextReadMethod::automatic;
+    log().Log(L"reading", LOG_INFO, false);
+    CoreMgr::Destroy();
+    EXPECT_EQ(Written(), L"no story state yet\nkept error\nreading\n");
 }
 
 TEST_F(LogMgrTest, EscapeFormatBracesDoublesEveryBrace) {
