@@ -31,10 +31,13 @@ Record& Scratch() {
 
 using StateStack = decltype(CoreMgr::vnstates);
 
-const std::shared_ptr<VNState>* NewestState() {
-    if (!CoreMgr::Exists()) return nullptr;
-    const auto& vnstates = CoreMgr::GetInstance().vnstates;
-    return vnstates.empty() || !vnstates.back() ? nullptr : &vnstates.back();
+// One singleton read per accessor: these run on every line-tracked read of a setting.
+const StateStack& States() {
+    return CoreMgr::Exists() ? CoreMgr::GetInstance().vnstates : Scratch<StateStack>();
+}
+
+bool HoldsSysVars(const StateStack& vnstates) {
+    return !vnstates.empty() && vnstates.back() && vnstates.back()->pSysVars;
 }
 
 }  // namespace
@@ -52,10 +55,9 @@ HostApp* App() {
 }
 
 VNState& CurVNState() {
-    const auto& vnstates = CoreMgr::Exists() ? CoreMgr::GetInstance().vnstates : Scratch<StateStack>();
+    const StateStack& vnstates = States();
     TDL_CHECK(vnstates.empty() == false);
-    const auto* state = NewestState();
-    return state ? **state : Scratch<VNState>();
+    return vnstates.empty() || !vnstates.back() ? Scratch<VNState>() : *vnstates.back();
 }
 
 tdl::Entities& Entities() {
@@ -64,14 +66,14 @@ tdl::Entities& Entities() {
 }
 
 tdl::SysVars& SysVars() {
+    const StateStack& vnstates = States();
+    // Named after the public test so that the report reads as the callers' precondition.
+    const auto SysVars_Exists = [&] { return HoldsSysVars(vnstates); };
     TDL_CHECK(SysVars_Exists());
-    return SysVars_Exists() ? *(*NewestState())->pSysVars : Scratch<tdl::SysVars>();
+    return SysVars_Exists() ? *vnstates.back()->pSysVars : Scratch<tdl::SysVars>();
 }
 
-bool SysVars_Exists() {
-    const auto* state = NewestState();
-    return state && (*state)->pSysVars;
-}
+bool SysVars_Exists() { return HoldsSysVars(States()); }
 
 std::int32_t VNStateCount() {
     TDL_CHECK(CoreMgr::Exists());
