@@ -19,12 +19,7 @@ std::vector<VarParser::TokenPtr> VarParser::Tokenize(const tstring& text, const 
     // variables of the moment; placeholders stand for values of this evaluation only.
     const bool cacheable = text.find(L"{{") == tstring::npos && (!splices || splices->Empty());
     if (cacheable) {
-        if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) {
-            std::vector<TokenPtr> tokens;
-            tokens.reserve(found->second.size());
-            for (const Token& t : found->second) tokens.push_back(std::make_shared<Token>(t));
-            return tokens;
-        }
+        if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) return found->second;
     }
     std::vector<TokenPtr> tokens;
     const int size = static_cast<int>(text.size());
@@ -38,9 +33,7 @@ std::vector<VarParser::TokenPtr> VarParser::Tokenize(const tstring& text, const 
     }
     if (cacheable) {
         if (_tokenCache.size() >= kTokenCacheLimit) _tokenCache.clear();
-        std::vector<Token>& entry = _tokenCache[text];
-        entry.reserve(tokens.size());
-        for (const TokenPtr& t : tokens) entry.push_back(*t);
+        _tokenCache.emplace(text, tokens);
     }
     return tokens;
 }

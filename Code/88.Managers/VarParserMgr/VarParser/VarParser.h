@@ -24,7 +24,11 @@ namespace tdl::Calc {
 class VarParser {
 public:
     using TokenPtr = std::shared_ptr<Token>;
+    // A function call's arguments.
     using Values = std::deque<TokenPtr>;
+    // The operands and operators of one level, in reading order.
+    using Operands = std::vector<TokenPtr>;
+    using Operators = std::vector<Token>;
 
     // Names, functions and the {{...}} groups inside string literals are resolved through
     // the manager that owns this parser.
@@ -34,10 +38,11 @@ public:
     // with the collected error messages when `logFailure`). Never empty. `splices` holds
     // values that stand in the text as placeholder characters (see Splices).
     TokenPtr Evaluate(const tstring& text, bool logFailure, const Splices* splices = nullptr);
-    // Reduces a token list to one value; false when the expression fails.
+    // Reduces a token list to one value; false when the expression fails. The tokens are
+    // read, never changed.
     bool Eval(TokenPtr& result, std::vector<TokenPtr>&& tokens);
-    // Reduces one level (a group, an index or a call's arguments).
-    bool EvalOp(TokenPtr& result, std::deque<Token>& ops, Values& values);
+    // Reduces one level (a group, an index or a call's arguments); empties both lists.
+    bool EvalOp(TokenPtr& result, Operators& ops, Operands& values);
     // Cuts the token that starts at text[pos] (not a blank) and moves pos past it.
     std::unique_ptr<Token> NextToken(const tstring& text, int& pos, const Splices* splices = nullptr);
 
@@ -48,7 +53,7 @@ public:
     // The value of a name; adds "identifier: '{}' is undefined." when there is none.
     TokenPtr EvalIdentifier(const tstring& name, bool write);
     // container[index] from a level holding exactly the container and the index.
-    bool EvalIndexOp(TokenPtr& result, Values&& values);
+    bool EvalIndexOp(TokenPtr& result, Operands&& values);
 
     // Detail messages of the evaluation in progress, logged when it fails.
     void PushError(tstring message) { _errors.push_back(std::move(message)); }
@@ -59,11 +64,21 @@ private:
     std::vector<TokenPtr> Tokenize(const tstring& text, const Splices* splices);
     std::unique_ptr<Token> NextStringLiteral(const tstring& text, int& pos, const Splices* splices);
 
+    struct Level {
+        Operands values;
+        Operators ops;
+    };
+    Level TakeLevel();
+    void ReturnLevel(Level&& level);
+
     CVarParserMgr& _owner;
     std::vector<tstring> _errors;
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
-    // them), so they can be reused; the evaluator retypes its own copies.
-    std::unordered_map<tstring, std::vector<Token>> _tokenCache;
+    // them), so they can be reused; tokens are never changed once cut.
+    std::unordered_map<tstring, std::vector<TokenPtr>> _tokenCache;
+    // Emptied levels kept with their storage for the next evaluation (nested evaluations
+    // take their own).
+    std::vector<Level> _spareLevels;
 };
 
 }  // namespace tdl::Calc

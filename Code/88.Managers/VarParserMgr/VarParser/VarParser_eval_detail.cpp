@@ -119,8 +119,8 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
     return value;
 }
 
-bool VarParser::EvalIndexOp(TokenPtr& result, Values&& valuesIn) {
-    Values values = std::move(valuesIn);
+bool VarParser::EvalIndexOp(TokenPtr& result, Operands&& valuesIn) {
+    const Operands values = std::move(valuesIn);
     if (values.size() != 2 || !values[0] || !values[1] || !IsContainer(values[0]->type)) return false;
     TokenPtr index = values[1];
     if (index->type == TokenType::IDENTIFIER) index = EvalIdentifier(index->literal, false);

@@ -1,0 +1,140 @@
+// The expression evaluator against Lua 5.3 on the same work: five expressions
+// (arithmetic, comparisons, string concatenation, list indexing, a built-in call) evaluated
+// one million times each, then the same loop as a Lua chunk in this process. Prints the
+// time of each and their ratio. The Lua text spells out the left-to-right order the
+// expression language uses, so both compute the same values (checked at the end).
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+
+namespace {
+
+using tdl::Calc::Token;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kIterations = 1000000;
+
+const wchar_t* const kExpressions[] = {
+    L"(a + b) * 2 - c / 4",
+    L"a < b && (c >= 10)",
+    L"s + \"x\"",
+    L"l[i]",
+    L"tdBenchMax(a, c)",
+};
+
+constexpr const char* kLuaChunk = R"(
+local sum, trues, len = 0, 0, 0
+for n = 1, ITERATIONS do
+  sum = sum + ((a + b) * 2 - c) // 4
+  if a < b and c >= 10 then trues = trues + 1 end
+  len = len + #(s .. "x")
+  sum = sum + l[i + 1]
+  sum = sum + benchMax(a, c)
+end
+return sum, trues, len
+)";
+
+int LuaMax(lua_State* L) {
+    const lua_Integer x = luaL_checkinteger(L, 1);
+    const lua_Integer y = luaL_checkinteger(L, 2);
+    lua_pushinteger(L, x > y ? x : y);
+    return 1;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main() {
+    tdl::HostApp app(1);
+    tdl::CoreMgr::Create(&app);
+    tdl::CLogMgr::Create();  // inactive: nothing is written
+    tdl::CVarParserMgr::Create();
+    auto& mgr = tdl::CVarParserMgr::GetInstance();
+
+    std::unordered_map<std::wstring, tdl::VNVar> vars;
+    vars[L"a"].value = std::make_shared<Token>(3.0);
+    vars[L"b"].value = std::make_shared<Token>(4.0);
+    vars[L"c"].value = std::make_shared<Token>(12.0);
+    vars[L"i"].value = std::make_shared<Token>(1.0);
+    vars[L"s"].value = Token::MakeString(L"name");
+    auto list = std::make_shared<tdl::Calc::ListToken>();
+    for (int k = 0; k < 3; ++k) list->elements.push_back(std::make_shared<Token>(10.0 * (k + 1)));
+    vars[L"l"].value = list;
+    tdl::CVarParserMgr::VariableSources sources;
+    sources.userVars = [&vars](const std::wstring& name, bool) -> tdl::VNVar* {
+        const auto found = vars.find(name);
+        return found == vars.end() ? nullptr : &found->second;
+    };
+    mgr.SetVariableSources(std::move(sources));
+    mgr.RegisterFunction(L"tdBenchMax", [](const tdl::CVarParserMgr::Args& args, tdl::Calc::VarParser& parser) {
+        if (args.size() != 2 || !args[0]->IsNumber() || !args[1]->IsNumber()) {
+            parser.PushInvalidInput();
+            return Token::MakeInvalid();
+        }
+        return std::make_shared<Token>(std::max(args[0]->number, args[1]->number));
+    });
+
+    tdl::Calc::VarParser& parser = *mgr.GetVarParser();
+    double sum = 0;
+    long trues = 0;
+    long len = 0;
+    const auto exprStart = Clock::now();
+    for (int n = 0; n < kIterations; ++n) {
+        sum += parser.Evaluate(kExpressions[0], true)->number;
+        trues += parser.Evaluate(kExpressions[1], true)->type == tdl::Calc::TokenType::BTRUE ? 1 : 0;
+        len += static_cast<long>(parser.Evaluate(kExpressions[2], true)->GetText().size());
+        sum += parser.Evaluate(kExpressions[3], true)->number;
+        sum += parser.Evaluate(kExpressions[4], true)->number;
+    }
+    const double exprSeconds = Seconds(Clock::now() - exprStart);
+
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushinteger(L, 3), lua_setglobal(L, "a");
+    lua_pushinteger(L, 4), lua_setglobal(L, "b");
+    lua_pushinteger(L, 12), lua_setglobal(L, "c");
+    lua_pushinteger(L, 1), lua_setglobal(L, "i");
+    lua_pushstring(L, "name"), lua_setglobal(L, "s");
+    lua_createtable(L, 3, 0);
+    for (int k = 1; k <= 3; ++k) lua_pushinteger(L, 10 * k), lua_rawseti(L, -2, k);
+    lua_setglobal(L, "l");
+    lua_pushcfunction(L, LuaMax), lua_setglobal(L, "benchMax");
+    lua_pushinteger(L, kIterations), lua_setglobal(L, "ITERATIONS");
+    const auto luaStart = Clock::now();
+    if (luaL_loadstring(L, kLuaChunk) != LUA_OK || lua_pcall(L, 0, 3, 0) != LUA_OK) {
+        std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+        return 1;
+    }
+    const double luaSeconds = Seconds(Clock::now() - luaStart);
+    const double luaSum = static_cast<double>(lua_tointeger(L, -3));
+    const long luaTrues = static_cast<long>(lua_tointeger(L, -2));
+    const long luaLen = static_cast<long>(lua_tointeger(L, -1));
+    lua_close(L);
+
+    if (sum != luaSum || trues != luaTrues || len != luaLen) {
+        std::fprintf(stderr, "results differ: %.0f/%.0f %ld/%ld %ld/%ld\n", sum, luaSum, trues, luaTrues, len, luaLen);
+        return 1;
+    }
+    std::printf("expressions: %.3f s (%.0f ns per evaluation)\n", exprSeconds, exprSeconds * 1e9 / (5.0 * kIterations));
+    std::printf("lua 5.3:     %.3f s\n", luaSeconds);
+    std::printf("ratio:       %.1f\n", exprSeconds / luaSeconds);
+    tdl::CVarParserMgr::Destroy();
+    tdl::CLogMgr::Destroy();
+    tdl::CoreMgr::Destroy();
+    return 0;
+}
