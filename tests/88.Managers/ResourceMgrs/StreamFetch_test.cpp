@@ -5,6 +5,7 @@
 
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/VNState.h"
 #include "LoaderTestBase.h"
 
 namespace tdl {
@@ -32,7 +33,7 @@ class StreamFetchTest : public test::LoaderTestBase {
 protected:
     void SetUp() override {
         LoaderTestBase::SetUp();
-        CoreMgr::Create(&app);
+        CoreMgr::Create(&app).vnstates.push_back(std::make_shared<VNState>());
         project.Write("Data/Images/a.png", "a");
         project.Write("Data/Images/b.png", "b");
         project.Write("Data/Images/gate.png", "gate");
@@ -164,12 +165,11 @@ TEST_F(StreamFetchTest, AnswersBeforeAnyFetch) {
     EXPECT_EQ(Trigger(L"", callback), FetchResult::ready);
     EXPECT_EQ(Trigger(L"/config/settings.xml", callback), FetchResult::not_applicable);
     EXPECT_FALSE(ran);
-    CoreMgr::Destroy();
+    CoreMgr::GetInstance().vnstates.clear();
     EXPECT_EQ(Trigger(L"/images/a.png", callback), FetchResult::failed) << "no story state yet";
     EXPECT_FALSE(ran);
     EXPECT_EQ(Logged(), L"");
     EXPECT_EQ(loader.loads, 0);
-    CoreMgr::Create(&app);
 }
 
 TEST_F(StreamFetchTest, OutsideGameplayTheFileIsReadAtOnce) {
@@ -230,7 +230,7 @@ class CommandAdapterTest : public test::LoaderTestBase {
 protected:
     void SetUp() override {
         LoaderTestBase::SetUp();
-        CoreMgr::Create(&app);
+        CoreMgr::Create(&app).vnstates.push_back(std::make_shared<VNState>());
         for (const char* name : {"a", "b", "c"}) project.Write(std::string("Data/Images/") + name + ".png", name);
         CStreamLoadMgr::Create(1);
         ASSERT_TRUE(InitOn(CStreamLoadMgr::GetInstance()));

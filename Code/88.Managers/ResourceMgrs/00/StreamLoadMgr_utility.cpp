@@ -1,7 +1,6 @@
 #include <fmt/xchar.h>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
@@ -22,10 +21,6 @@ namespace {
 
 // Set on the loader's worker thread, which must not read the core's record.
 thread_local bool t_onFetchWorker = false;
-
-// Fetches wait for the first story state. The core's state stack is not part of this
-// build yet, so the story state exists as soon as the engine core does.
-bool StoryStateExists() { return CoreMgr::Exists(); }
 
 }  // namespace
 
@@ -100,7 +95,7 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
                                                           const StreamLifetime& lifetime,
                                                           const StreamDirectory& directory) {
     const bool direct = !CoreHelper::CoreVars().gameplaymode;
-    if (!StoryStateExists()) return FetchResult::failed;
+    if (!CoreHelper::SysVars_Exists()) return FetchResult::failed;
     if (path.IsEmpty()) return FetchResult::ready;
     if (NeedsNoFetch(path.GetText())) return FetchResult::not_applicable;
     if (direct) return FetchNow(path, onReady, lifetime, directory);
