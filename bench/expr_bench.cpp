@@ -7,14 +7,16 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 
+#include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
@@ -62,11 +64,12 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 int main() {
     tdl::HostApp app(1);
     tdl::CoreMgr::Create(&app);
+    tdl::CoreMgr::GetInstance().vnstates.push_back(std::make_shared<tdl::VNState>());
     tdl::CLogMgr::Create();  // inactive: nothing is written
     tdl::CVarParserMgr::Create();
     auto& mgr = tdl::CVarParserMgr::GetInstance();
 
-    std::unordered_map<std::wstring, tdl::VNVar> vars;
+    auto& vars = tdl::CoreHelper::SysVars().userVars.getCurVal(false);
     vars[L"a"].value = std::make_shared<Token>(3.0);
     vars[L"b"].value = std::make_shared<Token>(4.0);
     vars[L"c"].value = std::make_shared<Token>(12.0);
@@ -75,12 +78,6 @@ int main() {
     auto list = std::make_shared<tdl::Calc::ListToken>();
     for (int k = 0; k < 3; ++k) list->elements.push_back(std::make_shared<Token>(10.0 * (k + 1)));
     vars[L"l"].value = list;
-    tdl::CVarParserMgr::VariableSources sources;
-    sources.userVars = [&vars](const std::wstring& name, bool) -> tdl::VNVar* {
-        const auto found = vars.find(name);
-        return found == vars.end() ? nullptr : &found->second;
-    };
-    mgr.SetVariableSources(std::move(sources));
     mgr.RegisterFunction(L"tdBenchMax", [](const tdl::CVarParserMgr::Args& args, tdl::Calc::VarParser& parser) {
         if (args.size() != 2 || !args[0]->IsNumber() || !args[1]->IsNumber()) {
             parser.PushInvalidInput();

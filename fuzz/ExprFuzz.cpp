@@ -3,14 +3,16 @@
 // nothing may crash, leak or hit undefined behaviour.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include <pugixml.hpp>
 
+#include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
@@ -22,14 +24,15 @@ namespace {
 
 using tdl::Calc::Token;
 
-// A core, an inactive log (entries are dropped) and a few variables of every kind, built
-// once for the whole run.
+// A core with a story state, an inactive log (entries are dropped) and a few user
+// variables of every kind, built once for the whole run.
 struct World {
     tdl::HostApp app{1};
-    std::map<std::wstring, tdl::VNVar> vars;
 
     World() {
         tdl::CoreMgr::Create(&app);
+        tdl::CoreMgr::GetInstance().vnstates.push_back(std::make_shared<tdl::VNState>());
+        auto& vars = tdl::CoreHelper::SysVars().userVars.getCurVal(false);
         tdl::CLogMgr::Create();
         tdl::CVarParserMgr::Create();
         auto list = std::make_shared<tdl::Calc::ListToken>();
@@ -42,12 +45,6 @@ struct World {
         vars[L"n"].value = std::make_shared<Token>(5.0);
         vars[L"s"].value = Token::MakeString(L"x\" + tdDevTestFunction(l) + \"");
         vars[L"b"].value = Token::MakeTrue();
-        tdl::CVarParserMgr::VariableSources sources;
-        sources.userVars = [this](const std::wstring& name, bool) -> tdl::VNVar* {
-            const auto found = vars.find(name);
-            return found == vars.end() ? nullptr : &found->second;
-        };
-        tdl::CVarParserMgr::GetInstance().SetVariableSources(std::move(sources));
     }
 };
 

@@ -31,18 +31,18 @@ public:
     // after PushInvalidInput; INVALID or UNDEFINED fails the calling expression.
     using BuiltinFunction = std::function<TokenPtr(const Args& args, Calc::VarParser& parser)>;
 
-    // What the lookup of names needs from the parts of the engine that own variables.
-    // Each is optional; a missing one means that part does not run.
+    // What the lookup of names needs from parts of the engine that are wired in from
+    // outside (the user variables come from CoreHelper::SysVars()). Each is optional; a
+    // missing one means that part does not run.
     struct VariableSources {
         // A table of variables by exact name: the variable as read at the current line
         // (trimmed current values) or, with `write`, taken for writing at the current line
         // (its entry for that line created from the current value when missing). Null when
         // the table has no such name.
         using Table = std::function<VNVar*(const tstring& name, bool write)>;
-        // The current parser's script-local variables (`Parser::Vars`).
+        // The current parser's script-local variables (`Parser::Vars` of
+        // CParserMgr::CurParser()); the parser manager installs it.
         Table scriptLocals;
-        // The user variables of the current system state (`SysVars::UserVars`).
-        Table userVars;
         // The script location a CLocation built now would record ("{}:{}", script and
         // line); written into a variable's created_at when it is fetched for writing.
         std::function<tstring()> currentLocation;
@@ -97,7 +97,9 @@ private:
     void RegisterStringFunctions();
     void RegisterSystemFunctions();
 
-    TokenPtr VariableFromTable(const VariableSources::Table& table, const tstring& name, bool write, bool& found);
+    // The variable's own value and its created_at stamp when fetched for writing; null
+    // when `var` is.
+    TokenPtr VariableValue(VNVar* var, bool write);
 
     std::unique_ptr<Calc::VarParser> _varparser;
     std::unordered_map<tstring, BuiltinFunction> _functions;

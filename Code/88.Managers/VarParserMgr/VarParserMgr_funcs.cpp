@@ -1,6 +1,8 @@
 #include <fmt/xchar.h>
 
+#include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
+#include "00.Core/VNState/SysVars.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
@@ -39,10 +41,19 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
     return Calc::Token::MakeUndefined();
 }
 
-CVarParserMgr::TokenPtr CVarParserMgr::VariableFromTable(const VariableSources::Table& table, const tstring& name,
-                                                         bool write, bool& found) {
-    VNVar* var = table ? table(name, write) : nullptr;
-    found = var != nullptr;
+namespace {
+
+VNVar* UserVariable(const tstring& name, bool write) {
+    if (!CoreHelper::SysVars_Exists()) return nullptr;
+    auto& table = CoreHelper::SysVars().userVars;
+    SysVars::UserVars& vars = write ? table.pushCurVal() : table.getCurVal(true);
+    const auto found = vars.find(name);
+    return found == vars.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+CVarParserMgr::TokenPtr CVarParserMgr::VariableValue(VNVar* var, bool write) {
     if (!var) return nullptr;
     if (!TDL_CHECK_AS(var->value != nullptr, "var.value")) return Calc::Token::MakeUndefined();
     if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
@@ -66,9 +77,8 @@ CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, boo
             _sources.backlogScrollPosition ? _sources.backlogScrollPosition() : std::nullopt;
         return std::make_shared<Calc::Token>(Calc::TokenType::FLOAT, position.value_or(0.0));
     }
-    bool found = false;
-    if (TokenPtr value = VariableFromTable(_sources.scriptLocals, name, write, found); found) return value;
-    if (TokenPtr value = VariableFromTable(_sources.userVars, name, write, found); found) return value;
+    VNVar* local = _sources.scriptLocals ? _sources.scriptLocals(name, write) : nullptr;
+    if (TokenPtr value = VariableValue(local ? local : UserVariable(name, write), write)) return value;
     LogOrPrint(fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
     return Calc::Token::MakeUndefined();
 }

@@ -9,6 +9,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
@@ -28,19 +30,19 @@ inline std::wstring Show(const Calc::Token& t) {
     }
 }
 
-// A running core, log and variable-parser manager, with two plain variable tables standing
-// in for the script-local and the user variables.
+// A running core with one story state, a log and the variable-parser manager; a plain
+// table stands in for the script-local variables of a parser.
 class ExprTest : public testing::Test {
 protected:
     void SetUp() override {
         CoreHelper::CoreVars(true);
         CoreMgr::Create(&app);
+        CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
         CLogMgr::Create();
         CLogMgr::GetInstance().SetActive(true);
         CVarParserMgr::Create();
         CVarParserMgr::VariableSources sources;
         sources.scriptLocals = [this](const std::wstring& name, bool write) { return Find(locals, name, write); };
-        sources.userVars = [this](const std::wstring& name, bool write) { return Find(users, name, write); };
         sources.currentLocation = [this] { return location; };
         sources.backlogScrollPosition = [this] { return backlog; };
         mgr().SetVariableSources(std::move(sources));
@@ -62,15 +64,16 @@ protected:
     }
     std::wstring Eval(const std::wstring& text) { return Show(*parser().Evaluate(text, true)); }
 
-    void SetUser(const std::wstring& name, std::shared_ptr<Calc::Token> value) {
-        users[name].value = std::move(value);
-        users[name].range = VNVarRange::TEMP_GLOBAL;
+    // A user variable of the current system state, at the current line.
+    static VNVar& User(const std::wstring& name) { return CoreHelper::SysVars().userVars.getCurVal(false)[name]; }
+    static void SetUser(const std::wstring& name, std::shared_ptr<Calc::Token> value) {
+        User(name).value = std::move(value);
+        User(name).range = VNVarRange::TEMP_GLOBAL;
     }
 
     HostApp app{1};
     LogCapture capture;
     std::map<std::wstring, VNVar> locals;
-    std::map<std::wstring, VNVar> users;
     std::map<std::wstring, int> writes;
     std::wstring location = L"test.txt:7";
     std::optional<double> backlog;

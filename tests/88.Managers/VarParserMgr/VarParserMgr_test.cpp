@@ -159,12 +159,18 @@ TEST_F(VarParserMgrTest, VariableLookupRules) {
     backlog.reset();
     EXPECT_EQ(Show(*mgr().getVariableValue(L"vn_backlog_pos", false)), L"FLOAT 0");
 
-    users[L"broken"].value.reset();
+    User(L"broken").value.reset();
     EXPECT_EQ(Show(*mgr().getVariableValue(L"broken", false)), L"UNDEFINED undefined");
     EXPECT_NE(Logged().find(L"FAILED CHECK: var.value \n"), std::wstring::npos);
 
-    EXPECT_EQ(mgr().getVariableValue(L"n", true).get(), users[L"n"].value.get());
-    EXPECT_EQ(users[L"n"].created_at, L"test.txt:7");
+    // Fetched for writing, the variable gets an entry for the current line (a copy of the
+    // latest), and that entry's token is handed out.
+    const Calc::Token* before = User(L"n").value.get();
+    const auto written = mgr().getVariableValue(L"n", true);
+    EXPECT_NE(written.get(), before);
+    EXPECT_EQ(written.get(), User(L"n").value.get());
+    EXPECT_EQ(User(L"n").created_at, L"test.txt:7");
+    EXPECT_EQ(mgr().getVariableValue(L"n", true).get(), written.get());
 }
 
 TEST_F(VarParserMgrTest, WithoutACoreNothingIsLookedUp) {

@@ -233,15 +233,17 @@ TEST_F(EvalTest, Indexing) {
 
 TEST_F(EvalTest, ReadingAVariableSharesItsToken) {
     const auto value = parser().Evaluate(L"l", false);
-    EXPECT_EQ(value.get(), users[L"l"].value.get());
+    EXPECT_EQ(value.get(), User(L"l").value.get());
     const auto element = parser().Evaluate(L"l[2]", false);
-    EXPECT_EQ(element.get(), dynamic_cast<Calc::ListToken&>(*users[L"l"].value).elements[2].get());
-    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(element.get(), dynamic_cast<Calc::ListToken&>(*User(L"l").value).elements[2].get());
+    EXPECT_TRUE(User(L"l").created_at.empty());
     // A function argument naming a variable is fetched for writing and stamped with the
     // calling location.
     EXPECT_EQ(Eval(L"tdArgs(l)"), L"STRING \"[LIST LIST]\"");
+    EXPECT_EQ(User(L"l").created_at, L"test.txt:7");
+    locals[L"l"].value = List({});
+    EXPECT_EQ(Eval(L"tdArgs(l)"), L"STRING \"[LIST LIST]\"");
     EXPECT_EQ(writes[L"l"], 1);
-    EXPECT_EQ(users[L"l"].created_at, L"test.txt:7");
 }
 
 TEST_F(EvalTest, FailureWithoutLoggingStaysQuietAndErrorsAreKept) {
