@@ -1,6 +1,12 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 
+#include "89.Misc/Helper.h"
+
 namespace tdl::Calc {
+
+tstring HashMapToken::KeyText(const Token& key) {
+    return key.type == TokenType::STRING ? NHelper::removeQuotes(key.literal) : key.GetText();
+}
 
 std::unique_ptr<Token> HashMapToken::Clone() const {
     auto copy = std::make_unique<HashMapToken>();

@@ -13,6 +13,11 @@ struct HashMapToken : Token {
 
     HashMapToken() : Token(TokenType::HASH_MAP, tstring(L"HASH_MAP")) { entries.max_load_factor(1.0f); }
 
+    // The entry a key token names: a string's text without its quotes, a number's text
+    // form ("3", "1.500000"), so that a number key reaches the entry its digits name.
+    // The index operator and the hash-map functions take keys through this.
+    static tstring KeyText(const Token& key);
+
     std::unique_ptr<Token> Clone() const override;
     bool Equals(const Token& other) const override;
 };

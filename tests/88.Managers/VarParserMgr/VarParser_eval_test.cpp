@@ -25,7 +25,7 @@ struct Case {
 };
 
 // Variables: x = 1, t = true, f0 = false, s = "ab", l = [10, 20, 30], l2 = [1], e = [],
-// m = {"k": 5}, neg = -1; functions: tdArgs answers its arguments as one string, tdBad
+// m = {"k": 5, "2": 6, a"b: 8}, neg = -1; functions: tdArgs answers its arguments as one string, tdBad
 // refuses its input.
 class EvalTest : public test::ExprTest {
 protected:
@@ -41,6 +41,8 @@ protected:
         SetUser(L"neg", std::make_shared<Token>(-1.0));
         auto map = std::make_shared<Calc::HashMapToken>();
         map->entries.emplace(L"k", std::make_shared<Token>(5.0));
+        map->entries.emplace(L"2", std::make_shared<Token>(6.0));
+        map->entries.emplace(L"a\"b", std::make_shared<Token>(8.0));
         SetUser(L"m", map);
         mgr().RegisterFunction(L"tdArgs", [](const CVarParserMgr::Args& args, Calc::VarParser&) {
             std::wstring text;
@@ -221,7 +223,9 @@ TEST_F(EvalTest, Indexing) {
         {"StringIndexOfList", L"l[\"1\"]", L"INVALID invalid", L"invalid calc expression: l[\"1\"] \nerror info: \n"},
         {"MapKey", L"m[\"k\"]", L"INTEGER 5"},
         {"MissingKeyIsUndefinedAndGoesOn", L"m[\"zz\"] == undefined", L"BTRUE true"},
-        {"NumberKeyUsesItsText", L"m[5] == undefined", L"BTRUE true"},
+        {"NumberKeyUsesItsText", L"m[2]", L"INTEGER 6"},
+        {"FloatKeyUsesItsSixDecimals", L"m[2.0] == undefined", L"BTRUE true"},
+        {"EscapedQuoteInKey", L"m[\"a\\\"b\"]", L"INTEGER 8"},
         {"BoolKeyFails", L"m[true]", L"INVALID invalid", L"invalid calc expression: m[true] \nerror info: \n"},
         {"IndexOfNoContainer", L"x[0]", L"INVALID invalid", L"invalid calc expression: x[0] \nerror info: \n"},
         {"BracketWithoutValue", L"[0]", L"INVALID invalid", L"invalid calc expression: [0] \nerror info: \n"},

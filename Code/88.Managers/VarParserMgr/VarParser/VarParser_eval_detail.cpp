@@ -143,8 +143,7 @@ bool VarParser::EvalIndexOp(TokenPtr& result, Operands&& valuesIn) {
     }
     if (const auto* map = dynamic_cast<const HashMapToken*>(values[0].get())) {
         if (!index->IsStringOrNumber()) return false;
-        const tstring key = index->type == TokenType::STRING ? NHelper::removeQuotes(index->literal) : index->GetText();
-        const auto found = map->entries.find(key);
+        const auto found = map->entries.find(HashMapToken::KeyText(*index));
         result = found != map->entries.end() && found->second ? found->second : Token::MakeUndefined();
         return true;
     }
