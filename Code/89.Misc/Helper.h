@@ -124,6 +124,14 @@ struct TokenColour {
 // tokens with an optional fourth for alpha. Decimal channels are not limited to 0..255.
 TokenColour getColourFromTokens(TokenView tokens, int index);
 
+// ---- Script variables --------------------------------------------------------------------
+
+// Whether every name is a user variable of the current story state (at the current line)
+// whose value is a number, or a string. True for an empty list. A variable without a value
+// is a failed check and answers false.
+bool CheckVarsAreNumbers(const std::vector<tstring>& names);
+bool CheckVarsAreStrings(const std::vector<tstring>& names);
+
 // ---- Time --------------------------------------------------------------------------------
 
 // The current local time formatted with `format` ("%y%m%d_%H%M%S" and the other strftime
