@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "support/LogCapture.h"
+#include "support/LoggedText.h"
 #include "support/TempProject.h"
 
 namespace tdl::test {
@@ -28,15 +28,7 @@ protected:
     }
 
     // What was logged since the last call, without the timing lines of every load.
-    static std::wstring Logged() {
-        CLogMgr::GetInstance().Flush();
-        std::wistringstream lines(CLogMgr::GetInstance().GetLogText(true));
-        std::wstring kept;
-        for (std::wstring line; std::getline(lines, line);) {
-            if (!line.starts_with(L"LogClockPassed: ")) kept += line + L"\n";
-        }
-        return kept;
-    }
+    static std::wstring Logged() { return TakeLoggedText({L"LogClockPassed: "}); }
 
     static bool Contains(const std::wstring& text, const std::wstring& part) {
         return text.find(part) != std::wstring::npos;

@@ -1,0 +1,309 @@
+#include "89.Misc/Helper_xml.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/HostApp.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Foundation/NEncrypt.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Time/SteadyClock.h"
+
+namespace tdl::NHelperXML {
+
+namespace {
+
+const wchar_t* const kSettingsName = L"settings.xml";
+const wchar_t* const kDevSettingsName = L"settings_dev.xml";
+const wchar_t* const kSaveDataFolder = L"SaveData/";
+const wchar_t* const kGlobalSaveName = L"global0.xml";
+
+// Answers remembered for the rest of the process (or until ForgetRememberedAnswers).
+// Never destroyed: settings may still be read while managers are deleted at exit.
+struct Remembered {
+    std::mutex pathsMutex;
+    std::unordered_map<tstring, NFilepath> settingsPaths;  // by settings file name
+    std::mutex devMutex;
+    std::optional<bool> devSettings;
+    std::atomic<bool> writeDirectoryLogged{false};
+};
+
+Remembered& remembered() {
+    static auto* r = new Remembered;
+    return *r;
+}
+
+void LogRequiresLoader() { LogOrPrint(std::string("NHelperXML requires CStreamLoadMgr"), LOG_ERROR); }
+
+// A failed load of a settings file, reported like a failed check of the caller's.
+void ReportLoadFailed(const char* condition, int line, const char* function) {
+    ReportFailedCheck(condition, __FILE__, line, function, std::string());
+    platform::BreakIfDebuggerAttached();
+}
+
+ConfigSettings NewConfigSettings() { return ConfigSettings{pugi::xml_node(), std::make_unique<pugi::xml_document>()}; }
+
+ConfigSettings WithElement(ConfigSettings settings, const char* element) {
+    settings.node = settings.document->child("Vantrelle").child(element);
+    return settings;
+}
+
+tstring getOrAddSettingValue(const char* element, const tstring& name, bool& loaded) {
+    pugi::xml_document config;
+    loaded = LoadConfigFile(config);
+    if (!loaded) return tstring();
+    const auto [attribute, added] = getOrAddAttribute(config.child("Vantrelle").child(element), name);
+    if (added && !SaveConfigFile(config)) {
+        LogOrPrint(fmt::format(L"{} update failed. potential write-failure to read-only directory", kSettingsName),
+                   LOG_WARNING);
+    }
+    return fromXml(attribute.value());
+}
+
+// Settings files that must not be saved: one searched for and not found names no file.
+bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path) {
+    if (path == NFilepath()) {
+        LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(path.GetText())), LOG_ERROR);
+        return false;
+    }
+    return SaveFile(document, path);
+}
+
+}  // namespace
+
+std::string toXml(const tstring& text) { return NHelper::wideToUtf8(text); }
+
+tstring fromXml(const char* utf8Text) { return NHelper::utf8ToWide(utf8Text == nullptr ? "" : utf8Text); }
+
+bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+    if (!CStreamLoadMgr::Exists()) {
+        LogRequiresLoader();
+        return false;
+    }
+    const std::int64_t start = platform::SteadyNowNs();
+    const bool encrypted = isEncryptedFilepath(path);
+    const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
+    const auto stream = CStreamLoadMgr::GetInstance().get_stream_overwriteIfExists(
+        stored, StreamLifetime::temporary, directory, false);
+    if (!stream) return false;
+    std::string bytes = stream->content();
+    if (encrypted) NEncrypt::EncryptText(bytes, -1);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    if (parsed.status != pugi::status_ok) {
+        LogOrPrint(fmt::format("Xml file ({}) not found.", NHelper::wideToUtf8(path.GetText())), LOG_ERROR);
+        return false;
+    }
+    NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));
+    return true;
+}
+
+bool LoadFile(pugi::xml_document& document, const NFilepath& path) {
+    return LoadFile_Actual(document, path, StreamDirectory::read);
+}
+
+bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path) {
+    if (!CStreamLoadMgr::Exists()) return false;
+    return LoadFile_Actual(document, path, StreamDirectory::write);
+}
+
+bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+    std::ostringstream text;
+    document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
+    std::string bytes = text.str();
+
+    const std::int64_t start = platform::SteadyNowNs();
+    NFilepath stored = path;
+    if (isEncryptedFilepath(path)) {
+        const std::int64_t encryptStart = platform::SteadyNowNs();
+        NEncrypt::EncryptText(bytes, -1);
+        stored = toEncryptedFilepath(path);
+        NHelper::CalcTimePassed(encryptStart, fmt::format(L"xml: encrypt. {}", stored.GetText()));
+    }
+    NHelper::CalcTimePassed(start, fmt::format(L"xml: encrypt-out. {}", stored.GetText()));
+
+    const std::int64_t writeStart = platform::SteadyNowNs();
+    if (!CStreamLoadMgr::GetInstance().WriteFile(stored, directory, bytes)) {
+        LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(stored.GetText())), LOG_ERROR);
+        return false;
+    }
+    NHelper::CalcTimePassed(writeStart, fmt::format(L"xml: write_string. {}", stored.GetText()));
+    return true;
+}
+
+bool SaveFile(const pugi::xml_document& document, const NFilepath& path) {
+    if (!CStreamLoadMgr::Exists()) {
+        LogRequiresLoader();
+        return false;
+    }
+    return SaveFile_Actual(document, path, StreamDirectory::write);
+}
+
+NFilepath getConfigFile_filepath_actual(const NFilepath& name) {
+    auto& r = remembered();
+    std::lock_guard lock(r.pathsMutex);
+    if (auto known = r.settingsPaths.find(name.GetText()); known != r.settingsPaths.end()) return known->second;
+
+    pugi::xml_document scratch;
+    NFilepath location = name;
+    if (!LoadFile(scratch, location)) {
+        location = NFilepath(CONFIG_FOLDER + name.RelativeText());
+        if (!LoadFile(scratch, location)) {
+            TDL_CHECK_INFO(false, fmt::format(L"file: '{}' does not exist.", name.GetText()));
+            location = NFilepath();
+        }
+    }
+    r.settingsPaths.emplace(name.GetText(), location);
+    return location;
+}
+
+NFilepath getConfigFile_filepath() { return getConfigFile_filepath_actual(NFilepath(kSettingsName)); }
+
+NFilepath getDevConfigFile_filepath() { return getConfigFile_filepath_actual(NFilepath(kDevSettingsName)); }
+
+bool LoadConfigFile(pugi::xml_document& document) {
+    const NFilepath path = getConfigFile_filepath();
+    if (!LoadFile_FromWriteDirectory(document, path)) return LoadConfigFile_FromReadDirectory(document);
+    if (!remembered().writeDirectoryLogged.exchange(true)) {
+        const tstring full = CStreamLoadMgr::GetInstance().GetWriteDirectory() + path.RelativeText();
+        LogOrPrint(fmt::format("LoadConfigFile from write directory success. path: '{}'", NHelper::wideToUtf8(full)),
+                   LOG_INFO);
+    }
+    return true;
+}
+
+bool LoadConfigFile_FromReadDirectory(pugi::xml_document& document) {
+    return LoadFile(document, getConfigFile_filepath());
+}
+
+bool SaveConfigFile(const pugi::xml_document& document) {
+    return SaveSettingsFile(document, getConfigFile_filepath());
+}
+
+bool LoadDevConfigFile(pugi::xml_document& document) { return LoadFile(document, getDevConfigFile_filepath()); }
+
+bool SaveDevConfigFile(const pugi::xml_document& document) {
+    return SaveSettingsFile(document, getDevConfigFile_filepath());
+}
+
+bool hasConfigFile() {
+    pugi::xml_document scratch;
+    return LoadFile(scratch, NFilepath(kSettingsName)) ||
+           LoadFile(scratch, NFilepath(CONFIG_FOLDER + kSettingsName));
+}
+
+bool hasDevSettings() {
+    auto& r = remembered();
+    std::lock_guard lock(r.devMutex);
+    if (r.devSettings) return *r.devSettings;
+    TDL_CHECK(CStreamLoadMgr::Exists());
+    if (!CStreamLoadMgr::Exists()) return false;
+    auto& loader = CStreamLoadMgr::GetInstance();
+    const auto exists = [&loader](const tstring& name) {
+        return loader.get_stream_overwriteIfExists(NFilepath(name), StreamLifetime::temporary,
+                                                   StreamDirectory::read, false) != nullptr;
+    };
+    r.devSettings = exists(kDevSettingsName) || exists(CONFIG_FOLDER + kDevSettingsName);
+    return *r.devSettings;
+}
+
+ConfigSettings getConfigSettings() {
+    ConfigSettings result = NewConfigSettings();
+    if (!LoadConfigFile(*result.document)) ReportLoadFailed("LoadConfigFile(config)", __LINE__, __func__);
+    return WithElement(std::move(result), "Settings");
+}
+
+ConfigSettings getConfigGameSettings() {
+    ConfigSettings result = NewConfigSettings();
+    if (!LoadConfigFile(*result.document)) ReportLoadFailed("LoadConfigFile(config)", __LINE__, __func__);
+    return WithElement(std::move(result), "GameSettings");
+}
+
+ConfigSettings getConfigSettings_FromReadDirectory() {
+    ConfigSettings result = NewConfigSettings();
+    if (!LoadConfigFile_FromReadDirectory(*result.document)) {
+        ReportLoadFailed("LoadConfigFile_FromReadDirectory(config)", __LINE__, __func__);
+    }
+    return WithElement(std::move(result), "Settings");
+}
+
+ConfigSettings getConfigDevEditorSettings() {
+    ConfigSettings result = NewConfigSettings();
+    if (!LoadFile(*result.document, getDevConfigFile_filepath())) {
+        ReportLoadFailed("NHelperXML::LoadFile(config, filepath_from_tdl_top)", __LINE__, __func__);
+    }
+    return WithElement(std::move(result), "EditorSettings");
+}
+
+std::pair<pugi::xml_attribute, bool> getOrAddAttribute(pugi::xml_node node, const tstring& name) {
+    const std::string utf8Name = toXml(name);
+    if (pugi::xml_attribute attribute = node.attribute(utf8Name.c_str())) return {attribute, false};
+    return {node.append_attribute(utf8Name.c_str()), true};
+}
+
+tstring getOrAddAttribute_fromConfigSetting(const tstring& name) {
+    bool loaded = false;
+    tstring value = getOrAddSettingValue("Settings", name, loaded);
+    if (!loaded) ReportLoadFailed("LoadConfigFile(config)", __LINE__, __func__);
+    return value;
+}
+
+tstring getOrAddAttribute_fromConfigGameSetting(const tstring& name) {
+    bool loaded = false;
+    tstring value = getOrAddSettingValue("GameSettings", name, loaded);
+    if (!loaded) ReportLoadFailed("LoadConfigFile(config)", __LINE__, __func__);
+    return value;
+}
+
+pugi::xml_node getOrAddChild(pugi::xml_node node, const tstring& name) {
+    const std::string utf8Name = toXml(name);
+    if (pugi::xml_node child = node.child(utf8Name.c_str())) return child;
+    return node.append_child(utf8Name.c_str());
+}
+
+bool isEncryptedFilepath(const NFilepath& path) {
+    static const tstring saveDataText = NFilepath(kSaveDataFolder).GetText();
+    return !hasDevSettings() && path.GetText().find(saveDataText) != tstring::npos;
+}
+
+NFilepath toEncryptedFilepath(const NFilepath& path) {
+    const tstring& text = path.GetText();
+    return NFilepath(text.substr(0, text.rfind(L'.')) + L".mcdat");
+}
+
+NFilepath getStoredFilepath(const NFilepath& path) {
+    return isEncryptedFilepath(path) ? toEncryptedFilepath(path) : path;
+}
+
+NFilepath getGlobalSaveFilepath() {
+    const HostApp* app = CoreHelper::App();
+    if (app != nullptr && app->RunMode() == 3) return getTestGlobalSaveFilepath();
+    return NFilepath(tstring(kSaveDataFolder) + kGlobalSaveName);
+}
+
+void ForgetRememberedAnswers() {
+    auto& r = remembered();
+    {
+        std::lock_guard lock(r.pathsMutex);
+        r.settingsPaths.clear();
+    }
+    {
+        std::lock_guard lock(r.devMutex);
+        r.devSettings.reset();
+    }
+    r.writeDirectoryLogged = false;
+}
+
+NFilepath getTestGlobalSaveFilepath() { return NFilepath(tstring(kSaveDataFolder) + L"test_" + kGlobalSaveName); }
+
+}  // namespace tdl::NHelperXML

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
+#include "90.Utility/tstring.h"
+
+// NHelperXML: the engine's one road to its XML files (the project settings, the global data
+// and the save slots), through the stream loader. Documents are kept in UTF-8; names and
+// values cross to and from tstring through toXml/fromXml only.
+//
+// Files under SaveData/ are stored scrambled under their ".mcdat" name unless developer
+// settings (settings_dev.xml) exist.
+namespace tdl::NHelperXML {
+
+std::string toXml(const tstring& text);
+tstring fromXml(const char* utf8Text);
+
+// One element of a settings file and the document that owns it: the node is valid while
+// the result lives. The node is empty when the file did not load or lacks the element.
+struct ConfigSettings {
+    pugi::xml_node node;
+    std::unique_ptr<pugi::xml_document> document;
+};
+
+// Loads one file of a directory into `document` (reset first); false when it is missing,
+// empty or does not parse ("Xml file ({}) not found.").
+bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
+bool LoadFile(pugi::xml_document& document, const NFilepath& path);
+bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path);
+
+// Writes the document as UTF-8 with a version-1.0 declaration, tab indents and LF line
+// ends; the file is replaced whole or not at all.
+bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
+bool SaveFile(const pugi::xml_document& document, const NFilepath& path);
+
+// Where a settings file lives in the read directory: at its top or under Config/. Searched
+// once per name; a name found nowhere is reported once and answers the undefined path.
+NFilepath getConfigFile_filepath_actual(const NFilepath& name);
+NFilepath getConfigFile_filepath();
+NFilepath getDevConfigFile_filepath();
+
+// settings.xml: the write directory's copy first, then the read directory's.
+bool LoadConfigFile(pugi::xml_document& document);
+bool LoadConfigFile_FromReadDirectory(pugi::xml_document& document);
+// Always into the write directory.
+bool SaveConfigFile(const pugi::xml_document& document);
+bool LoadDevConfigFile(pugi::xml_document& document);
+bool SaveDevConfigFile(const pugi::xml_document& document);
+
+bool hasConfigFile();
+// Whether settings_dev.xml exists at the read directory's top or in Config/; decided once.
+bool hasDevSettings();
+
+// Vantrelle/Settings, Vantrelle/GameSettings, Vantrelle/EditorSettings; a failed load is a
+// failed check and gives an empty node.
+ConfigSettings getConfigSettings();
+ConfigSettings getConfigGameSettings();
+ConfigSettings getConfigSettings_FromReadDirectory();
+ConfigSettings getConfigDevEditorSettings();
+
+// The node's attribute of that name, appended without a value when missing (second: it
+// was added).
+std::pair<pugi::xml_attribute, bool> getOrAddAttribute(pugi::xml_node node, const tstring& name);
+// The value of a Settings (GameSettings) attribute; a missing one is added empty and the
+// file saved.
+tstring getOrAddAttribute_fromConfigSetting(const tstring& name);
+tstring getOrAddAttribute_fromConfigGameSetting(const tstring& name);
+// The node's first child element of that name, appended when missing.
+pugi::xml_node getOrAddChild(pugi::xml_node node, const tstring& name);
+
+bool isEncryptedFilepath(const NFilepath& path);
+// Everything from the last "." of the whole path on becomes ".mcdat".
+NFilepath toEncryptedFilepath(const NFilepath& path);
+// The file a save path really occupies.
+NFilepath getStoredFilepath(const NFilepath& path);
+
+// SaveData/global0.xml, or SaveData/test_global0.xml when the host runs in mode 3.
+NFilepath getGlobalSaveFilepath();
+NFilepath getTestGlobalSaveFilepath();
+
+// The settings locations, the developer-settings answer and the once-only log line are
+// remembered for the process; tests and tools that open another project in the same
+// process make them be found again.
+void ForgetRememberedAnswers();
+
+}  // namespace tdl::NHelperXML

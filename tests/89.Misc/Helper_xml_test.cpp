@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/Helper_xml.h"
+#include "90.Utility/Foundation/NEncrypt.h"
+#include "support/LogCapture.h"
+#include "support/LoggedText.h"
+#include "support/TempProject.h"
+#include "support/TestClock.h"
+
+namespace tdl {
+namespace {
+
+using test::TempProject;
+constexpr auto kWrite = TempProject::Where::write;
+
+const char* const kSettings =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<!-- project settings -->\r\n"
+    "<?editor keep?>\r\n"
+    "<Vantrelle>\r\n"
+    "  <Settings title=\"x\"/>\r\n"
+    "  <GameSettings/>\r\n"
+    "</Vantrelle>\r\n";
+
+// A project, its loader and a log manager whose text the test reads; the clock stands
+// still, so every timing line reads 0 ms.
+class XmlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CoreHelper::CoreVars(true);
+        CLogMgr::Create();
+        CLogMgr::GetInstance().SetActive(true);
+        NHelperXML::ForgetRememberedAnswers();
+    }
+    void TearDown() override {
+        if (CStreamLoadMgr::Exists()) CStreamLoadMgr::Destroy();
+        NHelperXML::ForgetRememberedAnswers();
+        CLogMgr::Destroy();
+        CoreHelper::CoreVars(true);
+    }
+    void StartLoader() {
+        CStreamLoadMgr::Create(std::uint8_t{1});
+        ASSERT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory()));
+        Logged();
+    }
+    // What was logged since the last call, without the loader's timing lines.
+    static std::wstring Logged() { return test::TakeLoggedText({L"LogClockPassed: "}); }
+    static std::string Decrypted(std::string bytes) {
+        NEncrypt::EncryptText(bytes, -1);
+        return bytes;
+    }
+    static pugi::xml_document Document(const char* xml) {
+        pugi::xml_document document;
+        document.load_string(xml);
+        return document;
+    }
+
+    test::TestClock clock;
+    test::LogCapture capture;
+    TempProject project;
+};
+
+const char* const kGlobalXml = "<?xml version=\"1.0\"?>\n<global>\n\t<var name=\"\xC3\xA4\" value=\"1\" />\n</global>\n";
+
+TEST_F(XmlTest, SaveDataIsStoredScrambledUnderItsMcdatName) {
+    StartLoader();
+    const NFilepath path(L"SaveData/global0.xml");
+    ASSERT_TRUE(NHelperXML::SaveFile(Document(kGlobalXml), path));
+    EXPECT_EQ(Logged(),
+              L"CalcTimePassed: 0 ms (xml: encrypt. /savedata/global0.mcdat)\n"
+              L"CalcTimePassed: 0 ms (xml: encrypt-out. /savedata/global0.mcdat)\n"
+              L"CalcTimePassed: 0 ms (xml: write_string. /savedata/global0.mcdat)\n");
+    EXPECT_FALSE(project.Exists("SaveData/global0.xml", kWrite));
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), kGlobalXml);
+
+    // A plain file of the same name beside it is not what the path occupies.
+    project.Write("SaveData/global0.xml", "<other/>", kWrite);
+    EXPECT_EQ(NHelperXML::getStoredFilepath(path).GetText(), L"/savedata/global0.mcdat");
+    pugi::xml_document loaded;
+    ASSERT_TRUE(NHelperXML::LoadFile_FromWriteDirectory(loaded, path));
+    EXPECT_EQ(NHelperXML::fromXml(loaded.child("global").child("var").attribute("name").value()), L"\u00e4");
+    EXPECT_EQ(Logged(), L"CalcTimePassed: 0 ms (xml: LoadFile_Actual. /savedata/global0.mcdat)\n");
+}
+
+TEST_F(XmlTest, DeveloperSettingsStoreSaveDataAsPlainXml) {
+    struct Case {
+        const char* name;
+        const char* devSettingsAt;
+    } const cases[] = {
+        {"AtTheTop", "settings_dev.xml"},
+        {"InConfig", "Config/settings_dev.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NHelperXML::ForgetRememberedAnswers();
+        project.Write(c.devSettingsAt, "<Vantrelle><EditorSettings/></Vantrelle>");
+        project.Write("SaveData/global0.mcdat", "scrambled leftovers", kWrite);
+        StartLoader();
+        const NFilepath path(L"SaveData/global0.xml");
+        EXPECT_TRUE(NHelperXML::hasDevSettings());
+        EXPECT_FALSE(NHelperXML::isEncryptedFilepath(path));
+        ASSERT_TRUE(NHelperXML::SaveFile(Document(kGlobalXml), path));
+        EXPECT_EQ(project.Read("SaveData/global0.xml", kWrite), kGlobalXml);
+        pugi::xml_document loaded;
+        EXPECT_TRUE(NHelperXML::LoadFile_FromWriteDirectory(loaded, path));
+        EXPECT_TRUE(loaded.child("global"));
+        CStreamLoadMgr::Destroy();
+        project.Remove(c.devSettingsAt);
+        project.Remove("SaveData", kWrite);
+    }
+}
+
+TEST_F(XmlTest, AnEmptyDeveloperSettingsFileDoesNotCount) {
+    project.Write("settings_dev.xml", "");
+    StartLoader();
+    EXPECT_FALSE(NHelperXML::hasDevSettings());
+    EXPECT_TRUE(NHelperXML::isEncryptedFilepath(NFilepath(L"SaveData/slot1.xml")));
+}
+
+TEST_F(XmlTest, StoredNames) {
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        bool encrypted;
+        const wchar_t* stored;
+    } const cases[] = {
+        {"SaveSlot", L"SaveData/1.xml", true, L"/savedata/1.mcdat"},
+        {"SaveDataDeeper", L"Backup/SaveData/1.xml", true, L"/backup/savedata/1.mcdat"},
+        {"NoDotAppends", L"SaveData/slot", true, L"/savedata/slot.mcdat"},
+        {"CutAtTheLastDotOfThePath", L"SaveData/v1.2/slot", true, L"/savedata/v1.mcdat"},
+        {"TestGlobalData", L"SaveData/test_global0.xml", true, L"/savedata/test_global0.mcdat"},
+        {"NotAFolderNamedSaveData", L"SaveData.xml", false, L"/savedata.xml"},
+        {"Settings", L"Config/settings.xml", false, L"/config/settings.xml"},
+    };
+    StartLoader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NFilepath path(c.path);
+        EXPECT_EQ(NHelperXML::isEncryptedFilepath(path), c.encrypted);
+        EXPECT_EQ(NHelperXML::getStoredFilepath(path).GetText(), c.stored);
+    }
+}
+
+TEST_F(XmlTest, HostRunModeThreeUsesTheTestGlobalDataFile) {
+    struct Case {
+        const char* name;
+        std::int32_t runMode;
+        const wchar_t* path;
+    } const cases[] = {
+        {"Application", 1, L"/savedata/global0.xml"},
+        {"NoManagers", 3, L"/savedata/test_global0.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostApp app(c.runMode);
+        CoreMgr::Create(&app);
+        EXPECT_EQ(NHelperXML::getGlobalSaveFilepath().GetText(), c.path);
+        CoreMgr::Destroy();
+    }
+}
+
+TEST_F(XmlTest, SettingsAreFoundAtTheTopOrInConfigAndTheWriteCopyComesFirst) {
+    struct Case {
+        const char* name;
+        const char* readAt;
+        const wchar_t* found;
+    } const cases[] = {
+        {"AtTheTop", "settings.xml", L"/settings.xml"},
+        {"InConfig", "Config/settings.xml", L"/config/settings.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NHelperXML::ForgetRememberedAnswers();
+        project.Write(c.readAt, "<Vantrelle><Settings from=\"read\"/></Vantrelle>");
+        StartLoader();
+        EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), c.found);
+        EXPECT_TRUE(NHelperXML::hasConfigFile());
+        EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"from"), L"read");
+
+        // The write directory's copy at the same relative path takes precedence; its
+        // success line is logged once per process.
+        project.Write(c.readAt, "<Vantrelle><Settings from=\"write\"/></Vantrelle>", kWrite);
+        Logged();
+        EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"from"), L"write");
+        EXPECT_EQ(NHelperXML::getConfigSettings().node.attribute("from").as_string(), std::string("write"));
+        const std::wstring logged = Logged();
+        const std::wstring line = L"LoadConfigFile from write directory success. path: '" +
+                                  project.WriteDirectory() + NFilepath(c.found).RelativeText() + L"'\n";
+        EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
+        EXPECT_NE(logged.find(line), std::wstring::npos) << logged;
+        EXPECT_EQ(NHelperXML::getConfigSettings_FromReadDirectory().node.attribute("from").as_string(),
+                  std::string("read"));
+
+        CStreamLoadMgr::Destroy();
+        project.Remove(c.readAt);
+        project.Remove(c.readAt, kWrite);
+    }
+}
+
+TEST_F(XmlTest, ASettingsFileOnlyInTheWriteDirectoryIsNeverFound) {
+    project.Write("Config/settings.xml", "<Vantrelle><Settings/></Vantrelle>", kWrite);
+    StartLoader();
+    pugi::xml_document config;
+    EXPECT_FALSE(NHelperXML::LoadConfigFile(config));
+    const std::wstring report = capture.DebuggerText() + Logged();
+    EXPECT_NE(report.find(L"FAILED CHECK: false"), std::wstring::npos) << report;
+    EXPECT_NE(report.find(L"INFO: file: '/settings.xml' does not exist."), std::wstring::npos) << report;
+}
+
+TEST_F(XmlTest, AMissingSettingsFileIsReportedOnceAndItsGettersGiveEmptyNodes) {
+    StartLoader();
+    EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), L"/undefined");
+    EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), L"/undefined");
+    const std::wstring logged = Logged();
+    const std::wstring missing = L"INFO: file: '/settings.xml' does not exist.";
+    EXPECT_NE(logged.find(missing), std::wstring::npos) << logged;
+    EXPECT_EQ(logged.find(missing), logged.rfind(missing)) << logged;
+
+    struct Case {
+        const char* name;
+        NHelperXML::ConfigSettings (*getter)();
+        const wchar_t* report;
+    } const cases[] = {
+        {"Settings", &NHelperXML::getConfigSettings,
+         L"FAILED CHECK: LoadConfigFile(config) \n\nFILE: Tandrel/Code/89.Misc/Helper_xml.cpp \nLINE: "},
+        {"GameSettings", &NHelperXML::getConfigGameSettings, L"FUNCTION:getConfigGameSettings\n"},
+        {"ReadDirectory", &NHelperXML::getConfigSettings_FromReadDirectory,
+         L"FAILED CHECK: LoadConfigFile_FromReadDirectory(config) \n"},
+        {"Editor", &NHelperXML::getConfigDevEditorSettings,
+         L"FAILED CHECK: NHelperXML::LoadFile(config, filepath_from_tdl_top) \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NHelperXML::ConfigSettings settings = c.getter();
+        EXPECT_FALSE(settings.node);
+        const std::wstring report = Logged();
+        EXPECT_NE(report.find(c.report), std::wstring::npos) << report;
+    }
+    EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"any"), L"");
+    EXPECT_NE(Logged().find(L"FUNCTION:getOrAddAttribute_fromConfigSetting\n"), std::wstring::npos);
+}
+
+TEST_F(XmlTest, AddingAMissingSettingRewritesTheFileInTheWriteDirectory) {
+    project.Write("Config/settings.xml", kSettings);
+    StartLoader();
+    EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"title"), L"x");
+    EXPECT_FALSE(project.Exists("Config/settings.xml", kWrite));
+
+    EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigGameSetting(L"lang"), L"");
+    EXPECT_EQ(project.Read("Config/settings.xml", kWrite),
+              "<?xml version=\"1.0\"?>\n"
+              "<Vantrelle>\n"
+              "\t<Settings title=\"x\" />\n"
+              "\t<GameSettings lang=\"\" />\n"
+              "</Vantrelle>\n");
+    EXPECT_EQ(project.Read("Config/settings.xml"), kSettings);
+}
+
+TEST_F(XmlTest, AFailedSettingsUpdateWarnsAndStillAnswers) {
+    project.Write("Config/settings.xml", kSettings);
+    StartLoader();
+    project.Remove("Config", kWrite);  // nowhere to save to
+    Logged();
+    EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"added"), L"");
+    const std::wstring logged = Logged();
+    EXPECT_NE(logged.find(L"xml file: /config/settings.xml could not be saved\n"
+                          L"(warning) settings.xml update failed. potential write-failure to read-only directory\n"),
+              std::wstring::npos)
+        << logged;
+}
+
+TEST_F(XmlTest, DomHelpersGetOrAdd) {
+    pugi::xml_document document = Document("<root a=\"1\"><c n=\"first\"/><c n=\"second\"/></root>");
+    pugi::xml_node root = document.child("root");
+
+    auto [present, addedPresent] = NHelperXML::getOrAddAttribute(root, L"a");
+    EXPECT_FALSE(addedPresent);
+    EXPECT_STREQ(present.value(), "1");
+    auto [missing, addedMissing] = NHelperXML::getOrAddAttribute(root, L"\u00fc");
+    EXPECT_TRUE(addedMissing);
+    EXPECT_STREQ(root.last_attribute().name(), "\xC3\xBC");
+    EXPECT_STREQ(missing.value(), "");
+    auto [none, addedToNothing] = NHelperXML::getOrAddAttribute(pugi::xml_node(), L"x");
+    EXPECT_TRUE(addedToNothing);
+    EXPECT_FALSE(none);
+
+    EXPECT_STREQ(NHelperXML::getOrAddChild(root, L"c").attribute("n").value(), "first");
+    pugi::xml_node added = NHelperXML::getOrAddChild(root, L"d");
+    EXPECT_EQ(added, root.last_child());
+    EXPECT_STREQ(added.name(), "d");
+}
+
+TEST_F(XmlTest, LoadFailures) {
+    project.Write("broken.xml", "<a><b></a>");
+    StartLoader();
+    pugi::xml_document document;
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        const wchar_t* logged;
+    } const cases[] = {
+        {"DoesNotParse", L"broken.xml", L"Xml file (/broken.xml) not found.\n"},
+        {"Missing", L"missing.xml", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(c.path)));
+        EXPECT_EQ(Logged(), c.logged);
+    }
+}
+
+TEST_F(XmlTest, SavingNeedsTheLoaderAndAWritableFolder) {
+    EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"x.xml")));
+    pugi::xml_document document;
+    EXPECT_FALSE(NHelperXML::LoadFile_FromWriteDirectory(document, NFilepath(L"x.xml")));
+    EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(L"x.xml")));
+    EXPECT_EQ(Logged(), L"NHelperXML requires CStreamLoadMgr\nNHelperXML requires CStreamLoadMgr\n");
+
+    StartLoader();
+    EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"NoSuchFolder/x.xml")));
+    EXPECT_NE(Logged().find(L"xml file: /nosuchfolder/x.xml could not be saved\n"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace tdl
