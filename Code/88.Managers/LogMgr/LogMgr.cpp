@@ -1,15 +1,20 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 
+#include <fmt/xchar.h>
+
 #include <memory>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"
+#include "Platform/Time/LocalTime.h"
 
 namespace tdl {
 
@@ -47,9 +52,49 @@ std::string TakeStream(std::stringstream& stream) {
     return text;
 }
 
+const wchar_t* const kLogFileName = L"debug.txt";
+
+tstring DefaultLogPath() {
+    if (!CStreamLoadMgr::Exists()) return kLogFileName;
+    return CStreamLoadMgr::GetInstance().GetWriteDirectory() + kLogFileName;
+}
+
 }  // namespace
 
+CLogMgr::CLogMgr(CStreamLoadMgr& loader) { Init(loader.GetWriteDirectory() + kLogFileName); }
+
+CLogMgr::CLogMgr(const tstring& path) { Init(path.empty() ? DefaultLogPath() : path); }
+
 CLogMgr::CLogMgr() = default;
+
+void CLogMgr::Init(const tstring& path) {
+    pugi::xml_document config;
+    if (!NHelperXML::LoadConfigFile(config)) return;
+    const pugi::xml_node settings = config.child("Vantrelle").child("Settings");
+    const bool disableDebugLog = NHelperXML::getOrAddAttribute(settings, L"disableDebugLog").first.as_bool(false);
+    const bool logDuringSkip = NHelperXML::getOrAddAttribute(settings, L"logDuringSkip").first.as_bool(false);
+    NHelperXML::SaveConfigFile(config);
+
+    _fileEnabled = !disableDebugLog;
+    _logDuringSkip = logDuringSkip;
+    if (_fileEnabled) {
+        // Binary: the entries carry their own CR LF line ends.
+        _logFile.open(NHelper::wideToUtf8(path), std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!_logFile.is_open()) {
+            platform::OutputLine(platform::OutputChannel::Debug)
+                << "Cannot write debug file. filepath:" << NHelper::wideToUtf8(path);
+            _fileEnabled = false;
+        }
+    }
+    _active = true;
+
+    const std::string now = platform::FormatLocalTimeNow("%d-%m-%Y %H:%M:%S");
+    Log(fmt::format(L"log created (d-m-y): {}", NHelper::utf8ToWide(now)), LOG_INFO, false);
+    Log(fmt::format(L"filepath: {} \n\n", path), LOG_INFO, false);
+    RedirectLibraryOutput();
+    Log(fmt::format(L"Core Version: {}", NHelper::utf8ToWide(CoreHelper::CoreVersion())), LOG_INFO, false);
+    Log(fmt::format(L"Engine Usage: {}", CoreHelper::CoreVars().runMode), LOG_INFO, false);
+}
 
 CLogMgr::~CLogMgr() {
     Log(L"destroying CLogMgr", LOG_INFO, false);

@@ -14,11 +14,17 @@
 
 namespace tdl {
 
+class CStreamLoadMgr;
+
 // The engine's log. Entries are written in the order received, on a writer thread of their
 // own ("logmgr"), to debug.txt, to the debugger output and to an in-memory copy; errors are
 // also shown as message boxes while the game plays.
 class CLogMgr : public CoreUtility::Singleton<CLogMgr> {
 public:
+    // Writes debug.txt into the loader's write directory.
+    explicit CLogMgr(CStreamLoadMgr& loader);
+    // Writes the log to `path`; an empty path means debug.txt in the write directory.
+    explicit CLogMgr(const tstring& path);
     // Builds the members and the writer queue and nothing else: no file, not active.
     CLogMgr();
     virtual ~CLogMgr();
@@ -52,6 +58,10 @@ public:
     virtual void ShowErrorMessage(const tstring& message);
 
 protected:
+    // Reads the settings disableDebugLog and logDuringSkip, opens the file and writes the
+    // header. Without a settings file the log manager stays inactive.
+    void Init(const tstring& path);
+
     // What decides where an entry goes, read on the calling thread when it is queued so
     // that the writer thread never reads the core's state.
     struct EntryFilter {

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "00.Core/CoreHelper.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
+#include "Platform/Debug/OutputChannel.h"
+#include "support/LogCapture.h"
+#include "support/TempProject.h"
+
+namespace tdl {
+namespace {
+
+using test::TempProject;
+constexpr auto kWrite = TempProject::Where::write;
+
+// A project with its loader; each test creates the log manager the way the engine does.
+class LogMgrInitTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CoreHelper::CoreVars(true);
+        NHelperXML::ForgetRememberedAnswers();
+    }
+    void TearDown() override {
+        if (CLogMgr::Exists()) CLogMgr::Destroy();
+        if (CStreamLoadMgr::Exists()) CStreamLoadMgr::Destroy();
+        NHelperXML::ForgetRememberedAnswers();
+        CoreHelper::CoreVars(true);
+    }
+    void StartLoader(const char* settings) {
+        if (settings != nullptr) project.Write("Config/settings.xml", settings);
+        CStreamLoadMgr::Create(std::uint8_t{1});
+        ASSERT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory()));
+    }
+    static CLogMgr& log() { return CLogMgr::GetInstance(); }
+    std::string DebugFile() const { return project.Read("debug.txt", kWrite); }
+
+    test::LogCapture capture;
+    TempProject project;
+};
+
+TEST_F(LogMgrInitTest, DebugFileStartsWithItsHeaderAndWritesEveryEntryWithCrLf) {
+    StartLoader("<Vantrelle><Settings/></Vantrelle>");
+    project.Write("debug.txt", "an old log that is replaced", kWrite);
+    CLogMgr::Create(CStreamLoadMgr::GetInstance());
+    log().Log(L"plain", LOG_INFO, false);
+    log().Log(L"two\nlines\n", LOG_INFO, false);
+    log().Log(L"careful", LOG_WARNING, false);
+    log().Log(std::string("\xE2\x82\xAC utf-8"), LOG_ERROR, false);
+    log().Log(L"only the debugger", LOG_DEBUGGER, false);
+    CLogMgr::Destroy();
+
+    const std::string path = NHelper::wideToUtf8(project.WriteDirectory()) + "debug.txt";
+    const std::regex expected(
+        "log created \\(d-m-y\\): \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n"
+        "filepath: " + std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + " \r\n\r\n"
+        "Core Version: 16\\.7\\.1\r\n"
+        "Engine Usage: 0\r\n"
+        "plain\r\n"
+        "two\r\nlines\r\n"
+        "\\(warning\\) careful\r\n"
+        "\xE2\x82\xAC utf-8\r\n"
+        "destroying CLogMgr\r\n");
+    EXPECT_TRUE(std::regex_match(DebugFile(), expected)) << DebugFile();
+    EXPECT_NE(capture.DebuggerText().find(L"only the debugger\n"), std::wstring::npos);
+
+    // The two settings are added, empty, and the settings saved into the write directory.
+    EXPECT_EQ(project.Read("Config/settings.xml", kWrite),
+              "<?xml version=\"1.0\"?>\n<Vantrelle>\n\t<Settings disableDebugLog=\"\" logDuringSkip=\"\" />\n"
+              "</Vantrelle>\n");
+}
+
+TEST_F(LogMgrInitTest, DisableDebugLogLeavesTheFileAloneButNotTheDebuggerOutput) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool written;
+    } const cases[] = {
+        {"Empty", "", true},       {"Zero", "0", true},  {"False", "false", true},
+        {"One", "1", false},       {"True", "true", false}, {"Yes", "Yes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture local;
+        NHelperXML::ForgetRememberedAnswers();
+        StartLoader(("<Vantrelle><Settings disableDebugLog=\"" + std::string(c.value) + "\"/></Vantrelle>").c_str());
+        project.Write("debug.txt", "old", kWrite);
+        CLogMgr::Create(CStreamLoadMgr::GetInstance());
+        log().Log(L"entry", LOG_INFO, false);
+        log().Flush();
+        EXPECT_EQ(DebugFile() != "old", c.written);
+        EXPECT_NE(local.DebuggerText().find(L"log created (d-m-y): "), std::wstring::npos);
+        EXPECT_NE(log().GetLogText(false).find(L"entry\n"), std::wstring::npos);
+        CLogMgr::Destroy();
+        CStreamLoadMgr::Destroy();
+        project.Remove("Config/settings.xml", kWrite);  // the saved copy would take precedence
+    }
+}
+
+TEST_F(LogMgrInitTest, WithoutSettingsNothingIsLogged) {
+    StartLoader(nullptr);
+    CLogMgr::Create(CStreamLoadMgr::GetInstance());
+    const std::wstring beforeUse = capture.DebuggerText();
+    EXPECT_FALSE(log().IsActive());
+    log().Log(L"dropped", LOG_INFO, false);
+    log().Log(L"dropped error", LOG_ERROR, false);
+    log().Flush();
+    EXPECT_EQ(log().GetLogText(false), L"");
+    EXPECT_EQ(capture.DebuggerText(), beforeUse);
+    EXPECT_FALSE(project.Exists("debug.txt", kWrite));
+}
+
+TEST_F(LogMgrInitTest, ExplicitPathsAndAFileThatCannotBeOpened) {
+    StartLoader("<Vantrelle><Settings/></Vantrelle>");
+    const tstring elsewhere = project.WriteDirectory() + L"other.txt";
+    CLogMgr::Create(elsewhere);
+    CLogMgr::Destroy();
+    EXPECT_EQ(project.Read("other.txt", kWrite).rfind("log created (d-m-y): ", 0), 0u);
+
+    CLogMgr::Create(tstring());
+    CLogMgr::Destroy();
+    EXPECT_EQ(DebugFile().rfind("log created (d-m-y): ", 0), 0u);
+
+    const tstring unwritable = project.WriteDirectory() + L"no folder/debug.txt";
+    CLogMgr::Create(unwritable);
+    EXPECT_NE(capture.DebugChannel().find("\nCannot write debug file. filepath: " + NHelper::wideToUtf8(unwritable) +
+                                          "\n"),
+              std::string::npos)
+        << capture.DebugChannel();
+    log().Log(L"still kept", LOG_INFO, true);
+    EXPECT_NE(log().GetLogText(false).find(L"still kept\n"), std::wstring::npos);
+}
+
+TEST_F(LogMgrInitTest, LibraryOutputOfTheCoreThreadJoinsTheNextEntry) {
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    StartLoader("<Vantrelle><Settings/></Vantrelle>");
+    CLogMgr::Create(CStreamLoadMgr::GetInstance());
+    log().Flush();
+    log().GetLogText(true);
+    platform::OutputLine(platform::OutputChannel::Debug) << "library note";
+    platform::OutputLine(platform::OutputChannel::Error) << "library error";
+    log().Log(L"next", LOG_INFO, false);
+    log().Flush();
+    EXPECT_EQ(log().GetLogText(true),
+              L"\n<<extern>>\nlibrary note\n\n"
+              L"\n<<extern>>\nlibrary error\n\n"
+              L"next\n");
+    CLogMgr::Destroy();
+    // The library's outputs are given back.
+    platform::OutputLine(platform::OutputChannel::Debug) << "after";
+    EXPECT_NE(capture.DebugChannel().find("after\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tdl
