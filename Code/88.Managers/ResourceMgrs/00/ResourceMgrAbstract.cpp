@@ -1,0 +1,15 @@
+#include "88.Managers/ResourceMgrs/00/ResourceMgrAbstract.h"
+
+#include <fmt/xchar.h>
+
+#include "90.Utility/Log/Log.h"
+
+namespace tdl::ResourceMgrDetail {
+
+tstring GetResourceClockLabel(const NFilepath& path) { return fmt::format(L"[GetResource] {}", path.GetText()); }
+
+void LogLoadFailed(const NFilepath& path) {
+    LogOrPrint(fmt::format(L"\n[GetResource] loadFromStream FAILED. filepath: '{}' \n\n", path.GetText()), LOG_ERROR);
+}
+
+}  // namespace tdl::ResourceMgrDetail

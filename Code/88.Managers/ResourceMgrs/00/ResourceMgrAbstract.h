@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/LogMgr/LogClock.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/00/ResourcePool.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+namespace ResourceMgrDetail {
+tstring GetResourceClockLabel(const NFilepath& path);
+void LogLoadFailed(const NFilepath& path);
+}  // namespace ResourceMgrDetail
+
+// The cache of one kind of shared resource (textures, fonts, audio data, tile-map buffers),
+// keyed by path. A manager derives from CResourceMgrAbstract<Mgr, Res> first and from
+// CoreUtility::Singleton<Mgr> second. `Res` is default-constructible and builds itself with
+// `bool loadFromStream(const std::shared_ptr<NStream>&)`, logging its own cause on failure.
+//
+// Entries stay after their last user lets go, until a release finds them unused or Erase
+// drops them. The pool mutex is never held while a file is read or a resource is built.
+template <class Mgr, class Res>
+class CResourceMgrAbstract {
+public:
+    using Extensions = std::unordered_set<tstring>;
+
+    virtual ~CResourceMgrAbstract() = default;
+
+    // The pooled resource of `path`, loaded from the data directory when it is not pooled
+    // (or when the path bypasses the cache); empty for an empty path or a failed load. A
+    // hit keeps the entry's own lifetime; `dont_cache` resources are handed out unpooled.
+    virtual std::shared_ptr<Res> GetResource(const NFilepath& path, const StreamLifetime& lifetime) {
+        if (path.IsEmpty()) return {};
+        LogClock clock(std::string(), ResourceMgrDetail::GetResourceClockLabel(path), 0);
+        const tstring& key = path.GetText();
+        auto& loader = CStreamLoadMgr::GetInstance();
+        if (!loader.NeedsNoFetch(key)) {
+            std::lock_guard lock(_pool_mutex);
+            if (auto found = _pool.find(key); found != _pool.end()) return found->second.resource;
+        }
+        auto resource = std::make_shared<Res>();
+        auto stream = loader.get_stream(NFilepath(key), lifetime, StreamDirectory::data);
+        if (stream && resource->loadFromStream(stream)) {
+            stream.reset();
+            if (lifetime != StreamLifetime::dont_cache) {
+                std::lock_guard lock(_pool_mutex);
+                _pool[key] = ResourceEntry<Res>{resource, lifetime};
+            }
+            return resource;
+        }
+        ResourceMgrDetail::LogLoadFailed(path);
+        return {};
+    }
+
+    virtual void ReleaseUnused(bool force) { ResourcePool::ReleaseUnused(_pool, force, _pool_mutex); }
+
+    // The bytes this manager adds to the loaded-memory total.
+    virtual std::uint64_t GetMemoryUsage() { return 0; }
+
+    // The file extensions this manager loads, lower case and without the dot.
+    virtual const Extensions& GetSupportedExtensions() = 0;
+
+    void printPool() { ResourcePool::printPool(_pool, _pool_mutex); }
+    void Erase(const NFilepath& path) { ResourcePool::Erase(_pool, path, _pool_mutex); }
+
+    // For command handlers before they use a resource: none means go on, a value is the
+    // handler's result (19 waits for the background load, 12 reports a failure).
+    std::optional<CommandResult> TriggerFetchResource_IfNeeded(const NFilepath& path, StreamLifetime lifetime) {
+        if (path.IsEmpty()) return CommandResult{12};
+        const tstring key = path.GetText();
+        auto& loader = CStreamLoadMgr::GetInstance();
+        if (!loader.NeedsNoFetch(key)) {
+            std::lock_guard lock(_pool_mutex);
+            if (_pool.contains(key)) return std::nullopt;
+        }
+        // Runs on the loader's worker after a background load: pools the resource.
+        auto onReady = [key, lifetime] {
+            if (Mgr::Exists()) Mgr::GetInstance().GetResource(NFilepath(key), lifetime);
+        };
+        return FetchResultToCommandResult(
+            loader.TriggerFetchResource_IfNeeded(NFilepath(key), onReady, lifetime, StreamDirectory::data));
+    }
+
+protected:
+    // The extension set of a manager, from literals such as L"png".
+    static Extensions MakeExtensions(std::initializer_list<const wchar_t*> literals) {
+        Extensions extensions;
+        for (const wchar_t* literal : literals) extensions.insert(NFilepath(literal).RelativeText());
+        return extensions;
+    }
+
+    ResourcePoolMap<Res> _pool;
+    std::mutex _pool_mutex;
+};
+
+}  // namespace tdl
