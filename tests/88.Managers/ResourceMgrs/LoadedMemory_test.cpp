@@ -5,7 +5,9 @@
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "support/LogCapture.h"
+#include "support/TempProject.h"
 
 namespace tdl {
 namespace {
@@ -80,6 +82,40 @@ TEST_F(LoadedMemoryTest, ReleaseDoesNothingInTypeOneOrOffTheCoreThread) {
     std::thread([] { Release_UnusedResources(true); }).join();
     EXPECT_EQ(Logged(), L"");
     EXPECT_EQ(GetLoadedResourceBytes(), 1234u);
+}
+
+TEST_F(LoadedMemoryTest, ReleaseDropsUnheldStreamsAndCountsWhatTheCacheKeeps) {
+    test::TempProject project;
+    project.Write("Data/Images/held.png", std::string(100, 'h'));
+    project.Write("Data/Images/kept.png", std::string(20, 'k'));
+    project.Write("Data/Images/loose.png", std::string(3, 'l'));
+    CStreamLoadMgr::Create(std::uint8_t{1});
+    auto& loader = CStreamLoadMgr::GetInstance();
+    ASSERT_TRUE(loader.Init(project.ReadDirectory(), project.WriteDirectory()));
+    const auto get = [&loader](const wchar_t* path, StreamLifetime lifetime) {
+        return loader.get_stream(NFilepath(path), lifetime, StreamDirectory::data);
+    };
+    const auto held = get(L"Images/held.png", StreamLifetime::temporary);
+    get(L"Images/kept.png", StreamLifetime::persistent);
+    get(L"Images/loose.png", StreamLifetime::temporary);
+    AddLoadedResourceBytes(5000);  // something no manager holds any more
+    Logged();
+
+    struct Case {
+        const char* name;
+        bool force;
+        std::uint64_t total;
+    } const cases[] = {
+        {"KeepsHeldAndPersistent", false, 120},
+        {"ForcedKeepsOnlyHeld", true, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Release_UnusedResources(c.force);
+        EXPECT_EQ(GetLoadedResourceBytes(), c.total);
+        EXPECT_EQ(loader.GetCachedStreamBytes(), c.total);
+    }
+    CStreamLoadMgr::Destroy();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "00.Core/CoreHelper.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -114,13 +115,16 @@ std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
 void Release_UnusedResources(bool force) {
     if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
     LogOrPrint("\nRelease_UnusedResources.\n", LOG_INFO);
-    (void)force;
+    // The render buffers, textures, fonts, audio and tile-map buffers join here, in this
+    // order and before the streams, as their managers come to exist.
+    if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(force);
     LogOrPrint("\n", LOG_INFO);
     RecomputeLoadedResourceBytes();
 }
 
 void RecomputeLoadedResourceBytes() {
     std::uint64_t total = 0;
+    if (CStreamLoadMgr::Exists()) total += CStreamLoadMgr::GetInstance().GetCachedStreamBytes();
     g_totalBytes = total;
 }
 
