@@ -5,6 +5,10 @@
 #include <thread>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
@@ -100,6 +104,41 @@ TEST_F(LogMgrInitTest, DisableDebugLogLeavesTheFileAloneButNotTheDebuggerOutput)
         CStreamLoadMgr::Destroy();
         project.Remove("Config/settings.xml", kWrite);  // the saved copy would take precedence
     }
+}
+
+TEST_F(LogMgrInitTest, LogDuringSkipKeepsEverythingWhileTextIsSkipped) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* written;
+    } const cases[] = {
+        {"Off", "", "kept error\r\n"},
+        {"On", "1", "skipped info\r\n(warning) skipped warning\r\nkept error\r\n"},
+    };
+    HostApp app(2);
+    CoreMgr::Create(&app);
+    CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    CoreHelper::CoreVars().runMode = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NHelperXML::ForgetRememberedAnswers();
+        StartLoader(("<Vantrelle><Settings logDuringSkip=\"" + std::string(c.value) + "\"/></Vantrelle>").c_str());
+        CLogMgr::Create(CStreamLoadMgr::GetInstance());
+        log().Flush();
+        const std::string header = DebugFile();
+        CoreHelper::SysVars().sysTextReadMethod = TextReadMethod::skip;
+        log().Log(L"skipped info", LOG_INFO, false);
+        log().Log(L"skipped warning", LOG_WARNING, false);
+        log().Log(L"kept error", LOG_ERROR, false);
+        log().Flush();
+        CoreHelper::SysVars().sysTextReadMethod = TextReadMethod::normal;
+        EXPECT_EQ(DebugFile().substr(header.size()), c.written);
+        CLogMgr::Destroy();
+        CStreamLoadMgr::Destroy();
+        project.Remove("Config/settings.xml", kWrite);
+    }
+    CoreMgr::Destroy();
 }
 
 TEST_F(LogMgrInitTest, WithoutSettingsNothingIsLogged) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -32,6 +34,14 @@ protected:
 
     static bool Contains(const std::wstring& text, const std::wstring& part) {
         return text.find(part) != std::wstring::npos;
+    }
+
+    // Waits, within a generous limit, until no fetch is pending.
+    static bool WaitUntilIdle(CStreamLoadMgr& loader) {
+        for (int i = 0; i < 10000 && !loader.IsFetchIdle(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return loader.IsFetchIdle();
     }
 
     // Init with the project's read and write directories.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/ResourceMgrAbstract.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -173,6 +176,32 @@ TEST_F(ResourcePoolTest, FetchTriggersForCommands) {
     Get(L"Images/a.png");
     EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L"Images/a.png"), StreamLifetime::temporary),
               std::nullopt);
+}
+
+TEST_F(ResourcePoolTest, ABackgroundFetchPoolsTheResourceForTheRetriedLine) {
+    HostApp app(1);
+    CoreMgr::Create(&app).vnstates.push_back(std::make_shared<VNState>());
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        std::optional<CommandResult> retried;
+        const wchar_t* pooled;
+    } const cases[] = {
+        {"Found", L"Images/b.png", std::nullopt,
+         L"[ResourcePool::printPool] pool contents. name:'/images/b.png' use_count:1\n"},
+        {"Missing", L"Images/none.png", CommandResult{12}, L"[ResourcePool::printPool] pool empty\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mgr().ReleaseUnused(true);
+        EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(c.path), StreamLifetime::temporary),
+                  CommandResult{19});
+        ASSERT_TRUE(WaitUntilIdle(CStreamLoadMgr::GetInstance()));
+        EXPECT_EQ(PoolDump(), c.pooled);
+        EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(c.path), StreamLifetime::temporary), c.retried);
+    }
+    CStreamLoadMgr::GetInstance().StopWorker();
+    CoreMgr::Destroy();
 }
 
 TEST_F(ResourcePoolTest, ExtensionsAreLowerCaseWithoutTheDot) {

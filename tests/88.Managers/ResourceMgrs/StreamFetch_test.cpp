@@ -22,12 +22,6 @@ public:
     std::atomic<int> loads{0};
 };
 
-// Waits, within a generous limit, until no fetch is pending.
-bool WaitUntilIdle(CStreamLoadMgr& loader) {
-    for (int i = 0; i < 10000 && !loader.IsFetchIdle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return loader.IsFetchIdle();
-}
-
 // The running game (gameplay mode, a story state) on a project with a few images.
 class StreamFetchTest : public test::LoaderTestBase {
 protected:

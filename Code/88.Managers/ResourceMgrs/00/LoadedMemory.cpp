@@ -7,6 +7,7 @@
 #include <string>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "90.Utility/Log/Log.h"
 
@@ -41,6 +42,10 @@ BoundView ReadBoundOnCoreThread() {
     view.memoryManagementType = vars.sysMemoryManagementType;
     view.runMode = vars.runMode;
     view.displayErrorOnRecovery = vars.memoryAutoReleaseDisplayError;
+    view.storyState = CoreHelper::SysVars_Exists();
+    if (view.storyState && view.memoryManagementType >= 2) {
+        view.boundBytes = CoreHelper::SysVars().releaseUnusedMemoryAutoBound.getCurVal(true);
+    }
     return view;
 }
 
