@@ -76,7 +76,8 @@ bool CTimeMgr::IsWithinFixedLapse(TimePoint t) const {
 
 void CTimeMgr::AddUpdateFrame() {
     _update_count += 1;
-    const double d = ElapsedMs(_last_update_time);
+    const TimePoint now = platform::SteadyNowNs();
+    const double d = MsBetween(_last_update_time, now);
     if (d < _delta_update_ms_max) {
         _delta_update_ms = d;
     } else {
@@ -90,7 +91,7 @@ void CTimeMgr::AddUpdateFrame() {
             LOG_WARNING);
         _delta_update_ms = _fixed_update_lapse_ai_ms;
     }
-    _last_update_time = _frame_start_time = platform::SteadyNowNs();
+    _last_update_time = _frame_start_time = now;
 }
 
 bool CTimeMgr::AddFixedUpdateFrame() {
