@@ -1,10 +1,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 #include "LoaderTestBase.h"
 #include "Platform/Files/KnownFolders.h"
 
@@ -15,6 +18,22 @@ using test::TempProject;
 using Where = TempProject::Where;
 
 class StreamLoadMgrTest : public test::LoaderTestBase {};
+
+// Points the per-user folders (SDL's preference path) into a folder of the test.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const std::string& folder) {
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        if (previous) _previous = previous;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~ScopedDataHome() { _previous ? ::setenv("XDG_DATA_HOME", _previous->c_str(), 1) : ::unsetenv("XDG_DATA_HOME"); }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+private:
+    std::optional<std::string> _previous;
+};
 
 TEST_F(StreamLoadMgrTest, InitPreparesAndProvesTheWriteDirectory) {
     CStreamLoadMgr loader(1);
@@ -210,13 +229,46 @@ TEST_F(StreamLoadMgrTest, DataDirectoryIsFixedForTheProcess) {
 }
 
 TEST_F(StreamLoadMgrTest, PerUserFolderOfTheProject) {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", project.Path("").c_str(), 1);
-    const tstring folder = pref_path_location(L"mygame");
-    previous ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(folder, project.ReadDirectory() + L"Tandrel/mygame/");
-    EXPECT_TRUE(project.Exists("Tandrel/mygame"));
+    const ScopedDataHome home(project.Path("home"));
+    EXPECT_EQ(pref_path_location(L"mygame"), project.ReadDirectory() + L"home/Tandrel/mygame/");
+    EXPECT_TRUE(project.Exists("home/Tandrel/mygame"));
+}
+
+// In the running game the project's settings choose between the executable's folder and
+// the per-user folder, which is made in either case.
+TEST_F(StreamLoadMgrTest, TheSettingsChooseTheWriteDirectoryInTheGame) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        bool perUser;
+    } const cases[] = {
+        {"PerUser", R"(<Settings writeDirectoryType="1" sysProjectFolder="mygame"/>)", true},
+        {"Executable", R"(<Settings writeDirectoryType="0" sysProjectFolder="mygame"/>)", false},
+        {"OnlyTheLowBitsCount", R"(<Settings writeDirectoryType="256" sysProjectFolder="mygame"/>)", false},
+        {"TypeMissing", R"(<Settings sysProjectFolder="mygame"/>)", false},
+    };
+    const ScopedDataHome home(project.Path("home"));
+    // Init makes its folders in the executable's folder too: the ones it adds there go again.
+    const std::filesystem::path executableFolder = NHelper::wideToUtf8(base_executable_location());
+    std::vector<std::filesystem::path> added;
+    for (const char* folder : {"SaveData", "Screenshots", "Config"}) {
+        if (!std::filesystem::exists(executableFolder / folder)) added.push_back(executableFolder / folder);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Remove("home");
+        project.Write("Config/settings.xml", std::string("<Vantrelle>") + c.settings + "</Vantrelle>");
+        NHelperXML::ForgetRememberedAnswers();
+        CStreamLoadMgr::Create(1);
+        EXPECT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), L""));
+        EXPECT_EQ(CStreamLoadMgr::GetInstance().GetWriteDirectory(),
+                  c.perUser ? project.ReadDirectory() + L"home/Tandrel/mygame/" : base_executable_location());
+        EXPECT_TRUE(project.Exists("home/Tandrel/mygame"));
+        CStreamLoadMgr::Destroy();
+    }
+    NHelperXML::ForgetRememberedAnswers();
+    std::error_code ignored;
+    for (const auto& folder : added) std::filesystem::remove(folder, ignored);
 }
 
 }  // namespace

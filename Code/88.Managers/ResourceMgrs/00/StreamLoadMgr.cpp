@@ -5,6 +5,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Log/Log.h"
@@ -17,15 +18,21 @@ namespace {
 
 const tstring kWriteCheckFile = L"tdl_write_check.png";
 
-// The project's choice of write directory, from the settings of the read directory.
+// The project's choice of write directory, from the settings of the read directory. Both
+// attributes are added to the loaded copy only when missing, so they read 0 and empty.
 struct WriteDirectoryChoice {
-    std::int64_t type = 0;  // low 8 bits 0: the executable's folder; otherwise the per-user folder
+    int type = 0;           // low 8 bits 0: the executable's folder; otherwise the per-user folder
     tstring projectFolder;  // names the per-user folder
 };
 
-// The settings reader (NHelperXML) is not part of this build yet: until it is, the choice
-// reads as a project without those settings would, which selects the executable's folder.
-WriteDirectoryChoice ReadWriteDirectoryChoice() { return {}; }
+WriteDirectoryChoice ReadWriteDirectoryChoice() {
+    const NHelperXML::ConfigSettings settings = NHelperXML::getConfigSettings_FromReadDirectory();
+    WriteDirectoryChoice choice;
+    choice.type = NHelperXML::getOrAddAttribute(settings.node, L"writeDirectoryType").first.as_int(0);
+    choice.projectFolder =
+        NHelperXML::fromXml(NHelperXML::getOrAddAttribute(settings.node, L"sysProjectFolder").first.as_string());
+    return choice;
+}
 
 }  // namespace
 
