@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "88.Managers/InputMgr/TdlKeyState.h"
+#include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// The engine's keyboard and mouse state, one record per engine key name. This holds the
+// key table and answers lookups; the platform's events reach the records through the input
+// collection that drives them frame by frame.
+class CInputMgr : public CoreUtility::Singleton<CInputMgr> {
+public:
+    struct FrameData {
+        // One record per engine key name, made when the manager is built; never grows.
+        std::unordered_map<tstring, TdlKeyStateInfo> tdlkey_states;
+    };
+
+    CInputMgr();
+    virtual ~CInputMgr();
+
+    // The engine key names, exact and case-sensitive: the mouse's "l.click", "r.click",
+    // "wheel.up", "wheel.down", "wheel.click", then the keyboard's.
+    static const std::vector<tstring>& TdlKeyNames();
+
+    FrameData& CurFrameData() { return _data; }
+    // A copy of the key's record in the current frame; none for a name that is no key.
+    std::optional<TdlKeyStateInfo> FindTdlKeyStateInfo(const tstring& name) const;
+
+private:
+    FrameData _data;
+};
+
+}  // namespace tdl

@@ -1,0 +1,270 @@
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include <fmt/xchar.h>
+
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+
+// Lists and hash maps. A function that changes its first argument changes the value the
+// caller handed in (a variable's own value at the current line) and answers that value;
+// whatever goes into a list is a deep copy, so a list never shares an element with a
+// variable.
+namespace tdl {
+
+namespace {
+
+using Calc::HashMapToken;
+using Calc::ListToken;
+using Calc::Token;
+using Calc::TokenType;
+using Calc::VarParser;
+using namespace Calc::Builtin;
+
+// A list made in one call stays far below what would exhaust memory: a count written with
+// a few zeros too many is refused with a message instead of ending the program.
+constexpr std::int32_t kMaxCreatedListSize = 1'000'000;
+
+TokenPtr Copy(const Token& value) { return TokenPtr(value.Clone()); }
+
+TokenPtr Integer(double value) { return std::make_shared<Token>(TokenType::INTEGER, value); }
+
+struct ShuffleState {
+    std::mt19937 engine;
+    bool seeded = false;
+};
+
+// Never destroyed, like the other generators: nothing at exit may find it gone.
+ShuffleState& Shuffle() {
+    static auto* state = new ShuffleState;
+    return *state;
+}
+
+std::mt19937& ShuffleEngine() {
+    ShuffleState& state = Shuffle();
+    if (!state.seeded) {
+        std::random_device device;
+        state.engine.seed(device());
+        state.seeded = true;
+    }
+    return state.engine;
+}
+
+bool InRange(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+
+TokenPtr OutOfRange(VarParser& parser, std::int32_t index, std::size_t size) {
+    if (size == 0) return Failure(parser, fmt::format(L"index: '{}' out of range. list is empty", index));
+    return Failure(parser, fmt::format(L"index: '{}' out of range: [0, {}]", index, size - 1));
+}
+
+// The element or entry count of a list or hash map, or the length of a string's text.
+std::optional<std::size_t> CountOf(const TokenPtr& value) {
+    if (const ListToken* list = AsList(value)) return list->elements.size();
+    if (const HashMapToken* map = AsHashMap(value)) return map->entries.size();
+    if (IsString(value)) return value->GetText().size();
+    return std::nullopt;
+}
+
+TokenPtr tdCopyDeep(const Args& args, VarParser& parser) {
+    if (args.empty() || !args[0]) return InvalidInput(parser);
+    return Copy(*args[0]);
+}
+
+TokenPtr tdCreateVarList(const Args& args, VarParser& parser) {
+    if (args.empty() || !IsNumber(args[0])) return InvalidInput(parser);
+    if (args.size() >= 2 && (!args[1] || args[1]->type == TokenType::UNDEFINED)) return InvalidInput(parser);
+    const std::int32_t count = ToInt(*args[0]);
+    if (count < 0) return InvalidInput(parser);
+    if (count > kMaxCreatedListSize) {
+        return Failure(parser, fmt::format(L"list size: '{}' over the limit: {}", count, kMaxCreatedListSize));
+    }
+    auto list = std::make_shared<ListToken>();
+    for (std::int32_t i = 0; i < count; ++i) {
+        list->elements.push_back(args.size() == 2 ? Copy(*args[1]) : Token::MakeUndefined());
+    }
+    return list;
+}
+
+TokenPtr tdListPushFront(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
+    if (!list || !args[1]) return InvalidInput(parser);
+    list->elements.push_front(Copy(*args[1]));
+    return args[0];
+}
+
+TokenPtr tdListPushBack(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
+    if (!list || !args[1]) return InvalidInput(parser);
+    list->elements.push_back(Copy(*args[1]));
+    return args[0];
+}
+
+TokenPtr tdListAppendBack(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
+    const ListToken* second = args.size() == 2 ? AsList(args[1]) : nullptr;
+    if (!list || !second) return InvalidInput(parser);
+    // Taken before the first append: a list appended to itself doubles once.
+    const auto snapshot = second->elements;
+    for (const TokenPtr& element : snapshot) list->elements.push_back(element ? Copy(*element) : nullptr);
+    return args[0];
+}
+
+TokenPtr tdListPopFront(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 1 ? AsList(args[0]) : nullptr;
+    if (!list) return InvalidInput(parser);
+    if (list->elements.empty()) return Failure(parser, L"list is empty");
+    list->elements.pop_front();
+    return args[0];
+}
+
+TokenPtr tdListPopBack(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 1 ? AsList(args[0]) : nullptr;
+    if (!list) return Token::MakeInvalid();
+    if (list->elements.empty()) return Failure(parser, L"list is empty");
+    list->elements.pop_back();
+    return args[0];
+}
+
+// Inserts only before an existing element: appending is tdListPushBack.
+TokenPtr tdListPushAt(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 3 ? AsList(args[0]) : nullptr;
+    if (!list || !IsNumber(args[1]) || !args[2]) return InvalidInput(parser);
+    const std::int32_t index = ToInt(*args[1]);
+    if (!InRange(index, list->elements.size())) return OutOfRange(parser, index, list->elements.size());
+    list->elements.insert(list->elements.begin() + index, Copy(*args[2]));
+    return args[0];
+}
+
+TokenPtr tdListPopAt(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
+    if (!list || !IsNumber(args[1])) return InvalidInput(parser);
+    const std::int32_t index = ToInt(*args[1]);
+    if (!InRange(index, list->elements.size())) return OutOfRange(parser, index, list->elements.size());
+    list->elements.erase(list->elements.begin() + index);
+    return args[0];
+}
+
+// The first hash-map element whose entry under the key equals the value, type included.
+TokenPtr tdListIndexWithHashKeyValue(const Args& args, VarParser& parser) {
+    const ListToken* list = args.size() == 3 ? AsList(args[0]) : nullptr;
+    if (!list || !IsNumberOrString(args[1]) || !args[2]) return InvalidInput(parser);
+    const tstring key = HashMapToken::KeyText(*args[1]);
+    for (std::size_t i = 0; i < list->elements.size(); ++i) {
+        const HashMapToken* map = AsHashMap(list->elements[i]);
+        if (!map) continue;
+        const auto found = map->entries.find(key);
+        if (found != map->entries.end() && found->second && found->second->Equals(*args[2])) {
+            return Integer(static_cast<double>(i));
+        }
+    }
+    return Integer(-1);
+}
+
+// An element counts as empty when it is UNDEFINED or a hash map without entries.
+TokenPtr tdListIndexEmptyFirst(const Args& args, VarParser& parser) {
+    const ListToken* list = args.size() == 1 ? AsList(args[0]) : nullptr;
+    if (!list) return InvalidInput(parser);
+    for (std::size_t i = 0; i < list->elements.size(); ++i) {
+        const TokenPtr& element = list->elements[i];
+        const HashMapToken* map = AsHashMap(element);
+        if ((element && element->type == TokenType::UNDEFINED) || (map && map->entries.empty())) {
+            return Integer(static_cast<double>(i));
+        }
+    }
+    return Integer(-1);
+}
+
+TokenPtr tdCreateVarHashMap(const Args& args, VarParser& parser) {
+    if (!args.empty()) return InvalidInput(parser);
+    return std::make_shared<HashMapToken>();
+}
+
+// Keys are read as the index operator reads them.
+TokenPtr tdHashMapHasKey(const Args& args, VarParser& parser) {
+    const HashMapToken* map = args.size() == 2 ? AsHashMap(args[0]) : nullptr;
+    if (!map || !IsNumberOrString(args[1])) return InvalidInput(parser);
+    return std::make_shared<Token>(map->entries.contains(HashMapToken::KeyText(*args[1])));
+}
+
+TokenPtr tdHashMapEraseKey(const Args& args, VarParser& parser) {
+    HashMapToken* map = args.size() == 2 ? AsHashMap(args[0]) : nullptr;
+    if (!map || !IsNumberOrString(args[1])) return InvalidInput(parser);
+    const tstring key = HashMapToken::KeyText(*args[1]);
+    if (map->entries.erase(key) == 0) return Failure(parser, fmt::format(L"hashmap does not contain key: '{}'", key));
+    return args[0];
+}
+
+TokenPtr tdSize(const Args& args, VarParser& parser) {
+    const std::optional<std::size_t> count = args.size() == 1 ? CountOf(args[0]) : std::nullopt;
+    if (!count) return InvalidInput(parser);
+    return Integer(static_cast<double>(*count));
+}
+
+TokenPtr tdClear(const Args& args, VarParser& parser) {
+    if (args.size() != 1 || !args[0]) return InvalidInput(parser);
+    if (ListToken* list = AsList(args[0])) {
+        list->elements.clear();
+    } else if (HashMapToken* map = AsHashMap(args[0])) {
+        map->entries.clear();
+    } else {
+        return Failure(parser, fmt::format(L"invalid token type: {}", args[0]->GetTypeName()));
+    }
+    return args[0];
+}
+
+TokenPtr tdIsEmpty(const Args& args, VarParser& parser) {
+    const std::optional<std::size_t> count = args.size() == 1 ? CountOf(args[0]) : std::nullopt;
+    if (!count) return InvalidInput(parser);
+    return std::make_shared<Token>(*count == 0);
+}
+
+// Forward Fisher-Yates: the same element tokens in a new order.
+TokenPtr tdShuffle(const Args& args, VarParser& parser) {
+    ListToken* list = args.size() == 1 ? AsList(args[0]) : nullptr;
+    if (!list) return InvalidInput(parser);
+    auto& elements = list->elements;
+    for (std::size_t i = 1; i < elements.size(); ++i) {
+        const std::size_t j = std::uniform_int_distribution<std::size_t>(0, i)(ShuffleEngine());
+        std::swap(elements[i], elements[j]);
+    }
+    return args[0];
+}
+
+}  // namespace
+
+namespace Calc::Builtin {
+
+void SeedShuffleEngine(std::uint32_t seed) {
+    Shuffle().engine.seed(seed);
+    Shuffle().seeded = true;
+}
+
+}  // namespace Calc::Builtin
+
+void CVarParserMgr::RegisterContainerFunctions() {
+    RegisterFunction(L"tdCopyDeep", tdCopyDeep);
+    RegisterFunction(L"tdCreateVarList", tdCreateVarList);
+    RegisterFunction(L"tdListPushFront", tdListPushFront);
+    RegisterFunction(L"tdListPushBack", tdListPushBack);
+    RegisterFunction(L"tdListAppendBack", tdListAppendBack);
+    RegisterFunction(L"tdListPopFront", tdListPopFront);
+    RegisterFunction(L"tdListPopBack", tdListPopBack);
+    RegisterFunction(L"tdListPushAt", tdListPushAt);
+    RegisterFunction(L"tdListPopAt", tdListPopAt);
+    RegisterFunction(L"tdListIndexWithHashKeyValue", tdListIndexWithHashKeyValue);
+    RegisterFunction(L"tdListIndexEmptyFirst", tdListIndexEmptyFirst);
+    RegisterFunction(L"tdCreateVarHashMap", tdCreateVarHashMap);
+    RegisterFunction(L"tdCreateVarHashMapFromJson", Calc::Builtin::CreateVarHashMapFromJson);
+    RegisterFunction(L"tdHashMapHasKey", tdHashMapHasKey);
+    RegisterFunction(L"tdHashMapEraseKey", tdHashMapEraseKey);
+    RegisterFunction(L"tdSize", tdSize);
+    RegisterFunction(L"tdClear", tdClear);
+    RegisterFunction(L"tdIsEmpty", tdIsEmpty);
+    RegisterFunction(L"tdShuffle", tdShuffle);
+}
+
+}  // namespace tdl

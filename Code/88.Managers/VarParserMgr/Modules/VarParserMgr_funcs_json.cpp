@@ -1,0 +1,111 @@
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl::Calc::Builtin {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Deep enough for any data a script reads; deeper nesting would only exhaust the stack of
+// the conversion here and of every later copy and release of the value.
+constexpr int kMaxJsonDepth = 512;
+
+std::pair<TokenPtr, bool> Failed() { return {Token::MakeInvalid(), false}; }
+
+// A JSON integer keeps its value: one beyond the 32-bit range becomes a FLOAT rather than
+// the INTEGER placeholder INT_MIN.
+TokenPtr IntegerValue(const Json& node) {
+    const double value = node.is_number_unsigned() ? static_cast<double>(node.get<std::uint64_t>())
+                                                   : static_cast<double>(node.get<std::int64_t>());
+    const bool fits =
+        value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+    return std::make_shared<Token>(fits ? TokenType::INTEGER : TokenType::FLOAT, value);
+}
+
+std::pair<TokenPtr, bool> Convert(const Json& node, int depth) {
+    if ((node.is_object() || node.is_array()) && depth >= kMaxJsonDepth) {
+        LogOrPrint(fmt::format(L"json nesting deeper than {} levels", kMaxJsonDepth), LOG_ERROR);
+        return Failed();
+    }
+    switch (node.type()) {
+        case Json::value_t::null: return {Token::MakeUndefined(), true};
+        case Json::value_t::object: {
+            auto map = std::make_shared<HashMapToken>();
+            for (auto member = node.begin(); member != node.end(); ++member) {
+                auto [value, ok] = Convert(member.value(), depth + 1);
+                if (!ok) return Failed();
+                map->entries.emplace(NHelper::utf8ToWide(member.key()), std::move(value));
+            }
+            return {map, true};
+        }
+        case Json::value_t::array: {
+            auto list = std::make_shared<ListToken>();
+            for (const Json& element : node) {
+                auto [value, ok] = Convert(element, depth + 1);
+                if (!ok) return Failed();
+                list->elements.push_back(std::move(value));
+            }
+            return {list, true};
+        }
+        case Json::value_t::string:
+            return {Token::MakeString(NHelper::utf8ToWide(node.get_ref<const std::string&>())), true};
+        case Json::value_t::boolean: return {std::make_shared<Token>(node.get<bool>()), true};
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return {IntegerValue(node), true};
+        case Json::value_t::number_float: return {std::make_shared<Token>(TokenType::FLOAT, node.get<double>()), true};
+        case Json::value_t::discarded: return Failed();
+        default:
+            CheckAs(false, "false", __FILE__, __LINE__, "json_to_hashmap_dfs",
+                    fmt::format("unhandled json node type: '{}'", node.type_name()));
+            return Failed();
+    }
+}
+
+}  // namespace
+
+std::pair<TokenPtr, bool> json_to_hashmap_dfs(const nlohmann::json& node) { return Convert(node, 0); }
+
+TokenPtr CreateVarHashMapFromJson(const Args& args, VarParser& parser) {
+    if (args.size() != 1 || !IsString(args[0])) return Token::MakeInvalid();
+    // Messages show the path as the script wrote it, not in its lower-cased form.
+    const tstring path = NHelper::removeQuotes(args[0]->literal);
+    std::shared_ptr<NStream> stream;
+    if (!path.empty() && CStreamLoadMgr::Exists()) {
+        stream =
+            CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::data);
+    }
+    if (!stream) return Failure(parser, fmt::format(L"failed to load: '{}'", path));
+
+    Json document;
+    try {
+        document = Json::parse(stream->content(), nullptr, false, false);
+    } catch (const std::exception&) {
+        document = Json(Json::value_t::discarded);
+    }
+    if (document.is_discarded()) return Failure(parser, fmt::format(L"invalid json. filepath: '{}'", path));
+
+    auto [value, ok] = json_to_hashmap_dfs(document);
+    if (!ok) return Token::MakeInvalid();
+    if (!TDL_CHECK_AS_IN(value->type == TokenType::HASH_MAP, "value->type == Calc::TokenType::HASH_MAP",
+                         "process_tdCreateVarHashMapFromJson")) {
+        return Token::MakeInvalid();
+    }
+    return value;
+}
+
+}  // namespace tdl::Calc::Builtin
