@@ -1,0 +1,183 @@
+#include "88.Managers/CommandMgr/CommandMgr.h"
+
+#include <array>
+#include <utility>
+
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+using KeywordMap = std::unordered_map<tstring, KeywordTexts>;
+
+// The type keywords that name no creating command.
+const std::array<std::pair<NType, const wchar_t*>, 3> kStaticTypeKeywords{{
+    {NType::all, L"all"},
+    {NType::sysBacklog, L"backlog"},
+    {NType::sysCamera, L"camera"},
+}};
+
+// The commands that create objects, by the kind of object they create.
+const std::array<std::pair<NType, std::shared_ptr<NCommand> CommandTable::*>, 27> kTypeCommands{{
+    {NType::cg, &CommandTable::cg},
+    {NType::bg, &CommandTable::bg},
+    {NType::model, &CommandTable::model},
+    {NType::text, &CommandTable::text},
+    {NType::textbox, &CommandTable::textbox},
+    {NType::button, &CommandTable::button},
+    {NType::sound_effect, &CommandTable::soundEffect},
+    {NType::sound_voice, &CommandTable::voice},
+    {NType::sound_bgvoice, &CommandTable::bgvoice},
+    {NType::sound_sync, &CommandTable::syncSound},
+    {NType::sound_checker, &CommandTable::soundChecker},
+    {NType::movie, &CommandTable::movie},
+    {NType::particle_maker, &CommandTable::particleMaker},
+    {NType::trackbar, &CommandTable::trackbar},
+    {NType::timer, &CommandTable::timer},
+    {NType::var_checker, &CommandTable::varChecker},
+    {NType::mask, &CommandTable::mask},
+    {NType::nine_cg, &CommandTable::ninecg},
+    {NType::flow_cg, &CommandTable::flow_cg},
+    {NType::sound_cg, &CommandTable::sound_cg},
+    {NType::light, &CommandTable::light},
+    {NType::tilemap, &CommandTable::tilemap},
+    {NType::tilemap_char, &CommandTable::walkAreaTileChar},
+    {NType::collider_rect, &CommandTable::colliderRect},
+    {NType::state_loop, &CommandTable::stateLoop},
+    {NType::sysBackgroundMusic, &CommandTable::bgm},
+    {NType::sysSkybox, &CommandTable::sky},
+}};
+
+tstring Attribute(const pugi::xml_node& node, const char* name) {
+    return NHelper::utf8ToWide(node.attribute(name).value());
+}
+
+// One keyword per child element (its key in `name`), one text per grandchild (`lang`,
+// `value`); the last text in the current language becomes the current one.
+void ApplyKeywordSection(const pugi::xml_node& section, const tstring& lang, KeywordMap& into) {
+    for (const pugi::xml_node& keyword : section.children()) {
+        if (keyword.type() != pugi::node_element) continue;
+        const tstring key = NHelper::trim(Attribute(keyword, "name"));
+        if (key.empty()) continue;
+        KeywordTexts& texts = into[key];
+        texts.current = key;
+        texts.accepted.insert(key);
+        for (const pugi::xml_node& text : keyword.children()) {
+            if (text.type() != pugi::node_element) continue;
+            const tstring value = Attribute(text, "value");
+            if (Attribute(text, "lang") == lang) texts.current = value;
+            texts.accepted.insert(value);
+        }
+    }
+}
+
+// One command per child element (its English name in `cmd`), one name per grandchild
+// (`lang`, `name`); a name ends at its first space, so a remark may follow it.
+void ApplyCommandNames(const pugi::xml_node& section, const tstring& lang, const CCommandMgr::Data& data) {
+    for (const pugi::xml_node& element : section.children()) {
+        if (element.type() != pugi::node_element) continue;
+        const tstring cmd = NHelper::trim(Attribute(element, "cmd"));
+        if (cmd.empty()) continue;
+        const auto found = data.commandMap.find(cmd);
+        if (found == data.commandMap.end()) {
+            LogOrPrint(fmt::format(L"skipping Command cmd=\"{}\"", cmd), LOG_INFO);
+            continue;
+        }
+        tstring main = cmd;
+        std::unordered_set<tstring> aliases{cmd};
+        for (const pugi::xml_node& nameNode : element.children()) {
+            if (nameNode.type() != pugi::node_element) continue;
+            tstring name = Attribute(nameNode, "name");
+            name.erase(std::min(name.find(L' '), name.size()));
+            if (Attribute(nameNode, "lang") == lang) main = name;
+            aliases.insert(name);
+        }
+        found->second->Reset_WithCommandTokens(main, aliases);
+    }
+}
+
+}  // namespace
+
+CCommandMgr::CCommandMgr() = default;
+
+CCommandMgr::~CCommandMgr() { LogOrPrint(L"[~CCommandMgr] DESTRUCTION COMPLETE", LOG_INFO); }
+
+void CCommandMgr::BuildCommandTable() { _commands = std::make_unique<CommandTable>(); }
+
+bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
+    // Reading what a broken file still gave would leave the scripts half renamed without
+    // a word; the project must mend the file first.
+    if (!parsed) {
+        LogOrPrint(fmt::format(L"command file: '{}' is not valid XML: {} (at byte {})", path,
+                               NHelper::utf8ToWide(parsed.description()), parsed.offset),
+                   LOG_ERROR);
+        return false;
+    }
+    const pugi::xml_node root = document.child("ScriptStrings");
+    ApplyKeywordSection(root.child("Keywords").child("Types"), lang, _data.typeStringMap);
+    ApplyKeywordSection(root.child("Keywords").child("CmdOptions"), lang, _data.cmdOptionMap);
+    ApplyCommandNames(root.child("Commands"), lang, _data);
+    RebuildTypeMap();
+
+    if (_data.typeStringMap.size() != _data.typeMap.size()) {
+        TDL_CHECK(_data.typeStringMap.size() == _data.typeMap.size());
+        return false;
+    }
+    return true;
+}
+
+void CCommandMgr::RebuildTypeMap() {
+    _data.typeMap.clear();
+    for (const auto& [type, keyword] : kStaticTypeKeywords) {
+        const tstring string = keyword;
+        TDL_CHECK(_data.typeStringMap.count(string));
+        _data.typeMap[type] = _data.typeStringMap[string];
+    }
+    if (!_commands) return;
+    for (const auto& [type, member] : kTypeCommands) {
+        const std::shared_ptr<NCommand>& command = (*_commands).*member;
+        if (!command) continue;
+        KeywordTexts& texts = _data.typeStringMap[command->_english_name];
+        texts.current = command->_token_name;
+        texts.accepted.insert(command->_names.begin(), command->_names.end());
+        _data.typeMap[type] = texts;
+    }
+}
+
+CommandTable* CCommandMgr::Commands() {
+    if (!_commands) {
+        TDL_CHECK(_commands);
+        return nullptr;
+    }
+    return _commands.get();
+}
+
+void createCommand(std::shared_ptr<NCommand>& member, const tstring& name, NCommand::Handler handler,
+                   const std::vector<tstring>& suffixes, std::int32_t min, std::int32_t max,
+                   std::int32_t prefix) {
+    if (!CCommandMgr::Exists()) {
+        TDL_CHECK(CCommandMgr::Exists());
+        return;
+    }
+    auto command = std::make_shared<NCommand>(name, std::move(handler), suffixes, min, max, prefix);
+    CCommandMgr::Data& data = CCommandMgr::GetInstance()._data;
+    data.commandMap[name] = command;
+    if (prefix == 1) {
+        data.prefixCommandMap.emplace(name, command);
+    } else {
+        data.commandTokenMap.emplace(name, command);
+        for (const tstring& suffix : suffixes) data.commandTokenMap.emplace(name + suffix, command);
+    }
+    member = std::move(command);
+}
+
+}  // namespace tdl

@@ -1,0 +1,363 @@
+#pragma once
+
+#include <memory>
+
+#include "88.Managers/CommandMgr/Commands/Command.h"
+
+namespace tdl {
+
+// The fixed vocabulary of the script language: one shared command per member, in table
+// order, each registered once with its English name, handler, suffixes, token bounds and
+// prefix flag. Members are named after their commands; the five names that are no
+// identifiers, and the keywords `if` and `else`, are spelled as in the comments.
+class CommandTable {
+public:
+    // Registers every command; needs the command manager.
+    CommandTable();
+
+    static constexpr int kCommandCount = 313;
+
+    // script
+    std::shared_ptr<NCommand> continueRead;
+    std::shared_ptr<NCommand> wait;
+    std::shared_ptr<NCommand> bookmark;
+    std::shared_ptr<NCommand> blockCommentStart;  // /*
+    std::shared_ptr<NCommand> jump;
+    std::shared_ptr<NCommand> finaljump;
+    std::shared_ptr<NCommand> srcScriptJump;
+    std::shared_ptr<NCommand> script;
+    std::shared_ptr<NCommand> parallel_script;
+    std::shared_ptr<NCommand> script_fin;
+    std::shared_ptr<NCommand> script_fin_return_to_main;
+    std::shared_ptr<NCommand> pauseLowerScripts;
+    std::shared_ptr<NCommand> baseScript;
+    std::shared_ptr<NCommand> unique_script;
+    std::shared_ptr<NCommand> scriptReadType;
+    std::shared_ptr<NCommand> scriptPrevent;
+    std::shared_ptr<NCommand> scriptAllow;
+    std::shared_ptr<NCommand> scriptAllowAll;
+    std::shared_ptr<NCommand> macroApply;
+    std::shared_ptr<NCommand> blockOpen;  // {
+    std::shared_ptr<NCommand> blockClose;  // }
+    std::shared_ptr<NCommand> keyDown;
+    std::shared_ptr<NCommand> keyUp;
+    std::shared_ptr<NCommand> keyPress;
+    std::shared_ptr<NCommand> keyTriggerReset;
+    std::shared_ptr<NCommand> keyTriggersActive;
+    std::shared_ptr<NCommand> inputLock;
+    std::shared_ptr<NCommand> macro;
+    std::shared_ptr<NCommand> commandMacro;
+    std::shared_ptr<NCommand> stringMacro;
+    std::shared_ptr<NCommand> checkScriptIndex;
+    std::shared_ptr<NCommand> lua;
+    std::shared_ptr<NCommand> screenSpaceStart;
+    std::shared_ptr<NCommand> screenSpaceOverwrite;
+    std::shared_ptr<NCommand> screenSpaceFin;
+    // objects and tweens
+    std::shared_ptr<NCommand> clear;
+    // visuals
+    std::shared_ptr<NCommand> empty;
+    std::shared_ptr<NCommand> bg;
+    std::shared_ptr<NCommand> cg;
+    std::shared_ptr<NCommand> sound_cg;
+    std::shared_ptr<NCommand> ninecg;
+    std::shared_ptr<NCommand> model;
+    std::shared_ptr<NCommand> flow_cg;
+    std::shared_ptr<NCommand> flow_cg_set;
+    std::shared_ptr<NCommand> sky;
+    // system
+    std::shared_ptr<NCommand> objectDepthTest;
+    // visuals
+    std::shared_ptr<NCommand> light;
+    std::shared_ptr<NCommand> lightMode;
+    std::shared_ptr<NCommand> lightApply;
+    // maps
+    std::shared_ptr<NCommand> tilemap;
+    std::shared_ptr<NCommand> walkArea;
+    std::shared_ptr<NCommand> walkAreaCG;
+    std::shared_ptr<NCommand> walkAreaTileChar;
+    std::shared_ptr<NCommand> defaultWalkSpeed;
+    std::shared_ptr<NCommand> walkSpeed;
+    std::shared_ptr<NCommand> setState;
+    std::shared_ptr<NCommand> tileMoveX;
+    std::shared_ptr<NCommand> tileMoveY;
+    std::shared_ptr<NCommand> lookAt;
+    std::shared_ptr<NCommand> direction;
+    std::shared_ptr<NCommand> setWalkArea_Model;
+    std::shared_ptr<NCommand> attachToWalkArea;
+    // UI
+    std::shared_ptr<NCommand> button;
+    std::shared_ptr<NCommand> btnText;
+    std::shared_ptr<NCommand> touchableRes;
+    std::shared_ptr<NCommand> touchArea;
+    std::shared_ptr<NCommand> touchAreaScreen;
+    std::shared_ptr<NCommand> touchAlpha;
+    std::shared_ptr<NCommand> highlight_if;
+    std::shared_ptr<NCommand> onTouchStart;
+    std::shared_ptr<NCommand> onTouchExit;
+    // system
+    std::shared_ptr<NCommand> touchFilterRange;
+    // UI
+    std::shared_ptr<NCommand> setButtonGroup;
+    std::shared_ptr<NCommand> defaultTouchMode;
+    std::shared_ptr<NCommand> touchMode;
+    std::shared_ptr<NCommand> touchStateForce;
+    std::shared_ptr<NCommand> trackbar;
+    // text
+    std::shared_ptr<NCommand> line;  // "
+    std::shared_ptr<NCommand> lineCont;  // -"
+    std::shared_ptr<NCommand> textTableLoad;
+    std::shared_ptr<NCommand> textTableColumn;
+    std::shared_ptr<NCommand> textTableLine;
+    std::shared_ptr<NCommand> textTableLineCont;
+    std::shared_ptr<NCommand> textbox;
+    std::shared_ptr<NCommand> useTextbox;
+    std::shared_ptr<NCommand> textClear;
+    std::shared_ptr<NCommand> textPop;
+    std::shared_ptr<NCommand> textFont;
+    std::shared_ptr<NCommand> textSize;
+    std::shared_ptr<NCommand> textLineSize;
+    std::shared_ptr<NCommand> textColour;
+    std::shared_ptr<NCommand> textColourSkippable;
+    std::shared_ptr<NCommand> textSpeed;
+    std::shared_ptr<NCommand> textBold;
+    std::shared_ptr<NCommand> textItalic;
+    std::shared_ptr<NCommand> textUnderline;
+    std::shared_ptr<NCommand> textStrike;
+    std::shared_ptr<NCommand> textShadow;
+    std::shared_ptr<NCommand> textWordWrap;
+    std::shared_ptr<NCommand> textAutoIndent;
+    std::shared_ptr<NCommand> textIndent;
+    std::shared_ptr<NCommand> textDisallowStart;
+    std::shared_ptr<NCommand> textDisallowEnd;
+    std::shared_ptr<NCommand> textExtraSpacing;
+    std::shared_ptr<NCommand> textDir;
+    std::shared_ptr<NCommand> textAlignment;
+    std::shared_ptr<NCommand> textboxSkin;
+    std::shared_ptr<NCommand> textWaitIcon;
+    std::shared_ptr<NCommand> textFlowEffect;
+    std::shared_ptr<NCommand> textRedisplay;
+    std::shared_ptr<NCommand> textRepeat;
+    std::shared_ptr<NCommand> textReadAlpha;
+    std::shared_ptr<NCommand> textReadVersion;
+    std::shared_ptr<NCommand> textReadSkip;
+    std::shared_ptr<NCommand> textReadAuto;
+    std::shared_ptr<NCommand> textReadNormal;
+    std::shared_ptr<NCommand> textReadNormalForce;
+    std::shared_ptr<NCommand> textOverflowAutoWait;
+    std::shared_ptr<NCommand> textAutoWait;
+    std::shared_ptr<NCommand> textAutoNewline;
+    std::shared_ptr<NCommand> textSkipMode;
+    std::shared_ptr<NCommand> text;
+    std::shared_ptr<NCommand> backlogConfig;
+    std::shared_ptr<NCommand> backlogVoiceOffset;
+    std::shared_ptr<NCommand> backlogVoiceOverwrite;
+    std::shared_ptr<NCommand> backlogCurSpeaker;
+    std::shared_ptr<NCommand> backlogNewPagePrefix;
+    std::shared_ptr<NCommand> backlog_scroll;
+    std::shared_ptr<NCommand> backlogAddLines;
+    std::shared_ptr<NCommand> backlogReset;
+    std::shared_ptr<NCommand> backlogAddLineCont;
+    std::shared_ptr<NCommand> restoreReadOnContinue;
+    // objects and tweens
+    std::shared_ptr<NCommand> nameChange;
+    std::shared_ptr<NCommand> parentChild;
+    std::shared_ptr<NCommand> autoOnCamera;
+    // visuals
+    std::shared_ptr<NCommand> animation;
+    std::shared_ptr<NCommand> animationEx;
+    std::shared_ptr<NCommand> animationSheet;
+    std::shared_ptr<NCommand> animationPause;
+    std::shared_ptr<NCommand> animationPlay;
+    // objects and tweens
+    std::shared_ptr<NCommand> tweenListAdd;
+    std::shared_ptr<NCommand> loop;
+    std::shared_ptr<NCommand> tweenEnd;
+    std::shared_ptr<NCommand> defaultTweenSkipCondition;
+    std::shared_ptr<NCommand> move;
+    std::shared_ptr<NCommand> movexyz;
+    std::shared_ptr<NCommand> movexyr;
+    std::shared_ptr<NCommand> movex;
+    std::shared_ptr<NCommand> movey;
+    std::shared_ptr<NCommand> movez;
+    std::shared_ptr<NCommand> mover;
+    std::shared_ptr<NCommand> layer;
+    std::shared_ptr<NCommand> localmovex;
+    std::shared_ptr<NCommand> localmovey;
+    std::shared_ptr<NCommand> localmovez;
+    std::shared_ptr<NCommand> fadein;
+    std::shared_ptr<NCommand> fadeout;
+    std::shared_ptr<NCommand> delayedDestroy;
+    std::shared_ptr<NCommand> onDestroy;
+    std::shared_ptr<NCommand> rotate;
+    std::shared_ptr<NCommand> rotatex;
+    std::shared_ptr<NCommand> rotatey;
+    std::shared_ptr<NCommand> rotatez;
+    std::shared_ptr<NCommand> zoom;
+    std::shared_ptr<NCommand> zoomx;
+    std::shared_ptr<NCommand> zoomy;
+    std::shared_ptr<NCommand> zoomz;
+    std::shared_ptr<NCommand> speedx;
+    std::shared_ptr<NCommand> speedy;
+    std::shared_ptr<NCommand> speedz;
+    std::shared_ptr<NCommand> accelerationx;
+    std::shared_ptr<NCommand> accelerationy;
+    std::shared_ptr<NCommand> accelerationz;
+    std::shared_ptr<NCommand> directionTrack;
+    std::shared_ptr<NCommand> jumpy;
+    std::shared_ptr<NCommand> origin;
+    std::shared_ptr<NCommand> alpha;
+    // visuals
+    std::shared_ptr<NCommand> camera_mode;
+    std::shared_ptr<NCommand> cameraFollow;
+    std::shared_ptr<NCommand> cameraFollow3D;
+    std::shared_ptr<NCommand> cameraRangeX;
+    std::shared_ptr<NCommand> cameraRangeY;
+    std::shared_ptr<NCommand> cameraRangeR;
+    std::shared_ptr<NCommand> cameraRangeReset;
+    std::shared_ptr<NCommand> cameraReset;
+    // objects and tweens
+    std::shared_ptr<NCommand> image;
+    std::shared_ptr<NCommand> rgb;
+    std::shared_ptr<NCommand> hsl;
+    std::shared_ptr<NCommand> inverse;
+    std::shared_ptr<NCommand> blendMode;
+    std::shared_ptr<NCommand> finishTweens;
+    std::shared_ptr<NCommand> screenIn;
+    std::shared_ptr<NCommand> screenOut;
+    // visuals
+    std::shared_ptr<NCommand> shaderEffect;
+    std::shared_ptr<NCommand> shaderEffectAdd;
+    std::shared_ptr<NCommand> shaderEffectAuto;
+    std::shared_ptr<NCommand> mask;
+    std::shared_ptr<NCommand> applyMask;
+    std::shared_ptr<NCommand> autoApplyMask;
+    // audio
+    std::shared_ptr<NCommand> bgm;
+    std::shared_ptr<NCommand> soundEffect;
+    std::shared_ptr<NCommand> syncSound;
+    std::shared_ptr<NCommand> voice;
+    std::shared_ptr<NCommand> voiceReplay;
+    std::shared_ptr<NCommand> bgvoice;
+    std::shared_ptr<NCommand> volume;
+    std::shared_ptr<NCommand> pause;
+    std::shared_ptr<NCommand> play;
+    std::shared_ptr<NCommand> movie;
+    std::shared_ptr<NCommand> movieFinishType;
+    std::shared_ptr<NCommand> movieChromakey;
+    std::shared_ptr<NCommand> setMovie;
+    std::shared_ptr<NCommand> bgmAutoContinue;
+    std::shared_ptr<NCommand> loopRegion;
+    std::shared_ptr<NCommand> setAutoVoice;
+    std::shared_ptr<NCommand> autoVoice;
+    std::shared_ptr<NCommand> soundChecker;
+    std::shared_ptr<NCommand> logAmplitude;
+    // visuals
+    std::shared_ptr<NCommand> particleMaker;
+    std::shared_ptr<NCommand> spawnDelayRange;
+    std::shared_ptr<NCommand> positionRange;
+    std::shared_ptr<NCommand> rotationRange;
+    std::shared_ptr<NCommand> zoomRange;
+    std::shared_ptr<NCommand> velocityRange;
+    std::shared_ptr<NCommand> acceleration;
+    std::shared_ptr<NCommand> RGBARange;
+    std::shared_ptr<NCommand> endRotationRange;
+    std::shared_ptr<NCommand> endZoomRange;
+    std::shared_ptr<NCommand> endRGBARange;
+    // maps
+    std::shared_ptr<NCommand> runPhysics;
+    std::shared_ptr<NCommand> entryAllowance;
+    std::shared_ptr<NCommand> colliderRect;
+    std::shared_ptr<NCommand> addColliderRect;
+    std::shared_ptr<NCommand> addColliderSphere;
+    std::shared_ptr<NCommand> colliderTile;
+    std::shared_ptr<NCommand> addColliderTile;
+    std::shared_ptr<NCommand> addColliderTileLayer;
+    std::shared_ptr<NCommand> onCollisionStart;
+    std::shared_ptr<NCommand> onCollisionCont;
+    std::shared_ptr<NCommand> onCollisionExit;
+    std::shared_ptr<NCommand> onFaceCollision;
+    std::shared_ptr<NCommand> clearChildColliders;
+    std::shared_ptr<NCommand> clearCollisionChecks;
+    std::shared_ptr<NCommand> removeCollisionChecks;
+    // variables
+    std::shared_ptr<NCommand> var;
+    std::shared_ptr<NCommand> datavar;
+    std::shared_ptr<NCommand> globalvar;
+    std::shared_ptr<NCommand> systemvar;
+    std::shared_ptr<NCommand> temp_globalvar;
+    std::shared_ptr<NCommand> saveGlobalVars;
+    std::shared_ptr<NCommand> saveSystemVars;
+    std::shared_ptr<NCommand> eraseVars;
+    std::shared_ptr<NCommand> vif;  // if
+    std::shared_ptr<NCommand> elseif;
+    std::shared_ptr<NCommand> velse;  // else
+    std::shared_ptr<NCommand> clearVars;
+    std::shared_ptr<NCommand> varChecker;
+    std::shared_ptr<NCommand> varChange;
+    std::shared_ptr<NCommand> forRun;
+    std::shared_ptr<NCommand> clearVarContents;
+    // system
+    std::shared_ptr<NCommand> breakpoint;
+    std::shared_ptr<NCommand> open;
+    std::shared_ptr<NCommand> endGame;
+    std::shared_ptr<NCommand> screen;
+    std::shared_ptr<NCommand> filepathPrefix;
+    std::shared_ptr<NCommand> preLoad;
+    std::shared_ptr<NCommand> voicePlayType;
+    std::shared_ptr<NCommand> deleteglobalinfo;
+    std::shared_ptr<NCommand> save;
+    std::shared_ptr<NCommand> load;
+    std::shared_ptr<NCommand> savedelete;
+    std::shared_ptr<NCommand> quickSave;
+    std::shared_ptr<NCommand> quickLoad;
+    std::shared_ptr<NCommand> rollback;
+    std::shared_ptr<NCommand> rollback_point;
+    std::shared_ptr<NCommand> rollback_point_AutoAdd;
+    std::shared_ptr<NCommand> rollback_points_max;
+    std::shared_ptr<NCommand> rollback_points_clear;
+    std::shared_ptr<NCommand> screenshot;
+    std::shared_ptr<NCommand> noSaveRange;
+    std::shared_ptr<NCommand> noSaveSSRange;
+    std::shared_ptr<NCommand> waitSaveDataFetch;
+    std::shared_ptr<NCommand> saveTextMethod;
+    std::shared_ptr<NCommand> allowRender;
+    std::shared_ptr<NCommand> renderFilterObj;
+    std::shared_ptr<NCommand> collisionFilterObj;
+    std::shared_ptr<NCommand> objectSortByCameraZ;
+    std::shared_ptr<NCommand> onCameraToFront;
+    std::shared_ptr<NCommand> mouseCursor;
+    std::shared_ptr<NCommand> mouseCursorAutoHide;
+    std::shared_ptr<NCommand> windowClearRGB;
+    std::shared_ptr<NCommand> clearRGB;
+    // objects and tweens
+    std::shared_ptr<NCommand> imageDefaultQuality;
+    std::shared_ptr<NCommand> imageQuality;
+    // UI
+    std::shared_ptr<NCommand> setDialogScript;
+    std::shared_ptr<NCommand> dialog;
+    std::shared_ptr<NCommand> dialogResult;
+    // system
+    std::shared_ptr<NCommand> timer;
+    std::shared_ptr<NCommand> event;
+    std::shared_ptr<NCommand> stateLoop;
+    std::shared_ptr<NCommand> state;
+    std::shared_ptr<NCommand> errorOnNoCommandMatch;
+    std::shared_ptr<NCommand> errorOnSameLayerObjects;
+    std::shared_ptr<NCommand> setTitleSuffix;
+    std::shared_ptr<NCommand> SystemDialog;
+    std::shared_ptr<NCommand> SystemMessage;
+    std::shared_ptr<NCommand> SystemError;
+    std::shared_ptr<NCommand> SystemLog;
+    std::shared_ptr<NCommand> releaseUnusedMemory;
+    std::shared_ptr<NCommand> releaseUnusedMemoryAutoBound;
+    std::shared_ptr<NCommand> createDummyCG;
+    // visuals
+    std::shared_ptr<NCommand> textureCreate;
+    std::shared_ptr<NCommand> textureCreateRect;
+};
+
+static_assert(sizeof(CommandTable) == CommandTable::kCommandCount * sizeof(std::shared_ptr<NCommand>),
+              "one member per command");
+
+}  // namespace tdl

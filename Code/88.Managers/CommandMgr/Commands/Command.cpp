@@ -1,0 +1,145 @@
+#include "88.Managers/CommandMgr/Commands/Command.h"
+
+#include <algorithm>
+
+#include <fmt/xchar.h>
+
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+NCommand::NCommand(const tstring& name, Handler handler, const std::vector<tstring>& suffixes,
+                   std::int32_t min, std::int32_t max, std::int32_t prefix)
+    : _min(min),
+      _max(max == 0 ? min : max),
+      _suffixes(suffixes),
+      _token_name(name),
+      _english_name(name),
+      _is_prefix(prefix),
+      _execfunc(std::move(handler)) {
+    Reset_WithCommandToken(name);
+}
+
+void NCommand::Reset_WithCommandToken(const tstring& new_token_name) {
+    if (new_token_name.empty()) {
+        TDL_CHECK(!new_token_name.empty());
+        return;
+    }
+    _token_name = new_token_name;
+    _accepted_names.clear();
+    _names.clear();
+    _accepted_names.push_back(_english_name);
+    _names.insert(_english_name);
+    for (const tstring& suffix : _suffixes) _accepted_names.push_back(_english_name + suffix);
+    AddCommandName(new_token_name);
+}
+
+void NCommand::Reset_WithCommandTokens(const tstring& main_new_token_name,
+                                       const std::unordered_set<tstring>& aliases) {
+    if (main_new_token_name.empty()) {
+        TDL_CHECK(!main_new_token_name.empty());
+        return;
+    }
+    Reset_WithCommandToken(main_new_token_name);
+    for (const tstring& alias : aliases) {
+        if (!alias.empty()) AddCommandName(alias);
+    }
+}
+
+void NCommand::AddCommandName(const tstring& name) {
+    if (isAcceptedName(name)) return;
+    _accepted_names.push_back(name);
+    _names.insert(name);
+    for (const tstring& suffix : _suffixes) _accepted_names.push_back(name + suffix);
+    // Prefix commands keep their names to themselves: they are matched by the start of a
+    // command word, never looked up whole.
+    if (_is_prefix) return;
+
+    if (!CCommandMgr::Exists()) return;
+    auto& tokenMap = CCommandMgr::GetInstance()._data.commandTokenMap;
+    const auto self = tokenMap.find(_english_name);
+    if (self == tokenMap.end()) return;
+    const std::shared_ptr<NCommand> command = self->second;
+    for (const tstring& accepted : _accepted_names) tokenMap.emplace(accepted, command);
+}
+
+bool NCommand::checkCommandMatch(const std::vector<tstring>& tokens) const {
+    const auto n = static_cast<std::int64_t>(tokens.size());
+    if (n == 0) return false;
+    const bool withinBounds = n >= _min && (n <= _max || _max == -1);
+    if (withinBounds || _min == -1) return checkCommandNameMatch(tokens[0]);
+    return false;
+}
+
+bool NCommand::checkCommandNameMatch(const tstring& token) const {
+    return _is_prefix ? startsWithAcceptedName(token) : isAcceptedName(token);
+}
+
+bool NCommand::isAcceptedName(const tstring& text) const {
+    return std::find(_accepted_names.begin(), _accepted_names.end(), text) != _accepted_names.end();
+}
+
+bool NCommand::startsWithAcceptedName(const tstring& text) const {
+    return std::any_of(_accepted_names.begin(), _accepted_names.end(), [&](const tstring& name) {
+        return name.size() <= text.size() && text.compare(0, name.size(), name) == 0;
+    });
+}
+
+std::pair<bool, CommandResult> NCommand::try_ExecuteCommand(const ParseInfo& info) const {
+    if (!checkCommandMatch(info.tokens)) return {false, CommandResult::success};
+    if (!_execfunc) {
+        TDL_CHECK(_execfunc);
+        return {false, CommandResult::success};
+    }
+    const CommandResult result = _execfunc(info);
+    LogResultMessage(info, result);
+    if (!ApplyResultToSourceParser(info, result)) return {false, CommandResult::success};
+    return {true, result};
+}
+
+void NCommand::LogResultMessage(const ParseInfo& info, CommandResult result) const {
+    const tstring& name = _token_name;
+    switch (static_cast<std::int32_t>(result)) {
+        case 7: LogOrPrint(fmt::format(L"Command: {} failed. assuming handled", name), LOG_INFO); break;
+        case 8: LogOrPrint(fmt::format(L"Command: {} only works in play mode.", name), LOG_INFO); break;
+        case 9: LogOrPrint(fmt::format(L"Command: {} only works in app mode", name), LOG_INFO); break;
+        case 10:
+            LogOrPrint(fmt::format(L"Command: {} only works when executed within a script. will fail "
+                                   L"ex. through key triggers",
+                                   name),
+                       LOG_INFO);
+            break;
+        case 11:
+            LogOrPrint(fmt::format(L"Command: {} triggered with invalid source_parser_unique_id: {}", name,
+                                   info.source_parser_unique_id),
+                       LOG_ERROR);
+            break;
+        case 13: LogOrPrint(fmt::format(L"Command: {} is not_implemented.", name), LOG_ERROR); break;
+        case 14: LogOrPrint(fmt::format(L"Command: {} is deprecated.", name), LOG_ERROR); break;
+        case 15:
+            LogOrPrint(fmt::format(L"Command: {} error. invalid tokens: {}", name, info.line), LOG_ERROR);
+            break;
+        default: break;
+    }
+}
+
+// The source parser's side of a run. A result 19 makes the source parser wait for the
+// background fetch; after any result, a parser still in TRY_WAIT_CMDFIN (a sync line whose
+// command set no wait of its own) goes back to PARSE_CONT.
+//
+// Parsers do not exist yet: no line has a source parser, so a fetch wait has no parser to
+// hold and is refused as the missing-parser case, and there is no sync attempt to end.
+// The parser manager fills in the lookup (GetParserByUniqueId) and both state changes here.
+bool NCommand::ApplyResultToSourceParser(const ParseInfo& info, CommandResult result) const {
+    (void)info;
+    if (result == CommandResult{19}) {
+        const bool target_parser = false;
+        TDL_CHECK(target_parser);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tdl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// One command line as a handler receives it: what is executed, its tokens and where it
+// came from.
+struct ParseInfo {
+    ParseInfo() = default;
+
+    // The command line as executed, trimmed.
+    tstring line;
+    // The line before its parenthesised expressions were evaluated.
+    tstring line_non_parsed;
+    // Token 0 is the command word as written (suffix included); the arguments follow.
+    std::vector<tstring> tokens;
+    // 0: a line the parser reads from its own script; 1: any other source.
+    std::int32_t parse_type = 0;
+    // The parser on whose behalf the line runs; -1 for none.
+    std::int32_t source_parser_unique_id = -1;
+    // The line lies among the lines the reader has read before.
+    bool line_already_read = false;
+    // The result of the command before this one (the same line's, or the parser's previous line's).
+    CommandResult prev_result = CommandResult::success;
+};
+
+}  // namespace tdl

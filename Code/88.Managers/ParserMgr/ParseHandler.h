@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// Executes script lines. For now it holds the command-line tokeniser; line execution
+// joins it with the parser.
+class ParseHandler {
+public:
+    struct TokenizeOptions {
+        // A "//" token and the rest of the line after it come back as the last token
+        // (true) instead of being dropped.
+        bool keep_comment = false;
+        // A double-quoted run becomes a token of its own (true) instead of staying part of
+        // the blank-delimited token it stands in.
+        bool split_quotes = false;
+    };
+
+    // Splits one command line into the command word and its arguments. Quotes and escapes
+    // stay in the tokens as written; no token is empty.
+    static std::vector<tstring> Tokenize(const tstring& line, TokenizeOptions options);
+};
+
+}  // namespace tdl

@@ -1,0 +1,48 @@
+#include "88.Managers/ParserMgr/ParseHandler.h"
+
+#include "89.Misc/Helper.h"
+
+namespace tdl {
+
+std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions options) {
+    std::vector<tstring> tokens;
+    const std::size_t n = line.size();
+    std::size_t begin = 0;  // start of the pending token
+    bool inQuote = false;
+
+    // One step past the last character stands for the end of the line, which ends the
+    // pending token like a blank does (an unclosed quote then runs to the end).
+    for (std::size_t i = 0; i <= n; ++i) {
+        if (inQuote && i < n) {
+            if (line[i] == L'"' && line[i - 1] != L'\\') {
+                inQuote = false;
+                if (options.split_quotes) {
+                    tokens.emplace_back(line, begin, i + 1 - begin);
+                    begin = i + 1;
+                }
+            }
+            continue;
+        }
+        if (i < n && !NHelper::isSpaceChar(line[i])) {
+            if (line[i] == L'"') {
+                inQuote = true;
+                if (options.split_quotes) {
+                    if (begin < i) tokens.emplace_back(line, begin, i - begin);
+                    begin = i;
+                }
+            }
+            continue;
+        }
+        if (begin < i) {
+            if (i - begin >= 2 && line[begin] == L'/' && line[begin + 1] == L'/') {
+                if (options.keep_comment) tokens.emplace_back(line, begin, n - begin);
+                return tokens;
+            }
+            tokens.emplace_back(line, begin, i - begin);
+        }
+        begin = i + 1;
+    }
+    return tokens;
+}
+
+}  // namespace tdl

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "88.Managers/ParserMgr/ParseHandler.h"
+
+namespace tdl {
+namespace {
+
+struct TokenizeCase {
+    const char* name;
+    std::wstring line;
+    bool keep_comment;
+    bool split_quotes;
+    std::vector<std::wstring> expected;
+};
+
+const TokenizeCase kCases[] = {
+    {"EmptyLine", L"", false, false, {}},
+    {"OnlyBlanks", L" \t\v ", false, false, {}},
+    {"BlanksProduceNoEmptyTokens", L"  bg \t name\v\vx  ", false, false, {L"bg", L"name", L"x"}},
+    {"CarriageReturnStaysInLastToken", L"bg name\r", false, false, {L"bg", L"name\r"}},
+    {"CarriageReturnInsideIsOrdinary", L"a\rb c", false, false, {L"a\rb", L"c"}},
+    {"FormFeedIsNoBlank", L"a\fb", false, false, {L"a\fb"}},
+    {"EmptyQuotesKeepTogether", L"\"\"", false, false, {L"\"\""}},
+    {"EmptyQuotesKeepTogetherSplit", L"\"\"", false, true, {L"\"\""}},
+    {"QuotedRunWithEscapes", L"text \"say \\\"hi\\\" now\"", false, false,
+     {L"text", L"\"say \\\"hi\\\" now\""}},
+    {"QuotedRunGluedToWordsStaysOne", L"w\"a b\"c last", false, false, {L"w\"a b\"c", L"last"}},
+    {"QuotedRunGluedToWordsSplit", L"w\"a b\"c last", false, true, {L"w", L"\"a b\"", L"c", L"last"}},
+    {"CommentDropped", L"bg name // a   remark here", false, false, {L"bg", L"name"}},
+    {"CommentKeptWithItsSpacing", L"bg name // a   remark here", true, false,
+     {L"bg", L"name", L"// a   remark here"}},
+    {"CommentGluedToText", L"bg //remark  x", true, false, {L"bg", L"//remark  x"}},
+    {"TwoSlashesAtEndDropped", L"bg name //", false, false, {L"bg", L"name"}},
+    {"TwoSlashesAtEndKept", L"bg name //", true, false, {L"bg", L"name", L"//"}},
+    {"SlashesInsideTokenAreNoComment", L"open http://x.y z", false, false, {L"open", L"http://x.y", L"z"}},
+    {"SingleSlashIsNoComment", L"a / b", false, false, {L"a", L"/", L"b"}},
+    {"SlashesInsideQuotesAreNoComment", L"text \"a // b\" c", false, false, {L"text", L"\"a // b\"", L"c"}},
+    {"CutOutQuoteIsNeverComment", L"x\"//a\"", false, true, {L"x", L"\"//a\""}},
+    {"UnclosedQuoteRunsToTheEnd", L"text \"open  run  ", false, false, {L"text", L"\"open  run  "}},
+    {"UnclosedQuoteSplitRunsToTheEnd", L"text ab\"open  run", false, true, {L"text", L"ab", L"\"open  run"}},
+    {"BackslashOutsideQuoteOrdinary", L"a\\ \\\"b c\"", false, false, {L"a\\", L"\\\"b c\""}},
+    {"EscapedQuoteDoesNotClose", L"\"a\\\" b\" c", false, false, {L"\"a\\\" b\"", L"c"}},
+};
+
+class TokenizeTest : public testing::TestWithParam<TokenizeCase> {};
+
+TEST_P(TokenizeTest, SplitsAsExpected) {
+    const TokenizeCase& c = GetParam();
+    EXPECT_EQ(ParseHandler::Tokenize(c.line, {.keep_comment = c.keep_comment, .split_quotes = c.split_quotes}),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TokenizeTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TokenizeCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tdl
