@@ -1,0 +1,55 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// Rewrites script files so that every command word carries its English name instead of
+// its name in the project's command language. Purely textual and line based: text lines
+// and text blocks are copied unchanged, command lines are tokenised, mapped word by word
+// and joined again with single blanks.
+class ScriptConverter {
+public:
+    // Takes the words to map from the command manager's names as they are now.
+    explicit ScriptConverter(const CCommandMgr::Data& commands);
+
+    // Converts `dataDirectory` + `dir` (a folder name ending in "/") in place: the converted
+    // tree is built as "_mod_<dir>", then the folder is kept as "_source_<dir>" and the
+    // converted tree takes its place. Messages of a failed folder move go to `console`.
+    // True when the folder was converted and swapped.
+    bool ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
+
+    // The converted text of one script file; nothing (and a log line naming the file) when
+    // it cannot be read or is not valid UTF-8. CR LF line ends are read as LF.
+    std::optional<tstring> ConvertScriptFile(const tstring& path) const;
+
+    // Converts a whole script text, line by line; the lines keep their places and the text
+    // keeps or lacks its final line end. A leading byte-order mark is dropped.
+    tstring ConvertScriptText(const tstring& text) const;
+
+    // The English form of one command word: the current name of a command, or that name
+    // with one of the command's suffixes. Any other token comes back unchanged.
+    tstring ToEnglishCommandToken(const tstring& token) const;
+
+private:
+    struct Mapping {
+        tstring english;
+        const NCommand* command = nullptr;
+    };
+
+    bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
+    void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english,
+                    const NCommand& command);
+    void AppendCommandLine(const tstring& line, tstring& out) const;
+    void AppendMappedToken(const tstring& token, tstring& out) const;
+
+    std::unordered_map<tstring, Mapping> _toEnglish;
+};
+
+}  // namespace tdl
