@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "90.Utility/Math/ColourRGBA.h"
@@ -24,7 +25,7 @@ using TokenView = std::span<const tstring>;
 // not the no-break spaces, so that a script can indent on purpose).
 bool isSpaceChar(wchar_t c);
 // The first character of `s` that isSpaceChar refuses; 0 when there is none.
-wchar_t firstNonSpaceChar(const tstring& s);
+wchar_t firstNonSpaceChar(std::wstring_view s);
 
 // Exactly "true" or "false".
 bool checkStringIsBool(const tstring& s);
@@ -49,6 +50,8 @@ tstring addQuotes(const tstring& s);
 tstring trimStart(const tstring& s);
 // trimStart, then without one trailing carriage return and the white space before it.
 tstring trim(const tstring& s);
+// trim as a view into `s`, for callers that go through many lines.
+std::wstring_view trimView(std::wstring_view s);
 
 // The elements joined with single blanks; empty elements at the start leave no trace.
 tstring joinTokens(const std::vector<tstring>& v);

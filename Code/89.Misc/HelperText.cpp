@@ -19,7 +19,7 @@ bool isSpaceChar(wchar_t c) {
     }
 }
 
-wchar_t firstNonSpaceChar(const tstring& s) {
+wchar_t firstNonSpaceChar(std::wstring_view s) {
     for (const wchar_t c : s) {
         if (!isSpaceChar(c)) return c;
     }
@@ -64,20 +64,27 @@ tstring removeQuotes(const tstring& s) {
 
 tstring addQuotes(const tstring& s) { return L'"' + s + L'"'; }
 
-tstring trimStart(const tstring& s) {
-    std::size_t start = 0;
-    if (!s.empty() && s.front() == L'\uFEFF') start = 1;
-    while (start < s.size() && isSpaceChar(s[start])) ++start;
-    return s.substr(start);
+namespace {
+
+std::wstring_view trimStartView(std::wstring_view s) {
+    if (!s.empty() && s.front() == L'\uFEFF') s.remove_prefix(1);
+    while (!s.empty() && isSpaceChar(s.front())) s.remove_prefix(1);
+    return s;
 }
 
-tstring trim(const tstring& s) {
-    tstring out = trimStart(s);
+}  // namespace
+
+tstring trimStart(const tstring& s) { return tstring(trimStartView(s)); }
+
+tstring trim(const tstring& s) { return tstring(trimView(s)); }
+
+std::wstring_view trimView(std::wstring_view s) {
+    s = trimStartView(s);
     // Only the carriage return of a CR-LF line end goes; one before trailing blanks is
     // part of the text.
-    if (!out.empty() && out.back() == L'\r') out.pop_back();
-    while (!out.empty() && isSpaceChar(out.back())) out.pop_back();
-    return out;
+    if (!s.empty() && s.back() == L'\r') s.remove_suffix(1);
+    while (!s.empty() && isSpaceChar(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 tstring joinTokens(const std::vector<tstring>& v) {

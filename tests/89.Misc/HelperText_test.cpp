@@ -44,6 +44,7 @@ TEST(HelperText, Trim) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(trimStart(c.text), c.start);
         EXPECT_EQ(trim(c.text), c.both);
+        EXPECT_EQ(trimView(c.text), c.both);
     }
 }
 

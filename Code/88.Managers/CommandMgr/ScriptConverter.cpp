@@ -36,24 +36,29 @@ void ScriptConverter::AddMapping(const CCommandMgr::Data& commands, const tstrin
     if (replace) entry->second = Mapping{std::move(english), &command};
 }
 
+const tstring* ScriptConverter::FindEnglish(std::wstring_view word) const {
+    const auto found = _toEnglish.find(word);
+    return found == _toEnglish.end() ? nullptr : &found->second.english;
+}
+
 tstring ScriptConverter::ToEnglishCommandToken(const tstring& token) const {
-    const auto found = _toEnglish.find(token);
-    return found == _toEnglish.end() ? token : found->second.english;
+    const tstring* english = FindEnglish(token);
+    return english ? *english : token;
 }
 
 tstring ScriptConverter::ConvertScriptText(const tstring& text) const {
+    std::wstring_view rest = text;
     // A byte-order mark belongs to the file, not to its first line: without this a text
     // line at the top of a file with a mark would be taken for a command line.
-    const std::size_t start = (!text.empty() && text[0] == 0xFEFF) ? 1 : 0;
+    if (!rest.empty() && rest.front() == L'\uFEFF') rest.remove_prefix(1);
 
     tstring out;
-    out.reserve(text.size() + text.size() / 8);
+    out.reserve(rest.size() + rest.size() / 8);
+    std::vector<std::wstring_view> tokens;
     bool text_mode = false;
-    tstring line;
-    for (std::size_t pos = start;;) {
-        const std::size_t lineFeed = text.find(L'\n', pos);
-        const std::size_t end = lineFeed == tstring::npos ? text.size() : lineFeed;
-        line.assign(text, pos, end - pos);
+    for (;;) {
+        const std::size_t lineFeed = rest.find(L'\n');
+        const std::wstring_view line = rest.substr(0, lineFeed);
 
         if (!line.empty()) {
             bool command = true;
@@ -61,32 +66,32 @@ tstring ScriptConverter::ConvertScriptText(const tstring& text) const {
                 text_mode = false;
             } else if (text_mode) {
                 command = false;
-            } else if (line[0] == L'"' || (line.size() >= 2 && line[0] == L'-' && line[1] == L'"')) {
+            } else if (line.starts_with(L'"') || line.starts_with(L"-\"")) {
                 text_mode = true;
                 command = false;
             }
             if (command) {
-                AppendCommandLine(line, out);
+                AppendCommandLine(line, tokens, out);
             } else {
                 out += line;
             }
         }
-        if (lineFeed == tstring::npos) break;
+        if (lineFeed == std::wstring_view::npos) break;
         out += L'\n';
-        pos = lineFeed + 1;
+        rest.remove_prefix(lineFeed + 1);
     }
     return out;
 }
 
-void ScriptConverter::AppendCommandLine(const tstring& line, tstring& out) const {
-    const std::vector<tstring> tokens =
-        ParseHandler::Tokenize(NHelper::trim(line), {.keep_comment = true, .split_quotes = false});
+void ScriptConverter::AppendCommandLine(std::wstring_view line, std::vector<std::wstring_view>& tokens,
+                                        tstring& out) const {
+    ParseHandler::TokenizeViews(NHelper::trimView(line), {.keep_comment = true, .split_quotes = false}, tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const tstring& token = tokens[i];
+        const std::wstring_view token = tokens[i];
         if (i > 0) out += L' ';
         // The word right after the command is an argument (often an object name) and is
         // never mapped; command words given as later arguments are.
-        const bool mapped = i != 1 && token[0] != L'"' && token.compare(0, 2, L"//") != 0;
+        const bool mapped = i != 1 && !token.starts_with(L'"') && !token.starts_with(L"//");
         if (mapped) {
             AppendMappedToken(token, out);
         } else {
@@ -97,15 +102,17 @@ void ScriptConverter::AppendCommandLine(const tstring& line, tstring& out) const
 
 // "~" (first) and "." are marks in front of a command word: they are kept and the word
 // after them is mapped.
-void ScriptConverter::AppendMappedToken(const tstring& token, tstring& out) const {
+void ScriptConverter::AppendMappedToken(std::wstring_view token, tstring& out) const {
     std::size_t markEnd = 0;
-    if (token[markEnd] == L'~') ++markEnd;
-    if (markEnd < token.size() && token[markEnd] == L'.') ++markEnd;
-    out.append(token, 0, markEnd);
-    if (markEnd == 0) {
-        out += ToEnglishCommandToken(token);
+    if (token.starts_with(L'~')) ++markEnd;
+    if (token.substr(markEnd).starts_with(L'.')) ++markEnd;
+    out += token.substr(0, markEnd);
+    const std::wstring_view word = token.substr(markEnd);
+    const tstring* english = FindEnglish(word);
+    if (english) {
+        out += *english;
     } else {
-        out += ToEnglishCommandToken(token.substr(markEnd));
+        out += word;
     }
 }
 

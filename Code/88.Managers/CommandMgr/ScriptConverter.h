@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
-#include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "90.Utility/tstring.h"
@@ -42,14 +44,20 @@ private:
         tstring english;
         const NCommand* command = nullptr;
     };
+    // Looked up by views into the script text, without copying the word.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view word) const { return std::hash<std::wstring_view>{}(word); }
+    };
 
     bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
     void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english,
                     const NCommand& command);
-    void AppendCommandLine(const tstring& line, tstring& out) const;
-    void AppendMappedToken(const tstring& token, tstring& out) const;
+    const tstring* FindEnglish(std::wstring_view word) const;
+    void AppendCommandLine(std::wstring_view line, std::vector<std::wstring_view>& tokens, tstring& out) const;
+    void AppendMappedToken(std::wstring_view token, tstring& out) const;
 
-    std::unordered_map<tstring, Mapping> _toEnglish;
+    std::unordered_map<tstring, Mapping, WordHash, std::equal_to<>> _toEnglish;
 };
 
 }  // namespace tdl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "90.Utility/tstring.h"
@@ -22,6 +23,11 @@ public:
     // Splits one command line into the command word and its arguments. Quotes and escapes
     // stay in the tokens as written; no token is empty.
     static std::vector<tstring> Tokenize(const tstring& line, TokenizeOptions options);
+
+    // The same tokens as views into `line`, replacing the content of `tokens`: for callers
+    // that split many lines and keep no token (the script converter).
+    static void TokenizeViews(std::wstring_view line, TokenizeOptions options,
+                              std::vector<std::wstring_view>& tokens);
 };
 
 }  // namespace tdl

@@ -5,7 +5,14 @@
 namespace tdl {
 
 std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions options) {
-    std::vector<tstring> tokens;
+    std::vector<std::wstring_view> views;
+    TokenizeViews(line, options, views);
+    return std::vector<tstring>(views.begin(), views.end());
+}
+
+void ParseHandler::TokenizeViews(std::wstring_view line, TokenizeOptions options,
+                                 std::vector<std::wstring_view>& tokens) {
+    tokens.clear();
     const std::size_t n = line.size();
     std::size_t begin = 0;  // start of the pending token
     bool inQuote = false;
@@ -17,7 +24,7 @@ std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions
             if (line[i] == L'"' && line[i - 1] != L'\\') {
                 inQuote = false;
                 if (options.split_quotes) {
-                    tokens.emplace_back(line, begin, i + 1 - begin);
+                    tokens.push_back(line.substr(begin, i + 1 - begin));
                     begin = i + 1;
                 }
             }
@@ -27,7 +34,7 @@ std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions
             if (line[i] == L'"') {
                 inQuote = true;
                 if (options.split_quotes) {
-                    if (begin < i) tokens.emplace_back(line, begin, i - begin);
+                    if (begin < i) tokens.push_back(line.substr(begin, i - begin));
                     begin = i;
                 }
             }
@@ -35,14 +42,13 @@ std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions
         }
         if (begin < i) {
             if (i - begin >= 2 && line[begin] == L'/' && line[begin + 1] == L'/') {
-                if (options.keep_comment) tokens.emplace_back(line, begin, n - begin);
-                return tokens;
+                if (options.keep_comment) tokens.push_back(line.substr(begin));
+                return;
             }
-            tokens.emplace_back(line, begin, i - begin);
+            tokens.push_back(line.substr(begin, i - begin));
         }
         begin = i + 1;
     }
-    return tokens;
 }
 
 }  // namespace tdl
