@@ -16,9 +16,11 @@ struct Targets {
     std::map<std::thread::id, std::array<std::ostream*, 3>> perThread;
 };
 
+// Never destroyed: redirections held by other statics end during the process exit, in
+// an order this file does not control.
 Targets& targets() {
-    static Targets t;
-    return t;
+    static auto* t = new Targets;
+    return *t;
 }
 
 std::ostream& defaultTarget(OutputChannel channel) {
