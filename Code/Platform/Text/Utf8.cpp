@@ -10,22 +10,42 @@ bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 bool IsEncodable(char32_t c) { return c <= 0x10FFFF && !IsSurrogate(c); }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes the one to four bytes of `c` at `out` and gives the end.
+char* PutUtf8(char* out, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+// The text as UTF-8, with `map` choosing each character's code point. Written into room
+// for the longest encoding and cut to size, so that whole files are encoded in one pass.
+template <class Map>
+std::string EncodeMapped(std::wstring_view text, Map map) {
+    std::string out(text.size() * 4, '\0');
+    char* cursor = out.data();
+    for (const wchar_t w : text) {
+        const auto c = static_cast<char32_t>(w);
+        if (c < 0x80) {
+            *cursor++ = static_cast<char>(c);
+        } else {
+            cursor = PutUtf8(cursor, map(c));
+        }
+    }
+    out.resize(static_cast<std::size_t>(cursor - out.data()));
+    return out;
 }
 
 bool Fail(Utf8Error* error, std::size_t offset, const char* reason) {
@@ -36,13 +56,14 @@ bool Fail(Utf8Error* error, std::size_t offset, const char* reason) {
 }  // namespace
 
 std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
-    std::wstring out;
-    out.reserve(bytes.size());
+    // Never more characters than bytes: filled in place, then cut to what was decoded.
+    std::wstring out(bytes.size(), L'\0');
+    wchar_t* cursor = out.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            out += static_cast<wchar_t>(lead);
+            *cursor++ = static_cast<wchar_t>(lead);
             ++i;
             continue;
         }
@@ -79,34 +100,25 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error)
             Fail(error, i, "code point is a surrogate or above U+10FFFF");
             return std::nullopt;
         }
-        out += static_cast<wchar_t>(value);
+        *cursor++ = static_cast<wchar_t>(value);
         i += length;
     }
+    out.resize(static_cast<std::size_t>(cursor - out.data()));
     return out;
 }
 
 std::optional<std::string> EncodeUtf8(std::wstring_view text, Utf8Error* error) {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<char32_t>(text[i]);
-        if (!IsEncodable(c)) {
+        if (!IsEncodable(static_cast<char32_t>(text[i]))) {
             Fail(error, i, "code point is a surrogate or above U+10FFFF");
             return std::nullopt;
         }
-        AppendUtf8(out, c);
     }
-    return out;
+    return EncodeMapped(text, [](char32_t c) { return c; });
 }
 
 std::string EncodeUtf8Lossy(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const wchar_t w : text) {
-        const auto c = static_cast<char32_t>(w);
-        AppendUtf8(out, IsEncodable(c) ? c : kReplacement);
-    }
-    return out;
+    return EncodeMapped(text, [](char32_t c) { return IsEncodable(c) ? c : kReplacement; });
 }
 
 }  // namespace tdl::platform
