@@ -88,6 +88,17 @@ TEST_F(PlatformFiles, AtomicWriteCreatesAndReplacesWithoutLeftovers) {
     EXPECT_EQ(project.List(), std::vector<std::string>{"file.bin"});
 }
 
+TEST_F(PlatformFiles, AtomicWriteFlushedLaterIsCompleteAndSyncedOnce) {
+    const std::string path = project.Path("converted.txt");
+    ASSERT_TRUE(WriteFileAtomic(path, "first", Flush::later));
+    ASSERT_TRUE(WriteFileAtomic(path, "second", Flush::later));
+    EXPECT_EQ(project.Read("converted.txt"), "second");
+    EXPECT_EQ(project.List(), std::vector<std::string>{"converted.txt"});
+    EXPECT_FALSE(WriteFileAtomic(project.Path("missing/x.txt"), "new", Flush::later));
+    EXPECT_TRUE(SyncFileSystem(project.Path("")));
+    EXPECT_FALSE(SyncFileSystem(project.Path("missing/")));
+}
+
 TEST_F(PlatformFiles, AtomicWriteFailuresLeaveTheOldFileAndNoTemporary) {
     project.Write("keep.txt", "old");
     project.Write("Folder/inside.txt", "x");

@@ -11,6 +11,14 @@ namespace tdl::platform {
 // half-written mix. The folder must exist. A file that is replaced keeps its permissions.
 // True when the new content is in place; on false the old file is untouched and no
 // temporary file is left behind.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+//
+// `Flush::later` skips the two flushes to the disk (the file's and its folder's): the
+// file is still complete or absent for every reader, and a caller that writes many files
+// makes them durable at once with SyncFileSystem when it is done.
+enum class Flush { now, later };
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now);
+
+// Forces everything written so far to the file system that holds `path` onto the disk.
+bool SyncFileSystem(const std::string& path);
 
 }  // namespace tdl::platform
