@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         fs::remove_all(project / "Data/_source_Scripts");
         fs::remove_all(project / "Data/_source_Plugins");
         const double convertSeconds =
-            Timed("cd " + Quoted(project / "tools") + " && " + Quoted(converter) + " </dev/null >/dev/null");
+            Timed("cd " + Quoted(project / "tools") + " && " + Quoted(converter) + " </dev/null >/dev/null 2>&1");
         std::printf("round %d: cp -r %.3f s, tdl-convert %.3f s\n", round + 1, copySeconds, convertSeconds);
         bestCopy = std::min(bestCopy, copySeconds);
         bestConvert = std::min(bestConvert, convertSeconds);

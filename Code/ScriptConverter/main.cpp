@@ -1,8 +1,43 @@
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
 
-// The script converter's entry point. The conversion itself lands with the command table;
-// until then the program only says so.
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/ScriptConverter.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/Helper.h"
+#include "Platform/Memory/Allocator.h"
+
+// The script converter: started from a folder one level below a game project, it rewrites
+// the project's script folders so that every command carries its English name. Arguments
+// are ignored. Exit code 0, or -1 when the stream loader or the command manager cannot be
+// brought up.
 int main() {
-    std::puts("tdl-convert: the script conversion is not built yet.");
+    using namespace tdl;
+    // The conversion reads, converts and writes one file after another.
+    platform::RetainFreedMemory();
+
+    CStreamLoadMgr& loader = CStreamLoadMgr::Create(std::uint8_t{1});
+    const tstring projectDirectory = L"../";
+    if (!loader.Init(projectDirectory, projectDirectory)) return -1;
+    if (!CLogMgr::Exists()) CLogMgr::Create(loader);
+    CCommandMgr& commands = CCommandMgr::Create();
+    if (!commands.Init()) return -1;
+
+    static const std::array<tstring, 2> folders{L"Scripts/", L"Plugins/"};
+    const ScriptConverter converter(commands._data);
+    for (const tstring& folder : folders) {
+        std::cout << "converting directory: " << NHelper::wideToUtf8(folder) << std::endl;
+        const bool converted = converter.ConvertScriptDirectory(loader.GetDataDirectory(), folder, std::cout);
+        std::cout << (converted ? "complete" : "failed") << std::endl;
+    }
+
+    // Waits for a key, so that the console stays readable; the end of the input counts.
+    std::getchar();
+
+    CLogMgr::Destroy();
+    CStreamLoadMgr::Destroy();
     return 0;
 }

@@ -7,7 +7,10 @@
 #include <pugixml.hpp>
 
 #include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
+#include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
@@ -108,6 +111,35 @@ void ApplyCommandNames(const pugi::xml_node& section, const tstring& lang, const
 CCommandMgr::CCommandMgr() = default;
 
 CCommandMgr::~CCommandMgr() { LogOrPrint(L"[~CCommandMgr] DESTRUCTION COMPLETE", LOG_INFO); }
+
+bool CCommandMgr::Init() {
+    BuildCommandTable();
+
+    NHelperXML::ConfigSettings config = NHelperXML::getConfigSettings();
+    // Without the settings element there is nothing to default: saving would write an
+    // empty settings file over the project's own (its loader has reported the failure).
+    if (!config.node) return false;
+    pugi::xml_attribute langAttribute = NHelperXML::getOrAddAttribute(config.node, L"lang").first;
+    tstring lang = NHelperXML::fromXml(langAttribute.value());
+    if (lang.empty()) {
+        lang = L"jap";
+        langAttribute.set_value("jap");
+        if (!NHelperXML::SaveConfigFile(*config.document)) {
+            ReportFailedCheck("NHelperXML::SaveConfigFile(config)", __FILE__, __LINE__, __func__, std::string());
+            platform::BreakIfDebuggerAttached();
+            return false;
+        }
+    }
+
+    const tstring path = CONFIG_FOLDER + NHelperXML::fromXml(config.node.attribute("CommandFile").value());
+    const std::shared_ptr<NStream> stream =
+        CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
+    if (!stream) {
+        TDL_CHECK(stream);
+        return false;
+    }
+    return ApplyCommandFile(stream->content(), lang, path);
+}
 
 void CCommandMgr::BuildCommandTable() { _commands = std::make_unique<CommandTable>(); }
 

@@ -1,5 +1,7 @@
 #include "88.Managers/CommandMgr/ScriptConverter.h"
 
+#include <algorithm>
+
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "89.Misc/Helper.h"
 
@@ -24,9 +26,15 @@ ScriptConverter::ScriptConverter(const CCommandMgr::Data& commands) {
 // the result never depends on hashing.
 void ScriptConverter::AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english,
                                  const NCommand& command) {
-    if (!command.isAcceptedName(word)) return;
+    if (word.empty() || !command.isAcceptedName(word)) return;
     const auto [entry, inserted] = _toEnglish.try_emplace(word, Mapping{english, &command});
-    if (inserted || entry->second.command == &command) return;
+    if (inserted) {
+        _shortestWord = std::min(_shortestWord, word.size());
+        _longestWord = std::max(_longestWord, word.size());
+        _firstCharacters.set(static_cast<std::uint32_t>(word[0]) % _firstCharacters.size());
+        return;
+    }
+    if (entry->second.command == &command) return;
 
     const auto owner = commands.commandTokenMap.find(word);
     const NCommand* ownerCommand = owner == commands.commandTokenMap.end() ? nullptr : owner->second.get();
@@ -37,6 +45,8 @@ void ScriptConverter::AddMapping(const CCommandMgr::Data& commands, const tstrin
 }
 
 const tstring* ScriptConverter::FindEnglish(std::wstring_view word) const {
+    if (word.size() < _shortestWord || word.size() > _longestWord) return nullptr;
+    if (!_firstCharacters.test(static_cast<std::uint32_t>(word[0]) % _firstCharacters.size())) return nullptr;
     const auto found = _toEnglish.find(word);
     return found == _toEnglish.end() ? nullptr : &found->second.english;
 }

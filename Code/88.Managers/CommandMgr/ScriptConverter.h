@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bitset>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -58,6 +60,11 @@ private:
     void AppendMappedToken(std::wstring_view token, tstring& out) const;
 
     std::unordered_map<tstring, Mapping, WordHash, std::equal_to<>> _toEnglish;
+    // A quick test before the lookup, since most tokens are names, numbers or paths: the
+    // lengths of the words and a bit per first character (modulo the bits).
+    std::size_t _shortestWord = SIZE_MAX;
+    std::size_t _longestWord = 0;
+    std::bitset<1024> _firstCharacters;
 };
 
 }  // namespace tdl

@@ -4,6 +4,13 @@
 
 namespace tdl {
 
+namespace {
+
+// Printable ASCII is never blank; the rest asks the engine's definition.
+bool IsBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && NHelper::isSpaceChar(c); }
+
+}  // namespace
+
 std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions options) {
     std::vector<std::wstring_view> views;
     TokenizeViews(line, options, views);
@@ -30,7 +37,7 @@ void ParseHandler::TokenizeViews(std::wstring_view line, TokenizeOptions options
             }
             continue;
         }
-        if (i < n && !NHelper::isSpaceChar(line[i])) {
+        if (i < n && !IsBlank(line[i])) {
             if (line[i] == L'"') {
                 inQuote = true;
                 if (options.split_quotes) {

@@ -69,7 +69,9 @@ TEST_P(CommandBoundsTest, CountIsTestedAgainstTheBounds) {
     const BoundsCase& c = GetParam();
     const auto command = Register(L"cmd", {}, c.min, c.max, 0);
     EXPECT_EQ(command->checkCommandMatch(WordAndArgs(L"cmd", c.tokenCount)), c.matches);
-    if (c.tokenCount > 0) EXPECT_FALSE(command->checkCommandMatch(WordAndArgs(L"other", c.tokenCount)));
+    if (c.tokenCount > 0) {
+        EXPECT_FALSE(command->checkCommandMatch(WordAndArgs(L"other", c.tokenCount)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandBoundsTest, testing::ValuesIn(kBoundsCases),

@@ -1,0 +1,198 @@
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include <fmt/xchar.h>
+
+#include "88.Managers/CommandMgr/ScriptConverter.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Files/AtomicWrite.h"
+#include "Platform/Files/FileSystem.h"
+#include "Platform/Text/Utf8.h"
+
+namespace tdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void LogError(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
+
+tstring Wide(const fs::path& path) { return NHelper::utf8ToWide(path.string()); }
+tstring Wide(const std::error_code& error) { return NHelper::utf8ToWide(error.message()); }
+
+// Script files are told by the exact, case-sensitive text from the last "." of the name.
+bool IsScriptFile(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string_view extension = std::string_view(name).substr(dot);
+    return extension == ".txt" || extension == ".mct";
+}
+
+// Removes a folder with everything in it. The removal is tried again a few times while the
+// system says the folder is not empty or access is denied: another program (an editor, a
+// virus scanner) may still be letting go of a file in it.
+void RemoveTree(const fs::path& path) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::error_code error;
+        fs::remove_all(path, error);
+        if (!error) return;
+        if (error != std::errc::directory_not_empty && error != std::errc::permission_denied) return;
+    }
+}
+
+class FolderConversion {
+public:
+    FolderConversion(const ScriptConverter& converter, fs::path source, fs::path target)
+        : _converter(converter), _source(std::move(source)), _target(std::move(target)) {}
+
+    // Builds the converted tree; false (logged) at the first entry that fails.
+    bool Run() {
+        std::error_code error;
+        // Leftovers of an earlier run that stopped half way must never be swapped in.
+        fs::remove_all(_target, error);
+        if (error) return Fail(L"cannot empty the folder '{}': {}", _target, error);
+        if (!fs::create_directories(_target, error) && error) {
+            return Fail(L"cannot create the folder '{}': {}", _target, error);
+        }
+        fs::recursive_directory_iterator entry(_source, error);
+        if (error) return Fail(L"cannot read the folder '{}': {}", _source, error);
+        for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            if (!ConvertEntry(*entry)) return false;
+        }
+        if (error) return Fail(L"cannot read the folder '{}': {}", _source, error);
+        return true;
+    }
+
+private:
+    bool ConvertEntry(const fs::directory_entry& entry) {
+        std::error_code error;
+        const fs::path target = _target / entry.path().lexically_relative(_source);
+        const fs::file_status status = entry.status(error);
+        // An entry that went away, or a link to nothing, is no file to convert.
+        if (status.type() == fs::file_type::not_found) return true;
+        if (error) return Fail(L"cannot read the entry '{}': {}", entry.path(), error);
+        if (fs::is_directory(status)) {
+            if (!fs::create_directories(target, error) && error) {
+                return Fail(L"cannot create the folder '{}': {}", target, error);
+            }
+            return true;
+        }
+        if (!fs::is_regular_file(status)) return true;
+
+        std::string bytes;
+        if (IsScriptFile(entry.path())) {
+            const auto text = _converter.ConvertScriptFile(Wide(entry.path()));
+            if (!text) return false;
+            bytes = NHelper::wideToUtf8(*text);
+        } else {
+            auto content = platform::ReadWholeFile(entry.path().string());
+            if (!content) return Fail(L"cannot read the file '{}'", entry.path());
+            bytes = std::move(*content);
+        }
+        // One flush for the whole tree before it is swapped in (ConvertAndSwap) costs far
+        // less than one per file.
+        if (!platform::WriteFileAtomic(target.string(), bytes, platform::Flush::later)) {
+            return Fail(L"cannot write the file '{}'", target);
+        }
+        return true;
+    }
+
+    bool Fail(fmt::wformat_string<tstring> format, const fs::path& path) {
+        LogError(fmt::format(format, Wide(path)));
+        return false;
+    }
+    bool Fail(fmt::wformat_string<tstring, tstring> format, const fs::path& path, const std::error_code& error) {
+        LogError(fmt::format(format, Wide(path), Wide(error)));
+        return false;
+    }
+
+    const ScriptConverter& _converter;
+    const fs::path _source;
+    const fs::path _target;
+};
+
+}  // namespace
+
+std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) const {
+    const std::optional<std::string> bytes = platform::ReadWholeFile(NHelper::wideToUtf8(path));
+    if (!bytes) {
+        LogError(fmt::format(L"cannot read the script file '{}'", path));
+        return std::nullopt;
+    }
+    platform::Utf8Error error;
+    std::optional<std::wstring> text = platform::DecodeUtf8(*bytes, &error);
+    if (!text) {
+        LogError(fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", path, error.offset,
+                             NHelper::utf8ToWide(error.reason)));
+        return std::nullopt;
+    }
+    // Read as text: a carriage return right before a line feed ends the line with it.
+    std::wstring& content = *text;
+    std::size_t kept = content.find(L'\r');
+    if (kept == std::wstring::npos) kept = content.size();
+    for (std::size_t i = kept; i < content.size(); ++i) {
+        if (content[i] == L'\r' && i + 1 < content.size() && content[i + 1] == L'\n') continue;
+        content[kept++] = content[i];
+    }
+    content.resize(kept);
+    return ConvertScriptText(content);
+}
+
+bool ScriptConverter::ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir,
+                                             std::ostream& console) const {
+    try {
+        return ConvertAndSwap(dataDirectory, dir, console);
+    } catch (const std::exception& exception) {
+        LogError(fmt::format(L"converting '{}' stopped: {}", dataDirectory + dir, NHelper::utf8ToWide(exception.what())));
+        return false;
+    }
+}
+
+bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const {
+    tstring name = dir;
+    while (!name.empty() && name.back() == L'/') name.pop_back();
+    const fs::path data(NHelper::wideToUtf8(dataDirectory));
+    const fs::path source = data / NHelper::wideToUtf8(name);
+    const fs::path converted = data / NHelper::wideToUtf8(L"_mod_" + name);
+    const fs::path kept = data / NHelper::wideToUtf8(L"_source_" + name);
+
+    // A project without this folder has nothing to convert, and a swap would only throw
+    // away the source kept by an earlier run.
+    if (!platform::IsFolder(source.string())) {
+        LogOrPrint(fmt::format(L"no script folder to convert: '{}'", Wide(source)), LOG_WARNING);
+        return false;
+    }
+    if (!FolderConversion(*this, source, converted).Run()) return false;
+    // The converted files must be on the disk before the folder that holds them replaces
+    // the source folder.
+    if (!platform::SyncFileSystem(converted.string())) {
+        LogError(fmt::format(L"cannot flush the folder '{}' to the disk", Wide(converted)));
+        return false;
+    }
+
+    if (platform::PathExists(kept.string())) RemoveTree(kept);
+    std::error_code error;
+    fs::rename(source, kept, error);
+    if (error) {
+        console << "rename failed. source_script_dir -> source_renamed_path. " << error.message() << "\n";
+        return false;
+    }
+    fs::rename(converted, source, error);
+    if (error) {
+        console << "rename failed. dest_script_dir -> source_script_dir. " << error.message() << "\n";
+        // The scripts must never be left missing: the unconverted folder goes back.
+        std::error_code restoreError;
+        fs::rename(kept, source, restoreError);
+        if (restoreError) {
+            LogError(fmt::format(L"cannot move '{}' back to '{}': {}", Wide(kept), Wide(source), Wide(restoreError)));
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tdl

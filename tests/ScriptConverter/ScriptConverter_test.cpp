@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/ConverterRun.h"
+#include "support/TempProject.h"
+
+namespace tdl {
+namespace {
+
+using test::ConverterRun;
+using test::TempProject;
+using Lines = std::vector<std::string>;
+
+const Lines kBothComplete{"converting directory: Scripts/", "complete", "converting directory: Plugins/", "complete"};
+
+// One file of the fixture project: where it lies under Data/, what it holds before the
+// run and what the run must leave there, byte for byte.
+struct FileCase {
+    const char* name;
+    std::string path;
+    std::string before;
+    std::string after;
+};
+
+const FileCase kFileCases[] = {
+    {"LinesEndedByLineFeeds", "Scripts/lf.txt", "背景 a b\n移動 c d\n", "bg a b\nmove c d\n"},
+    {"CarriageReturnLineFeedsBecomeLineFeeds", "Scripts/crlf.txt", "背景 a b\r\n移動 c d\r\n", "bg a b\nmove c d\n"},
+    {"EmptyFileStaysEmpty", "Scripts/empty.txt", "", ""},
+    {"LastLineWithoutLineEndGetsNone", "Scripts/no_end.txt", "背景 a b\n移動 c", "bg a b\nmove c"},
+    {"BlankLinesKeepTheirPlace", "Scripts/blank.txt", "\n   \n\t\t\n背景 a\n\n", "\n\n\nbg a\n\n"},
+    {"BlanksBetweenTokensBecomeOneSpace", "Scripts/spaces.txt", "   背景 \t a\u3000\u3000b   \n", "bg a b\n"},
+    {"QuotedRunAndCommentKeepTheirSpacing", "Scripts/quoted.txt",
+     "背景 a \"x   y\" 待機   //  note   here  \n", "bg a \"x   y\" wait //  note   here\n"},
+    {"CommentLinesStayButAreTrimmed", "Scripts/comment.txt", "// 背景 a\n   //x  背景  \n", "// 背景 a\n//x  背景\n"},
+    {"TextLineStartsTextModeUntilATilde", "Scripts/text_mode.txt", "\"Hello\n背景 a\n  移動 b\n~\n移動 c\n",
+     "\"Hello\n背景 a\n  移動 b\n~\nmove c\n"},
+    {"TildeAfterBlanksEndsTextModeAndIsConverted", "Scripts/tilde.txt", "\"Hi\n   ~待機 100\n背景 a\n",
+     "\"Hi\n~wait 100\nbg a\n"},
+    {"HyphenQuoteStartsTextMode", "Scripts/hyphen.txt", "-\"more\n背景 a\n~\n", "-\"more\n背景 a\n~\n"},
+    {"BlankThenQuoteIsACommandLine", "Scripts/blank_quote.txt", " \"Hi  there\n背景 a\n", "\"Hi  there\nbg a\n"},
+    {"TheArgumentAfterTheCommandIsNeverMapped", "Scripts/argument.txt", "背景 消去 待機 x 移動2\n",
+     "bg 消去 wait x move2\n"},
+    {"TildeAndPeriodMarksAreKept", "Scripts/marks.txt", "~背景0 a\n.背景 a\n~.背景 a\n.~背景 a\n背景 a .消去 ~待機 b\n",
+     "~bg0 a\n.bg a\n~.bg a\n.~背景 a\nbg a .fadeout ~wait b\n"},
+    {"OnlyTheCommandsOwnSuffixes", "Scripts/suffixes.txt", "背景0 a\n移動2 a\n背景2 a\n移動0 a\n",
+     "bg0 a\nmove2 a\n背景2 a\n移動0 a\n"},
+    {"AliasesAndEnglishNamesStay", "Scripts/aliases.txt", "tachie a\nbg a\nidou a\n移動する a\nmove2 a\nbackground0 a\n",
+     "tachie a\nbg a\nidou a\n移動する a\nmove2 a\nbackground0 a\n"},
+    {"ByteOrderMarkBeforeATextLine", "Scripts/bom_text.txt", "\xEF\xBB\xBF\"Hello\n背景 a\n~\n背景 b\n",
+     "\"Hello\n背景 a\n~\nbg b\n"},
+    {"SameTextWithoutTheMark", "Scripts/no_bom_text.txt", "\"Hello\n背景 a\n~\n背景 b\n", "\"Hello\n背景 a\n~\nbg b\n"},
+    {"ByteOrderMarkBeforeACommandLine", "Scripts/bom_command.txt", "\xEF\xBB\xBF背景 a\n", "bg a\n"},
+    {"CharactersAboveTheBasicPlane", "Scripts/emoji.txt", "背景 a \xF0\x9F\x98\x80\n\"\xF0\x9F\x98\x80 text\n",
+     "bg a \xF0\x9F\x98\x80\n\"\xF0\x9F\x98\x80 text\n"},
+    {"CarriageReturnsThatEndNoLine", "Scripts/lone_cr.txt", "\"a\rb\n~\n背景 a\rb\n背景 c\r", "\"a\rb\n~\nbg a\rb\nbg c"},
+    {"MctFilesAreScripts", "Scripts/scene.mct", "背景 a\n", "bg a\n"},
+    {"UpperCaseTxtIsCopied", "Scripts/UPPER.TXT", "背景 a\r\n", "背景 a\r\n"},
+    {"UpperCaseMctIsCopied", "Scripts/UPPER.MCT", "背景 a\r\n", "背景 a\r\n"},
+    {"OtherFilesAreCopiedByteForByte", "Scripts/image.png", std::string("\x89PNG\r\n\x1a\n\x00\xff\xfe", 11),
+     std::string("\x89PNG\r\n\x1a\n\x00\xff\xfe", 11)},
+    {"SubfoldersAreRecreated", "Scripts/sub/deeper/x.txt", "背景 a\n", "bg a\n"},
+    {"PluginsAreConverted", "Plugins/effects/p.txt", "消去 a 100\n", "fadeout a 100\n"},
+};
+
+// One project holds every case; the converter runs once for all of them.
+class ConvertedFilesTest : public testing::TestWithParam<FileCase> {
+protected:
+    static void SetUpTestSuite() {
+        _project = std::make_unique<TempProject>();
+        test::WriteSettingsAndCommandFile(*_project);
+        for (const FileCase& c : kFileCases) _project->Write("Data/" + c.path, c.before);
+        _run = test::RunConverter(*_project);
+    }
+    static void TearDownTestSuite() { _project.reset(); }
+
+    static std::unique_ptr<TempProject> _project;
+    static ConverterRun _run;
+};
+
+std::unique_ptr<TempProject> ConvertedFilesTest::_project;
+ConverterRun ConvertedFilesTest::_run;
+
+TEST_P(ConvertedFilesTest, FileHoldsTheConvertedBytesAndTheSourceIsKept) {
+    const FileCase& c = GetParam();
+    ASSERT_EQ(_run.exitCode, 0) << _run.output;
+    ASSERT_EQ(test::ProgressLines(_run.output), kBothComplete) << _run.output;
+    EXPECT_EQ(_project->Read("Data/" + c.path), c.after);
+    EXPECT_EQ(_project->Read("Data/_source_" + c.path), c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertedFilesTest, testing::ValuesIn(kFileCases),
+                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+class ScriptConverterTest : public testing::Test {
+protected:
+    ScriptConverterTest() { test::WriteSettingsAndCommandFile(_project); }
+
+    std::string DebugLog() const { return _project.Read("debug.txt"); }
+
+    TempProject _project;
+};
+
+TEST_F(ScriptConverterTest, ASecondRunConvertsAgainAndKeepsTheFolderAsItFoundIt) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n\"text\n~待機 1\n");
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+    ASSERT_EQ(test::ProgressLines(test::RunConverter(_project).output), kBothComplete);
+    const auto firstScripts = test::FilesBelow(_project, "Data/Scripts/");
+    const auto firstPlugins = test::FilesBelow(_project, "Data/Plugins/");
+
+    const ConverterRun second = test::RunConverter(_project);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(test::ProgressLines(second.output), kBothComplete);
+    EXPECT_EQ(test::FilesBelow(_project, "Data/Scripts/"), firstScripts);
+    EXPECT_EQ(test::FilesBelow(_project, "Data/_source_Scripts/"), firstScripts);
+    EXPECT_EQ(test::FilesBelow(_project, "Data/_source_Plugins/"), firstPlugins);
+    EXPECT_FALSE(_project.Exists("Data/_mod_Scripts"));
+    EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
+}
+
+// A file that is not UTF-8 would otherwise come out cut at its first bad byte.
+TEST_F(ScriptConverterTest, AFileThatIsNotUtf8FailsItsFolderAndTheNextIsStillConverted) {
+    _project.Write("Data/Scripts/good.txt", "背景 a\n");
+    _project.Write("Data/Scripts/bad.txt", "背景 a\n\xC3\x28 broken\n背景 b\n");
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(test::ProgressLines(run.output),
+              (Lines{"converting directory: Scripts/", "failed", "converting directory: Plugins/", "complete"}));
+    EXPECT_EQ(_project.Read("Data/Scripts/bad.txt"), "背景 a\n\xC3\x28 broken\n背景 b\n");
+    EXPECT_EQ(_project.Read("Data/Scripts/good.txt"), "背景 a\n");
+    EXPECT_FALSE(_project.Exists("Data/_source_Scripts"));
+    EXPECT_EQ(_project.Read("Data/Plugins/p.txt"), "fadeout a\n");
+    EXPECT_NE(DebugLog().find("the script file '../Data/Scripts/bad.txt' is not valid UTF-8 (byte 9: "),
+              std::string::npos)
+        << DebugLog();
+}
+
+TEST_F(ScriptConverterTest, AMissingFolderIsNotSwappedAndItsKeptSourceStays) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    _project.Write("Data/_source_Plugins/kept.txt", "消去 a\n");
+
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(test::ProgressLines(run.output),
+              (Lines{"converting directory: Scripts/", "complete", "converting directory: Plugins/", "failed"}));
+    EXPECT_EQ(_project.Read("Data/_source_Plugins/kept.txt"), "消去 a\n");
+    EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
+    EXPECT_FALSE(_project.Exists("Data/Plugins"));
+    EXPECT_NE(DebugLog().find("no script folder to convert: '../Data/Plugins'"), std::string::npos) << DebugLog();
+}
+
+TEST_F(ScriptConverterTest, LeftoversOfAnEarlierFailedRunAreNeverSwappedIn) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+    _project.Write("Data/_mod_Scripts/leftover.txt", "old\n");
+    _project.Write("Data/_mod_Scripts/main.txt", "old\n");
+
+    EXPECT_EQ(test::ProgressLines(test::RunConverter(_project).output), kBothComplete);
+    EXPECT_EQ(test::FilesBelow(_project, "Data/Scripts/"), (std::vector<std::pair<std::string, std::string>>{
+                                                                {"main.txt", "bg a\n"}}));
+}
+
+TEST_F(ScriptConverterTest, AMissingLanguageBecomesJapAndIsSaved) {
+    _project.Write("Config/settings.xml",
+                   "<?xml version=\"1.0\"?>\n<Vantrelle><Settings CommandFile=\"commands.xml\"/></Vantrelle>\n");
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+
+    EXPECT_EQ(test::ProgressLines(test::RunConverter(_project).output), kBothComplete);
+    EXPECT_EQ(_project.Read("Data/Scripts/main.txt"), "bg a\n");
+    EXPECT_NE(_project.Read("Config/settings.xml").find("lang=\"jap\""), std::string::npos)
+        << _project.Read("Config/settings.xml");
+}
+
+// The first character read ends the wait; so does the end of the input.
+TEST_F(ScriptConverterTest, OneCharacterOfInputEndsTheWait) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+    const ConverterRun run = test::RunConverter(_project, "\nmore input that is never read\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
+}
+
+struct StartFailureCase {
+    const char* name;
+    void (*prepare)(const TempProject& project);
+};
+
+const StartFailureCase kStartFailures[] = {
+    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); }},
+    {"NoCommandFileSetting",
+     [](const TempProject& project) {
+         project.Write("Config/settings.xml", "<Vantrelle><Settings lang=\"jap\"/></Vantrelle>");
+     }},
+    {"CommandFileMissing", [](const TempProject& project) { project.Remove("Config/commands.xml"); }},
+    {"CommandFileDoesNotParse",
+     [](const TempProject& project) { project.Write("Config/commands.xml", "<ScriptStrings><Commands>"); }},
+    {"CommandFileHasAnUnknownType",
+     [](const TempProject& project) {
+         project.Write("Config/commands.xml",
+                       "<ScriptStrings><Keywords><Types><Type name=\"all\"/><Type name=\"backlog\"/>"
+                       "<Type name=\"camera\"/><Type name=\"sprite\"/></Types></Keywords></ScriptStrings>");
+     }},
+    {"WriteDirectoryFailsItsWriteTest",
+     [](const TempProject& project) { project.MakeFolder("tdl_write_check.png"); }},
+};
+
+class ScriptConverterStartTest : public ScriptConverterTest, public testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(ScriptConverterStartTest, EndsWithMinusOneAndConvertsNothing) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    GetParam().prepare(_project);
+
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(test::ProgressLines(run.output), Lines{}) << run.output;
+    EXPECT_EQ(_project.Read("Data/Scripts/main.txt"), "背景 a\n");
+    EXPECT_FALSE(_project.Exists("Data/_mod_Scripts"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterStartTest, testing::ValuesIn(kStartFailures),
+                         [](const testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tdl

@@ -1,0 +1,85 @@
+#include "support/ConverterRun.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace tdl::test {
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+ConverterRun RunConverter(const TempProject& project, const std::string& input) {
+    project.MakeFolder("tools");
+    project.Write("tools/input.txt", input);
+    const std::string command = "cd " + Quoted(project.Path("tools")) + " && " + Quoted(TDL_CONVERT_PATH) +
+                                " <input.txt 2>/dev/null";
+    ConverterRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot start " << TDL_CONVERT_PATH;
+        return run;
+    }
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+    project.Remove("tools/input.txt");
+    return run;
+}
+
+std::vector<std::string> ProgressLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line.starts_with("converting directory: ") || line == "complete" || line == "failed" ||
+            line.starts_with("rename failed.")) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+void WriteSettingsAndCommandFile(const TempProject& project) {
+    project.Write("Config/settings.xml",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                  "<Vantrelle><Settings lang=\"jap\" CommandFile=\"commands.xml\"/></Vantrelle>\n");
+    project.Write("Config/commands.xml", R"(<?xml version="1.0" encoding="utf-8"?>
+<ScriptStrings>
+  <Keywords>
+    <Types><Type name="all"/><Type name="backlog"/><Type name="camera"/></Types>
+  </Keywords>
+  <Commands>
+    <Command cmd="bg"><Name lang="jap" name="背景"/><Name lang="eng" name="background"/></Command>
+    <Command cmd="cg"><Name lang="jap" name="立絵"/><Name lang="romaji" name="tachie"/></Command>
+    <Command cmd="move"><Name lang="jap" name="移動"/><Name lang="romaji" name="idou"/><Name lang="kana" name="移動する"/></Command>
+    <Command cmd="wait"><Name lang="jap" name="待機"/></Command>
+    <Command cmd="fadeout"><Name lang="jap" name="消去"/></Command>
+  </Commands>
+</ScriptStrings>
+)");
+}
+
+std::vector<std::pair<std::string, std::string>> FilesBelow(const TempProject& project, const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& entry : project.List()) {
+        if (!entry.starts_with(folder) || entry.ends_with("/")) continue;
+        files.emplace_back(entry.substr(folder.size()), project.Read(entry));
+    }
+    return files;
+}
+
+}  // namespace tdl::test

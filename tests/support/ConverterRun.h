@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/TempProject.h"
+
+namespace tdl::test {
+
+// What one run of the real converter program gave.
+struct ConverterRun {
+    int exitCode = 0;    // -1 shows as 255
+    std::string output;  // the standard output
+};
+
+// Runs tdl-convert from "tools/", a folder one level below the project, with `input` on its
+// standard input (the end of the input ends the wait for a key).
+ConverterRun RunConverter(const TempProject& project, const std::string& input = "");
+
+// The lines of the standard output that the converter prints itself (its progress and
+// failed folder moves), without the debug lines of the managers.
+std::vector<std::string> ProgressLines(const std::string& output);
+
+// The settings and the command file of the fixture projects: "jap" names for a few
+// commands, with aliases.
+void WriteSettingsAndCommandFile(const TempProject& project);
+
+// Every file below `folder` of the project with its bytes, by path relative to `folder`.
+std::vector<std::pair<std::string, std::string>> FilesBelow(const TempProject& project, const std::string& folder);
+
+}  // namespace tdl::test
