@@ -63,6 +63,7 @@ const FileCase kFileCases[] = {
     {"OtherFilesAreCopiedByteForByte", "Scripts/image.png", std::string("\x89PNG\r\n\x1a\n\x00\xff\xfe", 11),
      std::string("\x89PNG\r\n\x1a\n\x00\xff\xfe", 11)},
     {"SubfoldersAreRecreated", "Scripts/sub/deeper/x.txt", "背景 a\n", "bg a\n"},
+    {"FileNameThatIsNotUtf8", "Scripts/caf\xE9.txt", "背景 a\n", "bg a\n"},
     {"PluginsAreConverted", "Plugins/effects/p.txt", "消去 a 100\n", "fadeout a 100\n"},
 };
 
@@ -189,25 +190,30 @@ TEST_F(ScriptConverterTest, OneCharacterOfInputEndsTheWait) {
 struct StartFailureCase {
     const char* name;
     void (*prepare)(const TempProject& project);
+    const char* logged;  // a text debug.txt must hold; null when no log file exists yet
 };
 
 const StartFailureCase kStartFailures[] = {
-    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); }},
+    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); }, nullptr},
     {"NoCommandFileSetting",
      [](const TempProject& project) {
          project.Write("Config/settings.xml", "<Vantrelle><Settings lang=\"jap\"/></Vantrelle>");
-     }},
-    {"CommandFileMissing", [](const TempProject& project) { project.Remove("Config/commands.xml"); }},
+     },
+     "FAILED CHECK: stream \r\n"},
+    {"CommandFileMissing", [](const TempProject& project) { project.Remove("Config/commands.xml"); },
+     "FAILED CHECK: stream \r\n"},
     {"CommandFileDoesNotParse",
-     [](const TempProject& project) { project.Write("Config/commands.xml", "<ScriptStrings><Commands>"); }},
+     [](const TempProject& project) { project.Write("Config/commands.xml", "<ScriptStrings><Commands>"); },
+     "command file: 'Config/commands.xml' is not valid XML: "},
     {"CommandFileHasAnUnknownType",
      [](const TempProject& project) {
          project.Write("Config/commands.xml",
                        "<ScriptStrings><Keywords><Types><Type name=\"all\"/><Type name=\"backlog\"/>"
                        "<Type name=\"camera\"/><Type name=\"sprite\"/></Types></Keywords></ScriptStrings>");
-     }},
-    {"WriteDirectoryFailsItsWriteTest",
-     [](const TempProject& project) { project.MakeFolder("tdl_write_check.png"); }},
+     },
+     "FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \r\n"},
+    {"WriteDirectoryFailsItsWriteTest", [](const TempProject& project) { project.MakeFolder("tdl_write_check.png"); },
+     nullptr},
 };
 
 class ScriptConverterStartTest : public ScriptConverterTest, public testing::WithParamInterface<StartFailureCase> {};
@@ -221,6 +227,9 @@ TEST_P(ScriptConverterStartTest, EndsWithMinusOneAndConvertsNothing) {
     EXPECT_EQ(test::ProgressLines(run.output), Lines{}) << run.output;
     EXPECT_EQ(_project.Read("Data/Scripts/main.txt"), "背景 a\n");
     EXPECT_FALSE(_project.Exists("Data/_mod_Scripts"));
+    if (GetParam().logged) {
+        EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterStartTest, testing::ValuesIn(kStartFailures),

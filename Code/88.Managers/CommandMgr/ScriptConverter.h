@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,10 @@ private:
         std::size_t operator()(std::wstring_view word) const { return std::hash<std::wstring_view>{}(word); }
     };
 
+    // The conversion of one folder tree (ScriptConverter_directory.cpp).
+    class FolderConversion;
+
+    std::optional<tstring> ConvertScriptFileAt(const std::string& path) const;
     bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
     void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english,
                     const NCommand& command);

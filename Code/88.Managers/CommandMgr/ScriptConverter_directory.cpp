@@ -44,7 +44,9 @@ void RemoveTree(const fs::path& path) {
     }
 }
 
-class FolderConversion {
+}  // namespace
+
+class ScriptConverter::FolderConversion {
 public:
     FolderConversion(const ScriptConverter& converter, fs::path source, fs::path target)
         : _converter(converter), _source(std::move(source)), _target(std::move(target)) {}
@@ -85,7 +87,7 @@ private:
 
         std::string bytes;
         if (IsScriptFile(entry.path())) {
-            const auto text = _converter.ConvertScriptFile(Wide(entry.path()));
+            const auto text = _converter.ConvertScriptFileAt(entry.path().string());
             if (!text) return false;
             bytes = NHelper::wideToUtf8(*text);
         } else {
@@ -115,18 +117,22 @@ private:
     const fs::path _target;
 };
 
-}  // namespace
-
 std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) const {
-    const std::optional<std::string> bytes = platform::ReadWholeFile(NHelper::wideToUtf8(path));
+    return ConvertScriptFileAt(NHelper::wideToUtf8(path));
+}
+
+// The walk hands over the path as the system gave it, so that a file whose name is not
+// UTF-8 is still found.
+std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& path) const {
+    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
     if (!bytes) {
-        LogError(fmt::format(L"cannot read the script file '{}'", path));
+        LogError(fmt::format(L"cannot read the script file '{}'", Wide(path)));
         return std::nullopt;
     }
     platform::Utf8Error error;
     std::optional<std::wstring> text = platform::DecodeUtf8(*bytes, &error);
     if (!text) {
-        LogError(fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", path, error.offset,
+        LogError(fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", Wide(path), error.offset,
                              NHelper::utf8ToWide(error.reason)));
         return std::nullopt;
     }
