@@ -160,12 +160,13 @@ int main(int argc, char** argv) {
     double bestCopy = 1e9;
     double bestConvert = 1e9;
     for (int round = 0; round < rounds; ++round) {
+        // Each run keeps the folder it found as _source_<dir>; both timings start from the
+        // same tree in every round.
+        fs::remove_all(project / "Data/_source_Scripts");
+        fs::remove_all(project / "Data/_source_Plugins");
         const fs::path copy = root / "copy";
         const double copySeconds = Timed("cp -r " + Quoted(project / "Data") + " " + Quoted(copy));
         fs::remove_all(copy);
-        // Each run keeps the folder it found as _source_<dir>; start every round alike.
-        fs::remove_all(project / "Data/_source_Scripts");
-        fs::remove_all(project / "Data/_source_Plugins");
         const double convertSeconds =
             Timed("cd " + Quoted(project / "tools") + " && " + Quoted(converter) + " </dev/null >/dev/null 2>&1");
         std::printf("round %d: cp -r %.3f s, tdl-convert %.3f s\n", round + 1, copySeconds, convertSeconds);

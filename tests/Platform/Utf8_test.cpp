@@ -26,6 +26,11 @@ const DecodeCase kDecodeCases[] = {
     {"Surrogate", "\xED\xA0\x80", std::nullopt, 0},
     {"AboveMax", "\xF4\x90\x80\x80", std::nullopt, 0},
     {"InvalidLead", "\xFF", std::nullopt, 0},
+    // Long ASCII runs are read in blocks; what follows a block must still be read right.
+    {"AsciiBlocksThenTwoByte", "abcdefghijklmnop\xC3\xA4q", L"abcdefghijklmnop\u00E4q"},
+    {"AsciiBlockThenTail", "abcdefghij", L"abcdefghij"},
+    {"ErrorAfterAsciiBlocks", "abcdefghijklmnopqrs\x80tuvwxyz", std::nullopt, 19},
+    {"CutAfterAsciiBlock", "abcdefgh\xE3\x81", std::nullopt, 8},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }

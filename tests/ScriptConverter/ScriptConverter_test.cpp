@@ -178,13 +178,16 @@ TEST_F(ScriptConverterTest, AMissingLanguageBecomesJapAndIsSaved) {
         << _project.Read("Config/settings.xml");
 }
 
-// The first character read ends the wait; so does the end of the input.
+// The first character read ends the wait; so does the end of the input. The command
+// manager outlives the log manager, so its last words go to the debug output.
 TEST_F(ScriptConverterTest, OneCharacterOfInputEndsTheWait) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
     _project.Write("Data/Plugins/p.txt", "消去 a\n");
     const ConverterRun run = test::RunConverter(_project, "\nmore input that is never read\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
+    EXPECT_TRUE(run.output.ends_with("\n[~CCommandMgr] DESTRUCTION COMPLETE\n")) << run.output;
+    EXPECT_EQ(DebugLog().find("DESTRUCTION COMPLETE"), std::string::npos);
 }
 
 struct StartFailureCase {

@@ -7,6 +7,16 @@
 
 namespace tdl {
 
+namespace {
+
+// Whether `text` starts with the two characters `first` and `second`; spelled out because
+// a literal prefix costs a length count and a compare call for every token.
+bool StartsWith(std::wstring_view text, wchar_t first, wchar_t second) {
+    return text.size() >= 2 && text[0] == first && text[1] == second;
+}
+
+}  // namespace
+
 ScriptConverter::ScriptConverter(const CCommandMgr::Data& commands) {
     // Every non-prefix command is in the word map under its English name, so this visits
     // exactly the commands a script line can name by a whole word.
@@ -76,7 +86,7 @@ tstring ScriptConverter::ConvertScriptText(const tstring& text) const {
                 text_mode = false;
             } else if (text_mode) {
                 command = false;
-            } else if (line.starts_with(L'"') || line.starts_with(L"-\"")) {
+            } else if (line.starts_with(L'"') || StartsWith(line, L'-', L'"')) {
                 text_mode = true;
                 command = false;
             }
@@ -101,7 +111,7 @@ void ScriptConverter::AppendCommandLine(std::wstring_view line, std::vector<std:
         if (i > 0) out += L' ';
         // The word right after the command is an argument (often an object name) and is
         // never mapped; command words given as later arguments are.
-        const bool mapped = i != 1 && !token.starts_with(L'"') && !token.starts_with(L"//");
+        const bool mapped = i != 1 && !token.starts_with(L'"') && !StartsWith(token, L'/', L'/');
         if (mapped) {
             AppendMappedToken(token, out);
         } else {

@@ -1,5 +1,8 @@
 #include "Platform/Text/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tdl::platform {
 
 namespace {
@@ -9,6 +12,12 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 bool IsEncodable(char32_t c) { return c <= 0x10FFFF && !IsSurrogate(c); }
+
+std::uint64_t LoadWord(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
 
 // Writes the one to four bytes of `c` at `out` and gives the end.
 char* PutUtf8(char* out, char32_t c) {
@@ -61,6 +70,12 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error)
     wchar_t* cursor = out.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Runs of ASCII, the bulk of script text, eight bytes at a time.
+        while (i + 8 <= bytes.size() && (LoadWord(bytes.data() + i) & 0x8080808080808080u) == 0) {
+            for (int k = 0; k < 8; ++k) *cursor++ = static_cast<wchar_t>(bytes[i + k]);
+            i += 8;
+        }
+        if (i == bytes.size()) break;
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
             *cursor++ = static_cast<wchar_t>(lead);
