@@ -4,6 +4,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -101,7 +102,7 @@ bool IsGameplayMode() { return CoreVars().gameplaymode; }
 std::int32_t GameplayLineNo() { return CoreVars().gameplayLineNo; }
 
 std::int32_t MainParserLineNo() {
-    // The parser manager's main parser is asked here once it exists.
+    if (const std::optional<std::int32_t> line = CParserMgr::PublishedMainParserLine()) return *line;
     return g_mainParserLineStandIn.value_or(0);
 }
 

@@ -53,11 +53,11 @@ bool IsDesktop();
 bool IsGameplayMode();
 std::int32_t GameplayLineNo();
 
-// The main parser's read line, or 0 while there is no parser manager or it holds no parser.
-// Never reports anything: callers use it as a safe test.
+// The main parser's read line, or 0 while there is no parser manager or it holds no parser
+// (the stand-in below, when one is set). Never reports anything: callers use it as a safe test.
 std::int32_t MainParserLineNo();
 
-// A line that MainParserLineNo() answers while no parser manager exists, so that tests and
+// A line that MainParserLineNo() answers while no main parser exists, so that tests and
 // tools can move line-tracked values without running a script; empty for none.
 void SetMainParserLineStandIn(std::optional<std::int32_t> line);
 

@@ -1,6 +1,7 @@
 #include "88.Managers/CommandMgr/CommandTable.h"
 
 #include "87.CmdHandlers/CmdHandlerPlaceholder.h"
+#include "87.CmdHandlers/CmdHandlerScript.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 
 namespace tdl {
@@ -18,7 +19,7 @@ CommandTable::CommandTable() {
     createCommand(continueRead, L"continueRead", NCommands::Execute_notImplemented, none, 1, -1, 0);
     createCommand(wait, L"wait", NCommands::Execute_notImplemented, none, 1, -1, 0);
     createCommand(bookmark, L"bookmark", NCommands::Execute_notImplemented, none, 2, -1, 0);
-    createCommand(blockCommentStart, L"/*", NCommands::Execute_notImplemented, none, 1, -1, 1);
+    createCommand(blockCommentStart, L"/*", NCommands::Execute_blockCommentStart, none, 1, -1, 1);
     createCommand(jump, L"jump", NCommands::Execute_notImplemented, none, 2, -1, 0);
     createCommand(finaljump, L"finaljump", NCommands::Execute_notImplemented, none, 2, -1, 0);
     createCommand(srcScriptJump, L"srcScriptJump", NCommands::Execute_notImplemented, none, 2, -1, 0);
@@ -34,8 +35,8 @@ CommandTable::CommandTable() {
     createCommand(scriptAllow, L"scriptAllow", NCommands::Execute_notImplemented, none, 2, 0, 0);
     createCommand(scriptAllowAll, L"scriptAllowAll", NCommands::Execute_notImplemented, none, 1, 0, 0);
     createCommand(macroApply, L"macroApply", NCommands::Execute_notImplemented, none, 2, 0, 0);
-    createCommand(blockOpen, L"{", NCommands::Execute_notImplemented, none, -1, 0, 0);
-    createCommand(blockClose, L"}", NCommands::Execute_notImplemented, none, -1, 0, 0);
+    createCommand(blockOpen, L"{", NCommands::Execute_blockOpen, none, -1, 0, 0);
+    createCommand(blockClose, L"}", NCommands::Execute_blockClose, none, -1, 0, 0);
     createCommand(keyDown, L"keyDown", NCommands::Execute_notImplemented, none, 2, -1, 0);
     createCommand(keyUp, L"keyUp", NCommands::Execute_notImplemented, none, 2, -1, 0);
     createCommand(keyPress, L"keyPress", NCommands::Execute_notImplemented, none, 2, -1, 0);

@@ -12,6 +12,9 @@ namespace tdl {
 // came from.
 struct ParseInfo {
     ParseInfo() = default;
+    // The record of a composed command line: trimmed, its tokens, on behalf of the current
+    // parser (-1 without one).
+    explicit ParseInfo(const tstring& text);
 
     // The command line as executed, trimmed.
     tstring line;

@@ -8,6 +8,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
@@ -43,6 +44,14 @@ std::string ToFileText(const tstring& text) {
         out += c;
     }
     return out;
+}
+
+// The parser stack for a report to the user: read on the core thread only, where the
+// parsers live, and only while a parser manager holds parsers.
+tstring ParserStackInfo() {
+    if (!CoreHelper::IsCoreThread() || !CParserMgr::Exists()) return {};
+    CParserMgr& parsers = CParserMgr::GetInstance();
+    return parsers.GetParserCount() > 0 ? parsers.GetStackInfo() : tstring();
 }
 
 std::string TakeStream(std::stringstream& stream) {
@@ -194,8 +203,9 @@ void CLogMgr::WriteEntry(int kind, const tstring& text, const EntryFilter& filte
 
 void CLogMgr::ReportFailedCheck(const tstring& text) {
     if (CoreMgr::Exists()) {
-        // The parser stack joins the message once a parser manager exists.
-        if (HostApp* app = CoreHelper::App()) app->ShowCheckMessageBox(NHelper::wideToUtf8(text));
+        tstring shown = text;
+        if (const tstring stack = ParserStackInfo(); !stack.empty()) shown += L"\n" + stack;
+        if (HostApp* app = CoreHelper::App()) app->ShowCheckMessageBox(NHelper::wideToUtf8(shown));
     }
     // Unlike Log(.., true), the entries queued before the report are written, not dropped:
     // they are what led up to it.
@@ -236,6 +246,7 @@ void CLogMgr::ShowQueuedErrorMessages() {
 void CLogMgr::ShowErrorMessage(const tstring& message) {
     if (!CoreHelper::CoreVars().gameplaymode || message.empty()) return;
     tstring text = message;
+    text += ParserStackInfo();
     text += kSupportLine;
     if (CoreMgr::Exists()) {
         if (HostApp* app = CoreHelper::App()) app->ShowErrorMessageBox(NHelper::wideToUtf8(text));

@@ -1,14 +1,28 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/ParserMgr/ParserState.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
 
-// Executes script lines. For now it holds the command-line tokeniser; line execution
-// joins it with the parser.
+class Parser;
+class SyntaxCommands;
+struct ParseInfo;
+
+// Executes one script line: a line a parser reads from its script, a command line an
+// object or an event stored, or a line a command composes. It applies the line syntax of
+// the script language (byte-order mark, block and line comments, text blocks, several
+// commands on one line, sync marks, macros, bracketed expressions), builds one ParseInfo
+// per command and hands it to the dispatch.
+//
+// It also keeps the process-wide parse position: the text of the line being worked on and
+// its source, which log texts, failed-check reports and object locations quote. They keep
+// their last values after the line.
 class ParseHandler {
 public:
     struct TokenizeOptions {
@@ -20,6 +34,55 @@ public:
         bool split_quotes = false;
     };
 
+    // A line read by a parser (parse type 0) or from elsewhere (1).
+    ParseHandler(tstring line, int parse_type);
+    // A command line stored by the object named `obj_name`.
+    ParseHandler(const tstring& obj_name, tstring line);
+
+    // ---- execution now
+
+    // Executes `line` for the parser `unique_id` (the current parser when none has that
+    // id). `command_mode` false lets text blocks apply: the reading loop's lines only.
+    // `prev_result` is the parser's previous line's result. Answers the last command's
+    // result: 0 when none ran, 1 for an empty line, 4 inside a block comment.
+    CommandResult ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result);
+    // On the current parser, as a command line.
+    CommandResult ParseLine();
+    static CommandResult ParseLineOnParser(int unique_id, ParseHandler& handler);
+
+    // ---- execution now, or in play mode after the frame through the core's event queue
+
+    // Runs the handler's line as a command line for the parser `unique_id`; the handler
+    // is emptied. `is_event` holds the parsers still while the line is pending.
+    static void DispatchLine(int unique_id, ParseHandler& handler);
+    static void DispatchLineNoEventFlag(int unique_id, ParseHandler& handler);
+    static void DispatchLineOnBaseParser(ParseHandler& handler);
+    static void DispatchLineOnCurParser(ParseHandler& handler);
+
+    // ---- shared operations
+
+    // Calls `fn` with the current parse line set to `text` for the time of the call.
+    static void RunWithCurParseLine(const tstring& text, const std::function<void()>& fn);
+    // "line: <line>[, source: <source>]"
+    static tstring GetCurParseLineInfo();
+    // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]"
+    static tstring GetCurParseDebugText();
+    static tstring GetCurParseLine();
+    // The tokens from `start` on, joined with single blanks.
+    static tstring JoinTokensFrom(const std::vector<tstring>& tokens, int start);
+    // The parser the line runs for, else the current parser; null without parsers.
+    static Parser* GetParserOfParseInfo(const ParseInfo& source);
+    // "PARSE_CONT", ...; "INVALID: <n>" for a value without a name.
+    static tstring ParserStateToString(ParserState state);
+
+    // ---- line syntax
+
+    // Splits one command line into one command per stand-alone "|", outside quotes and
+    // parentheses; if/elseif/else lines stay whole.
+    static std::vector<tstring> SplitCommands(const tstring& line);
+    // The text before the first "//" outside quotes, unless that "//" follows a ":".
+    static tstring StripLineComment(const tstring& text);
+
     // Splits one command line into the command word and its arguments. Quotes and escapes
     // stay in the tokens as written; no token is empty.
     static std::vector<tstring> Tokenize(const tstring& line, TokenizeOptions options);
@@ -28,6 +91,24 @@ public:
     // that split many lines and keep no token (the script converter).
     static void TokenizeViews(std::wstring_view line, TokenizeOptions options,
                               std::vector<std::wstring_view>& tokens);
+
+    tstring source_text;  // where a line that is no script line comes from
+    tstring line;
+    int parse_type = 1;
+    bool line_already_read = false;
+    bool is_event = false;
+
+private:
+    // The line macros (regular expressions over the whole line) and the command macros
+    // (a command word standing for tokens); both off while the parser being read says so.
+    static tstring ApplyLineMacros(const tstring& line, const SyntaxCommands& syntax);
+    static std::vector<tstring> ApplyCommandMacros(std::vector<tstring> tokens, const SyntaxCommands& syntax);
+
+    CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);
+    CommandResult ExecuteCommandLine(int unique_id, Parser* parser, CommandResult prev_result);
+    // Whether the line stops at command `index` of `count` (retry or wait); sets or
+    // clears the parser's continue index accordingly.
+    bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;
 };
 
 }  // namespace tdl

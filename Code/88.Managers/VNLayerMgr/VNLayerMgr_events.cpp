@@ -2,6 +2,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
 namespace tdl {
@@ -16,11 +17,12 @@ constexpr int kApplicationRunMode = 1;
 void SaveSystemVarsBeforeClose() {}
 
 // The event's command line runs as a line of the base parser (queued in play mode), with
-// `source` as the location that what it creates records; the parser handler is called here
-// once it exists.
+// `source` as the location that what it creates records.
 void DispatchOnBaseParser(const tstring& source, const tstring& commandLine) {
-    (void)source;
-    (void)commandLine;
+    ParseHandler handler(commandLine, 1);
+    handler.source_text = source;
+    handler.is_event = true;
+    ParseHandler::DispatchLineOnBaseParser(handler);
 }
 
 }  // namespace

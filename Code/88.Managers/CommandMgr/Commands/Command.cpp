@@ -5,6 +5,8 @@
 #include <fmt/xchar.h>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
@@ -128,16 +130,19 @@ void NCommand::LogResultMessage(const ParseInfo& info, CommandResult result) con
 // The source parser's side of a run. A result 19 makes the source parser wait for the
 // background fetch; after any result, a parser still in TRY_WAIT_CMDFIN (a sync line whose
 // command set no wait of its own) goes back to PARSE_CONT.
-//
-// Parsers do not exist yet: no line has a source parser, so a fetch wait has no parser to
-// hold and is refused as the missing-parser case, and there is no sync attempt to end.
-// The parser manager fills in the lookup (GetParserByUniqueId) and both state changes here.
 bool NCommand::ApplyResultToSourceParser(const ParseInfo& info, CommandResult result) const {
-    (void)info;
+    CParserMgr* parsers = CParserMgr::Exists() ? &CParserMgr::GetInstance() : nullptr;
+    const auto sourceParser = [&] {
+        return parsers ? parsers->GetParserByUniqueId(info.source_parser_unique_id) : nullptr;
+    };
     if (result == CommandResult{19}) {
-        const bool target_parser = false;
-        TDL_CHECK(target_parser);
-        return false;
+        Parser* target_parser = sourceParser();
+        if (!TDL_CHECK_AS(target_parser != nullptr, "target_parser")) return false;
+        target_parser->setParserState(ParserState::WAIT_THREADED_RESOURCE_FETCH);
+    }
+    Parser* source = sourceParser();
+    if (source && source->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+        source->setParserState(ParserState::PARSE_CONT);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
@@ -13,10 +14,12 @@ namespace tdl {
 
 namespace {
 
-// The path prefix of the parser whose line is being parsed. Nothing in this build holds
-// parsers yet, so the prefix is empty; the parser manager's current parser supplies its
-// line-tracked prefix here.
-tstring CurrentParserPathPrefix() { return {}; }
+// The path prefix of the parser whose line is being parsed; none outside a parse pass.
+tstring CurrentParserPathPrefix() {
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return {};
+    Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
+    return parsing ? parsing->_script_path_prefix.getCurVal(true) : tstring();
+}
 
 // Unquotes again and expands the double-brace expressions; without a variable parser (tools
 // that run no script) the text is taken as it is.

@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+
+// The core's event-function queues: work deferred from the moment it is asked for to the
+// end of the frame. Pushes may come from any thread.
+
+namespace tdl {
+
+namespace {
+
+// One mutex for both queues; process-wide and never destroyed, like the queues' users.
+std::mutex& QueueMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+bool SameEntry(const QueuedEventFunction& queued, const EventFunction& ef) {
+    return queued.ef.kind == ef.kind && queued.ef.name == ef.name;
+}
+
+}  // namespace
+
+void CoreMgr::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
+    std::lock_guard lock(QueueMutex());
+    ef.pushMode = mode;
+    auto& queue = _eventFunctionQueue;
+    if (ef.kind != 0 && ef.kind != 1 && (mode == 0 || mode == 1)) {
+        const auto found =
+            std::find_if(queue.begin(), queue.end(), [&](const QueuedEventFunction& q) { return SameEntry(q, ef); });
+        if (found != queue.end()) {
+            if (mode == 0) {
+                found->ef.body = std::move(ef.body);
+                return;
+            }
+            queue.erase(found);
+        }
+    }
+    queue.push_back(QueuedEventFunction{CoreHelper::MainParserLineNo(), ef});
+}
+
+void CoreMgr::ClearEventFunctionsExcept(const std::unordered_set<int>& kinds) {
+    std::deque<QueuedEventFunction> dropped;
+    {
+        std::lock_guard lock(QueueMutex());
+        for (auto* queue : {&_eventFunctionQueue, &_eventFunctionQueue_immediate}) {
+            std::deque<QueuedEventFunction> kept;
+            for (QueuedEventFunction& queued : *queue) {
+                const bool keep = queued.ef.kind == 1 || kinds.contains(queued.ef.kind);
+                (keep ? kept : dropped).push_back(std::move(queued));
+            }
+            *queue = std::move(kept);
+        }
+    }
+    // The dropped work is destroyed outside the lock: what it holds may push or clear.
+}
+
+std::deque<QueuedEventFunction> CoreMgr::TakeEventFunctions(bool immediate) {
+    std::lock_guard lock(QueueMutex());
+    return std::exchange(immediate ? _eventFunctionQueue_immediate : _eventFunctionQueue, {});
+}
+
+bool CoreMgr::HasQueuedEventFunctionKind6() {
+    std::lock_guard lock(QueueMutex());
+    const auto kind6 = [](const QueuedEventFunction& q) { return q.ef.kind == 6; };
+    return std::any_of(_eventFunctionQueue.begin(), _eventFunctionQueue.end(), kind6) ||
+           std::any_of(_eventFunctionQueue_immediate.begin(), _eventFunctionQueue_immediate.end(), kind6);
+}
+
+}  // namespace tdl

@@ -1,0 +1,206 @@
+#include "88.Managers/ParserMgr/ParseHandler.h"
+
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/CommandMgr/CommandHelper.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
+#include "88.Managers/LogMgr/LogClock.h"
+#include "88.Managers/ParserMgr/CurParsePosition.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/SyntaxCommands.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+tstring ExpandBraces(const tstring& text) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalBracesInText(text, true) : text;
+}
+
+tstring ExpandParentheses(const tstring& text) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalParenthesesInText(text, true) : text;
+}
+
+bool IsParenthesised(const tstring& text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
+
+// An expression command may assign variables: they get an entry for this line first.
+void OpenVariableEntries(int unique_id) {
+    if (CParserMgr::Exists()) {
+        if (Parser* owner = CParserMgr::GetInstance().GetParserByUniqueId(unique_id)) owner->Variables.pushCurVal();
+    }
+    if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().userVars.pushCurVal();
+}
+
+Parser* ParserForLine(int unique_id) {
+    if (!CParserMgr::Exists()) return nullptr;
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    if (Parser* owner = mgr.GetParserByUniqueId(unique_id)) return owner;
+    return mgr.HasMainParser() ? mgr.CurParser() : nullptr;
+}
+
+}  // namespace
+
+ParseHandler::ParseHandler(tstring line_, int parse_type_) : line(std::move(line_)), parse_type(parse_type_) {}
+
+ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
+    : source_text(fmt::format(L"obj: '{}'", obj_name)), line(std::move(line_)), parse_type(1) {}
+
+CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result) {
+    LogClock clock(fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, parse_type), 0.5f);
+    tstring& current = CurParsePosition::Line();
+    current = line;
+    CurParsePosition::Source() = source_text;
+    if (!current.empty() && current.front() == L'\uFEFF') current.erase(0, 1);
+
+    if (prev_result == CommandResult{4}) {
+        current = NHelper::trim(current);
+        const bool closes = current.size() >= 2 && current.ends_with(L"*/");
+        return closes ? CommandResult::success : CommandResult{4};
+    }
+
+    Parser* parser = ParserForLine(unique_id);
+    if (parser && !current.empty() && NHelper::firstNonSpaceChar(current) == L'~') {
+        parser->parsing_scenario.setCurVal(false);
+    }
+    const bool textLine = !command_mode && parser && parser->parsing_scenario.getCurVal(true);
+    if (!textLine) current = StripLineComment(current);
+    if (!current.empty() && current.back() == L'\r') current.pop_back();
+    return textLine ? ExecuteTextLine(parser, prev_result) : ExecuteCommandLine(unique_id, parser, prev_result);
+}
+
+CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_result) {
+    tstring& current = CurParsePosition::Line();
+    current = ExpandBraces(current);
+    ParseInfo info;
+    info.line = NHelper::trimStart(current);
+    info.parse_type = 0;
+    info.line_already_read = line_already_read;
+    info.prev_result = prev_result;
+    parser->run_info.continue_parsing_command_index.reset();
+
+    const bool newLine = info.line.starts_with(L'"');
+    if (!newLine && !info.line.starts_with(L"-\"")) info.line = L"-\"" + info.line;
+    const SyntaxCommands syntax;
+    // Without a command table no handler shows text: the dispatch reports the line.
+    const CommandTable* table = syntax.Table();
+    const CommandResult result = !table    ? ExecuteParseInfo(info)
+                                 : newLine ? table->line->_execfunc(info)
+                                           : table->lineCont->_execfunc(info);
+    UpdateContinueIndex(result, 0, 1, parser);
+    return result;
+}
+
+CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, CommandResult prev_result) {
+    tstring& current = CurParsePosition::Line();
+    const SyntaxCommands syntax;
+    const tstring trimmed = NHelper::trim(current);
+    if (!syntax.IsLuaLine(trimmed)) {
+        tstring expanded = ApplyLineMacros(trimmed, syntax);
+        if (expanded != trimmed) current = std::move(expanded);
+    }
+    if (NHelper::trim(current).empty()) {
+        if (parser) parser->run_info.continue_parsing_command_index.reset();
+        return CommandResult{1};
+    }
+
+    const std::vector<tstring> commands = SplitCommands(current);
+    const int count = static_cast<int>(commands.size());
+    int start = 0;
+    if (parse_type == 0 && parser && parser->run_info.continue_parsing_command_index) {
+        start = *parser->run_info.continue_parsing_command_index;
+        if (!TDL_CHECK_AS_IN(start >= 0, "start_parsing_command_index >= 0", "ParseLine_Actual")) return CommandResult{17};
+    }
+
+    CommandResult result = CommandResult::success;
+    if (start >= count) {
+        if (parse_type == 0 && parser) parser->run_info.continue_parsing_command_index.reset();
+    }
+    CommandResult previous = prev_result;
+    for (int index = start; index < count; ++index) {
+        tstring command = commands[static_cast<std::size_t>(index)];
+        if (!command.empty() && command.front() == L'.') {
+            if (parse_type == 1) {
+                LogOrPrint(tstring(L"sync command cannot be from non-script source"), LOG_ERROR);
+                return CommandResult{12};
+            }
+            command.erase(0, 1);
+            if (parser) parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
+        }
+
+        tstring text;
+        std::vector<tstring> rawTokens;
+        std::vector<tstring> tokens;
+        if (syntax.IsLuaLine(command) || syntax.IsConditionLine(command)) {
+            text = command;
+            rawTokens = Tokenize(command, {});
+            tokens = rawTokens;
+        } else {
+            text = ExpandBraces(command);
+            rawTokens = Tokenize(text, {});
+            if (text.size() > 2 && IsParenthesised(text)) OpenVariableEntries(unique_id);
+            tstring evaluated = ExpandParentheses(text);
+            tokens = evaluated == text ? rawTokens : Tokenize(evaluated, {});
+            text = std::move(evaluated);
+        }
+        if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+            LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
+            continue;
+        }
+
+        ParseInfo info;
+        info.tokens = ApplyCommandMacros(std::move(tokens), syntax);
+        info.line = NHelper::joinTokens(info.tokens);
+        info.line_non_parsed = NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax));
+        info.parse_type = parse_type;
+        info.source_parser_unique_id = unique_id;
+        info.line_already_read = line_already_read;
+        info.prev_result = previous;
+        // A command that is one expression has done its work by being evaluated.
+        if (IsParenthesised(NHelper::trim(command))) continue;
+
+        current = info.line;
+        result = ExecuteParseInfo(info);
+        previous = result;
+        if (UpdateContinueIndex(result, index, count, parser)) break;
+    }
+    if (parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+        parser->setParserState(ParserState::PARSE_CONT);
+    }
+    return result;
+}
+
+bool ParseHandler::UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const {
+    if (parse_type != 0 || !parser) return false;
+    auto& resume = parser->run_info.continue_parsing_command_index;
+    if (result == CommandResult{18} || result == CommandResult{19}) {
+        resume = index;
+        return true;
+    }
+    if (index < count - 1 && parser->IsWaitEvent()) {
+        resume = index + 1;
+        return true;
+    }
+    resume.reset();
+    return false;
+}
+
+CommandResult ParseHandler::ParseLine() {
+    const Parser* current = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
+                                ? CParserMgr::GetInstance().CurParser()
+                                : nullptr;
+    return ParseLine_Actual(current ? current->run_info.unique_id : -1, true, CommandResult::success);
+}
+
+CommandResult ParseHandler::ParseLineOnParser(int unique_id, ParseHandler& handler) {
+    return handler.ParseLine_Actual(unique_id, true, CommandResult::success);
+}
+
+}  // namespace tdl

@@ -1,0 +1,182 @@
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
+#include "88.Managers/ParserMgr/CurParsePosition.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+
+// Lines run on behalf of objects and events, and the operations handlers share.
+
+namespace tdl {
+
+namespace {
+
+// The parser manager's event-running flag, held while an event line is pending or
+// running. Its body clears the flag once it has run; a body dropped from the queue unrun
+// (the queue is cleared by jumps, screen spaces and loads) clears it when the last pending
+// event line is gone, so the parsers are never held for ever.
+class EventRunningHold {
+public:
+    EventRunningHold() {
+        ++PendingCount();
+        SetFlag(1);
+    }
+    ~EventRunningHold() {
+        if (--PendingCount() == 0 && !_ran) SetFlag(0);
+    }
+    EventRunningHold(const EventRunningHold&) = delete;
+    EventRunningHold& operator=(const EventRunningHold&) = delete;
+
+    void Ran() {
+        _ran = true;
+        SetFlag(0);
+    }
+
+private:
+    static int& PendingCount() {
+        static int count = 0;
+        return count;
+    }
+    static void SetFlag(int value) {
+        if (CParserMgr::Exists()) CParserMgr::GetInstance().SetEventRunning(value);
+    }
+
+    bool _ran = false;
+};
+
+void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag) {
+    if (handler.line.empty()) return;
+    std::shared_ptr<EventRunningHold> hold;
+    if (withEventFlag && handler.is_event) hold = std::make_shared<EventRunningHold>();
+    handler.parse_type = 1;
+    tstring name = handler.line;
+    auto body = [moved = std::move(handler), unique_id, hold]() mutable {
+        moved.ParseLine_Actual(unique_id, true, CommandResult::success);
+        if (hold) hold->Ran();
+    };
+    handler.line.clear();
+    handler.source_text.clear();
+    if (CoreHelper::IsGameplayMode() && CoreMgr::Exists()) {
+        EventFunction ef;
+        ef.kind = 5;
+        ef.name = std::move(name);
+        ef.body = std::move(body);
+        CoreMgr::GetInstance().PushEventFunction(ef, 0);
+        return;
+    }
+    body();
+}
+
+int UniqueIdOf(const Parser* parser) { return parser ? parser->run_info.unique_id : -1; }
+
+}  // namespace
+
+void ParseHandler::DispatchLine(int unique_id, ParseHandler& handler) { Dispatch(unique_id, handler, true); }
+
+void ParseHandler::DispatchLineNoEventFlag(int unique_id, ParseHandler& handler) {
+    Dispatch(unique_id, handler, false);
+}
+
+void ParseHandler::DispatchLineOnBaseParser(ParseHandler& handler) {
+    const Parser* base = CParserMgr::Exists() ? CParserMgr::GetInstance().BaseParser() : nullptr;
+    DispatchLine(UniqueIdOf(base), handler);
+}
+
+void ParseHandler::DispatchLineOnCurParser(ParseHandler& handler) {
+    const Parser* current = CParserMgr::Exists() ? CParserMgr::GetInstance().CurParser() : nullptr;
+    DispatchLineNoEventFlag(UniqueIdOf(current), handler);
+}
+
+void ParseHandler::RunWithCurParseLine(const tstring& text, const std::function<void()>& fn) {
+    tstring kept = CurParsePosition::Line();
+    CurParsePosition::Line() = text;
+    if (fn) fn();
+    CurParsePosition::Line() = std::move(kept);
+}
+
+tstring ParseHandler::GetCurParseLineInfo() {
+    tstring info = L"line: " + CurParsePosition::Line();
+    if (!CurParsePosition::Source().empty()) info += L", source: " + CurParsePosition::Source();
+    return info;
+}
+
+tstring ParseHandler::GetCurParseDebugText() {
+    // Read without the accessors' checks: this text is part of every failed-check report.
+    std::int32_t index = -1;
+    if (CParserMgr::Exists()) {
+        CParserMgr& mgr = CParserMgr::GetInstance();
+        if (const Parser* current = mgr.GetParserAtIndex_Optional(mgr.GetCurParserIndex())) {
+            index = current->run_info._stack_index;
+        }
+    }
+    tstring text = fmt::format(L"cur parse line: {}\nscript index: {}", CurParsePosition::Line(), index);
+    if (!CurParsePosition::Source().empty()) text += L"\nsource: " + CurParsePosition::Source();
+    return text;
+}
+
+tstring ParseHandler::GetCurParseLine() { return CurParsePosition::Line(); }
+
+tstring ParseHandler::JoinTokensFrom(const std::vector<tstring>& tokens, int start) {
+    tstring joined;
+    for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < tokens.size(); ++i) {
+        joined += tokens[i];
+        joined += L' ';
+    }
+    if (!joined.empty()) joined.pop_back();
+    return joined;
+}
+
+Parser* ParseHandler::GetParserOfParseInfo(const ParseInfo& source) {
+    if (!CParserMgr::Exists()) return nullptr;
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    if (Parser* owner = mgr.GetParserByUniqueId(source.source_parser_unique_id)) return owner;
+    return mgr.CurParser();
+}
+
+tstring ParseHandler::ParserStateToString(ParserState state) {
+    // Indexed by value; empty names are the values without one.
+    static constexpr std::array<const wchar_t*, 30> kNames = {
+        L"FORBID_READ",
+        L"PARSE_CONT",
+        L"PARSE_FIN",
+        L"PARSE_SCRIPT_FIN",
+        L"PARSE_FIN_MAYBE_INFINITE_LOOP",
+        L"PARSE_CUT_TEXT_OVERFLOW",
+        L"TRY_WAIT_CMDFIN",
+        L"",
+        L"",
+        L"WAIT_TIME",
+        L"WAIT_CMDFIN",
+        L"WAIT_EXTERNAL_SCRIPT_FINISH",
+        L"WAIT_BTNSEL",
+        L"WAIT_TWEEN_FINISH",
+        L"WAIT_ANIMATION_FINISH",
+        L"WAIT_OBJECT_DESTRUCTION",
+        L"WAIT_MSGBOXSEL",
+        L"WAIT_TEXTDISPLAYFIN",
+        L"WAIT_MOVIEFIN",
+        L"WAIT_MOVIEFIN_FREE",
+        L"WAIT_TEXTINPUT",
+        L"WAIT_CORE_UPDATE",
+        L"WAIT_ASYNC_RESOURCE_FETCH",
+        L"WAIT_THREADED_RESOURCE_FETCH",
+        L"WAIT_PREVENTCONTINUEREAD",
+        L"WAIT_PARSE_EVENT",
+        L"",
+        L"",
+        L"PARALLEL_SCRIPT_YIELD",
+        L"ENGINE_STATE_YIELD",
+    };
+    static_assert(kNames.size() == static_cast<std::size_t>(ParserState::ENGINE_STATE_YIELD) + 1);
+    const auto value = static_cast<std::size_t>(state);
+    if (value < kNames.size() && kNames[value][0] != L'\0') return kNames[value];
+    return fmt::format(L"INVALID: {}", value);
+}
+
+}  // namespace tdl

@@ -1,0 +1,117 @@
+#include <iterator>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/SyntaxCommands.h"
+#include "89.Misc/Helper.h"
+
+// The line syntax around the commands: separators, comments and macros.
+
+namespace tdl {
+
+namespace {
+
+// A piece ends with the separator and the blank before it; neither belongs to a command.
+tstring ClosePiece(tstring piece) {
+    if (!piece.empty() && piece.back() == L'|') {
+        piece.pop_back();
+        if (!piece.empty()) piece.pop_back();
+    }
+    piece = NHelper::trimStart(piece);
+    if (!piece.empty() && piece.front() == L'~') piece.erase(0, 1);
+    return piece;
+}
+
+bool MacrosEnabled() {
+    if (!CParserMgr::Exists()) return true;
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    if (!mgr.HasMainParser()) return true;
+    Parser* parsing = mgr.CurParser_Parsing_Optional();
+    return !parsing || parsing->run_info.using_macros.getCurVal(true);
+}
+
+}  // namespace
+
+std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) {
+    tstring s = NHelper::trimStart(line);
+    if (!s.empty() && s.front() == L'~') s.erase(0, 1);
+    if (SyntaxCommands().IsConditionChainLine(s)) return {s};
+    if (s.find(L'|') == tstring::npos) return {ClosePiece(std::move(s))};
+
+    std::vector<tstring> pieces;
+    tstring piece;
+    bool inQuotes = false;
+    bool inParens = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const wchar_t c = s[i];
+        piece += c;
+        if (c != L'|') {
+            if (c == L'"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes && c == L'(') {
+                inParens = true;
+            } else if (!inQuotes && c == L')') {
+                inParens = false;
+            }
+            continue;
+        }
+        const bool blankBefore = i > 0 && NHelper::isSpaceChar(s[i - 1]);
+        const bool blankOrEndAfter = i + 1 == s.size() || NHelper::isSpaceChar(s[i + 1]);
+        if (blankBefore && blankOrEndAfter && !inQuotes && !inParens) {
+            pieces.push_back(ClosePiece(std::move(piece)));
+            piece.clear();
+        }
+    }
+    pieces.push_back(ClosePiece(std::move(piece)));
+    return pieces;
+}
+
+tstring ParseHandler::StripLineComment(const tstring& text) {
+    bool inQuotes = false;
+    std::size_t pending = tstring::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c != L'/') {
+            if (c == L'"') inQuotes = !inQuotes;
+            pending = tstring::npos;
+            continue;
+        }
+        if (inQuotes) {
+            pending = tstring::npos;
+        } else if (pending == tstring::npos) {
+            pending = i;
+        } else {
+            // "://" as in a URL keeps the whole line.
+            if (pending > 0 && text[pending - 1] == L':') return text;
+            return text.substr(0, pending);
+        }
+    }
+    return text;
+}
+
+tstring ParseHandler::ApplyLineMacros(const tstring& line, const SyntaxCommands& syntax) {
+    if (!CoreHelper::SysVars_Exists()) return line;
+    const SysVars::MacroRes& macros = CoreHelper::SysVars().macros.getCurVal(true);
+    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroDefinition(line)) return line;
+    tstring result = line;
+    for (const auto& [pattern, macro] : macros) {
+        std::optional<tstring> replaced = NHelper::applyMacro(result, pattern, macro.result);
+        if (replaced && *replaced != result) result = std::move(*replaced);
+    }
+    return result;
+}
+
+std::vector<tstring> ParseHandler::ApplyCommandMacros(std::vector<tstring> tokens, const SyntaxCommands& syntax) {
+    if (tokens.empty() || !CoreHelper::SysVars_Exists()) return tokens;
+    const SysVars::MacroRes& macros = CoreHelper::SysVars().commandMacros.getCurVal(true);
+    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return tokens;
+    const auto found = macros.find(tokens.front());
+    if (found == macros.end()) return tokens;
+    std::vector<tstring> expanded = Tokenize(found->second.result, {});
+    expanded.insert(expanded.end(), std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+    return expanded;
+}
+
+}  // namespace tdl

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "80.Obj/00/LineTrackVar.h"
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/ParserMgr/Parser/ScriptStream.h"
+#include "88.Managers/ParserMgr/ParserState.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// One script being read: its whole text in memory, the position reached in it, its state
+// and waits, its script-local variables and its per-line flags. The parser manager keeps
+// parsers in a stack and lets each continue once per frame. Always held by shared_ptr.
+//
+// Members are public: the script commands, the objects that end waits and the save code
+// all read and write them directly. Line-tracked members follow rollback; the others are
+// the reader's own position and are rebuilt by re-reading the script.
+class Parser {
+public:
+    // The script-local variables, by exact name; every entry has the range TEMP_LOCAL.
+    using Vars = std::unordered_map<tstring, VNVar>;
+    // First line of a read range -> the furthest line reached in it.
+    using ReadlineRanges = std::map<std::int32_t, std::int32_t>;
+
+    // Position, identity and flags that a new script text resets together.
+    struct RunInfo {
+        tstring starting_point;  // the script id the parser was started with
+        LineTrackVar<bool> allow_parse{true};
+        LineTrackVar<bool> using_macros{true};
+        LineTrackVar<bool> auto_on_camera{false};
+        LineTrackVar<std::int32_t> last_line_tried_blank_autowait{-2};
+        std::int32_t _stack_index = -1;  // 0 for the main parser; "idx" in the logs
+        std::int32_t unique_id = -1;     // given on push; the main parser has 0
+        std::int32_t source_script_id = -1;
+        tstring created_at;
+        std::int32_t readlineno = 0;  // the line last read, counted from 1; 0 before the first
+        // The command of the current line at which execution resumes; while it holds a
+        // value the reading loop reads the same line again.
+        std::optional<std::int32_t> continue_parsing_command_index;
+        std::unordered_set<std::int32_t> waiting_for_branch_script_ids;
+        ReadlineRanges _readline_tracker;
+    };
+
+    // Use Create; public only for std::make_shared. Reads no file.
+    explicit Parser(const tstring& name);
+    ~Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // ---- script text
+
+    // A parser on the script at `path`, in PARSE_FIN and not yet on the stack; empty
+    // (after an error) when the file cannot be loaded. `name` gives the custom id.
+    static std::shared_ptr<Parser> Create(const tstring& name, const NFilepath& path, std::uint8_t script_type);
+    // Replaces the script by a text in memory and starts it over at line 1.
+    void reset_with_content(const NFilepath& path, const tstring& content);
+    // True while the stream is good; logs a warning otherwise.
+    bool IsScriptLoaded();
+    // "<path>[ <bookmark>][ <arg>...]": the id of a script started at a bookmark with arguments.
+    static tstring MakeCustomId(const NFilepath& path, const tstring& bookmark, std::vector<tstring> args);
+    // Clears the per-line state before a jump; `full` also resets the script-local
+    // variables, the camera flag and the macro flag. Always true.
+    bool ResetForJump(bool full);
+    // The next line, trimmed, without moving the read position.
+    tstring PeekNextLine();
+    std::uint8_t GetScriptType() const { return script_type; }
+    CommandResult GetPreviousCommandResult(bool trim);
+
+    // ---- states and waits
+
+    ParserState getParserState() const { return _ParserState; }
+    // Requests a state; false when the rules refuse it. Outside play mode waits and
+    // PARSE_FIN are accepted without being stored.
+    bool setParserState(ParserState state);
+    // Starts a time wait (play mode, not skipping, ms >= 0).
+    void SetScriptDelay(int ms);
+    // True while the parser must not read on.
+    bool IsWaitEvent();
+    // The frame step: ends the waits the parser judges itself, then reads.
+    bool Continue(double dt_ms);
+
+    // ---- reading
+
+    // One read pass; -1 for no destination line.
+    bool ReadScript(int destination_line_number);
+    bool ReadScriptBreak();
+    bool IsEndOfScript() const;
+
+    // ---- read-line tracker
+
+    // Decides the text read method for the main parser's current line.
+    void UpdateCurReadlineTracker();
+    // The range that holds or precedes the current line, and whether that line was read.
+    std::pair<ReadlineRanges::iterator, bool> GetCurReadlineRange();
+
+    std::int32_t _readDestLine = 0;
+    LineTrackVar<tstring> _custom_id;
+    NFilepath _filepath_from_tdl_top;
+    ScriptStream _script_stream;
+    tstring _cur_line_text;
+    LineTrackVar<CommandResult> _previous_command_result{CommandResult::success};
+    LineTrackVar<bool> parsing_scenario{false};
+    LineTrackVar<tstring> wait_btn_prefix;
+    LineTrackVar<std::unordered_set<tstring>> _wait_obj_names;
+    ParserState _ParserState = ParserState::FORBID_READ;
+    std::uint8_t script_type = 0;
+    double _script_delay_ms_total = 0;
+    double _script_delay_ms_passed = 0;
+    LineTrackVar<Vars> Variables;
+    LineTrackVar<tstring> _script_path_prefix;
+    RunInfo run_info;
+
+private:
+    void ReadScript_Parse();
+    // The object waits of the frame step; true when the wait still holds.
+    bool ObjectWaitHolds(const std::unordered_set<tstring>& names) const;
+    void TrimFrameMembers();
+};
+
+}  // namespace tdl

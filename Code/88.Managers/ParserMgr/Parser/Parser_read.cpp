@@ -1,0 +1,195 @@
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Time/SteadyClock.h"
+
+// The reading loop: one pass reads and executes lines until the parser must stop.
+
+namespace tdl {
+
+namespace {
+
+// The text reading of the system state as it stood before a line, so that a line read
+// again (or one that jumped elsewhere) does not keep what its first reading decided.
+class TextReadingBefore {
+public:
+    TextReadingBefore() {
+        if (!CoreHelper::SysVars_Exists()) return;
+        SysVars& sys = CoreHelper::SysVars();
+        _method = sys.sysTextReadMethod;
+        const SysVars::UserVars& vars = sys.userVars.getCurVal(true);
+        const auto found = vars.find(L"vn_sysTextSkipOn");
+        if (found != vars.end() && found->second.value) _skipOn = found->second.GetBool();
+    }
+
+    void Restore() const {
+        if (!CoreHelper::SysVars_Exists()) return;
+        SysVars& sys = CoreHelper::SysVars();
+        sys.sysTextReadMethod = _method;
+        if (!_skipOn) return;
+        SysVars::UserVars& vars = sys.userVars.getCurVal(false);
+        const auto found = vars.find(L"vn_sysTextSkipOn");
+        if (found != vars.end()) found->second.SetFromBool(*_skipOn);
+    }
+
+private:
+    TextReadMethod _method = TextReadMethod::normal;
+    std::optional<bool> _skipOn;
+};
+
+std::uint8_t CurrentTextReadMethod() {
+    return CoreHelper::SysVars_Exists() ? static_cast<std::uint8_t>(CoreHelper::SysVars().sysTextReadMethod) : 0;
+}
+
+// Lines of a manager-less tool never yield to the frame.
+bool YieldsToFrame() { return CoreHelper::IsGameplayMode() && CoreHelper::CoreVars().runMode != 3; }
+
+bool FrameBudgetExceeded() { return CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceeded(); }
+
+}  // namespace
+
+bool Parser::IsEndOfScript() const {
+    return _script_stream.eof() || (run_info._stack_index > 0 && _ParserState == ParserState::PARSE_SCRIPT_FIN);
+}
+
+bool Parser::ReadScript(int destination_line_number) {
+    const CoreVars& core = CoreHelper::CoreVars();
+    if (core.quitRequested || _ParserState == ParserState::FORBID_READ) return false;
+    const std::int64_t startNs = platform::SteadyNowNs();
+    const std::int32_t from = run_info.readlineno;
+    _readDestLine = destination_line_number;
+    if (!core.gameplaymode) _ParserState = ParserState::PARSE_CONT;
+
+    ReadScript_Parse();
+
+    const float elapsedMs = static_cast<float>((platform::SteadyNowNs() - startNs) / 1000) / 1000.0f;
+    const std::int32_t mainLine = CParserMgr::PublishedMainParserLine().value_or(0);
+    LogOrPrint(fmt::format(L"[Parser::ReadScript] duration:{}ms. script:'{}'(idx:{}) read until line:{} (from:{}) "
+                           L"(main:{}) (read mode:{}) \n\n",
+                           elapsedMs, _filepath_from_tdl_top.GetText(), run_info._stack_index, run_info.readlineno,
+                           from, mainLine, CurrentTextReadMethod()),
+               LOG_INFO);
+
+    if (destination_line_number < 1 || _script_stream.eof() || _readDestLine == destination_line_number) return true;
+    return TDL_CHECK_AS(false, "destination_line_number == _readDestLine");
+}
+
+bool Parser::ReadScriptBreak() {
+    if (_ParserState == ParserState::PARSE_SCRIPT_FIN) return true;
+    const CoreVars& core = CoreHelper::CoreVars();
+    if (core.quitRequested || core.engineState != EngineState::normal) {
+        _ParserState = ParserState::ENGINE_STATE_YIELD;
+        return true;
+    }
+    if (core.IsParseStopRequested()) {
+        _ParserState = ParserState::PARSE_FIN;
+        return true;
+    }
+    if (_script_stream.eof()) {
+        LogOrPrint(tstring(L"[Parser::ReadScriptBreak] end of file"), LOG_INFO);
+        _ParserState = ParserState::PARSE_FIN;
+        return true;
+    }
+    // A pass towards a destination line reads through every wait.
+    if (run_info._stack_index == 0 && _readDestLine != -1) {
+        if (run_info.readlineno > _readDestLine) return true;
+        _ParserState = ParserState::PARSE_CONT;
+        return false;
+    }
+    if (IsWaitEvent()) return true;
+    if (_ParserState == ParserState::PARSE_CONT) return false;
+    LogOrPrint(fmt::format(L"[Parser::ReadScriptBreak] _ParserState != PARSE_CONT. _ParserState:{}",
+                           ParseHandler::ParserStateToString(_ParserState)),
+               LOG_INFO);
+    return true;
+}
+
+void Parser::ReadScript_Parse() {
+    bool repeat = false;
+    do {
+        repeat = false;
+        run_info.readlineno += 1;
+        bool counted = false;
+        bool stop = ReadScriptBreak();
+        while (!stop) {
+            if (YieldsToFrame()) {
+                if (script_type == 4 && counted) {
+                    _ParserState = ParserState::PARALLEL_SCRIPT_YIELD;
+                    break;
+                }
+                if (script_type != 3 && script_type != 4 && counted && FrameBudgetExceeded()) {
+                    _ParserState = ParserState::WAIT_CORE_UPDATE;
+                    break;
+                }
+            }
+
+            // Only the main parser's jumps move the text reading, so only it keeps its path.
+            const bool isMain = run_info._stack_index == 0;
+            const std::optional<NFilepath> pathBefore =
+                isMain ? std::optional<NFilepath>(_filepath_from_tdl_top) : std::nullopt;
+            const TextReadingBefore readingBefore;
+            const std::int32_t lineBefore = run_info.readlineno;
+            UpdateCurReadlineTracker();
+            _previous_command_result.trimToCurLine();
+            parsing_scenario.trimToCurLine();
+            const ScriptStream::Position lineStart = _script_stream.tellg();
+            _script_stream.getline(_cur_line_text);
+
+            ParseHandler handler(_cur_line_text, 1);
+            handler.parse_type = script_type == 3 ? 1 : 0;
+            handler.line_already_read = GetCurReadlineRange().second;
+            const CommandResult result =
+                handler.ParseLine_Actual(run_info.unique_id, false, _previous_command_result.getCurVal(false));
+            _previous_command_result.setCurVal(result);
+
+            if (run_info.continue_parsing_command_index) {
+                // The line stopped before its last command: it is read again later.
+                _script_stream.seekg(lineStart);
+                readingBefore.Restore();
+                repeat = !CoreHelper::IsGameplayMode();
+                break;
+            }
+            if (isMain && (run_info.readlineno != lineBefore || _filepath_from_tdl_top != *pathBefore)) {
+                readingBefore.Restore();
+                UpdateCurReadlineTracker();
+            }
+            run_info.readlineno += 1;
+            if (!counted && result != CommandResult{1} && result != CommandResult{4}) counted = true;
+
+            CParserMgr* mgr = CParserMgr::Exists() ? &CParserMgr::GetInstance() : nullptr;
+            if (!mgr) {
+                stop = ReadScriptBreak();
+                continue;
+            }
+            mgr->IncLineCounter();
+            if (!mgr->IsLineLimitReached()) {
+                stop = ReadScriptBreak();
+                continue;
+            }
+            if (!mgr->IsLoopReported()) {
+                const tstring message = fmt::format(
+                    L"Parser::ReadScript_Parse breaking. potential infinite loop: read more than limited line count: {}",
+                    CParserMgr::GetLineLimit());
+                if (CoreHelper::CoreVars().runMode == 2 && !CoreHelper::IsGameplayMode()) {
+                    CheckAs(false, "false", __FILE__, __LINE__, "ReadScript_Parse", NHelper::wideToUtf8(message));
+                } else {
+                    LogOrPrint(message, LOG_ERROR);
+                }
+                mgr->SetLoopReported(true);
+            }
+            _ParserState = ParserState::PARSE_FIN_MAYBE_INFINITE_LOOP;
+            break;
+        }
+        run_info.readlineno -= 1;
+    } while (repeat);
+}
+
+}  // namespace tdl

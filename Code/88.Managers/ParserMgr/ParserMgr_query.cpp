@@ -1,0 +1,131 @@
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+
+// The parser manager's lookups, index changes and reports.
+
+namespace tdl {
+
+Parser* CParserMgr::MainParser() {
+    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!TDL_CHECK_AS(_main_parser != nullptr, "_main_parser")) return nullptr;
+    return _main_parser.get();
+}
+
+int CParserMgr::MainParserLineNo() {
+    const Parser* main = MainParser();
+    return main ? main->run_info.readlineno : 0;
+}
+
+Parser* CParserMgr::CurParser() {
+    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    Parser* parser = GetParserAtIndex_Optional(_cur_parser_index);
+    TDL_CHECK_AS(parser != nullptr, "_parserDeque.size() > _cur_parser_index");
+    return parser;
+}
+
+Parser* CParserMgr::CurParser_Parsing_Optional() {
+    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!_cur_parsing_parser_index) return nullptr;
+    Parser* parser = GetParserAtIndex_Optional(*_cur_parsing_parser_index);
+    TDL_CHECK_AS(parser != nullptr, "_parserDeque.size() > _cur_parsing_parser_index");
+    return parser;
+}
+
+Parser* CParserMgr::CurParser_Parsing() {
+    Parser* parser = CurParser_Parsing_Optional();
+    TDL_CHECK(parser);
+    return parser;
+}
+
+Parser* CParserMgr::FindScreenSpaceOpener(const char* function) {
+    Parser* opener = nullptr;
+    if (CoreHelper::SysVars_Exists()) {
+        const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
+        if (!spaces.empty()) opener = GetParserByUniqueId(spaces.back().source_parser_unique_id);
+    }
+    TDL_CHECK_AS_IN(opener != nullptr, "parser", function);
+    return opener;
+}
+
+Parser* CParserMgr::BaseParser() {
+    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (Parser* cached = GetParserAtIndex_Optional(_base_parser_index)) return cached;
+    Parser* opener = FindScreenSpaceOpener("BaseParser");
+    if (!opener) return CurParser();
+    _base_parser_index = opener->run_info._stack_index;
+    return opener;
+}
+
+void CParserMgr::UpdateBaseParserIndex() {
+    if (const Parser* opener = FindScreenSpaceOpener("UpdateBaseParserIndex")) {
+        _base_parser_index = opener->run_info._stack_index;
+    }
+}
+
+Parser* CParserMgr::GetParserAtIndex_Optional(int idx) {
+    if (idx < 0 || idx >= GetParserCount()) return nullptr;
+    return _parserDeque[static_cast<std::size_t>(idx)].get();
+}
+
+Parser* CParserMgr::GetParserAtIndex(int idx) {
+    Parser* parser = GetParserAtIndex_Optional(idx);
+    TDL_CHECK(parser);
+    return parser;
+}
+
+Parser* CParserMgr::GetParserByCustomId(const tstring& id) {
+    for (const auto& parser : _parserDeque) {
+        if (parser->_custom_id.getCurVal(true) == id) return parser.get();
+    }
+    return nullptr;
+}
+
+Parser* CParserMgr::GetParserByUniqueId(int id) {
+    if (id < 0) return nullptr;
+    for (const auto& parser : _parserDeque) {
+        if (parser->run_info.unique_id == id) return parser.get();
+    }
+    return nullptr;
+}
+
+void CParserMgr::SetParserIndex(int idx) {
+    if (!TDL_CHECK_AS(idx >= 0 && idx < GetParserCount(), "_parserDeque.size() > idx")) return;
+    _cur_parser_index = idx;
+    _cur_parsing_parser_index = idx;
+}
+
+Parser* CParserMgr::TopMostParserForRead() {
+    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    _cur_parser_index = GetParserCount() - 1;
+    _cur_parsing_parser_index = _cur_parser_index;
+    return CurParser();
+}
+
+tstring CParserMgr::GetStackInfo() {
+    tstring info = L"[Stack]\n" + ParseHandler::GetCurParseDebugText() + L"\n\n";
+    for (int position = GetParserCount() - 1; position >= 0; --position) {
+        const Parser& parser = *_parserDeque[static_cast<std::size_t>(position)];
+        const Parser::RunInfo& run = parser.run_info;
+        info += fmt::format(L"Script {}: {} (id: {}, source id: {}) line: {}\ncmd: {}\nstart: {}\n\n", position,
+                            parser._filepath_from_tdl_top.GetText(), run.unique_id, run.source_script_id,
+                            run.readlineno, parser._cur_line_text, run.starting_point);
+    }
+    return info;
+}
+
+tstring CParserMgr::GetScriptLocationText() {
+    if (!CParserMgr::Exists()) return {};
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    if (!mgr.HasMainParser()) return {};
+    if (const Parser* parsing = mgr.CurParser_Parsing_Optional()) {
+        return fmt::format(L"{}:{}", parsing->_filepath_from_tdl_top.GetText(), parsing->run_info.readlineno);
+    }
+    return L"temp. " + ParseHandler::GetCurParseLineInfo();
+}
+
+}  // namespace tdl
