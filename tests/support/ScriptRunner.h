@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "00.Core/HostApp.h"
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "90.Utility/tstring.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+
+namespace tdl {
+class Parser;
+}
+
+namespace tdl::test {
+
+class TempProject;
+
+// The managers that exist, brought up on a temporary project without a window, running
+// scripts frame by frame the way the engine's frame step does:
+//
+//     test::TempProject project;
+//     project.Write("Data/Scripts/main.txt", "...");
+//     test::ScriptRunner runner(project);
+//     runner.Start(L"main.txt");
+//     runner.RunUntilIdle();
+//     EXPECT_EQ(runner.Var(L"x"), L"3");
+//     EXPECT_THAT(runner.Log(), Contains(L"unmatched line: 'foo'"));
+//
+// Time moves only by the frames stepped (the test clock). The command file is the one
+// given in the options, applied in the language `lang`.
+class ScriptRunner {
+public:
+    struct Options {
+        bool gameplay = true;           // play mode; false runs as the editor reads scripts
+        std::int32_t runMode = 1;       // the core's run mode (1 application, 2 editor, 3 no managers)
+        double frameMs = 1000.0 / 60.0; // the time one StepFrames frame takes
+        std::wstring lang = L"eng";
+        std::string commandFile;        // command-file XML; empty for one that renames nothing
+    };
+
+    explicit ScriptRunner(const TempProject& project);
+    ScriptRunner(const TempProject& project, Options options);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Makes `name` a command of the table, taking any number of arguments, run by
+    // `handler`: the probe through which a test's script makes a line wait, fail or take
+    // time, or looks at what a command receives.
+    void AddCommand(const tstring& name, std::function<CommandResult(const ParseInfo&)> handler);
+
+    // Starts the main parser on Data/Scripts/<script>, ready to read at the next frame;
+    // false when the parser manager refused.
+    bool Start(const tstring& script);
+
+    // One frame each: the clock moves on, the system variables are trimmed to the current
+    // line, every parser continues, then the core's queued event functions run.
+    void StepFrames(int frames);
+    // Steps frames until no parser can go on by itself (it waits for the user or an
+    // outside event, or its script has ended) and no event function is queued; at most
+    // `maxFrames`. Answers the frames stepped.
+    int RunUntilIdle(int maxFrames = 1000);
+
+    // The value of a variable as script text (a string without quotes, numbers as the
+    // expression language prints them): the main parser's script-local variables first,
+    // then the user variables. Nothing when no such variable exists.
+    std::optional<std::wstring> Var(const tstring& name);
+    // Writes a user variable at the current line.
+    void SetVar(const tstring& name, const VNVar& value);
+
+    // What was logged since the last call, one entry per log call, without the line end.
+    std::vector<std::wstring> Log();
+    // The texts of the failed checks reported since the last call.
+    std::vector<std::string> FailedChecks();
+
+    Parser& MainParser();
+    TestClock& Clock() { return _clock; }
+
+private:
+    void StepFrame();
+    bool Idle();
+
+    Options _options;
+    TestClock _clock;
+    LogCapture _capture;
+    HostApp _host;
+    std::size_t _logRead = 0;
+    std::size_t _boxesRead = 0;
+};
+
+}  // namespace tdl::test
