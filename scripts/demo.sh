@@ -10,7 +10,11 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTDL_BUILD_TESTS=OFF -DTDL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target tdl-convert
+echo "== building tdl-convert (log: $BUILD_DIR/build.log)"
+if ! cmake --build "$BUILD_DIR" -j "$(nproc)" --target tdl-convert >"$BUILD_DIR/build.log" 2>&1; then
+    cat "$BUILD_DIR/build.log"
+    exit 1
+fi
 converter="$(pwd)/$BUILD_DIR/tdl-convert"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tdl-demo.XXXXXX")

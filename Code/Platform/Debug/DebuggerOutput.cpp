@@ -1,32 +1,26 @@
 #include "Platform/Debug/DebuggerOutput.h"
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
+#include "Platform/Debug/ReplaceableSink.h"
 #include "Platform/Text/Utf8.h"
 
 namespace tdl::platform {
 
 namespace {
 
-struct Sink {
-    std::mutex mutex;
-    DebuggerOutputSink sink;
-};
-
-Sink& sink() {
-    static Sink s;
-    return s;
+// Never destroyed: the log writer may still write while the process exits.
+ReplaceableSink<DebuggerOutputSink>& sink() {
+    static auto* s = new ReplaceableSink<DebuggerOutputSink>;
+    return *s;
 }
 
 }  // namespace
 
 void WriteDebuggerOutput(std::wstring_view text) {
-    auto& s = sink();
-    std::lock_guard lock(s.mutex);
-    if (s.sink) {
-        s.sink(text);
+    if (const DebuggerOutputSink current = sink().Current()) {
+        current(text);
         return;
     }
     const std::string bytes = EncodeUtf8Lossy(text);
@@ -35,11 +29,7 @@ void WriteDebuggerOutput(std::wstring_view text) {
 }
 
 DebuggerOutputSink SetDebuggerOutputSink(DebuggerOutputSink replacement) {
-    auto& s = sink();
-    std::lock_guard lock(s.mutex);
-    DebuggerOutputSink previous = std::move(s.sink);
-    s.sink = std::move(replacement);
-    return previous;
+    return sink().Replace(std::move(replacement));
 }
 
 }  // namespace tdl::platform

@@ -1,33 +1,23 @@
 #include "Platform/Debug/MessageBox.h"
 
 #include <cstdio>
-#include <mutex>
 #include <string>
+
+#include "Platform/Debug/ReplaceableSink.h"
 
 namespace tdl::platform {
 
 namespace {
 
-struct Sink {
-    std::mutex mutex;
-    MessageBoxSink sink;
-};
-
-Sink& sink() {
-    static Sink s;
-    return s;
+ReplaceableSink<MessageBoxSink>& sink() {
+    static auto* s = new ReplaceableSink<MessageBoxSink>;
+    return *s;
 }
 
 }  // namespace
 
 void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text) {
-    MessageBoxSink current;
-    {
-        auto& s = sink();
-        std::lock_guard lock(s.mutex);
-        current = s.sink;
-    }
-    if (current) {
+    if (const MessageBoxSink current = sink().Current()) {
         current(kind, utf8Text);
         return;
     }
@@ -40,11 +30,7 @@ void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text) {
 }
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink replacement) {
-    auto& s = sink();
-    std::lock_guard lock(s.mutex);
-    MessageBoxSink previous = std::move(s.sink);
-    s.sink = std::move(replacement);
-    return previous;
+    return sink().Replace(std::move(replacement));
 }
 
 }  // namespace tdl::platform
