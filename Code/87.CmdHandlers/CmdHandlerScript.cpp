@@ -1,15 +1,72 @@
 #include "87.CmdHandlers/CmdHandlerScript.h"
 
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "87.CmdHandlers/CmdHandlerScript_shared.h"
+#include "88.Managers/CommandMgr/CommandHelper.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// Starting scripts: branch, base, unique and parallel scripts, and Lua.
 
 namespace tdl::NCommands {
+
+using namespace ScriptShared;
 
 namespace {
 
 CommandResult BlockMarker(const ParseInfo& info) {
-    const bool sourceRuns =
-        CParserMgr::Exists() && CParserMgr::GetInstance().GetParserByUniqueId(info.source_parser_unique_id);
-    return sourceRuns ? CommandResult::success : CommandResult{15};
+    return SourceParser(info) ? CommandResult::success : CommandResult{15};
+}
+
+bool IsLuaPath(const tstring& text) { return text.find(L".lua") != tstring::npos; }
+
+bool DialogActive() {
+    const auto& active = ScriptServices::Installed().dialogActive;
+    return active && active();
+}
+
+// Outside play mode a started script has been read to its end and is removed again;
+// whether it ended well.
+bool FinishInlineScript(CParserMgr& mgr, Parser& top) {
+    const ParserState state = top.getParserState();
+    bool done = state == ParserState::PARSE_FIN || state == ParserState::PARSE_SCRIPT_FIN;
+    if (!done && state != ParserState::PARSE_FIN_MAYBE_INFINITE_LOOP) {
+        CheckAs(false, "false", __FILE__, __LINE__, "Handle_script",
+                NHelper::wideToUtf8(
+                    fmt::format(L"invalid script end state: '{}'", ParseHandler::ParserStateToString(state))));
+    }
+    mgr.PopParser();
+    return done;
+}
+
+// A Lua file, or the line's Lua code with its quoted pieces expanded; `waitingId` is the
+// parser the end of the code releases (-1 for none).
+CommandResult RunLua(const ParseInfo& info, int waitingId) {
+    const tstring text = EvalText(info.tokens.at(1));
+    if (text.ends_with(L".lua")) {
+        LogOrPrint(fmt::format(L"Execute_lua: {}", text), LOG_INFO);
+        return LuaLoadFile(text) ? CommandResult::success : CommandResult{12};
+    }
+    if (text.ends_with(L".txt")) return CommandResult{15};
+
+    std::vector<tstring> pieces;
+    for (std::size_t i = 1; i < info.tokens.size(); ++i) {
+        for (tstring& piece : ParseHandler::Tokenize(info.tokens[i], {.keep_comment = false, .split_quotes = true})) {
+            if (!piece.empty() && NHelper::checkStringsAreQuoted({piece})) piece = L"\"" + EvalText(piece) + L"\"";
+            pieces.push_back(std::move(piece));
+        }
+    }
+    const tstring code = NHelper::joinTokens(pieces);
+    LogOrPrint(fmt::format(L"Execute_lua: {}", code), LOG_INFO);
+    return LuaLoad(waitingId, code) ? CommandResult::success : CommandResult{12};
 }
 
 }  // namespace
@@ -19,5 +76,114 @@ CommandResult Execute_blockCommentStart(const ParseInfo&) { return CommandResult
 CommandResult Execute_blockOpen(const ParseInfo& info) { return BlockMarker(info); }
 
 CommandResult Execute_blockClose(const ParseInfo& info) { return BlockMarker(info); }
+
+CommandResult Execute_bookmark(const ParseInfo&) { return CommandResult::success; }
+
+CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
+    const std::vector<tstring>& tokens = info.tokens;
+    if (tokens.size() < 2) return CommandResult{15};
+    if (IsLuaPath(tokens[1])) {
+        LuaLoadFile(tokens[1]);
+        return CommandResult::success;
+    }
+    const std::size_t at = NHelper::strContainsDot(tokens[1]) || isCmdOption(tokens[1], L"current") ? 1 : 2;
+    if (at >= tokens.size()) return CommandResult{15};
+    if (info.source_parser_unique_id < 0) return CommandResult{11};
+    if (!CParserMgr::Exists()) return CommandResult{12};
+    CParserMgr& mgr = CParserMgr::GetInstance();
+
+    Parser* src = mgr.GetParserByUniqueId(info.source_parser_unique_id);
+    if (!src) {
+        LogOrPrint(fmt::format(L"parser with unique_id: '{}' does not exist. using baseparser instead",
+                               info.source_parser_unique_id),
+                   LOG_WARNING);
+        src = mgr.BaseParser();
+        if (!src) return CommandResult{12};
+    }
+    const NFilepath path = isCmdOption(tokens[at], L"current")
+                               ? src->_filepath_from_tdl_top
+                               : NFilepath::CreateFromScriptPath(L"Scripts/", EvalText(tokens[at]));
+    const tstring bookmark = at + 1 < tokens.size() ? EvalText(tokens[at + 1]) : tstring();
+    const std::vector<tstring> args(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(at + 2, tokens.size())),
+                                    tokens.end());
+
+    if (CoreHelper::SysVars_Exists() && path == CoreHelper::SysVars().sysMsgboxScript.getCurVal(true) && DialogActive()) {
+        LogOrPrint(tstring(L"dialog script attempting to be created when already active"), LOG_ERROR);
+        return CommandResult{12};
+    }
+    const tstring id = Parser::MakeCustomId(path, bookmark, args);
+    const tstring customId = at == 1 ? id : tokens[1];
+    if (!mgr.CanLoadScript(customId)) return CommandResult{7};
+    if (info.parse_type == 0 && CStreamLoadMgr::Exists()) {
+        if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary, StreamDirectory::data)) return *fetch;
+    }
+
+    const std::shared_ptr<Parser> created = Parser::Create(customId, path, script_type);
+    if (!mgr.PushParser(created)) return CommandResult{12};
+    LogOrPrint(fmt::format(L"[Execute_Script] loading new script:{}", path.GetText()), LOG_INFO);
+    if (!bookmark.empty()) {
+        if (!created->warp_to_bookmark(bookmark)) {
+            mgr.PopParser();
+            return CommandResult{12};
+        }
+        created->PushScriptVarValues(args);
+    }
+    created->run_info.starting_point = id;
+    const std::int32_t srcId = src->run_info.unique_id;
+    if (script_type != 4) {
+        created->run_info.source_script_id = srcId;
+        src->run_info.waiting_for_branch_script_ids.insert(created->run_info.unique_id);
+    }
+    if (!TDL_CHECK_AS(mgr.HasMainParser(), "CParserMgr::GetInstance().HasMainParser()")) return CommandResult{12};
+
+    Parser* top = mgr.TopMostParserForRead();
+    if (!top) return CommandResult{12};
+    top->setParserState(ParserState::PARSE_CONT);
+    const std::uint64_t generation = CParserMgr::Generation();
+    top->ReadScript(-1);
+    // A load replaced the parsers while the new script ran: nothing here is the game's any more.
+    if (generation != CParserMgr::Generation()) return CommandResult::success;
+    const bool done = InPlayMode() || FinishInlineScript(mgr, *top);
+    if (const Parser* source = mgr.GetParserByUniqueId(srcId)) mgr.SetParserIndex(source->run_info._stack_index);
+    return done ? CommandResult::success : CommandResult{12};
+}
+
+CommandResult Execute_script(const ParseInfo& info) { return Handle_script(info, 2); }
+
+CommandResult Execute_baseScript(const ParseInfo& info) { return Handle_script(info, 1); }
+
+CommandResult Execute_parallel_script(const ParseInfo& info) { return Handle_script(info, 4); }
+
+CommandResult Execute_unique_script(const ParseInfo& info) {
+    if (info.tokens.size() < 2) return CommandResult{15};
+    const NFilepath written(info.tokens[1]);
+    if (CParserMgr::Exists()) {
+        for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {
+            if (parser->_filepath_from_tdl_top != written) continue;
+            LogOrPrint(fmt::format(L"Execute_unique_script. preventing load of already existing script: {}",
+                                   info.tokens[1]),
+                       LOG_INFO);
+            return CommandResult{7};
+        }
+    }
+    // The start's own answer: a refused or failed start is no success, and a start
+    // waiting for its file is tried again.
+    return Execute_script(info);
+}
+
+CommandResult Execute_lua(const ParseInfo& info) {
+    Parser* parsing = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
+                          ? CParserMgr::GetInstance().CurParser_Parsing_Optional()
+                          : nullptr;
+    int waitingId = -1;
+    if (parsing && parsing->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+        waitingId = parsing->run_info.unique_id;
+        parsing->setParserState(ParserState::WAIT_EXTERNAL_SCRIPT_FINISH);
+    }
+    const CommandResult result = RunLua(info, waitingId);
+    // A run that failed or never started signals nothing: the waiting parser reads on.
+    if (result != CommandResult::success && waitingId >= 0 && parsing) parsing->setParserState(ParserState::PARSE_CONT);
+    return result;
+}
 
 }  // namespace tdl::NCommands

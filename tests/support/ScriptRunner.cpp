@@ -9,6 +9,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -20,12 +21,19 @@ namespace tdl::test {
 
 namespace {
 
-// Renames nothing; holds the type keywords every command file must define.
+// Renames nothing; holds the type keywords every command file must define and the option
+// words of the script-control commands.
 constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <ScriptStrings>
   <Keywords>
     <Types><Type name="all"/><Type name="camera"/><Type name="backlog"/></Types>
-    <CmdOptions/>
+    <CmdOptions>
+      <Option name="current"/><Option name="userCanEnd"/><Option name="freeOnReturnToMain"/>
+      <Option name="buttonSelect"/><Option name="tween_finish"/><Option name="animation_finish"/>
+      <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
+      <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
+      <Option name="stateUpdate"/>
+    </CmdOptions>
   </Keywords>
   <Commands/>
 </ScriptStrings>)";
@@ -89,9 +97,18 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
 
     CVarParserMgr::Create();
     CParserMgr::Create();
+    CInputMgr::Create();
+
+    // The text-reading variables the layer manager makes from the project settings.
+    SysVars::UserVars& vars = CoreHelper::SysVars().userVars.pushCurVal();
+    for (const wchar_t* name : {L"vn_sysTextNormalForce", L"vn_sysTextSkipOn", L"vn_sysTextAutoOn"}) {
+        vars[name] = VNVar(false, VNVarRange::SYSTEM);
+    }
+    vars[L"vn_sysTextReadVersion"] = VNVar(0.0f, VNVarRange::SYSTEM);
 }
 
 ScriptRunner::~ScriptRunner() {
+    CInputMgr::Destroy();
     CParserMgr::Destroy();
     CVarParserMgr::Destroy();
     CCommandMgr::Destroy();

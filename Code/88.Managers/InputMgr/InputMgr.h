@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "00.Core/VNState/SysVars.h"
 #include "88.Managers/InputMgr/TdlKeyState.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
@@ -26,6 +27,14 @@ public:
     // The engine key names, exact and case-sensitive: the mouse's "l.click", "r.click",
     // "wheel.up", "wheel.down", "wheel.click", then the keyboard's.
     static const std::vector<tstring>& TdlKeyNames();
+
+    // Binds a command line to a key state of an engine key under the top screen space, at
+    // the current line; an unknown key name is logged ("invalid tdlkey: '{}'") and refused.
+    bool AddKeyTrigger(const tstring& key, std::uint8_t keystate, const SysVars::KeyTriggerInfo& trigger);
+    // Removes every key trigger of the top screen space, at the current line.
+    void ResetKeyTriggers();
+    // Every key that is down counts as released (and changed) in this frame.
+    void ReleaseAllKeys();
 
     FrameData& CurFrameData() { return _data; }
     // A copy of the key's record in the current frame; none for a name that is no key.

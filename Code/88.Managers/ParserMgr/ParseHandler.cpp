@@ -54,6 +54,8 @@ ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
     : source_text(fmt::format(L"obj: '{}'", obj_name)), line(std::move(line_)), parse_type(1) {}
 
 CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result) {
+    // Keeps the parsers alive should a command of the line load a save.
+    const CParserMgr::InUse inUse;
     LogClock clock(fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, parse_type), 0.5f);
     tstring& current = CurParsePosition::Line();
     current = line;
@@ -167,7 +169,10 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, Co
         if (IsParenthesised(NHelper::trim(command))) continue;
 
         current = info.line;
+        const std::uint64_t generation = CParserMgr::Generation();
         result = ExecuteParseInfo(info);
+        // A load replaced the parsers: the rest of the line belonged to the old game.
+        if (generation != CParserMgr::Generation()) return result;
         previous = result;
         if (UpdateContinueIndex(result, index, count, parser)) break;
     }

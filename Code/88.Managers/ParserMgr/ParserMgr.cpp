@@ -20,6 +20,17 @@ namespace {
 // value. Core thread only, like the values that read it.
 const Parser* g_publishedMainParser = nullptr;
 
+// Line executions and passes in progress, and the replacements of the manager so far.
+int g_useDepth = 0;
+std::uint64_t g_generation = 0;
+
+// Managers replaced while in use, kept until the outermost execution unwinds. Never
+// destroyed: a retired manager may still be held when the process exits.
+std::vector<std::unique_ptr<CParserMgr>>& RetiredManagers() {
+    static auto* managers = new std::vector<std::unique_ptr<CParserMgr>>();
+    return *managers;
+}
+
 // The script-local variables of the current parser, as the variable parser looks names up.
 VNVar* ScriptLocalVariable(const tstring& name, bool write) {
     if (!CParserMgr::Exists()) return nullptr;
@@ -46,13 +57,41 @@ void WireVariableSources() {
 CParserMgr::CParserMgr() { WireVariableSources(); }
 
 CParserMgr::~CParserMgr() {
+    if (!_retired) Retire();
+    _main_parser.reset();
+    _parserDeque.clear();
+}
+
+void CParserMgr::Retire() {
+    _retired = true;
+    for (const auto& parser : _parserDeque) parser->_ParserState = ParserState::PARSE_SCRIPT_FIN;
     if (CoreHelper::SysVars_Exists()) {
         auto& spaces = CoreHelper::SysVars().screenSpaceStack;
         spaces.setCurVal(spaces._default);
     }
     if (g_publishedMainParser == _main_parser.get()) g_publishedMainParser = nullptr;
-    _main_parser.reset();
-    _parserDeque.clear();
+}
+
+CParserMgr::InUse::InUse() { ++g_useDepth; }
+
+CParserMgr::InUse::~InUse() {
+    if (--g_useDepth != 0) return;
+    // Nothing runs on the retired managers any more.
+    std::vector<std::unique_ptr<CParserMgr>> retired = std::move(RetiredManagers());
+    RetiredManagers().clear();
+}
+
+std::uint64_t CParserMgr::Generation() { return g_generation; }
+
+CParserMgr& CParserMgr::Recreate() {
+    ++g_generation;
+    if (g_useDepth == 0 || !Exists()) return Singleton::Recreate();
+    std::unique_ptr<CParserMgr> previous = Replace();
+    if (previous) {
+        previous->Retire();
+        RetiredManagers().push_back(std::move(previous));
+    }
+    return GetInstance();
 }
 
 std::optional<std::int32_t> CParserMgr::PublishedMainParserLine() {
@@ -223,6 +262,9 @@ void CParserMgr::ReleaseStaleBranchWaits() {
 }
 
 void CParserMgr::Continue(double dt_ms) {
+    // First, so that it is the last to go: it may delete this manager if a load replaced it.
+    const InUse inUse;
+    const std::uint64_t generation = g_generation;
     RemoveFinishedParsers();
     UpdateBaseParserIndex();
     if (!CoreHelper::IsGameplayMode()) _event_running = 0;
@@ -251,6 +293,8 @@ void CParserMgr::Continue(double dt_ms) {
             if (prevent >= 0 && parser->run_info.unique_id != prevent && !anyContinued) continue;
             anyContinued = true;
             parser->Continue(dt_ms);
+            // A load replaced the manager: the rest of this pass belonged to the old one.
+            if (generation != g_generation) return;
         }
     }
     _cur_parser_index = GetParserCount() - 1;

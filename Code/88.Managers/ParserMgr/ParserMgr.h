@@ -11,6 +11,10 @@
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace tdl {
 
 class SysVars;
@@ -35,6 +39,33 @@ public:
     // Creates the main parser on `initial_script` (under "Scripts/") and makes it the
     // opener of the bottom screen space.
     bool Init(SysVars& sysvars, const tstring& initial_script);
+
+    // ---- replacement while in use
+    //
+    // Loading a save replaces the manager while a command of a running pass, or a line
+    // dispatched from elsewhere, may still be executing on the old one. The old manager
+    // and its parsers then stay alive, their parsers stopped, until every line execution
+    // in progress has unwound; those executions see the generation change and stop.
+
+    // Replaces the manager by a new, empty one.
+    static CParserMgr& Recreate();
+    // Marks a pass or a line execution in progress for its lifetime.
+    class InUse {
+    public:
+        InUse();
+        ~InUse();
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+    };
+    // Grows with every replacement.
+    static std::uint64_t Generation();
+
+    // ---- save slots
+
+    // Appends `Parsers` with every parser but the one running the message-box script.
+    bool SaveToData(pugi::xml_node& doc);
+    // Rebuilds the stack from the `Parsers` child, each parser on its saved line.
+    bool InitFromData(const pugi::xml_node& doc);
 
     // ---- the stack
 
@@ -117,6 +148,9 @@ private:
     // Branch waits naming no parser on the stack can never end: they are dropped.
     void ReleaseStaleBranchWaits();
     void SetMainParser(std::shared_ptr<Parser> parser);
+    // Stops every parser and gives up the screen-space stack and the published main
+    // parser, as destruction would; the destruction itself comes later.
+    void Retire();
 
     int _line_counter = 0;
     int _cur_parser_index = 0;
@@ -125,6 +159,7 @@ private:
     int _next_unique_id = 1;
     int _event_running = 0;
     bool _loop_reported = false;
+    bool _retired = false;
 };
 
 }  // namespace tdl

@@ -38,14 +38,7 @@ public:
 
     static T& Recreate(auto&&... args) {
         std::lock_guard lock(_mutex);
-        (void)_registered;
-        if (!_instance.load()) {
-            Diagnose("_instance", __LINE__, false);
-            if (!_instance.load()) platform::BreakIfDebuggerAttached();
-        }
-        _valid = false;
-        std::unique_ptr<T> created(new T(std::forward<decltype(args)>(args)...));
-        std::unique_ptr<T> previous(_instance.exchange(created.release()));
+        std::unique_ptr<T> previous = ExchangeLocked(std::forward<decltype(args)>(args)...);
         previous.reset();
         _valid = true;
         return *_instance.load();
@@ -74,11 +67,33 @@ public:
         std::unique_ptr<T> held(_instance.exchange(nullptr));
     }
 
+    // As Recreate, but the previous instance is handed to the caller instead of being
+    // deleted: for a manager that may still be in use further up the call stack.
+    static std::unique_ptr<T> Replace(auto&&... args) {
+        std::lock_guard lock(_mutex);
+        std::unique_ptr<T> previous = ExchangeLocked(std::forward<decltype(args)>(args)...);
+        _valid = true;
+        return previous;
+    }
+
 protected:
     Singleton() = default;
     ~Singleton() = default;
 
 private:
+    // Installs a new instance under the held mutex and answers the previous one; the
+    // holder stays invalid until the caller is done with the previous instance.
+    static std::unique_ptr<T> ExchangeLocked(auto&&... args) {
+        (void)_registered;
+        if (!_instance.load()) {
+            Diagnose("_instance", __LINE__, false);
+            if (!_instance.load()) platform::BreakIfDebuggerAttached();
+        }
+        _valid = false;
+        std::unique_ptr<T> created(new T(std::forward<decltype(args)>(args)...));
+        return std::unique_ptr<T>(_instance.exchange(created.release()));
+    }
+
     static void Diagnose(std::string_view condition, int line, bool withType) {
         platform::OutputLine out(platform::OutputChannel::Error);
         out << condition << " file:" << __FILE__ << " line:" << line;

@@ -221,7 +221,9 @@ TEST_F(LineTest, MacroDefinitionsAreNotRewritten) {
     Run(L"macro a b");
     Run(L"commandMacro a b");
     EXPECT_THAT(notes, IsEmpty());
-    EXPECT_THAT(Messages(), ElementsAre(L"Command: macro is not_implemented.", L"Command: commandMacro is not_implemented."));
+    EXPECT_THAT(Messages(), IsEmpty());
+    EXPECT_EQ(Sys().macros.getCurVal(true).at(L"a").result, L"b");
+    EXPECT_EQ(Sys().commandMacros.getCurVal(true).at(L"a").result, L"b");
 }
 
 TEST_F(LineTest, InvalidLineMacroIsSkipped) {

@@ -12,6 +12,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 
@@ -70,6 +71,13 @@ protected:
         std::shared_ptr<Parser> parser = Parser::Create(path.GetText(), path, script_type);
         if (!parser || !Mgr().PushParser(parser)) return nullptr;
         return parser.get();
+    }
+
+    // Caches Data/Scripts/<name> for the test, so that a script started in play mode finds
+    // it at once instead of waiting for a background fetch.
+    static void Preload(const std::wstring& name) {
+        CStreamLoadMgr::GetInstance().get_stream(NFilepath(L"Scripts/" + name), StreamLifetime::persistent,
+                                                 StreamDirectory::data);
     }
 
     // Play mode or not, in a run mode.

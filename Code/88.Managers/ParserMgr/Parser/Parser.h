@@ -17,6 +17,11 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "90.Utility/tstring.h"
 
+namespace pugi {
+class xml_document;
+class xml_node;
+}  // namespace pugi
+
 namespace tdl {
 
 // One script being read: its whole text in memory, the position reached in it, its state
@@ -72,6 +77,8 @@ public:
     // Clears the per-line state before a jump; `full` also resets the script-local
     // variables, the camera flag and the macro flag. Always true.
     bool ResetForJump(bool full);
+    // Positions the parser so that the next line read is `line`.
+    bool ResumeAtLine(int line);
     // The next line, trimmed, without moving the read position.
     tstring PeekNextLine();
     std::uint8_t GetScriptType() const { return script_type; }
@@ -97,12 +104,47 @@ public:
     bool ReadScriptBreak();
     bool IsEndOfScript() const;
 
-    // ---- read-line tracker
+    // ---- jumps
+    //
+    // The parser stands on line n when readlineno is n and the stream lies right after
+    // line n, so that the reading loop reads line n + 1 next. Every move scans the script
+    // from its top: a bookmark inside a text block or a block comment is never found.
 
-    // Decides the text read method for the main parser's current line.
+    // Onto the first line `bookmark <bookmark> ...`; a missing bookmark leaves the parser
+    // where it was.
+    bool warp_to_bookmark(const tstring& bookmark);
+    // Onto line `line` (0 or less: before the first line).
+    bool jump_to_line(int line);
+    // Into another script, before its first line or onto a bookmark of it; a missing file
+    // or bookmark leaves the parser in its own script.
+    bool warp_to_script(const NFilepath& dest, const tstring& bookmark);
+    // Creates the script-local variables named on the bookmark line the parser stands on,
+    // with the values of these expressions (UNDEFINED when fewer are given).
+    bool PushScriptVarValues(const std::vector<tstring>& values);
+
+    // ---- read-line tracker (the main parser in play mode)
+
+    // Decides the text read method for the main parser's current line and extends the
+    // read ranges.
     void UpdateCurReadlineTracker();
     // The range that holds or precedes the current line, and whether that line was read.
     std::pair<ReadlineRanges::iterator, bool> GetCurReadlineRange();
+    // Writes the ranges of the current script into the global document (the installed
+    // one, or `document`); false for any parser but the main one.
+    bool SaveCurReadlineTracker();
+    bool SaveCurReadlineTracker(pugi::xml_document& document);
+    // Reads the ranges of the current script from the global document; false when it
+    // holds none.
+    bool LoadCurReadlineTracker();
+    bool LoadCurReadlineTracker(pugi::xml_document& document);
+
+    // ---- save slots
+
+    // Appends one `Parser` element with what re-reading the script cannot restore.
+    bool SaveToData(pugi::xml_node& parsersNode);
+    // A parser on the saved script, put back on its saved line; none when the element is
+    // no `Parser` or the script no longer loads.
+    static std::shared_ptr<Parser> CreateFromData(const pugi::xml_node& parser_node);
 
     std::int32_t _readDestLine = 0;
     LineTrackVar<tstring> _custom_id;
@@ -123,6 +165,8 @@ public:
 
 private:
     void ReadScript_Parse();
+    // Records the parser on the bookmark found at `line`, moved from line `from`.
+    void StandOnBookmark(std::int32_t from, std::int32_t line, const tstring& bookmark);
     // The object waits of the frame step; true when the wait still holds.
     bool ObjectWaitHolds(const std::unordered_set<tstring>& names) const;
     void TrimFrameMembers();

@@ -146,8 +146,11 @@ void Parser::ReadScript_Parse() {
             ParseHandler handler(_cur_line_text, 1);
             handler.parse_type = script_type == 3 ? 1 : 0;
             handler.line_already_read = GetCurReadlineRange().second;
+            const std::uint64_t generation = CParserMgr::Generation();
             const CommandResult result =
                 handler.ParseLine_Actual(run_info.unique_id, false, _previous_command_result.getCurVal(false));
+            // A load replaced the parsers: this one is no longer the engine's.
+            if (generation != CParserMgr::Generation()) return;
             _previous_command_result.setCurVal(result);
 
             if (run_info.continue_parsing_command_index) {

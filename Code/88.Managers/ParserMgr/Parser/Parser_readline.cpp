@@ -1,15 +1,147 @@
-#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
 
-// The read-line tracker is not part of this build yet: no parser decides the text read
-// method from the lines read before, and every line counts as unread, as for any parser
-// but the main one outside play mode.
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "89.Misc/Helper_xml.h"
+#include "90.Utility/Log/Log.h"
+
+// The read-line tracker: which lines of each script the player has read, across runs of
+// the game. It decides whether skipping goes on at the main parser's current line. Each
+// range maps its first line to the furthest line reached in it; a line counts as read once
+// the reader has moved past it, so the end line of a range is not read yet.
 
 namespace tdl {
 
-void Parser::UpdateCurReadlineTracker() {}
+namespace {
+
+constexpr const wchar_t* kReadTracker = L"ReadTracker";
+constexpr const char* kScript = "Script";
+
+bool TrackerActive(const Parser& parser) {
+    return parser.run_info._stack_index == 0 && CoreHelper::IsGameplayMode();
+}
+
+pugi::xml_document* InstalledGlobalDocument() {
+    const auto& source = ScriptServices::Installed().globalDocument;
+    return source ? source() : nullptr;
+}
+
+// The first `Script` element of that name under `tracker`; empty when there is none.
+pugi::xml_node FindScript(const pugi::xml_node& tracker, const std::string& name) {
+    return tracker.find_child_by_attribute(kScript, "name", name.c_str());
+}
+
+}  // namespace
 
 std::pair<Parser::ReadlineRanges::iterator, bool> Parser::GetCurReadlineRange() {
-    return {run_info._readline_tracker.end(), false};
+    ReadlineRanges& ranges = run_info._readline_tracker;
+    if (!TrackerActive(*this)) return {ranges.end(), false};
+    const std::int32_t line = run_info.readlineno;
+    if (ranges.empty()) {
+        LoadCurReadlineTracker();
+        if (ranges.empty()) ranges.emplace(line, line);
+    }
+    // The range that starts at the line, else the last one starting before it, else the first.
+    auto range = ranges.upper_bound(line);
+    if (range != ranges.begin()) --range;
+    bool read = range->first <= line && line < range->second;
+    if (!read && line == range->second) {
+        const auto next = std::next(range);
+        if (next != ranges.end() && next->first == line + 1) {
+            range->second = next->second;
+            ranges.erase(next);
+            read = true;
+        }
+    }
+    return {range, read};
+}
+
+void Parser::UpdateCurReadlineTracker() {
+    if (!TrackerActive(*this) || !CoreHelper::SysVars_Exists()) return;
+    const auto [range, read] = GetCurReadlineRange();
+    const std::int32_t line = run_info.readlineno;
+    SysVars& sys = CoreHelper::SysVars();
+    SysVars::UserVars& vars = sys.userVars.getCurVal(true);
+
+    if (vars[L"vn_sysTextNormalForce"].GetBool()) {
+        sys.sysTextReadMethod = TextReadMethod::normal;
+    } else {
+        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars[L"vn_sysTextReadVersion"].GetNumber()));
+        if (read) {
+            sys.sysTextReadMethod = vars[L"vn_sysTextSkipOn"].GetBool()   ? TextReadMethod::skip
+                                    : vars[L"vn_sysTextAutoOn"].GetBool() ? TextReadMethod::automatic
+                                                                          : TextReadMethod::normal;
+        } else {
+            if (!vars[L"vn_sysTextSkipOn"].GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
+            const bool skipping = sys.sysTextReadMethod == TextReadMethod::skip;
+            // Skipping through unread text goes on when the skip method skips all text.
+            if (!(skipping && sys.sysTextSkipMethod == 0)) {
+                if (skipping && sys.sysTextSkipMethod == 1) {
+                    LogOrPrint(fmt::format(L"\n...skip fin. out of range (skipmode:{}, s:{}, l:{}) (skiprange:{}~{})",
+                                           sys.sysTextSkipMethod, _filepath_from_tdl_top.GetText(), line, range->first,
+                                           range->second),
+                               LOG_INFO);
+                }
+                if (version != 1) vars[L"vn_sysTextSkipOn"].SetFromBool(false);
+                sys.sysTextReadMethod =
+                    vars[L"vn_sysTextAutoOn"].GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
+            }
+        }
+    }
+
+    if (range->second + 1 == line) {
+        range->second = line;
+    } else if (!read && range->second != line) {
+        run_info._readline_tracker.emplace(line, line);
+    }
+}
+
+bool Parser::SaveCurReadlineTracker() {
+    if (!CoreHelper::IsGameplayMode()) return true;
+    pugi::xml_document* document = InstalledGlobalDocument();
+    if (!document) return false;
+    return SaveCurReadlineTracker(*document);
+}
+
+bool Parser::SaveCurReadlineTracker(pugi::xml_document& document) {
+    if (!CoreHelper::IsGameplayMode()) return true;
+    if (run_info._stack_index != 0) return false;
+    pugi::xml_node tracker = NHelperXML::getOrAddChild(document, kReadTracker);
+    const std::string name = NHelperXML::toXml(_filepath_from_tdl_top.GetText());
+    if (pugi::xml_node old = FindScript(tracker, name)) tracker.remove_child(old);
+    pugi::xml_node script = tracker.append_child(kScript);
+    script.append_attribute("name").set_value(name.c_str());
+    for (const auto& [start, end] : run_info._readline_tracker) {
+        pugi::xml_node range = script.append_child("start-end");
+        range.append_attribute("start").set_value(start);
+        range.append_attribute("end").set_value(end);
+    }
+    LogOrPrint(fmt::format(L"\n\n[Parser::SaveCurReadlineTracker] saved. filename: {}\n\n", _filepath_from_tdl_top.GetText()),
+               LOG_INFO);
+    return true;
+}
+
+bool Parser::LoadCurReadlineTracker() {
+    run_info._readline_tracker.clear();
+    pugi::xml_document* document = InstalledGlobalDocument();
+    return document && LoadCurReadlineTracker(*document);
+}
+
+bool Parser::LoadCurReadlineTracker(pugi::xml_document& document) {
+    run_info._readline_tracker.clear();
+    const pugi::xml_node tracker = NHelperXML::getOrAddChild(document, kReadTracker);
+    const pugi::xml_node script = FindScript(tracker, NHelperXML::toXml(_filepath_from_tdl_top.GetText()));
+    if (!script) return false;
+    for (const pugi::xml_node& range : script.children()) {
+        run_info._readline_tracker.emplace(range.attribute("start").as_int(0), range.attribute("end").as_int(0));
+    }
+    LogOrPrint(fmt::format(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: {}\n\n",
+                           _filepath_from_tdl_top.GetText()),
+               LOG_INFO);
+    return true;
 }
 
 }  // namespace tdl

@@ -1,0 +1,72 @@
+#include "87.CmdHandlers/CmdHandlerScript_shared.h"
+
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/InputMgr/InputMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl::NCommands::ScriptShared {
+
+Parser* SourceParser(const ParseInfo& info) {
+    if (!CParserMgr::Exists()) return nullptr;
+    return CParserMgr::GetInstance().GetParserByUniqueId(info.source_parser_unique_id);
+}
+
+tstring EvalText(const tstring& arg) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(arg) : NHelper::removeQuotes(arg);
+}
+
+bool InPlayMode() { return CoreHelper::IsGameplayMode(); }
+
+bool LoadingSave() { return CoreHelper::CoreVars().engineState == EngineState::loading_save; }
+
+int LeadingInteger(const tstring& text) {
+    if (const std::optional<int> whole = NHelper::parseInt(text.substr(0, text.find(L'.')))) return *whole;
+    const std::optional<float> number = NHelper::parseFloat(text);
+    return number ? NHelper::floatToInt32(*number) : 0;
+}
+
+tstring LocationText() { return CParserMgr::GetScriptLocationText(); }
+
+void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command) {
+    if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return;
+    const std::shared_ptr<NCommand>& handler = CCommandMgr::GetInstance().Commands()->*command;
+    if (handler && handler->_execfunc) handler->_execfunc(ParseInfo());
+}
+
+void ScreenSpaceChanged(const std::unordered_set<int>& keep) {
+    if (CInputMgr::Exists()) CInputMgr::GetInstance().ReleaseAllKeys();
+    if (CoreMgr::Exists()) CoreMgr::GetInstance().ClearEventFunctionsExcept(keep);
+}
+
+namespace {
+
+void LogNoLua(const tstring& what) {
+    LogOrPrint(fmt::format(L"no lua state to run: '{}'", what), LOG_ERROR);
+}
+
+}  // namespace
+
+bool LuaLoadFile(const tstring& path) {
+    const auto& load = ScriptServices::Installed().luaLoadFile;
+    if (load) return load(path);
+    LogNoLua(path);
+    return false;
+}
+
+bool LuaLoad(int parser_id, const tstring& code) {
+    const auto& load = ScriptServices::Installed().luaLoad;
+    if (load) return load(parser_id, code, tstring());
+    LogNoLua(code);
+    return false;
+}
+
+}  // namespace tdl::NCommands::ScriptShared

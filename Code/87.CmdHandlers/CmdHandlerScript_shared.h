@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <unordered_set>
+
+#include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+class CommandTable;
+class NCommand;
+class Parser;
+}  // namespace tdl
+
+// What the script-control handlers share.
+namespace tdl::NCommands::ScriptShared {
+
+// The parser whose line this is; null when it is not on the stack.
+Parser* SourceParser(const ParseInfo& info);
+// A text argument unquoted and with its {{...}} expanded.
+tstring EvalText(const tstring& arg);
+bool InPlayMode();
+// While a save slot is being loaded nothing may move a parser.
+bool LoadingSave();
+// The integer part of a number text ("500.9" gives 500); 0 when it is none.
+int LeadingInteger(const tstring& text);
+// Where the line being executed stands, for the created_at of what a command defines.
+tstring LocationText();
+// Runs the handler of a command of the table with an empty line, as another command's
+// side effect; nothing without a command table.
+void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command);
+
+// After the top screen space changed: every held key counts as released and the queued
+// event functions go, but those of kind 1 and of the kinds in `keep`.
+void ScreenSpaceChanged(const std::unordered_set<int>& keep);
+
+// The Lua state's file and code runs; without a Lua state they fail with an error.
+bool LuaLoadFile(const tstring& path);
+bool LuaLoad(int parser_id, const tstring& code);
+
+}  // namespace tdl::NCommands::ScriptShared

@@ -1,0 +1,170 @@
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "87.CmdHandlers/CmdHandlerScript.h"
+#include "87.CmdHandlers/CmdHandlerScript_shared.h"
+#include "88.Managers/CommandMgr/CommandHelper.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// Waits, and the continue step of the game. A wait only sets its parser's state: the
+// frame step or the owner of the awaited thing ends it.
+
+namespace tdl::NCommands {
+
+using namespace ScriptShared;
+
+namespace {
+
+bool IsTarget(const ParseInfo& info, const wchar_t* option) { return isTokenCmdOption(info.tokens, 1, option); }
+
+// The names of `wait tween_finish a, b, c d`: a token ending in "," goes on to the next.
+std::unordered_set<tstring> TweenNames(const std::vector<tstring>& tokens) {
+    std::unordered_set<tstring> names;
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+        if (!tokens[i].ends_with(L',')) {
+            names.insert(tokens[i]);
+            break;
+        }
+        names.insert(tokens[i].substr(0, tokens[i].size() - 1));
+    }
+    return names;
+}
+
+std::optional<ScriptServices::TextArea> CurrentTextArea() {
+    const auto& area = ScriptServices::Installed().currentTextArea;
+    return area ? area() : std::nullopt;
+}
+
+// Sets the wait a target asks for; nothing when the target is none of the named ones.
+std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser) {
+    const std::size_t n = info.tokens.size();
+    const ScriptServices& services = ScriptServices::Installed();
+    if (n == 3 && IsTarget(info, L"buttonSelect")) {
+        const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
+        const std::int32_t opener = spaces.empty() ? -1 : spaces.back().source_parser_unique_id;
+        if (opener != parser.run_info.unique_id) {
+            LogOrPrint(fmt::format(L"button clicks only affect screenspace base stack script: (id: {})", opener),
+                       LOG_ERROR);
+            return CommandResult{12};
+        }
+        parser.setParserState(ParserState::WAIT_BTNSEL);
+        parser.wait_btn_prefix.setCurVal(info.tokens[2]);
+    } else if (n >= 3 && IsTarget(info, L"tween_finish")) {
+        parser.setParserState(ParserState::WAIT_TWEEN_FINISH);
+        parser._wait_obj_names.setCurVal(TweenNames(info.tokens));
+    } else if (n == 3 && IsTarget(info, L"animation_finish")) {
+        parser.setParserState(ParserState::WAIT_ANIMATION_FINISH);
+        parser._wait_obj_names.setCurVal({info.tokens[2]});
+    } else if (n >= 3 && IsTarget(info, L"obj_destroy")) {
+        parser.setParserState(ParserState::WAIT_OBJECT_DESTRUCTION);
+        parser._wait_obj_names.setCurVal({info.tokens[2]});
+    } else if (n == 2 && IsTarget(info, L"msgboxSelect")) {
+        parser.setParserState(ParserState::WAIT_MSGBOXSEL);
+    } else if (n == 2 && IsTarget(info, L"textDisplayFin")) {
+        const std::optional<ScriptServices::TextArea> area = CurrentTextArea();
+        if (!area) {
+            LogOrPrint(tstring(L"no textbox exists"), LOG_ERROR);
+            return CommandResult{15};
+        }
+        if (area->displaying) parser.setParserState(ParserState::WAIT_TEXTDISPLAYFIN);
+    } else if ((n == 2 || n == 3) && IsTarget(info, L"movieFin")) {
+        if (services.movieExists && services.movieExists()) {
+            parser.setParserState(isTokenCmdOption(info.tokens, 2, L"userCanEnd") ? ParserState::WAIT_MOVIEFIN_FREE
+                                                                                  : ParserState::WAIT_MOVIEFIN);
+        }
+    } else if (n == 2 && IsTarget(info, L"textInputFin")) {
+        // Only the host's text input ends this wait: without one the script would stop for good.
+        if (!services.startTextInput || !services.startTextInput()) {
+            LogOrPrint(tstring(L"wait textInputFin: no text input available. the script goes on"), LOG_ERROR);
+            return CommandResult{12};
+        }
+        parser.setParserState(ParserState::WAIT_TEXTINPUT);
+    } else if (n == 2 && NHelper::checkStringsAreNumbers({info.tokens.back()})) {
+        parser.SetScriptDelay(LeadingInteger(info.tokens[1]));
+    } else if (n == 2 && IsTarget(info, L"preventContinueRead")) {
+        parser.setParserState(ParserState::WAIT_PREVENTCONTINUEREAD);
+    } else if (n == 2 && IsTarget(info, L"stateUpdate")) {
+        parser.setParserState(ParserState::WAIT_STATE_UPDATE);
+    } else {
+        return std::nullopt;
+    }
+    return CommandResult::success;
+}
+
+// Voices that play on at a continue are faded out by a `fadeout` line on the base parser.
+void FadeOutVoices(const SysVars::VoicePlayConfig& voices) {
+    if (const auto& mark = ScriptServices::Installed().markVoicesForFadeout) mark();
+    if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return;
+    const tstring& fadeout = CCommandMgr::GetInstance().Commands()->fadeout->_token_name;
+    ParseHandler handler(fmt::format(L"{} {} {}", fadeout, L".*_auto_destroyed_voice", voices.fadeout_ms), 1);
+    ParseHandler::DispatchLineOnBaseParser(handler);
+}
+
+}  // namespace
+
+CommandResult Execute_wait(const ParseInfo& info) {
+    if (LoadingSave()) return CommandResult{7};
+    if (!InPlayMode()) return CommandResult::success;
+    Parser* parser = SourceParser(info);
+    if (!TDL_CHECK_AS(parser != nullptr, "target_parser_p")) return CommandResult{12};
+    if (info.tokens.size() == 1) {
+        parser->setParserState(ParserState::PARSE_FIN);
+        return CommandResult::success;
+    }
+    const std::optional<CommandResult> result = WaitForTarget(info, *parser);
+    if (!result) return CommandResult{15};
+    if (*result != CommandResult::success) return *result;
+    LogOrPrint(fmt::format(L"wait for: {}", info.line), LOG_INFO);
+    return CommandResult::success;
+}
+
+CommandResult Execute_continueRead(const ParseInfo& info) {
+    if (!InPlayMode()) return CommandResult{8};
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser() || !CoreHelper::SysVars_Exists()) {
+        return CommandResult{12};
+    }
+    SysVars& sys = CoreHelper::SysVars();
+    if (sys.restoreReadOnContinue.getCurVal(true)) RunCommandHandler(&CommandTable::textReadNormal);
+    Parser* current = CParserMgr::GetInstance().CurParser();
+    if (!current) return CommandResult{12};
+    const std::optional<ScriptServices::TextArea> area = CurrentTextArea();
+
+    // A text still being revealed is only completed by this continue.
+    if (area && area->displaying) {
+        if (const auto& finish = ScriptServices::Installed().finishTextDisplay) finish();
+        return CommandResult::success;
+    }
+    if (current->getParserState() == ParserState::WAIT_MOVIEFIN_FREE) {
+        LogOrPrint(tstring(L"UpdateKeyboard::END MOVIE"), LOG_INFO);
+        current->setParserState(ParserState::PARSE_CONT);
+    }
+    if (!sys.backlog_showing.getCurVal(true) && area && area->alpha <= 0.0f) {
+        LogOrPrint(fmt::format(L"(Execute_ContinueGame) main-textbox:'{}' currently transparent. preventing continue",
+                               area->name),
+                   LOG_WARNING);
+        return CommandResult{7};
+    }
+    if (current->getParserState() != ParserState::PARSE_FIN) return CommandResult::success;
+
+    const SysVars::VoicePlayConfig voices = sys.sysVoicePlayConfig.getCurVal(true);
+    if (voices.method == 0) FadeOutVoices(voices);
+    LogOrPrint(fmt::format(L"Execute_continueRead::TRIGGER READSCRIPT (parser idx: {})", current->run_info._stack_index),
+               LOG_INFO);
+    current->setParserState(ParserState::PARSE_CONT);
+    if (info.tokens.size() > 1) {
+        ParseHandler handler(ParseHandler::JoinTokensFrom(info.tokens, 1), 1);
+        handler.source_text = L"Execute_continueRead";
+        ParseHandler::DispatchLineOnBaseParser(handler);
+    }
+    return CommandResult::success;
+}
+
+}  // namespace tdl::NCommands

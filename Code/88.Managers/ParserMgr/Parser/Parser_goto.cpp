@@ -1,0 +1,251 @@
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/SyntaxCommands.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// Moving a parser: to a bookmark, to a line, to another script; and the script-local
+// variables a bookmark declares. The parser keeps no index of its script: every move reads
+// the script again from its top, following block comments and text blocks the way the
+// line execution does, so that a move never lands inside either.
+
+namespace tdl {
+
+namespace {
+
+bool Matches(const std::shared_ptr<NCommand>& command, const std::vector<tstring>& tokens) {
+    return command && command->checkCommandMatch(tokens);
+}
+
+// One scan of a script from its top. Block comments and text blocks start closed whatever
+// the parser's own values say: a scan always begins outside both.
+class LineScan {
+public:
+    explicit LineScan(ScriptStream& stream) : _stream(stream) {
+        _stream.clear();
+        _stream.seekg(0);
+    }
+
+    bool AtEnd() const { return _stream.eof(); }
+
+    // Reads the next line into `text`; answers its tokens when the line lies outside block
+    // comments and text blocks (where a bookmark may stand), else nothing.
+    std::optional<std::vector<tstring>> Next(tstring& text) {
+        _stream.getline(text);
+        const tstring trimmed = NHelper::trim(text);
+        if (_comment == CommandResult{4}) {
+            if (trimmed.size() >= 2 && trimmed.ends_with(L"*/")) _comment = CommandResult::success;
+            return std::nullopt;
+        }
+        std::vector<tstring> tokens = ParseHandler::Tokenize(trimmed, {});
+        if (!tokens.empty() && tokens.front().starts_with(L'~')) {
+            tokens.front().erase(0, 1);
+            _textBlock = false;
+        }
+        const CommandTable* table = _syntax.Table();
+        if (!table) return std::nullopt;
+        if (Matches(table->line, tokens) || Matches(table->lineCont, tokens)) {
+            _textBlock = true;
+            return std::nullopt;
+        }
+        if (_textBlock) return std::nullopt;
+        if (Matches(table->blockCommentStart, tokens)) _comment = CommandResult{4};
+        return tokens;
+    }
+
+    CommandResult Comment() const { return _comment; }
+    bool TextBlock() const { return _textBlock; }
+
+private:
+    ScriptStream& _stream;
+    const SyntaxCommands _syntax;
+    CommandResult _comment = CommandResult::success;
+    bool _textBlock = false;
+};
+
+bool IsBookmarkLine(const std::vector<tstring>& tokens, const tstring& bookmark) {
+    const SyntaxCommands syntax;
+    return syntax.Table() && Matches(syntax.Table()->bookmark, tokens) && tokens.size() >= 2 && tokens[1] == bookmark;
+}
+
+// The line number of the first `bookmark` line of that name; the stream then stands right
+// after it and `text` holds it. Nothing when the script has none (the stream at its end).
+std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bookmark, tstring& text) {
+    LineScan scan(stream);
+    for (std::int32_t line = 1;; ++line) {
+        if (scan.AtEnd()) return std::nullopt;
+        const std::optional<std::vector<tstring>> tokens = scan.Next(text);
+        if (tokens && IsBookmarkLine(*tokens, bookmark)) return line;
+    }
+}
+
+void LogBookmarkMissing(const tstring& bookmark) {
+    LogOrPrint(fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nscript will be in invalid state.",
+                           bookmark),
+               LOG_ERROR);
+}
+
+}  // namespace
+
+bool Parser::ResumeAtLine(int line) { return jump_to_line(line - 1); }
+
+void Parser::StandOnBookmark(std::int32_t from, std::int32_t line, const tstring& bookmark) {
+    LogOrPrint(fmt::format(L"\n[warp_to_bookmark] jumping from line:{} to found bookmark: '{}' (line:{})(main:{})", from,
+                           bookmark, line, CParserMgr::PublishedMainParserLine().value_or(0)),
+               LOG_INFO);
+    run_info.readlineno = line;
+    // A bookmark is found only outside text blocks and block comments.
+    parsing_scenario.setCurVal(false);
+    _previous_command_result.setCurVal(CommandResult::success);
+}
+
+bool Parser::warp_to_bookmark(const tstring& bookmark) {
+    if (!TDL_CHECK_AS(!bookmark.empty(), "!bookmark.empty()")) return false;
+    IsScriptLoaded();
+    // A failed search puts the reader back where it was: it reads on after the jump line.
+    const ScriptStream::Mark before = _script_stream.mark();
+    const tstring lineBefore = _cur_line_text;
+    const std::optional<std::int32_t> found = FindBookmark(_script_stream, bookmark, _cur_line_text);
+    if (!found) {
+        LogBookmarkMissing(bookmark);
+        _script_stream.restore(before);
+        _cur_line_text = lineBefore;
+        return false;
+    }
+    StandOnBookmark(run_info.readlineno, *found, bookmark);
+    return true;
+}
+
+bool Parser::jump_to_line(int line) {
+    const std::int32_t target = std::max(line, 0);
+    LineScan scan(_script_stream);
+    _cur_line_text.clear();
+    std::int32_t i = 1;
+    while (!scan.AtEnd() && i <= target) {
+        scan.Next(_cur_line_text);
+        if (i == target) break;
+        ++i;
+        if (scan.AtEnd()) break;
+    }
+    // Reaching the end right after line target - 1 also counts: a parser that had read
+    // past its last line is put back at the end of its script.
+    if (target != 0 && i != target) {
+        LogOrPrint(fmt::format(L"could not jump to line: '{}'. {}", target, scan.AtEnd() ? L"is eof." : L""),
+                   LOG_ERROR);
+        return false;
+    }
+    run_info.readlineno = target;
+    parsing_scenario.setCurVal(scan.TextBlock());
+    _previous_command_result.setCurVal(scan.Comment());
+    return true;
+}
+
+bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
+    SaveCurReadlineTracker();
+    std::shared_ptr<NStream> stream;
+    if (CStreamLoadMgr::Exists()) {
+        stream = CStreamLoadMgr::GetInstance().get_stream(dest, StreamLifetime::temporary, StreamDirectory::data);
+    }
+    if (!stream) {
+        LogOrPrint(fmt::format(L"[Parser::warp_to_script] FAILED! dest-script:{}, dest-bookmark:{} (could not read text "
+                               L"file)",
+                               dest.GetText(), bookmark),
+                   LOG_ERROR);
+        return false;
+    }
+    // The bookmark is looked for before anything changes, so that a missing one leaves the
+    // parser in its own script with its own read-line record.
+    ScriptStream next;
+    next.str(stream->contentAsWide());
+    tstring bookmarkLine;
+    std::optional<std::int32_t> found;
+    if (!bookmark.empty()) {
+        found = FindBookmark(next, bookmark, bookmarkLine);
+        if (!found) {
+            LogBookmarkMissing(bookmark);
+            return false;
+        }
+    }
+
+    _custom_id.setCurVal(MakeCustomId(dest, bookmark, {}));
+    _filepath_from_tdl_top = dest;
+    _script_stream = std::move(next);
+    run_info.readlineno = 0;
+    parsing_scenario._history.clear();
+    _previous_command_result._history.clear();
+    if (found) {
+        _cur_line_text = bookmarkLine;
+        StandOnBookmark(0, *found, bookmark);
+    }
+    LogOrPrint(fmt::format(L"[warp_to_script] script jump complete. current_script:'{}', bookmark:'{}'", dest.GetText(),
+                           bookmark.empty() ? tstring(L"N/A") : bookmark),
+               LOG_INFO);
+    LoadCurReadlineTracker();
+    return true;
+}
+
+bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
+    if (CoreHelper::CoreVars().runMode != 1) {
+        LogOrPrint(fmt::format(L"PushScriptVarValues: {}", NHelper::joinTokens(values)), LOG_INFO);
+    }
+    if (values.empty()) return true;
+
+    tstring lineText = NHelper::trim(_cur_line_text);
+    if (lineText.starts_with(L'~')) lineText.erase(0, 1);
+    const std::vector<tstring> tokens = ParseHandler::Tokenize(lineText, {});
+    const SyntaxCommands syntax;
+    const bool onBookmark = syntax.Table() && Matches(syntax.Table()->bookmark, tokens);
+    if (!TDL_CHECK_AS(onBookmark,
+                      "tdl::CCommandMgr::GetInstance().Commands().bookmark->checkCommandMatch(bookmark_tokens)")) {
+        return false;
+    }
+
+    Vars& vars = Variables.pushCurVal();
+    static const SysVars::UserVars kNoUserVars;
+    const SysVars::UserVars& userVars =
+        CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().userVars.getCurVal(true) : kNoUserVars;
+    Calc::VarParser* evaluator = CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().GetVarParser() : nullptr;
+
+    for (std::size_t index = 2; index < tokens.size(); ++index) {
+        const tstring& name = tokens[index];
+        const std::size_t position = index - 2;
+        if (!IsValidVarName(name)) {
+            LogOrPrint(fmt::format(L"'{}' is not a valid variable name", name), LOG_ERROR);
+            return false;
+        }
+        if (vars.contains(name)) {
+            LogOrPrint(fmt::format(L"script var: '{}' already exists! cannot overwrite. likely due to jump with var + "
+                                   L"same name script var.",
+                                   name),
+                       LOG_ERROR);
+            return false;
+        }
+        if (const auto user = userVars.find(name); user != userVars.end()) {
+            LogOrPrint(fmt::format(L"script var: '{}' already exists as type: {}. cannot overwrite. ", name,
+                                   GetVNVarRangeString(user->second.range)),
+                       LOG_ERROR);
+            return false;
+        }
+        VNVar var;
+        var.range = VNVarRange::TEMP_LOCAL;
+        if (position < values.size() && evaluator) var.value = evaluator->Evaluate(values[position], true);
+        if (!var.value) var.value = Calc::Token::MakeUndefined();
+        vars[name] = var;
+    }
+    return true;
+}
+
+}  // namespace tdl

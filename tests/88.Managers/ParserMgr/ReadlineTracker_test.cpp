@@ -1,0 +1,198 @@
+#include <pugixml.hpp>
+
+#include <sstream>
+#include <string>
+
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "ParserTestBase.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::Contains;
+using Ranges = Parser::ReadlineRanges;
+
+// The main parser's tracker with a global document of the test's own.
+class ReadlineTrackerTest : public ParserTestBase {
+protected:
+    void SetUp() override {
+        ScriptServices::Installed().globalDocument = [this] { return &global; };
+    }
+    void TearDown() override { ScriptServices::Installed().globalDocument = nullptr; }
+
+    Parser& Main(ScriptRunner::Options options = {}) {
+        StartMain("note 1\n", std::move(options));
+        return *Mgr().MainParser();
+    }
+
+    // Visits each line in turn as the reading loop does; answers whether each counted as read.
+    std::vector<bool> Visit(Parser& parser, const std::vector<int>& lines) {
+        std::vector<bool> read;
+        for (const int line : lines) {
+            parser.run_info.readlineno = line;
+            read.push_back(parser.GetCurReadlineRange().second);
+            parser.UpdateCurReadlineTracker();
+        }
+        return read;
+    }
+
+    void SetSysVar(const wchar_t* name, const VNVar& value) { Sys().userVars.pushCurVal()[name] = value; }
+    bool SkipOn() { return Sys().userVars.getCurVal(true).at(L"vn_sysTextSkipOn").GetBool(); }
+
+    std::string GlobalText() {
+        std::ostringstream out;
+        global.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+        return out.str();
+    }
+
+    pugi::xml_document global;
+};
+
+struct RangeCase {
+    const char* name;
+    Ranges start;
+    std::vector<int> lines;
+    std::vector<bool> read;
+    Ranges end;
+};
+
+class ReadRangesTest : public ReadlineTrackerTest, public testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ReadRangesTest, RecordsHowFarTheReaderGot) {
+    const RangeCase& c = GetParam();
+    Parser& main = Main();
+    main.run_info._readline_tracker = c.start;
+    EXPECT_EQ(Visit(main, c.lines), c.read);
+    EXPECT_EQ(main.run_info._readline_tracker, c.end);
+}
+
+const RangeCase kRanges[] = {
+    {"FreshScriptStartsUnread", {}, {1, 2}, {false, false}, {{1, 2}}},
+    {"ReadingOnExtendsTheRange", {}, {1, 2, 3, 4}, {false, false, false, false}, {{1, 4}}},
+    {"JumpBackFindsReadLines", {{1, 10}}, {3, 4, 9, 10}, {true, true, true, false}, {{1, 10}}},
+    {"JumpForwardStartsANewRange", {{1, 10}}, {50, 51}, {false, false}, {{1, 10}, {50, 51}}},
+    {"TouchingRangesMergeAtTheEndLine", {{1, 11}, {12, 20}}, {11}, {true}, {{1, 20}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, ReadRangesTest, testing::ValuesIn(kRanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SkipCase {
+    const char* name;
+    TextReadMethod before;
+    std::uint8_t skipMethod;
+    bool skipOn;
+    bool autoOn;
+    bool normalForce;
+    float version;
+    int line;  // with the ranges {1, 10}: below 10 read, above unread
+    TextReadMethod after;
+    bool skipOnAfter;
+    bool skipFinLogged;
+};
+
+class TextReadDecisionTest : public ReadlineTrackerTest, public testing::WithParamInterface<SkipCase> {};
+
+TEST_P(TextReadDecisionTest, DecidesTheTextReadMethod) {
+    const SkipCase& c = GetParam();
+    Parser& main = Main();
+    main.run_info._readline_tracker = {{1, 10}};
+    SetSysVar(L"vn_sysTextSkipOn", VNVar(c.skipOn, VNVarRange::SYSTEM));
+    SetSysVar(L"vn_sysTextAutoOn", VNVar(c.autoOn, VNVarRange::SYSTEM));
+    SetSysVar(L"vn_sysTextNormalForce", VNVar(c.normalForce, VNVarRange::SYSTEM));
+    SetSysVar(L"vn_sysTextReadVersion", VNVar(c.version, VNVarRange::SYSTEM));
+    Sys().sysTextReadMethod = c.before;
+    Sys().sysTextSkipMethod = c.skipMethod;
+    runner->Log();
+    main.run_info.readlineno = c.line;
+    main.UpdateCurReadlineTracker();
+    EXPECT_EQ(Sys().sysTextReadMethod, c.after);
+    EXPECT_EQ(SkipOn(), c.skipOnAfter);
+    const std::wstring fin = L"\n...skip fin. out of range (skipmode:1, s:/scripts/main.txt, l:" +
+                             std::to_wstring(c.line) + L") (skiprange:1~10)";
+    EXPECT_EQ(testing::Matches(Contains(fin))(runner->Log()), c.skipFinLogged);
+    EXPECT_THAT(runner->FailedChecks(), testing::IsEmpty());
+}
+
+using M = TextReadMethod;
+const SkipCase kSkips[] = {
+    {"ReadLineKeepsSkipping", M::skip, 1, true, false, false, 0, 5, M::skip, true, false},
+    {"ReadLineReadsAutomatically", M::normal, 1, false, true, false, 0, 5, M::automatic, false, false},
+    {"SkipReadOnlyStopsAtUnreadLine", M::skip, 1, true, true, false, 0, 30, M::automatic, false, true},
+    {"VersionOneKeepsTheSkipSwitch", M::skip, 1, true, false, false, 1, 30, M::normal, true, true},
+    {"SkipAllRunsThroughUnreadText", M::skip, 0, true, false, false, 0, 30, M::skip, true, false},
+    {"NormalForceWins", M::skip, 1, true, true, true, 0, 5, M::normal, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parser, TextReadDecisionTest, testing::ValuesIn(kSkips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadlineTrackerTest, NormalForceStillExtendsTheRanges) {
+    Parser& main = Main();
+    SetSysVar(L"vn_sysTextNormalForce", VNVar(true, VNVarRange::SYSTEM));
+    Visit(main, {1, 2, 3});
+    EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{1, 3}}));
+}
+
+TEST_F(ReadlineTrackerTest, OnlyTheMainParserInPlayModeIsTracked) {
+    Script("sub.txt", "note s");
+    Parser& main = Main(Editor());
+    Visit(main, {1, 2});
+    EXPECT_TRUE(main.run_info._readline_tracker.empty());
+    EXPECT_TRUE(main.SaveCurReadlineTracker());
+    EXPECT_EQ(GlobalText(), "");
+}
+
+TEST_F(ReadlineTrackerTest, OtherParsersAreNotTracked) {
+    Script("sub.txt", "note s");
+    Main();
+    Parser* sub = Push(L"sub.txt", 2);
+    ASSERT_NE(sub, nullptr);
+    Visit(*sub, {1, 2});
+    EXPECT_TRUE(sub->run_info._readline_tracker.empty());
+    EXPECT_FALSE(sub->SaveCurReadlineTracker());
+    EXPECT_EQ(GlobalText(), "");
+}
+
+TEST_F(ReadlineTrackerTest, RangesRoundTripThroughTheGlobalDocument) {
+    Parser& main = Main();
+    main.run_info._readline_tracker = {{1, 10}, {50, 51}};
+    ASSERT_TRUE(main.SaveCurReadlineTracker());
+    main.run_info._readline_tracker = {{3, 4}};
+    ASSERT_TRUE(main.SaveCurReadlineTracker());
+    EXPECT_EQ(GlobalText(), "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"3\" end=\"4\"/>"
+                            "</Script></ReadTracker>");
+    main.run_info._readline_tracker = {{1, 10}, {50, 51}};
+    ASSERT_TRUE(main.SaveCurReadlineTracker());
+    EXPECT_THAT(runner->Log(),
+                Contains(L"\n\n[Parser::SaveCurReadlineTracker] saved. filename: /scripts/main.txt\n"));
+
+    main.run_info._readline_tracker.clear();
+    ASSERT_TRUE(main.LoadCurReadlineTracker());
+    EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{1, 10}, {50, 51}}));
+    EXPECT_THAT(runner->Log(),
+                Contains(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: /scripts/main.txt\n"));
+}
+
+TEST_F(ReadlineTrackerTest, FirstLookupLoadsTheStoredRecord) {
+    ASSERT_TRUE(global.load_string("<ReadTracker><Script name=\"/scripts/other.txt\"><start-end start=\"1\" end=\"2\"/>"
+                                   "</Script><Script name=\"/scripts/main.txt\"><start-end start=\"4\" end=\"9\"/>"
+                                   "<start-end start=\"4\" end=\"5\"/><x end=\"30\" start=\"20\"/></Script></ReadTracker>"));
+    Parser& main = Main();
+    main.run_info.readlineno = 5;
+    EXPECT_TRUE(main.GetCurReadlineRange().second);
+    EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{4, 9}, {20, 30}}));
+}
+
+TEST_F(ReadlineTrackerTest, LinesReadByTheLoopCountAsReadTheSecondTime) {
+    StartMain("note a\nnote b\nnote c\njump top2\nbookmark top2\nnote d");
+    runner->RunUntilIdle();
+    Parser& main = *Mgr().MainParser();
+    EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{1, 6}}));
+    ASSERT_TRUE(main.SaveCurReadlineTracker());
+    EXPECT_EQ(GlobalText(), "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"1\" end=\"6\"/>"
+                            "</Script></ReadTracker>");
+}
+
+}  // namespace
+}  // namespace tdl::test
