@@ -2,6 +2,7 @@
 
 #include "87.CmdHandlers/CmdHandlerPlaceholder.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
+#include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 
 namespace tdl {
@@ -298,21 +299,21 @@ CommandTable::CommandTable() {
     createCommand(removeCollisionChecks, L"removeCollisionChecks", NCommands::Execute_notImplemented, none, 3, 0, 0);
 
     // variables
-    createCommand(var, L"var", NCommands::Execute_notImplemented, none, 4, -1, 0);
-    createCommand(datavar, L"datavar", NCommands::Execute_notImplemented, none, 4, -1, 0);
-    createCommand(globalvar, L"globalvar", NCommands::Execute_notImplemented, none, 4, -1, 0);
-    createCommand(systemvar, L"systemvar", NCommands::Execute_notImplemented, none, 4, -1, 0);
-    createCommand(temp_globalvar, L"temp_globalvar", NCommands::Execute_notImplemented, none, 4, -1, 0);
+    createCommand(var, L"var", NCommands::Execute_var, none, 4, -1, 0);
+    createCommand(datavar, L"datavar", NCommands::Execute_datavar, none, 4, -1, 0);
+    createCommand(globalvar, L"globalvar", NCommands::Execute_globalvar, none, 4, -1, 0);
+    createCommand(systemvar, L"systemvar", NCommands::Execute_systemvar, none, 4, -1, 0);
+    createCommand(temp_globalvar, L"temp_globalvar", NCommands::Execute_temp_globalvar, none, 4, -1, 0);
     createCommand(saveGlobalVars, L"saveGlobalVars", NCommands::Execute_notImplemented, none, 1, 0, 0);
     createCommand(saveSystemVars, L"saveSystemVars", NCommands::Execute_notImplemented, none, 1, 0, 0);
     createCommand(eraseVars, L"eraseVars", NCommands::Execute_notImplemented, s2, 2, -1, 0);
-    createCommand(vif, L"if", NCommands::Execute_notImplemented, none, 3, -1, 0);
-    createCommand(elseif, L"elseif", NCommands::Execute_notImplemented, none, 3, -1, 0);
-    createCommand(velse, L"else", NCommands::Execute_notImplemented, none, 2, -1, 0);
+    createCommand(vif, L"if", NCommands::Execute_if, none, 3, -1, 0);
+    createCommand(elseif, L"elseif", NCommands::Execute_velseif, none, 3, -1, 0);
+    createCommand(velse, L"else", NCommands::Execute_else, none, 2, -1, 0);
     createCommand(clearVars, L"clearVars", NCommands::Execute_notImplemented, none, 1, 2, 0);
     createCommand(varChecker, L"varChecker", NCommands::Execute_notImplemented, none, 4, -1, 0);
     createCommand(varChange, L"varChange", NCommands::Execute_notImplemented, s2, 3, -1, 0);
-    createCommand(forRun, L"forRun", NCommands::Execute_notImplemented, none, 4, -1, 0);
+    createCommand(forRun, L"forRun", NCommands::Execute_forRun, none, 4, -1, 0);
     createCommand(clearVarContents, L"clearVarContents", NCommands::Execute_notImplemented, none, 2, -1, 0);
 
     // system

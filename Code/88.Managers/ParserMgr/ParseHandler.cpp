@@ -140,7 +140,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, Co
         tstring text;
         std::vector<tstring> rawTokens;
         std::vector<tstring> tokens;
-        if (syntax.IsLuaLine(command) || syntax.IsConditionLine(command)) {
+        // A condition chain's command is expanded once, when it runs as a line of its own.
+        if (syntax.IsLuaLine(command) || syntax.IsConditionChainLine(command)) {
             text = command;
             rawTokens = Tokenize(command, {});
             tokens = rawTokens;

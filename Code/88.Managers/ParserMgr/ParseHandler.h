@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -52,10 +53,15 @@ public:
 
     // ---- execution now, or in play mode after the frame through the core's event queue
 
+    // The core's push modes for a queued line: a line whose text is already queued gives
+    // that entry its body instead of queuing again (the default), or is queued again.
+    static constexpr std::uint8_t kQueueOnce = 0;
+    static constexpr std::uint8_t kAlwaysQueue = 2;
+
     // Runs the handler's line as a command line for the parser `unique_id`; the handler
     // is emptied. `is_event` holds the parsers still while the line is pending.
     static void DispatchLine(int unique_id, ParseHandler& handler);
-    static void DispatchLineNoEventFlag(int unique_id, ParseHandler& handler);
+    static void DispatchLineNoEventFlag(int unique_id, ParseHandler& handler, std::uint8_t pushMode = kQueueOnce);
     static void DispatchLineOnBaseParser(ParseHandler& handler);
     static void DispatchLineOnCurParser(ParseHandler& handler);
 

@@ -50,7 +50,7 @@ private:
     bool _ran = false;
 };
 
-void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag) {
+void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uint8_t pushMode) {
     if (handler.line.empty()) return;
     std::shared_ptr<EventRunningHold> hold;
     if (withEventFlag && handler.is_event) hold = std::make_shared<EventRunningHold>();
@@ -67,7 +67,7 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag) {
         ef.kind = 5;
         ef.name = std::move(name);
         ef.body = std::move(body);
-        CoreMgr::GetInstance().PushEventFunction(ef, 0);
+        CoreMgr::GetInstance().PushEventFunction(ef, pushMode);
         return;
     }
     body();
@@ -77,10 +77,12 @@ int UniqueIdOf(const Parser* parser) { return parser ? parser->run_info.unique_i
 
 }  // namespace
 
-void ParseHandler::DispatchLine(int unique_id, ParseHandler& handler) { Dispatch(unique_id, handler, true); }
+void ParseHandler::DispatchLine(int unique_id, ParseHandler& handler) {
+    Dispatch(unique_id, handler, true, kQueueOnce);
+}
 
-void ParseHandler::DispatchLineNoEventFlag(int unique_id, ParseHandler& handler) {
-    Dispatch(unique_id, handler, false);
+void ParseHandler::DispatchLineNoEventFlag(int unique_id, ParseHandler& handler, std::uint8_t pushMode) {
+    Dispatch(unique_id, handler, false, pushMode);
 }
 
 void ParseHandler::DispatchLineOnBaseParser(ParseHandler& handler) {

@@ -1,0 +1,256 @@
+#include "87.CmdHandlers/CmdHandlerVar.h"
+
+#include <fmt/xchar.h>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// Assignment to script variables: var, temp_globalvar, datavar, globalvar, systemvar.
+
+namespace tdl::NCommands {
+
+namespace {
+
+using Calc::Token;
+using Calc::TokenType;
+using TokenPtr = std::shared_ptr<Token>;
+
+constexpr CommandResult kFailed{12};
+
+void LogError(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
+
+bool IsCompoundOperatorChar(wchar_t c) { return c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'%'; }
+
+// One assignment as written: blanks around "=", "[" and inside the expression are free.
+struct Assignment {
+    tstring lhs;   // everything before the first "=", brackets included
+    tstring name;  // the left side before its first "["
+    tstring op;    // "=", "+=", ...; empty without "="
+    tstring rhs;   // everything after the first "="
+};
+
+Assignment SplitAssignment(const tstring& args) {
+    Assignment a;
+    bool bracket = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const wchar_t c = args[i];
+        if (c == L'=') {
+            a.rhs = args.substr(i + 1);
+            if (!a.lhs.empty() && IsCompoundOperatorChar(a.lhs.back())) a.lhs.pop_back();
+            if (!a.name.empty() && IsCompoundOperatorChar(a.name.back())) a.name.pop_back();
+            a.lhs = NHelper::trim(a.lhs);
+            a.name = NHelper::trim(a.name);
+            a.op = (i > 0 && IsCompoundOperatorChar(args[i - 1])) ? tstring{args[i - 1], L'='} : tstring(L"=");
+            return a;
+        }
+        if (c == L'[') bracket = true;
+        a.lhs += c;
+        if (!bracket) a.name += c;
+    }
+    return a;
+}
+
+Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser(); }
+
+TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
+
+// The current value of the left side when `vars` holds the name; refuses another range.
+std::optional<CommandResult> ReadCurrent(const std::unordered_map<tstring, VNVar>& vars, const Assignment& a,
+                                         VNVarRange range, TokenPtr& current) {
+    const auto found = vars.find(a.name);
+    if (found == vars.end()) return std::nullopt;
+    if (found->second.range != range) {
+        LogError(fmt::format(L"[ExecuteVarSet] existing var range: {} != wanted range: {}",
+                             GetVNVarRangeString(found->second.range), GetVNVarRangeString(range)));
+        return kFailed;
+    }
+    current = Evaluate(a.lhs);
+    return std::nullopt;
+}
+
+TokenType CompoundOperatorType(wchar_t c) {
+    switch (c) {
+        case L'+': return TokenType::PLUS;
+        case L'-': return TokenType::MINUS;
+        case L'*': return TokenType::MULTIPLY;
+        case L'/': return TokenType::DIVIDE;
+        default: return TokenType::MODULO;
+    }
+}
+
+// The value the variable (or element) takes; a result instead when the assignment fails.
+std::variant<TokenPtr, CommandResult> NewValue(const Assignment& a, const TokenPtr& current, const TokenPtr& rhs) {
+    if (a.op == L"=") {
+        const bool bothNumbers = current->IsNumber() && rhs->IsNumber();
+        const bool untyped = current->type == TokenType::UNDEFINED || current->type == TokenType::BLANK;
+        if (!untyped && !current->IsSameType(*rhs) && !bothNumbers) {
+            LogError(fmt::format(L"[ExecuteVarSet] lhs type:'{}' != rhs type:'{}'", current->GetTypeName(),
+                                 rhs->GetTypeName()));
+            return kFailed;
+        }
+        // A number variable that once held a fraction stays FLOAT; the right side itself,
+        // perhaps another variable's own token, keeps its type.
+        TokenPtr value = rhs->Clone();
+        if (bothNumbers && (current->type == TokenType::FLOAT || rhs->type == TokenType::FLOAT)) {
+            value->type = TokenType::FLOAT;
+        }
+        return value;
+    }
+    if (a.op.size() == 2 && IsCompoundOperatorChar(a.op[0])) {
+        const auto op = std::make_shared<Token>(CompoundOperatorType(a.op[0]), tstring(1, a.op[0]));
+        TokenPtr result;
+        const bool ok = Evaluator().Eval(result, {current, op, rhs});
+        if (!ok || !result || result->type == TokenType::INVALID) {
+            LogError(L"[ExecuteVarSet] invalid operation");
+            return kFailed;
+        }
+        return result;
+    }
+    LogError(fmt::format(L"[ExecuteVarSet] operator:'{}' DOES NOT EXIST", a.op));
+    return CommandResult{7};
+}
+
+// Replaces the element the left side names inside its container; the container is the
+// variable's value at the current line, so earlier lines keep theirs.
+CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const TokenPtr& value) {
+    const std::size_t open = a.lhs.rfind(L'[');
+    const TokenPtr parent = Evaluate(a.lhs.substr(0, open));
+    if (!Calc::IsContainer(parent->type)) {
+        LogError(fmt::format(L"invalid calc: {}", source.line_non_parsed));
+        return kFailed;
+    }
+    tstring keyText = a.lhs.substr(open + 1);
+    if (keyText.size() < 2 || keyText.back() != L']') {
+        LogError(fmt::format(L"invalid token. lhs_token:{}", a.lhs));
+        return kFailed;
+    }
+    keyText.pop_back();
+    keyText = NHelper::trim(keyText);
+    const TokenPtr key = Evaluate(keyText);
+    const auto invalidKey = [&] {
+        LogError(fmt::format(L"invalid child_key: '{}', value: '{}'", keyText, key->GetText()));
+        return kFailed;
+    };
+    if (parent->type == TokenType::LIST) {
+        if (!key->IsNumber()) return invalidKey();
+        auto& elements = static_cast<Calc::ListToken&>(*parent).elements;
+        const std::int32_t index = NHelper::doubleToInt32(key->number);
+        if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) {
+            LogError(fmt::format(L"child_key_value: {} out of list bounds: [0, {}]", index,
+                                 static_cast<std::int64_t>(elements.size()) - 1));
+            return kFailed;
+        }
+        elements[static_cast<std::size_t>(index)] = value;
+        return CommandResult::success;
+    }
+    if (!key->IsNumber() && key->type != TokenType::STRING) return invalidKey();
+    static_cast<Calc::HashMapToken&>(*parent).entries[Calc::HashMapToken::KeyText(*key)] = value;
+    return CommandResult::success;
+}
+
+}  // namespace
+
+CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
+    if (!TDL_CHECK_AS(CVarParserMgr::Exists() && CoreHelper::SysVars_Exists(),
+                      "CVarParserMgr::Exists() && SysVars_Exists()")) {
+        return kFailed;
+    }
+    CoreHelper::SysVars().userVars.pushCurVal();
+
+    Parser* parser = nullptr;
+    if (range == VNVarRange::TEMP_LOCAL && source.source_parser_unique_id < 0) {
+        TDL_CHECK_AS(false, "source.source_parser_unique_id >= 0");
+        return kFailed;
+    }
+    const bool parsers = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser();
+    if (source.source_parser_unique_id >= 0) {
+        parser = parsers ? CParserMgr::GetInstance().GetParserByUniqueId(source.source_parser_unique_id) : nullptr;
+        if (!parser) return CommandResult{7};
+        parser->Variables.pushCurVal();
+    } else if (parsers) {
+        parser = CParserMgr::GetInstance().CurParser();
+    }
+
+    const std::size_t wordLength = source.tokens.empty() ? 0 : source.tokens[0].size();
+    if (!TDL_CHECK_AS(source.line_non_parsed.length() > wordLength,
+                      "source.line_non_parsed.length() > source.tokens[0].length()")) {
+        return CommandResult{15};
+    }
+    const Assignment a = SplitAssignment(source.line_non_parsed.substr(wordLength));
+    if (!IsValidVarName(a.name)) {
+        LogError(fmt::format(L"variable name is of invalid format. name: {}", a.name));
+        return kFailed;
+    }
+
+    // A script-local variable hides a user variable of the same name.
+    TokenPtr current = Token::MakeUndefined();
+    if (parser) {
+        if (auto failed = ReadCurrent(parser->Variables.getCurVal(true), a, range, current)) return *failed;
+    }
+    if (current->type == TokenType::UNDEFINED) {
+        if (auto failed = ReadCurrent(CoreHelper::SysVars().userVars.getCurVal(true), a, range, current)) {
+            return *failed;
+        }
+    }
+
+    const TokenPtr rhs = Evaluate(a.rhs);
+    if (rhs->type == TokenType::UNDEFINED || rhs->type == TokenType::INVALID) {
+        LogError(fmt::format(L"[ExecuteVarSet] rhs type:'{}'", rhs->GetTypeName()));
+        return kFailed;
+    }
+    auto computed = NewValue(a, current, rhs);
+    if (auto* failed = std::get_if<CommandResult>(&computed)) return *failed;
+    const TokenPtr value = std::get<TokenPtr>(std::move(computed));
+
+    const bool local = range == VNVarRange::TEMP_LOCAL;
+    auto& table = local ? parser->Variables.pushCurVal() : CoreHelper::SysVars().userVars.pushCurVal();
+    if (a.lhs == a.name) {
+        VNVar& var = table[a.name];
+        var.value = value;
+        var.range = range;
+    } else if (const CommandResult stored = StoreElement(source, a, value); stored != CommandResult::success) {
+        return stored;
+    }
+    if (const auto found = table.find(a.name); found != table.end()) {
+        found->second.created_at = CParserMgr::GetScriptLocationText();
+    }
+    return CommandResult::success;
+}
+
+CommandResult Execute_var(const ParseInfo& source) { return ExecuteVarSet(source, VNVarRange::TEMP_LOCAL); }
+
+CommandResult Execute_temp_globalvar(const ParseInfo& source) {
+    return ExecuteVarSet(source, VNVarRange::TEMP_GLOBAL);
+}
+
+CommandResult Execute_datavar(const ParseInfo& source) { return ExecuteVarSet(source, VNVarRange::DATA); }
+
+CommandResult Execute_globalvar(const ParseInfo& source) { return ExecuteVarSet(source, VNVarRange::GLOBAL); }
+
+CommandResult Execute_systemvar(const ParseInfo& source) {
+    const tstring name = source.tokens.size() > 1 ? source.tokens[1] : tstring();
+    if (CoreHelper::SysVars_Exists()) {
+        const SysVars::UserVars& vars = CoreHelper::SysVars().userVars.getCurVal(true);
+        const auto found = vars.find(name);
+        if (found != vars.end() && found->second.range == VNVarRange::SYSTEM) {
+            return ExecuteVarSet(source, VNVarRange::SYSTEM);
+        }
+    }
+    LogError(fmt::format(L"{} is not a system variable", name));
+    return kFailed;
+}
+
+}  // namespace tdl::NCommands

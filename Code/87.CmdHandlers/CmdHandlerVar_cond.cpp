@@ -1,0 +1,233 @@
+#include <fmt/args.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "00.Core/CoreHelper.h"
+#include "87.CmdHandlers/CmdHandlerVar.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/VarParser/Splices.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// Conditions and loops: if, elseif, else and forRun. None opens a block: the command to
+// run is the rest of the line, executed as a line of its own on the same parser.
+
+namespace tdl::NCommands {
+
+namespace {
+
+using Tokens = std::vector<tstring>;
+
+constexpr CommandResult kChainClosed{2};
+constexpr CommandResult kChainOpen{3};
+constexpr CommandResult kInvalidTokens{15};
+constexpr CommandResult kFailed{12};
+constexpr CommandResult kRetry{18};
+constexpr CommandResult kThreadedFetch{19};
+
+Tokens Tokenize(const tstring& line) { return ParseHandler::Tokenize(line, {}); }
+
+Tokens Slice(const Tokens& tokens, std::size_t from, std::size_t to) {
+    return Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+// The index of the first raw token after the condition that starts at token 1: the
+// condition ends with the token that closes its parentheses and {{...}} groups, so a
+// spaced condition such as "( a == 1 )" is one condition whatever words it holds.
+std::size_t ConditionEnd(const Tokens& raw) {
+    int parens = 0;
+    int braces = 0;
+    bool quoted = false;
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const tstring& token = raw[i];
+        for (std::size_t j = 0; j < token.size(); ++j) {
+            const wchar_t c = token[j];
+            const bool pairs = j + 1 < token.size() && token[j + 1] == c;
+            if (c == L'"' && (j == 0 || token[j - 1] != L'\\')) {
+                quoted = !quoted;
+            } else if (quoted) {
+                continue;
+            } else if (c == L'(') {
+                ++parens;
+            } else if (c == L')' && parens > 0) {
+                --parens;
+            } else if (c == L'{' && pairs) {
+                ++braces;
+                ++j;
+            } else if (c == L'}' && pairs && braces > 0) {
+                --braces;
+                ++j;
+            }
+        }
+        if (parens == 0 && braces == 0 && !quoted) return i + 1;
+    }
+    return raw.size();
+}
+
+// The condition's value as text, its {{...}} and (...) groups evaluated without logging.
+// The string values of {{...}} groups are handed to the parentheses as values, so a text
+// a variable holds is never read as an expression.
+Tokens ExpandCondition(const Tokens& raw, std::size_t end) {
+    const tstring text = NHelper::joinTokens(Slice(raw, 1, end));
+    if (!CVarParserMgr::Exists()) return Tokenize(text);
+    CVarParserMgr& mgr = CVarParserMgr::GetInstance();
+    Calc::Splices splices;
+    const tstring braces = mgr.ExpandBraces(text, false, &splices, &splices);
+    return Tokenize(mgr.ExpandParentheses(braces, false, &splices));
+}
+
+// A command word that expansion would change cannot be told apart from the condition's
+// own value; the command must be written as it is.
+bool IsPlainCommandWord(const tstring& word) { return word.find(L"{{") == tstring::npos && word.find(L'(') == tstring::npos; }
+
+// The parsed head of an if or elseif line: its raw tokens, where the command starts, and
+// the condition's value (empty when it expanded to nothing).
+struct ConditionLine {
+    Tokens raw;
+    std::size_t command = 0;
+    Tokens condition;
+};
+
+// False (answer 15) when the line holds no command after its condition.
+bool ReadConditionLine(const ParseInfo& source, ConditionLine& line) {
+    line.raw = Tokenize(source.line_non_parsed);
+    if (line.raw.size() < 3) return false;
+    line.command = ConditionEnd(line.raw);
+    if (line.command >= line.raw.size()) return false;
+    line.condition = ExpandCondition(line.raw, line.command);
+    return true;
+}
+
+bool CommandFound(const ConditionLine& line) {
+    return line.condition.size() <= 1 && IsPlainCommandWord(line.raw[line.command]);
+}
+
+// True or false; nothing (logged) for any other text.
+std::optional<bool> ConditionValue(const ConditionLine& line) {
+    const tstring value = line.condition.empty() ? tstring() : line.condition[0];
+    if (!NHelper::checkStringIsBool(value)) {
+        LogOrPrint(fmt::format(L"condition expression: '{}' is not a boolean.", value), LOG_ERROR);
+        return std::nullopt;
+    }
+    return NHelper::checkStringIsTrue(value);
+}
+
+// Runs the chosen tokens as a line of the source parser. A single token is unquoted, so a
+// command holding blanks, "else" or "|" can be written as one quoted token.
+CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
+    const tstring text = part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
+    const int parseType = text.find(L'|') != tstring::npos ? 1 : source.parse_type;
+    ParseHandler handler(text, parseType);
+    return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
+}
+
+// The position of the first token from `from` on that names the else command; -1 for none.
+int FindElse(const Tokens& raw, std::size_t from) {
+    if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return -1;
+    const NCommand& velse = *CCommandMgr::GetInstance().Commands()->velse;
+    for (std::size_t i = from; i < raw.size(); ++i) {
+        if (velse.checkCommandNameMatch(raw[i])) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Every "{}" of the pattern (and every other replacement field) stands for `number`; "{{"
+// and "}}" are single braces. A pattern that does not format is logged and kept as it is.
+tstring FormatWithNumber(const tstring& pattern, int number) {
+    fmt::dynamic_format_arg_store<fmt::wformat_context> args;
+    const auto fields = std::count(pattern.begin(), pattern.end(), L'{');
+    for (std::ptrdiff_t n = 0; n <= fields; ++n) args.push_back(number);
+    try {
+        return fmt::vformat(fmt::wstring_view(pattern), fmt::basic_format_args<fmt::wformat_context>(args));
+    } catch (const fmt::format_error&) {
+        LogOrPrint(fmt::format(L"could not format: '{}'", pattern), LOG_ERROR);
+        return pattern;
+    }
+}
+
+bool ChainContinues(CommandResult prev) { return prev == kChainOpen || prev == kRetry; }
+
+CommandResult NotInChain(CommandResult prev) {
+    LogOrPrint(fmt::format(L"previous command not an 'if' or 'elseif'. value: '{}' ", static_cast<int>(prev)),
+               LOG_ERROR);
+    return kFailed;
+}
+
+}  // namespace
+
+CommandResult Execute_if(const ParseInfo& source) {
+    ConditionLine line;
+    if (!ReadConditionLine(source, line)) return kInvalidTokens;
+    const int elseAt = FindElse(line.raw, line.command);
+    if (!CommandFound(line)) {
+        LogOrPrint(tstring(L"no true command"), LOG_ERROR);
+        return kFailed;
+    }
+    const std::optional<bool> condition = ConditionValue(line);
+    if (!condition) return kFailed;
+
+    const std::size_t end = line.raw.size();
+    const std::size_t split = elseAt < 0 ? end : static_cast<std::size_t>(elseAt);
+    const Tokens part = *condition ? Slice(line.raw, line.command, split)
+                                   : (elseAt < 0 ? Tokens() : Slice(line.raw, split + 1, end));
+    if (part.empty()) return (*condition || elseAt >= 0) ? CommandResult::success : kChainOpen;
+    if (RunNested(source, part) == kThreadedFetch) return kRetry;
+    return elseAt >= 0 ? CommandResult::success : kChainClosed;
+}
+
+CommandResult Execute_velseif(const ParseInfo& source) {
+    if (source.prev_result == kChainClosed) return kChainClosed;
+    if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
+
+    ConditionLine line;
+    if (!ReadConditionLine(source, line)) return kInvalidTokens;
+    const std::optional<bool> condition = ConditionValue(line);
+    if (!condition) return kFailed;
+    if (!TDL_CHECK_AS(CommandFound(line), "posCmdIdx >= 0")) return kFailed;
+    if (!*condition) return kChainOpen;
+    return RunNested(source, Slice(line.raw, line.command, line.raw.size())) == kThreadedFetch ? kRetry
+                                                                                              : kChainClosed;
+}
+
+CommandResult Execute_else(const ParseInfo& source) {
+    if (source.prev_result == kChainClosed) return kChainClosed;
+    if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
+
+    const Tokens raw = Tokenize(source.line_non_parsed);
+    if (raw.size() < 2) return CommandResult::success;
+    return RunNested(source, Slice(raw, 1, raw.size())) == kThreadedFetch ? kRetry : CommandResult::success;
+}
+
+CommandResult Execute_forRun(const ParseInfo& source) {
+    Parser* parser = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
+                         ? CParserMgr::GetInstance().CurParser_Parsing_Optional()
+                         : nullptr;
+    if (!parser) return CommandResult{10};
+    if (!NHelper::checkTokensAreNumbers(source.tokens, {1, 2})) return kInvalidTokens;
+    const tstring pattern = NHelper::removeQuotes(ParseHandler::JoinTokensFrom(source.tokens, 3));
+    const std::optional<int> first = NHelper::parseInt(source.tokens[1]);
+    const std::optional<int> last = NHelper::parseInt(source.tokens[2]);
+    if (!first || !last || *first >= *last) return kInvalidTokens;
+
+    if (CoreHelper::IsGameplayMode()) parser->setParserState(ParserState::WAIT_PARSE_EVENT);
+    const int unique_id = parser->run_info.unique_id;
+    for (int i = *first;; ++i) {
+        const tstring text = FormatWithNumber(pattern, i);
+        ParseHandler handler(CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
+                                                     : text,
+                             1);
+        // Every number runs, also when two of them give the same text.
+        ParseHandler::DispatchLineNoEventFlag(unique_id, handler, ParseHandler::kAlwaysQueue);
+        if (i == *last) break;
+    }
+    return CommandResult::success;
+}
+
+}  // namespace tdl::NCommands

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "87.CmdHandlers/CmdHandlerVar.h"
+#include "88.Managers/ParserMgr/ParserTestBase.h"
+#include "88.Managers/VarParserMgr/Modules/BuiltinFixture.h"
+
+namespace tdl::test {
+
+// The main parser on an empty script, ready to run single command lines on its behalf;
+// the variables of both tables can be set up and read back as values.
+class VarCommandTest : public ParserTestBase {
+protected:
+    void SetUp() override { Begin(); }
+
+    void Begin(ScriptRunner::Options options = {}) {
+        StartMain("\n", std::move(options));
+        Messages();
+    }
+
+    // One line executed for the main parser as a command line.
+    CommandResult Run(const std::wstring& line, CommandResult prev = CommandResult::success) {
+        ParseHandler handler(line, 1);
+        return handler.ParseLine_Actual(0, true, prev);
+    }
+
+    static Parser::Vars& Locals() { return Mgr().MainParser()->Variables.pushCurVal(); }
+    static SysVars::UserVars& Users() { return Sys().userVars.pushCurVal(); }
+
+    static void SetLocal(const std::wstring& name, TokenPtr value) {
+        VNVar var;
+        var.value = std::move(value);
+        Locals()[name] = var;
+    }
+    static void SetUser(const std::wstring& name, TokenPtr value, VNVarRange range) {
+        VNVar var;
+        var.value = std::move(value);
+        var.range = range;
+        Users()[name] = var;
+    }
+
+    // The variable as the script sees it now (script-local first), or nothing.
+    static const VNVar* Find(const std::wstring& name) {
+        const Parser::Vars& locals = Mgr().MainParser()->Variables.getCurVal(true);
+        if (const auto found = locals.find(name); found != locals.end()) return &found->second;
+        const SysVars::UserVars& users = Sys().userVars.getCurVal(true);
+        if (const auto found = users.find(name); found != users.end()) return &found->second;
+        return nullptr;
+    }
+    // Dump of the value ("3", "2.5f", "\"ab\"", "[1, 5]", ...), or "missing".
+    static std::wstring Value(const std::wstring& name) {
+        const VNVar* var = Find(name);
+        return var && var->value ? Dump(*var->value) : L"missing";
+    }
+    static std::wstring TypeOf(const std::wstring& name) {
+        const VNVar* var = Find(name);
+        return var && var->value ? var->value->GetTypeName() : L"missing";
+    }
+};
+
+}  // namespace tdl::test

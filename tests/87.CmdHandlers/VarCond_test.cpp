@@ -1,0 +1,248 @@
+#include "VarCommandTest.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Notes = std::vector<std::wstring>;
+
+class ConditionTest : public VarCommandTest {
+protected:
+    struct Case {
+        const char* name;
+        const wchar_t* line;
+        int prev;
+        int result;
+        Notes notes;  // what the nested line's `note` received
+        std::vector<std::wstring> messages;
+    };
+
+    void RunCases(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            notes.clear();
+            EXPECT_EQ(Run(c.line, CommandResult{c.prev}), CommandResult{c.result});
+            EXPECT_EQ(notes, c.notes);
+            EXPECT_EQ(Messages(), c.messages);
+        }
+    }
+};
+
+TEST_F(ConditionTest, IfElseifElseAnswerTheChainState) {
+    SetLocal(L"x", Int(1));
+    const std::wstring notChained = L"previous command not an 'if' or 'elseif'. value: '0' ";
+    RunCases({
+        {"IfTrueRunsAndCloses", L"if (x == 1) note A", 0, 2, {L"A"}, {}},
+        {"IfFalseStaysOpen", L"if (x == 2) note A", 0, 3, {}, {}},
+        {"IfIgnoresThePreviousResult", L"if (x == 1) note A", 12, 2, {L"A"}, {}},
+        {"InlineElseTakesTheTruePart", L"if (x == 1) note A else note B", 0, 0, {L"A"}, {}},
+        {"InlineElseTakesTheFalsePart", L"if (x == 2) note A else note B", 0, 0, {L"B"}, {}},
+        {"EmptyTruePartWithElse", L"if (x == 1) else note B", 0, 0, {}, {}},
+        {"EmptyFalsePart", L"if (x == 2) note A else", 0, 0, {}, {}},
+        {"QuotedCommand", L"if true \"note a else b\"", 0, 2, {L"a else b"}, {}},
+        {"QuotedCommands", L"if true \"note a | note b\"", 0, 2, {L"a", L"b"}, {}},
+        {"ConditionFromBraces", L"if {{x == 1}} note A", 0, 2, {L"A"}, {}},
+        {"CommandExpandedWhenItRuns", L"if true note {{x + 1}}", 0, 2, {L"2"}, {}},
+        {"NotABoolean", L"if maybe note A", 0, 12, {}, {L"condition expression: 'maybe' is not a boolean."}},
+        {"NumberIsNoBoolean", L"if (x) note A", 0, 12, {}, {L"condition expression: '1' is not a boolean."}},
+        {"NothingAfterASpacedCondition", L"if ( x == 1 )", 0, 15, {},
+         {L"Command: if error. invalid tokens: if ( x == 1 )"}},
+        {"ComputedCommandWord", L"if true {{\"note\"}} A", 0, 12, {}, {L"no true command"}},
+        {"ElseifAfterClosedChain", L"elseif (x == 1) note C", 2, 2, {}, {}},
+        {"ElseifTrue", L"elseif (x == 1) note C", 3, 2, {L"C"}, {}},
+        {"ElseifFalse", L"elseif (x == 2) note C", 3, 3, {}, {}},
+        {"ElseifAfterRetry", L"elseif (x == 1) note C", 18, 2, {L"C"}, {}},
+        {"ElseifOutsideAChain", L"elseif (x == 1) note C", 0, 12, {}, {notChained}},
+        {"ElseifNotABoolean", L"elseif x note C", 3, 12, {}, {L"condition expression: 'x' is not a boolean."}},
+        {"ElseAfterClosedChain", L"else note D", 2, 2, {}, {}},
+        {"ElseRuns", L"else note D", 3, 0, {L"D"}, {}},
+        {"ElseAfterRetry", L"else note D", 18, 0, {L"D"}, {}},
+        {"ElseOutsideAChain", L"else note D", 0, 12, {}, {notChained}},
+        {"ElseAfterAFailure", L"else note D", 12, 12, {}, {L"previous command not an 'if' or 'elseif'. value: '12' "}},
+    });
+}
+
+TEST_F(ConditionTest, ElseifWithoutACommandWordIsAFailedCheck) {
+    EXPECT_EQ(Run(L"elseif true {{\"note\"}} A", CommandResult{3}), CommandResult{12});
+    EXPECT_THAT(runner->FailedChecks(), ElementsAre(testing::HasSubstr("posCmdIdx >= 0")));
+}
+
+TEST_F(ConditionTest, TooFewTokensAreRefusedBeforeTheHandler) {
+    EXPECT_NE(Run(L"if true"), CommandResult::success);
+    EXPECT_THAT(notes, IsEmpty());
+}
+
+// The command starts after the whole condition, whatever words a spaced condition holds.
+TEST_F(ConditionTest, SpacedConditionHoldingTheCommandWord) {
+    SetLocal(L"note", Int(1));
+    RunCases({
+        {"True", L"if ( note == 1 ) note hit", 0, 2, {L"hit"}, {}},
+        {"FalseWithElse", L"if ( note == 2 ) note hit else note miss", 0, 0, {L"miss"}, {}},
+        {"ElseWordInTheCondition", L"if ( \"else\" == \"else\" ) note hit", 0, 2, {L"hit"}, {}},
+        {"Elseif", L"elseif ( note == 1 ) note hit", 3, 2, {L"hit"}, {}},
+    });
+}
+
+// A nested line that waits for a background fetch makes the whole line run again.
+TEST_F(ConditionTest, NestedFetchWaitAsksForARetry) {
+    struct Case {
+        const wchar_t* line;
+        int prev;
+        int result;
+    };
+    const Case cases[] = {
+        {L"if true result 19", 0, 18},
+        {L"if false note A else result 19", 0, 18},
+        {L"elseif true result 19", 3, 18},
+        {L"else result 19", 3, 18},
+        {L"if true result 12", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Mgr().MainParser()->_ParserState = ParserState::PARSE_CONT;
+        EXPECT_EQ(Run(c.line, CommandResult{c.prev}), CommandResult{c.result});
+    }
+}
+
+// A text a variable holds is a value: neither the condition nor the command reads it as an
+// expression again.
+TEST_F(ConditionTest, VariableTextIsNeverEvaluatedAgain) {
+    SetLocal(L"l", List({}));
+    SetLocal(L"call", Str(L"tdListPushBack(l, 9)"));
+    SetLocal(L"braces", Str(L"{{x}}"));
+    SetLocal(L"x", Int(1));
+    RunCases({
+        {"StringInTheCondition", L"if ({{call}} == \"tdListPushBack(l, 9)\") note same", 0, 2, {L"same"}, {}},
+        {"BracesInTheCommand", L"if true note {{braces}}", 0, 2, {L"{{x}}"}, {}},
+        {"BracesInElse", L"else note {{braces}}", 3, 0, {L"{{x}}"}, {}},
+    });
+    EXPECT_EQ(Value(L"l"), L"[]");
+}
+
+// The chain across script lines, as the reading loop hands each line the result before it.
+TEST_F(ConditionTest, ChainAcrossScriptLines) {
+    struct Case {
+        int x;
+        Notes notes;
+    };
+    const Case cases[] = {{1, {L"A", L"end"}}, {2, {L"B", L"end"}}, {3, {L"D", L"end"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        runner.reset();
+        notes.clear();
+        StartMain(fmt::format("var x = {}\n"
+                              "if (x == 1) note A\n"
+                              "elseif (x == 2) note B\n"
+                              "elseif (x == 2) note C\n"
+                              "else note D\n"
+                              "note end\n",
+                              c.x));
+        runner->RunUntilIdle();
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_THAT(Messages(), ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
+    }
+}
+
+// A retried if evaluates its condition again when the line is read again.
+TEST_F(ConditionTest, RetriedIfRunsAgainAtTheNextTurn) {
+    runner.reset();
+    int calls = 0;
+    StartMain("var n = 0\nif true fetchOnce\nnote after\n");
+    runner->AddCommand(L"fetchOnce", [&calls](const ParseInfo&) {
+        return CommandResult{++calls == 1 ? 19 : 0};
+    });
+    runner->RunUntilIdle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(notes, Notes{L"after"});
+}
+
+class ForRunTest : public VarCommandTest {
+protected:
+    // Runs a script to its end, in play mode unless `editor`.
+    void RunScript(const std::string& text, bool editor = false) {
+        runner.reset();
+        notes.clear();
+        StartMain(text, editor ? Editor() : ScriptRunner::Options{});
+        Messages();
+        if (editor) {
+            Mgr().SetParserIndex(0);
+            Mgr().MainParser()->ReadScript(-1);
+        } else {
+            runner->RunUntilIdle();
+        }
+    }
+};
+
+TEST_F(ForRunTest, EachNumberRunsInOrderBeforeTheNextLine) {
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "play");
+        RunScript("forRun 1 3 note {}\nnote after\n", editor);
+        EXPECT_EQ(notes, (Notes{L"1", L"2", L"3", L"after"}));
+    }
+}
+
+TEST_F(ForRunTest, TemplatesFormatTheNumber) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
+    };
+    const Case cases[] = {
+        {"EveryFieldIsTheNumber", "forRun 1 3 var score{} = {}\n",
+         {{L"score1", L"1"}, {L"score2", L"2"}, {L"score3", L"3"}}},
+        // Every number runs, also when all of them give the same line.
+        {"SameTextRunsEveryTime", "var n = 0\nforRun 1 4 var n += 1\n", {{L"n", L"4"}}},
+        // Doubled braces stay braces through the format; the copy is expanded when forRun
+        // runs, so every line sees the value x had then.
+        {"DoubledBracesAreExpandedOnce", "var x = 5\nforRun 1 2 var copy{} = {{{{x}}}} + {}\nforRun 1 2 var x += 1\n",
+         {{L"copy1", L"6"}, {L"copy2", L"7"}, {L"x", L"7"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScript(c.script);
+        for (const auto& [name, value] : c.values) EXPECT_EQ(Value(name), value) << name;
+    }
+}
+
+TEST_F(ForRunTest, TemplateThatDoesNotFormatRunsAsWritten) {
+    RunScript("forRun 1 2 note {x} {}\n");
+    EXPECT_EQ(notes, (Notes{L"{x} {}", L"{x} {}"}));
+    const std::vector<std::wstring> log = Messages();
+    EXPECT_EQ(std::count(log.begin(), log.end(), L"could not format: 'note {x} {}'"), 2);
+}
+
+TEST_F(ForRunTest, RefusedBoundsAndPlaces) {
+    EXPECT_EQ(Run(L"forRun 1 3 note {}"), CommandResult{10});  // no parse pass
+    Mgr().SetParserIndex(0);
+    struct Case {
+        const wchar_t* line;
+        int result;
+    };
+    const Case cases[] = {
+        {L"forRun 3 3 note {}", 15},
+        {L"forRun 5 1 note {}", 15},
+        {L"forRun a 3 note {}", 15},
+        {L"forRun 1 b note {}", 15},
+        {L"forRun 1 2.7 note {}", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Run(c.line), CommandResult{c.result});
+    }
+    runner->RunUntilIdle();
+    EXPECT_EQ(notes, (Notes{L"1", L"2"}));
+}
+
+TEST_F(ForRunTest, PlayModeWaitsForTheQueuedLines) {
+    runner.reset();
+    StartMain("\n");
+    Mgr().SetParserIndex(0);
+    EXPECT_EQ(Run(L"forRun 1 2 note {}"), CommandResult::success);
+    EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_PARSE_EVENT);
+    EXPECT_THAT(notes, IsEmpty());
+    EXPECT_EQ(CoreMgr::GetInstance()._eventFunctionQueue.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tdl::test
