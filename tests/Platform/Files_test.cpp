@@ -155,6 +155,16 @@ TEST_F(PlatformFiles, PlainOperations) {
     EXPECT_FALSE(CreateFolders(project.Path("empty.txt/sub"))) << "a file in the way";
 }
 
+TEST_F(PlatformFiles, FolderItselfOrALinkToIt) {
+    project.Write("Real/a.txt", "x");
+    ASSERT_EQ(::symlink(project.Path("Real").c_str(), project.Path("Link").c_str()), 0);
+    EXPECT_TRUE(IsFolderNotLink(project.Path("Real")));
+    EXPECT_TRUE(IsFolder(project.Path("Link")));
+    EXPECT_FALSE(IsFolderNotLink(project.Path("Link")));
+    EXPECT_FALSE(IsFolderNotLink(project.Path("Real/a.txt")));
+    EXPECT_FALSE(IsFolderNotLink(project.Path("missing")));
+}
+
 TEST(KnownFolders, ExecutableAndUserFolder) {
     const auto executable = ExecutablePath();
     ASSERT_TRUE(executable);

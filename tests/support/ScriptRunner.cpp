@@ -9,6 +9,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -95,6 +96,7 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
         ADD_FAILURE() << "the command file cannot be applied";
     }
 
+    CGameStateMgr::Create();
     CVarParserMgr::Create();
     CParserMgr::Create();
     CInputMgr::Create();
@@ -111,6 +113,7 @@ ScriptRunner::~ScriptRunner() {
     CInputMgr::Destroy();
     CParserMgr::Destroy();
     CVarParserMgr::Destroy();
+    CGameStateMgr::Destroy();
     CCommandMgr::Destroy();
     CoreMgr::Destroy();
     CTimeMgr::Destroy();

@@ -304,17 +304,17 @@ CommandTable::CommandTable() {
     createCommand(globalvar, L"globalvar", NCommands::Execute_globalvar, none, 4, -1, 0);
     createCommand(systemvar, L"systemvar", NCommands::Execute_systemvar, none, 4, -1, 0);
     createCommand(temp_globalvar, L"temp_globalvar", NCommands::Execute_temp_globalvar, none, 4, -1, 0);
-    createCommand(saveGlobalVars, L"saveGlobalVars", NCommands::Execute_notImplemented, none, 1, 0, 0);
-    createCommand(saveSystemVars, L"saveSystemVars", NCommands::Execute_notImplemented, none, 1, 0, 0);
-    createCommand(eraseVars, L"eraseVars", NCommands::Execute_notImplemented, s2, 2, -1, 0);
+    createCommand(saveGlobalVars, L"saveGlobalVars", NCommands::Execute_saveGlobalVars, none, 1, 0, 0);
+    createCommand(saveSystemVars, L"saveSystemVars", NCommands::Execute_saveSystemVars, none, 1, 0, 0);
+    createCommand(eraseVars, L"eraseVars", NCommands::Execute_eraseVars, s2, 2, -1, 0);
     createCommand(vif, L"if", NCommands::Execute_if, none, 3, -1, 0);
     createCommand(elseif, L"elseif", NCommands::Execute_velseif, none, 3, -1, 0);
     createCommand(velse, L"else", NCommands::Execute_else, none, 2, -1, 0);
-    createCommand(clearVars, L"clearVars", NCommands::Execute_notImplemented, none, 1, 2, 0);
+    createCommand(clearVars, L"clearVars", NCommands::Execute_clearVars, none, 1, 2, 0);
     createCommand(varChecker, L"varChecker", NCommands::Execute_notImplemented, none, 4, -1, 0);
     createCommand(varChange, L"varChange", NCommands::Execute_notImplemented, s2, 3, -1, 0);
     createCommand(forRun, L"forRun", NCommands::Execute_forRun, none, 4, -1, 0);
-    createCommand(clearVarContents, L"clearVarContents", NCommands::Execute_notImplemented, none, 2, -1, 0);
+    createCommand(clearVarContents, L"clearVarContents", NCommands::Execute_clearVarContents, none, 2, -1, 0);
 
     // system
     createCommand(breakpoint, L"breakpoint", NCommands::Execute_notImplemented, none, 1, 0, 0);

@@ -12,6 +12,8 @@ namespace tdl::platform {
 bool PathExists(const std::string& path);
 
 bool IsFolder(const std::string& path);
+// A folder itself: false for a link, also one that points to a folder.
+bool IsFolderNotLink(const std::string& path);
 
 // The whole file; nothing when it is missing, a folder, unreadable or too large to hold.
 std::optional<std::string> ReadWholeFile(const std::string& path);
