@@ -195,6 +195,7 @@ bool SetImmutable(const std::string& path, bool on) {
 // A file that cannot be removed is reported; the others are removed all the same.
 TEST_F(VarTablesTest, ClearVarsRemovesWhatItCanAndReportsTheRest) {
     for (const char* name : {"a.mcdat", "b.mcdat", "c.mcdat"}) project.Write(std::string("SaveData/") + name, "x", kWrite);
+    FillTables();
     const std::string stuck = project.Path("SaveData/b.mcdat", kWrite);
     if (!SetImmutable(stuck, true)) GTEST_SKIP() << "the file system cannot keep a file from being removed";
     const CommandResult result = Run(L"clearVars 1");
@@ -205,7 +206,7 @@ TEST_F(VarTablesTest, ClearVarsRemovesWhatItCanAndReportsTheRest) {
     EXPECT_THAT(project.List(kWrite), testing::IsSupersetOf({"SaveData/b.mcdat"}));
     EXPECT_FALSE(project.Exists("SaveData/a.mcdat", kWrite));
     EXPECT_FALSE(project.Exists("SaveData/c.mcdat", kWrite));
-    EXPECT_THAT(UserNames(), IsEmpty()) << "the variables are cleared before the files";
+    EXPECT_EQ(UserNames(), (Names{L"glob", L"sys"})) << "the variables are cleared before the files";
 }
 
 TEST_F(VarTablesTest, ClearVarsFindsTheSaveFolderWhateverItsCase) {
