@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
 #include "VarCommandTest.h"
@@ -286,6 +287,18 @@ TEST_F(SaveSystemVarsTest, WritesOnlySystemVariablesIntoGameSettings) {
     EXPECT_EQ(children, Names{L"vnvar sys"});
     EXPECT_STREQ(game.child("vnvar").attribute("range").value(), "4");
     EXPECT_STREQ(written.child("Vantrelle").child("Settings").attribute("lang").value(), "eng");
+}
+
+TEST_F(SaveSystemVarsTest, CloseRequestSavesTheSystemVariablesFirst) {
+    FillTables();
+    CVNLayerMgr::Create();
+    CVNLayerMgr::GetInstance().QueueSystemEvent(1);
+    CVNLayerMgr::GetInstance().ProcessSystemEvents();
+    CVNLayerMgr::Destroy();
+    EXPECT_TRUE(CoreHelper::CoreVars().quitRequested);
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_string(Written().c_str()));
+    EXPECT_STREQ(written.child("Vantrelle").child("GameSettings").child("vnvar").attribute("name").value(), "sys");
 }
 
 TEST_F(SaveSystemVarsTest, WindowSizeOnlyInWindowModeOne) {

@@ -13,6 +13,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
@@ -21,12 +22,20 @@ namespace tdl {
 
 namespace {
 
+// A text line's {{...}} groups expanded into plain text: nothing evaluates it again.
 tstring ExpandBraces(const tstring& text) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalBracesInText(text, true) : text;
 }
 
-tstring ExpandParentheses(const tstring& text) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalParenthesesInText(text, true) : text;
+// A command's {{...}} groups expanded, their string values standing in as placeholders of
+// `values`: the parentheses step evaluates the line once more, and a text that a variable
+// holds must be read as that text, never as an expression.
+tstring ExpandBraces(const tstring& text, Calc::Splices& values) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().ExpandBraces(text, true, nullptr, &values) : text;
+}
+
+tstring ExpandParentheses(const tstring& text, const Calc::Splices& values) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().ExpandParentheses(text, true, &values) : text;
 }
 
 bool IsParenthesised(const tstring& text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
@@ -146,10 +155,12 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, Co
             rawTokens = Tokenize(command, {});
             tokens = rawTokens;
         } else {
-            text = ExpandBraces(command);
+            Calc::Splices values;
+            const tstring withValues = ExpandBraces(command, values);
+            text = values.Restore(withValues);
             rawTokens = Tokenize(text, {});
-            if (text.size() > 2 && IsParenthesised(text)) OpenVariableEntries(unique_id);
-            tstring evaluated = ExpandParentheses(text);
+            if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(unique_id);
+            tstring evaluated = ExpandParentheses(withValues, values);
             tokens = evaluated == text ? rawTokens : Tokenize(evaluated, {});
             text = std::move(evaluated);
         }

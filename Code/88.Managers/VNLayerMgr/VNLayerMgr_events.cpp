@@ -2,6 +2,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "87.CmdHandlers/CmdHandlerVar.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
@@ -12,9 +14,9 @@ namespace {
 constexpr int kCloseRequest = 1;
 constexpr int kApplicationRunMode = 1;
 
-// The close request writes the system-range variables into the project settings first, as
-// the saveSystemVars command does; that command's handler is called here once it exists.
-void SaveSystemVarsBeforeClose() {}
+// The close request writes the system-range variables into the project settings first,
+// through the saveSystemVars command's own handler; its answer changes nothing here.
+void SaveSystemVarsBeforeClose() { NCommands::Execute_saveSystemVars(ParseInfo()); }
 
 // The event's command line runs as a line of the base parser (queued in play mode), with
 // `source` as the location that what it creates records.

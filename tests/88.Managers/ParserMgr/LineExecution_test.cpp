@@ -118,6 +118,15 @@ const LineCase kLines[] = {
 INSTANTIATE_TEST_SUITE_P(Line, LineResultTest, testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LineTest, VariableTextIsNeverEvaluatedByTheParenthesesStep) {
+    Run(L"var l = tdCreateVarList(0) | var s = \"(tdListPushBack(l, 9))\"");
+    Run(L"info {{s}} (1 + 1) | info (tdListPushBack(l, 7)) | info {{tdSize(l)}}");
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0].line, L"info (tdListPushBack(l, 9)) 2");
+    EXPECT_EQ(received[0].line_non_parsed, L"info (tdListPushBack(l, 9)) (1 + 1)");
+    EXPECT_EQ(received[2].line, L"info 1");  // only the script's own call ran
+}
+
 TEST_F(LineTest, EachCommandGetsTheResultBeforeIt) {
     Run(L"info | result 7 | info", 1, CommandResult{3});
     ASSERT_EQ(received.size(), 2u);
