@@ -1,6 +1,7 @@
 #include <set>
 #include <string>
 
+#include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 
@@ -193,6 +194,14 @@ TEST_F(WaitInputTest, KeyTriggersBelongToTheTopScreenSpace) {
     EXPECT_FALSE(Sys().keyTriggers.getCurVal(true).contains(L"menu"));
     EXPECT_TRUE(Sys().keyTriggers.getCurVal(true).contains(L"vn_screen_space_main"));
     EXPECT_THAT(Sys().input_locked_screenspaces.getCurVal(true), IsEmpty());
+}
+
+TEST_F(WaitInputTest, SystemStateResetClearsTheTopScreenSpaceKeyTriggers) {
+    ScriptRunner& run = Start("keyDown enter \"note hi\"\nscreenSpaceStart menu\nkeyUp enter note up");
+    run.RunUntilIdle();
+    EXPECT_TRUE(ResetToDefaultSystemState());
+    EXPECT_FALSE(Sys().keyTriggers.getCurVal(true).contains(L"menu"));
+    EXPECT_TRUE(Sys().keyTriggers.getCurVal(true).contains(L"vn_screen_space_main"));
 }
 
 TEST_F(WaitInputTest, ScreenSpacesMoveTheBaseParserAndReleaseKeys) {
