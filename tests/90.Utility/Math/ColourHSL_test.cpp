@@ -7,17 +7,12 @@
 namespace tdl::CoreMath {
 namespace {
 
-void ExpectHsl(const ColourHSL& actual, double h, double s, double l) {
-    EXPECT_FLOAT_EQ(static_cast<float>(actual.h), static_cast<float>(h));
-    EXPECT_FLOAT_EQ(static_cast<float>(actual.s), static_cast<float>(s));
-    EXPECT_FLOAT_EQ(static_cast<float>(actual.l), static_cast<float>(l));
-}
-
-void ExpectColour(const Colour& actual, const Colour& expected) {
-    EXPECT_FLOAT_EQ(actual.r, expected.r);
-    EXPECT_FLOAT_EQ(actual.g, expected.g);
-    EXPECT_FLOAT_EQ(actual.b, expected.b);
-    EXPECT_EQ(actual.a, expected.a);
+// Both conversions pass their results through single precision, so the expected values are
+// exact floats: a step kept in double precision shows as a difference in the last bit.
+void ExpectHsl(const ColourHSL& actual, float h, float s, float l) {
+    EXPECT_EQ(actual.h, static_cast<double>(h));
+    EXPECT_EQ(actual.s, static_cast<double>(s));
+    EXPECT_EQ(actual.l, static_cast<double>(l));
 }
 
 TEST(ColourHSL, FoldingConstructorKeepsEveryValueInRange) {
@@ -50,7 +45,7 @@ TEST(ColourHSL, FromColour) {
     struct Case {
         const char* name;
         Colour colour;
-        double h, s, l;
+        float h, s, l;
     };
     const Case cases[] = {
         {"Red", {255, 0, 0, 255}, 0, 100, 50},
@@ -58,9 +53,9 @@ TEST(ColourHSL, FromColour) {
         {"Blue", {0, 0, 255, 255}, 240, 100, 50},
         {"White", {255, 255, 255, 255}, 0, 0, 100},
         {"Black", {0, 0, 0, 255}, 0, 0, 0},
-        {"GreyInSinglePrecision", {128, 128, 128, 255}, 0, 0, 50.196079},
-        {"Orange", {255, 128, 0, 255}, 30.117647, 100, 50},
-        {"AlphaIgnored", {200, 100, 50, 0}, 20, 60, 49.019608},
+        {"GreyInSinglePrecision", {128, 128, 128, 255}, 0, 0, 50.196079f},
+        {"Orange", {255, 128, 0, 255}, 30.117647f, 100, 50},
+        {"AlphaIgnored", {200, 100, 50, 0}, 20, 60, 49.019608f},
         {"TieAtMaximumTakesRed", {255, 255, 0, 255}, 60, 100, 50},
     };
     for (const auto& c : cases) {
@@ -86,9 +81,11 @@ TEST(ColourHSL, ToColour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectColour(c.hsl.ToColour(), c.expected);
+        EXPECT_EQ(c.hsl.ToColour(), c.expected);
     }
     EXPECT_EQ(ColourHSL(360, 100, 50).ToColour(), ColourHSL(0, 100, 50).ToColour());
+    // The mixing terms pass through single precision: blue comes back one step below 50.
+    EXPECT_EQ(ColourHSL(Colour(200, 100, 50, 255)).ToColour(), Colour(200, 100, 49.999996f, 255));
 }
 
 TEST(ColourHSL, RoundTrips) {

@@ -70,6 +70,16 @@ TEST(Colour, EmptyNodeIsReportedAndLeavesWhite) {
               L"\nFUNCTION:LoadFromData\n");
 }
 
+TEST(Colour, NodeThatTakesNoAttributesGetsNothingAndNoReport) {
+    test::LogCapture capture;
+    pugi::xml_document doc;
+    auto text = doc.append_child(pugi::node_pcdata);
+    Colour(1, 2, 3, 4).SaveToData(text);
+    Colour(1, 2, 3, 4).SaveToData(pugi::xml_node());
+    EXPECT_EQ(Attributes(text), "");
+    EXPECT_EQ(capture.DebuggerText(), L"");
+}
+
 TEST(Colour, SaveAndLoadRoundTripExactly) {
     const Colour original(0.1f, 1.0f / 3.0f, 254.99998f, -0.0f);
     pugi::xml_document doc;
