@@ -118,6 +118,10 @@ bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& 
 }
 
 bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+    if (!CStreamLoadMgr::Exists()) {
+        LogRequiresLoader();
+        return false;
+    }
     std::ostringstream text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
     std::string bytes = text.str();
@@ -142,10 +146,6 @@ bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, 
 }
 
 bool SaveFile(const pugi::xml_document& document, const NFilepath& path) {
-    if (!CStreamLoadMgr::Exists()) {
-        LogRequiresLoader();
-        return false;
-    }
     return SaveFile_Actual(document, path, StreamDirectory::write);
 }
 

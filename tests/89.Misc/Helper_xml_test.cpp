@@ -318,10 +318,12 @@ TEST_F(XmlTest, LoadFailures) {
 
 TEST_F(XmlTest, SavingNeedsTheLoaderAndAWritableFolder) {
     EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"x.xml")));
+    EXPECT_FALSE(NHelperXML::SaveFile_Actual(Document("<a/>"), NFilepath(L"x.xml"), StreamDirectory::read));
     pugi::xml_document document;
     EXPECT_FALSE(NHelperXML::LoadFile_FromWriteDirectory(document, NFilepath(L"x.xml")));
     EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(L"x.xml")));
-    EXPECT_EQ(Logged(), L"NHelperXML requires CStreamLoadMgr\nNHelperXML requires CStreamLoadMgr\n");
+    EXPECT_EQ(Logged(), L"NHelperXML requires CStreamLoadMgr\nNHelperXML requires CStreamLoadMgr\n"
+                        L"NHelperXML requires CStreamLoadMgr\n");
 
     StartLoader();
     EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"NoSuchFolder/x.xml")));
