@@ -46,10 +46,12 @@ std::string ToFileText(const tstring& text) {
     return out;
 }
 
-// The parser stack for a report to the user: read on the core thread only, where the
-// parsers live, and only while a parser manager holds parsers.
+// The parser stack for a report to the user, while a parser manager holds parsers. The
+// parsers live on the core thread, so no other thread reads them once the core has
+// recorded its thread; before that, no other thread runs them.
 tstring ParserStackInfo() {
-    if (!CoreHelper::IsCoreThread() || !CParserMgr::Exists()) return {};
+    const bool coreThreadRecorded = CoreHelper::CoreVars().core_thread_id != std::thread::id();
+    if ((coreThreadRecorded && !CoreHelper::IsCoreThread()) || !CParserMgr::Exists()) return {};
     CParserMgr& parsers = CParserMgr::GetInstance();
     return parsers.GetParserCount() > 0 ? parsers.GetStackInfo() : tstring();
 }

@@ -225,11 +225,27 @@ TEST_F(ParserMgrTest, StackInfoListsTheParsersFromTheTop) {
 }
 
 TEST_F(ParserMgrTest, FailedChecksCarryTheStack) {
-    Mgr().SetParserIndex(5);
-    const std::vector<std::string> checks = runner->FailedChecks();
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_THAT(checks[0], HasSubstr("\nFUNCTION:SetParserIndex\n\n[Stack]\ncur parse line: "));
-    EXPECT_THAT(checks[0], HasSubstr("Script 0: /scripts/main.txt (id: 0, source id: -1) line: 0\n"));
+    struct Case {
+        const char* name;
+        bool coreThreadRecorded;
+    } const cases[] = {
+        {"OnTheCoreThread", true},
+        {"BeforeTheCoreRecordsItsThread", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreHelper::CoreVars().core_thread_id = c.coreThreadRecorded ? std::this_thread::get_id() : std::thread::id();
+        Mgr().SetParserIndex(5);
+        const std::vector<std::string> checks = runner->FailedChecks();
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_THAT(checks[0], HasSubstr("\nFUNCTION:SetParserIndex\n\n[Stack]\ncur parse line: "));
+        EXPECT_THAT(checks[0], HasSubstr("Script 0: /scripts/main.txt (id: 0, source id: -1) line: 0\n"));
+    }
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    // The log entry of the report carries no stack.
+    const std::vector<std::wstring> logged = runner->Log();
+    EXPECT_THAT(logged, Contains(HasSubstr(L"\nFUNCTION:SetParserIndex")));
+    for (const auto& entry : logged) EXPECT_EQ(entry.find(L"[Stack]"), std::wstring::npos) << entry;
 }
 
 TEST_F(ParserMgrTest, MainParserLineIsTheLineKey) {
