@@ -22,10 +22,19 @@ namespace tdl {
 namespace {
 
 // Library output (the platform's debug, warning and error channels) is captured into the
-// log while a log manager lives; these hold the redirections.
-std::unique_ptr<platform::OutputRedirect> g_debugRedirect;
-std::unique_ptr<platform::OutputRedirect> g_warningRedirect;
-std::unique_ptr<platform::OutputRedirect> g_errorRedirect;
+// log while a log manager lives; these hold the redirections. Never destroyed: a log
+// manager still held at process exit ends them from its destructor, after the other
+// statics may be gone.
+struct LibraryRedirects {
+    std::unique_ptr<platform::OutputRedirect> debug;
+    std::unique_ptr<platform::OutputRedirect> warning;
+    std::unique_ptr<platform::OutputRedirect> error;
+};
+
+LibraryRedirects& libraryRedirects() {
+    static auto* redirects = new LibraryRedirects;
+    return *redirects;
+}
 
 // Set on the writer thread, so that a failed check raised while writing never waits for
 // its own entry.
@@ -119,15 +128,17 @@ void CLogMgr::RedirectLibraryOutput() {
     using platform::OutputChannel;
     using platform::OutputRedirect;
     RestoreLibraryOutput();
-    g_debugRedirect = std::make_unique<OutputRedirect>(OutputChannel::Debug, _debugCapture);
-    g_warningRedirect = std::make_unique<OutputRedirect>(OutputChannel::Warning, _debugCapture);
-    g_errorRedirect = std::make_unique<OutputRedirect>(OutputChannel::Error, _errorCapture);
+    auto& redirects = libraryRedirects();
+    redirects.debug = std::make_unique<OutputRedirect>(OutputChannel::Debug, _debugCapture);
+    redirects.warning = std::make_unique<OutputRedirect>(OutputChannel::Warning, _debugCapture);
+    redirects.error = std::make_unique<OutputRedirect>(OutputChannel::Error, _errorCapture);
 }
 
 void CLogMgr::RestoreLibraryOutput() {
-    g_errorRedirect.reset();
-    g_warningRedirect.reset();
-    g_debugRedirect.reset();
+    auto& redirects = libraryRedirects();
+    redirects.error.reset();
+    redirects.warning.reset();
+    redirects.debug.reset();
 }
 
 CLogMgr::EntryFilter CLogMgr::CurrentFilter() {
