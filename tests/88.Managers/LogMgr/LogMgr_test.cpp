@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
+#include "Platform/Debug/DebuggerOutput.h"
 #include "support/LogCapture.h"
 
 namespace tdl {
@@ -101,6 +107,102 @@ TEST_F(LogMgrTest, SkippingTextKeepsOnlyErrors) {
     log().Log(L"reading", LOG_INFO, false);
     CoreMgr::Destroy();
     EXPECT_EQ(Written(), L"no story state yet\nkept error\nreading\n");
+}
+
+// Holds the log's writer thread inside the entry "hold" until Release(), so that the
+// entries queued after it are still waiting.
+class HeldWriter {
+public:
+    HeldWriter()
+        : _previous(platform::SetDebuggerOutputSink([this](std::wstring_view text) {
+              if (text != L"hold\n") return;
+              _held.set_value();
+              _gate.wait();
+          })) {}
+    ~HeldWriter() {
+        Release();
+        platform::SetDebuggerOutputSink(std::move(_previous));
+    }
+    void WaitUntilHeld() { _held.get_future().wait(); }
+    void Release() { std::call_once(_released, [this] { _open.set_value(); }); }
+
+private:
+    std::promise<void> _held;
+    std::promise<void> _open;
+    std::shared_future<void> _gate = _open.get_future().share();
+    std::once_flag _released;
+    platform::DebuggerOutputSink _previous;
+};
+
+TEST_F(LogMgrTest, WaitingAndClearingDropTheEntriesStillQueued) {
+    struct Case {
+        const char* name;
+        std::function<void(HeldWriter&)> act;
+        const wchar_t* written;
+    } const cases[] = {
+        {"LogThatWaits",
+         [](HeldWriter& held) {
+             std::thread opener([&held] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                 held.Release();
+             });
+             log().Log(L"waited", LOG_INFO, true);
+             // Written by the time the call returns.
+             EXPECT_NE(log().GetLogText(false).find(L"waited\n"), std::wstring::npos);
+             opener.join();
+         },
+         L"hold\nwaited\n"},
+        {"ClearRemainingLogs",
+         [](HeldWriter& held) {
+             log().ClearRemainingLogs();
+             held.Release();
+         },
+         L"hold\nClearRemainingLogs\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldWriter held;
+        log().Log(L"hold", LOG_INFO, false);
+        held.WaitUntilHeld();
+        log().Log(L"queued 1", LOG_INFO, false);
+        log().Log(L"queued 2", LOG_WARNING, false);
+        c.act(held);
+        EXPECT_EQ(Written(), c.written);
+    }
+}
+
+TEST_F(LogMgrTest, UpdateShowsErrorsQueuedOffTheCoreThread) {
+    HostApp app(1);
+    CoreMgr::Create(&app);
+    CoreHelper::CoreVars().runMode = 1;
+    const auto errorBoxes = [this] {
+        std::vector<std::string> texts;
+        for (const auto& [kind, text] : capture.MessageBoxes()) {
+            if (kind == platform::MessageBoxKind::Error) texts.push_back(text);
+        }
+        return texts;
+    };
+
+    // No core thread is recorded yet: Update only reports.
+    log().Update();
+    const std::wstring report = Written();
+    EXPECT_EQ(report.rfind(L"FAILED CHECK: CoreHelper::CoreVars().core_thread_id == std::this_thread::get_id() "
+                           L"\n\nFILE: Tandrel/Code/88.Managers/LogMgr/LogMgr.cpp \nLINE: ",
+                           0),
+              0u)
+        << report;
+    EXPECT_NE(report.find(L"\nFUNCTION:Update\n"), std::wstring::npos) << report;
+
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    log().Log(L"on the core", LOG_ERROR, false);
+    std::thread([] { log().Log(L"from a worker", LOG_ERROR, false); }).join();
+    ASSERT_EQ(errorBoxes().size(), 1u);  // the worker's error waits for the core thread
+    log().Update();
+    CoreMgr::Destroy();
+    const auto boxes = errorBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("[Tandrel] \non the core\n\n\n", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[1].rfind("[Tandrel] \nfrom a worker\n\n\n", 0), 0u) << boxes[1];
 }
 
 TEST_F(LogMgrTest, EscapeFormatBracesDoublesEveryBrace) {
