@@ -1,5 +1,6 @@
 #include <string>
 
+#include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
 
 namespace tdl::test {
@@ -108,6 +109,8 @@ const FlowCase kFlows[] = {
      {L"[Execute_CheckParserIndex] cur parser idx:0 (wanted idx:1)"}},
     {"ScriptReadTypeTakesZeroOrOne", "scriptReadType 1\nprev\nscriptReadType 2\nprev", {}, {}, {0, 15}, {}},
     {"BlockMarkersAnswerForTheirParser", "{\nprev\n}\nprev", {}, {}, {0, 0}, {}},
+    {"CustomIdNeedsAPathAfterIt", "script myid\nprev", {}, {}, {15}, {}},
+    {"ScriptReadTypeNeedsANumber", "scriptReadType x\nprev", {}, {}, {15}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptFlowTest, testing::ValuesIn(kFlows),
@@ -143,6 +146,103 @@ TEST_F(ScriptStackTest, ScriptFinOfTheMainParserOutsideTheApplicationPausesIt) {
     run.StepFrames(1);
     EXPECT_THAT(notes, ElementsAre(L"m1"));
     EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::PARSE_FIN);
+}
+
+// Lines whose source parser is missing, as stored command lines or events may bring them.
+TEST_F(ScriptStackTest, LinesWithoutTheirParser) {
+    struct Case {
+        const char* name;
+        CommandResult (*handler)(const ParseInfo&);
+        const wchar_t* line;
+        std::int32_t source;
+        int result;
+        std::vector<std::wstring> messages;
+        std::vector<std::string> checks;
+    };
+    const std::wstring noScript = L"source script with unique id: '42' does not exist";
+    const Case cases[] = {
+        {"ScriptWithoutSource", NCommands::Execute_script, L"script sub.txt", -1, 11, {}, {}},
+        {"BlockOpenOfNoParser", NCommands::Execute_blockOpen, L"{", 42, 15, {}, {}},
+        {"BlockCloseWithoutSource", NCommands::Execute_blockClose, L"}", -1, 15, {}, {}},
+        {"ScriptFinOfNoParser", NCommands::Execute_script_fin, L"script_fin", 42, 12, {noScript}, {}},
+        {"ReturnToMainOfNoParser", NCommands::Execute_script_fin_return_to_main, L"script_fin_return_to_main", 42, 12,
+         {noScript}, {}},
+        {"JumpWithoutSource", NCommands::Execute_jump, L"jump b", -1, 11, {}, {}},
+        {"FinalJumpWithoutSource", NCommands::Execute_finaljump, L"finaljump b", -1, 11, {}, {}},
+        {"JumpOfNoParser", NCommands::Execute_jump, L"jump b", 42, 12,
+         {L"(warning) jump wanted for parser id: 42. parser doesn't exist."}, {}},
+        {"WaitOfNoParser", NCommands::Execute_wait, L"wait 5", 42, 12, {}, {"target_parser_p"}},
+        {"ScreenSpaceStartOfNoParser", NCommands::Execute_screenSpaceStart, L"screenSpaceStart s", 42, 10, {}, {}},
+        {"ScreenSpaceOverwriteOfNoParser", NCommands::Execute_screenSpaceOverwrite, L"screenSpaceOverwrite s", 42, 10,
+         {}, {}},
+    };
+    Start("note m", {{"sub.txt", "note s"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParseInfo info(c.line);
+        info.source_parser_unique_id = c.source;
+        EXPECT_EQ(c.handler(info), CommandResult{c.result});
+        std::vector<std::wstring> messages = Messages();
+        std::erase_if(messages, [](const std::wstring& m) { return m.starts_with(L"FAILED CHECK: "); });
+        EXPECT_EQ(messages, c.messages);
+        const std::vector<std::string> checks = runner->FailedChecks();
+        ASSERT_EQ(checks.size(), c.checks.size());
+        for (std::size_t i = 0; i < checks.size(); ++i) EXPECT_THAT(checks[i], testing::HasSubstr(c.checks[i]));
+    }
+    EXPECT_EQ(Mgr().GetParserCount(), 1);
+    EXPECT_EQ(Sys().screenSpaceStack.getCurVal(true).size(), 1u);
+}
+
+TEST_F(ScriptStackTest, ScriptOfAGoneParserBranchesOffTheBaseParser) {
+    ScriptRunner& run = Start("delay 100\nnote m", {{"sub.txt", "note s\ndelay 50\nnote s2"}});
+    run.StepFrames(1);
+    ParseInfo info(L"script sub.txt");
+    info.source_parser_unique_id = 42;
+    EXPECT_EQ(NCommands::Execute_script(info), CommandResult::success);
+    EXPECT_THAT(Messages(), Contains(L"(warning) parser with unique_id: '42' does not exist. using baseparser instead"));
+    EXPECT_THAT(Mgr().MainParser()->run_info.waiting_for_branch_script_ids, ElementsAre(1));
+    for (int i = 0; i < 3; ++i) run.RunUntilIdle();
+    EXPECT_THAT(notes, ElementsAre(L"s", L"s2", L"m"));
+}
+
+TEST_F(ScriptStackTest, DialogScriptIsNotStartedTwice) {
+    bool active = false;
+    ScriptServices::Installed().dialogActive = [&active] { return active; };
+    ScriptRunner& run = Start("note m", {{"box.txt", "delay 100"}});
+    run.RunUntilIdle();
+    Sys().sysMsgboxScript.setCurVal(NFilepath::CreateFromScriptPath(L"Scripts/", L"box.txt"));
+    active = true;
+    ParseInfo info(L"script box.txt");
+    info.source_parser_unique_id = 0;
+    EXPECT_EQ(NCommands::Execute_script(info), CommandResult{12});
+    EXPECT_THAT(Messages(), Contains(L"dialog script attempting to be created when already active"));
+    EXPECT_EQ(Mgr().GetParserCount(), 1);
+    active = false;
+    EXPECT_EQ(NCommands::Execute_script(info), CommandResult::success);
+    EXPECT_EQ(Mgr().GetParserCount(), 2);
+}
+
+// Option words are those of the project's command file, in its language.
+TEST_F(ScriptStackTest, OptionWordsOfTheCommandFileLanguage) {
+    ScriptRunner::Options options;
+    options.lang = L"jap";
+    options.commandFile = R"(<?xml version="1.0" encoding="utf-8"?>
+<ScriptStrings>
+  <Keywords>
+    <CmdOptions>
+      <Option name="current"><Text lang="jap" value="ima"/></Option>
+      <Option name="freeOnReturnToMain"><Text lang="jap" value="jiyuu"/></Option>
+      <Option name="preventContinueRead"><Text lang="jap" value="tomare"/></Option>
+    </CmdOptions>
+  </Keywords>
+</ScriptStrings>)";
+    ScriptRunner& run = Start("script ima start\nnote m\njump ima end\nbookmark start\nnote s\nscript_fin\n"
+                              "bookmark end\nscreenSpaceStart menu jiyuu\nnote e\nwait tomare\nnote never",
+                              {}, options);
+    for (int i = 0; i < 3; ++i) run.RunUntilIdle();
+    EXPECT_THAT(notes, ElementsAre(L"s", L"m", L"e"));
+    EXPECT_TRUE(Sys().screenSpaceStack.getCurVal(true).back().can_ignore_on_return_to_main);
+    EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_PREVENTCONTINUEREAD);
 }
 
 }  // namespace

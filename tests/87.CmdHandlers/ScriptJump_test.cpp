@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
 
 namespace tdl::test {
@@ -103,12 +107,78 @@ TEST_F(JumpCommandTest, OutsidePlayModeTheMainParserCannotJump) {
     EXPECT_EQ(results, std::vector<int>{7});
 }
 
+TEST_F(JumpCommandTest, OnlyParserChangingScriptReleasesUnusedMemory) {
+    const std::wstring release = L"\nReleaseUnusedMemory: 2 (on jump).";
+    struct Case {
+        const char* name;
+        std::uint8_t memoryType;
+        std::string main;
+        bool released;
+    };
+    const Case cases[] = {
+        {"TypeTwo", 2, "jump other.txt", true},
+        {"TypeThree", 3, "srcScriptJump 0 other.txt", true},
+        {"TypeOne", 1, "jump other.txt", false},
+        {"SameScript", 2, "jump main.txt there\nbookmark there", false},
+        {"TwoParsers", 2, "parallel_script p.txt\njump other.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        Start(c.main, {{"other.txt", "note o"}, {"p.txt", "delay 1000"}});
+        CoreHelper::CoreVars().sysMemoryManagementType = c.memoryType;
+        runner->StepFrames(1);
+        EXPECT_EQ(std::ranges::count(Messages(), release), c.released ? 1 : 0);
+    }
+}
+
+TEST_F(JumpCommandTest, NoJumpWhileASaveLoads) {
+    ScriptRunner& run = Start("delay 1000\nbookmark there", {{"other.txt", "note o"}});
+    run.StepFrames(1);
+    CoreHelper::CoreVars().engineState = EngineState::loading_save;
+    for (const wchar_t* line : {L"jump there", L"finaljump other.txt", L"srcScriptJump 0 other.txt"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(line)));
+        ParseInfo info(line);
+        info.source_parser_unique_id = 0;
+        const CommandResult result = info.tokens[0] == L"jump"        ? NCommands::Execute_jump(info)
+                                     : info.tokens[0] == L"finaljump" ? NCommands::Execute_finaljump(info)
+                                                                      : NCommands::Execute_srcScriptJump(info);
+        EXPECT_EQ(result, CommandResult{7});
+    }
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+    EXPECT_EQ(Mgr().MainParser()->run_info.readlineno, 1);
+    EXPECT_EQ(Mgr().MainParser()->_filepath_from_tdl_top.GetText(), L"/scripts/main.txt");
+}
+
+// A script not fetched yet is fetched in the background: the line changes nothing and is
+// read again until the file is there.
+TEST_F(JumpCommandTest, ScriptJumpAndStartWaitForTheirFile) {
+    for (const char* line : {"jump other.txt there 5", "script other.txt there 5"}) {
+        SCOPED_TRACE(line);
+        runner.reset();
+        notes.clear();
+        ScriptRunner& run = Start(std::string(line) + "\nnote main");
+        Script("other.txt", "note o0\nbookmark there v\nnote o {{v}}");
+        run.StepFrames(1);
+        EXPECT_THAT(notes, IsEmpty());
+        EXPECT_EQ(Mgr().GetParserCount(), 1);
+        EXPECT_EQ(Mgr().MainParser()->_custom_id.getCurVal(true), L"/scripts/main.txt");
+        for (int i = 0; i < 500 && !CStreamLoadMgr::GetInstance().IsFetchIdle(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(CStreamLoadMgr::GetInstance().IsFetchIdle());
+        run.StepFrames(3);
+        EXPECT_EQ(notes.at(0), L"o 5");
+    }
+}
+
 struct LuaCase {
     const char* name;
     std::string line;
     std::vector<int> results;
     std::wstring code;  // what reached the Lua state; empty for nothing
     int parserId;
+    std::wstring logged;  // the information line of the lua command; empty for none
 };
 
 class LuaTest : public ScriptCommandTest, public testing::WithParamInterface<LuaCase> {};
@@ -133,15 +203,23 @@ TEST_P(LuaTest, HandsCodeToTheLuaState) {
     if (!c.code.empty() && !c.code.starts_with(L"file")) {
         EXPECT_EQ(parserId, c.parserId);
     }
+    const std::vector<std::wstring> log = Messages();
+    if (c.logged.empty()) {
+        EXPECT_THAT(log, testing::Not(Contains(testing::StartsWith(L"Execute_lua: "))));
+    } else {
+        EXPECT_THAT(log, Contains(c.logged));
+    }
 }
 
 const LuaCase kLua[] = {
-    {"QuotedPiecesAreExpanded", "lua print(\"a {{1+1}}\")", {0}, L"print( \"a 2\" )", -1},
-    {"TxtFileIsRefused", "lua x.lua.txt", {15}, L"", -1},
-    {"LuaFile", "lua x.lua", {0}, L"file x.lua", -1},
-    {"ScriptStartOfALuaFile", "script a.lua", {0}, L"file a.lua", -1},
-    {"FailedCodeFails", "lua fail()", {12}, L"fail()", -1},
-    {"FailedSyncRunReleasesTheParser", ".lua fail()", {12}, L"fail()", 0},
+    {"QuotedPiecesAreExpanded", "lua print(\"a {{1+1}}\")", {0}, L"print( \"a 2\" )", -1,
+     L"Execute_lua: print( \"a 2\" )"},
+    {"TxtFileIsRefused", "lua x.lua.txt", {15}, L"", -1, L""},
+    {"LuaFile", "lua x.lua", {0}, L"file x.lua", -1, L"Execute_lua: x.lua"},
+    {"ScriptStartOfALuaFile", "script a.lua", {0}, L"file a.lua", -1, L""},
+    {"LuaAnywhereInTheScriptPath", "script Scripts/x.lua.txt", {0}, L"file Scripts/x.lua.txt", -1, L""},
+    {"FailedCodeFails", "lua fail()", {12}, L"fail()", -1, L"Execute_lua: fail()"},
+    {"FailedSyncRunReleasesTheParser", ".lua fail()", {12}, L"fail()", 0, L"Execute_lua: fail()"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, LuaTest, testing::ValuesIn(kLua),

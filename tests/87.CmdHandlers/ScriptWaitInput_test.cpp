@@ -2,6 +2,7 @@
 #include <string>
 
 #include "00.Core/VNState/SysVars.h"
+#include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 
@@ -127,6 +128,129 @@ TEST_F(WaitInputTest, ContinueReadFirstCompletesTheText) {
                                      L"preventing continue"));
     run.StepFrames(1);
     EXPECT_THAT(notes, IsEmpty());
+}
+
+TEST_F(WaitInputTest, WaitDoesNothingOutsidePlayAndWhileASaveLoads) {
+    ScriptRunner& run = Start("note m");
+    run.RunUntilIdle();
+    Messages();
+    Parser& main = *Mgr().MainParser();
+    const ParserState before = main.getParserState();
+    ParseInfo info(L"wait 500");
+    info.source_parser_unique_id = 0;
+
+    CoreHelper::CoreVars().engineState = EngineState::loading_save;
+    EXPECT_EQ(NCommands::Execute_wait(info), CommandResult{7});
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+    CoreHelper::CoreVars().gameplaymode = false;
+    EXPECT_EQ(NCommands::Execute_wait(info), CommandResult::success);
+    CoreHelper::CoreVars().gameplaymode = true;
+
+    EXPECT_EQ(main.getParserState(), before);
+    EXPECT_EQ(main._script_delay_ms_total, 0);
+    EXPECT_THAT(Messages(), IsEmpty());
+}
+
+TEST_F(WaitInputTest, TextAndMovieWaitsHoldOnlyWhileThereIsSomethingToWaitFor) {
+    ScriptServices::TextArea area{L"box", true, 1.0f};
+    bool movie = true;
+    ScriptServices::Installed().currentTextArea = [&area] { return std::optional(area); };
+    ScriptServices::Installed().movieExists = [&movie] { return movie; };
+    struct Case {
+        const char* name;
+        const wchar_t* line;
+        bool displaying;
+        bool movie;
+        State state;
+    };
+    const Case cases[] = {
+        {"TextStillRevealed", L"wait textDisplayFin", true, false, State::WAIT_TEXTDISPLAYFIN},
+        {"TextAlreadyShown", L"wait textDisplayFin", false, false, State::PARSE_CONT},
+        {"Movie", L"wait movieFin", false, true, State::WAIT_MOVIEFIN},
+        {"MovieThePlayerCanEnd", L"wait movieFin userCanEnd", false, true, State::WAIT_MOVIEFIN_FREE},
+        {"NoMovieWithUserCanEnd", L"wait movieFin userCanEnd", false, false, State::PARSE_CONT},
+    };
+    Start("note m");
+    Parser& main = *Mgr().MainParser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main._ParserState = State::PARSE_CONT;
+        area.displaying = c.displaying;
+        movie = c.movie;
+        ParseInfo info(c.line);
+        info.source_parser_unique_id = 0;
+        EXPECT_EQ(NCommands::Execute_wait(info), CommandResult::success);
+        EXPECT_EQ(main.getParserState(), c.state);
+        EXPECT_THAT(Messages(), Contains(L"wait for: " + std::wstring(c.line)));
+    }
+}
+
+TEST_F(WaitInputTest, ContinueReadEndsAMovieThePlayerMayEnd) {
+    ScriptServices::Installed().movieExists = [] { return true; };
+    ScriptRunner& run = Start("wait movieFin userCanEnd\nnote after");
+    run.StepFrames(1);
+    ASSERT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_MOVIEFIN_FREE);
+    Messages();
+    RunLine(L"continueRead note extra");
+    EXPECT_EQ(Mgr().MainParser()->getParserState(), State::PARSE_CONT);
+    EXPECT_THAT(Messages(), Contains(L"UpdateKeyboard::END MOVIE"));
+    run.RunUntilIdle();
+    // Only a continue out of PARSE_FIN runs the continue's own line.
+    EXPECT_THAT(notes, ElementsAre(L"after"));
+}
+
+TEST_F(WaitInputTest, ContinueReadLeavesAParserThatWaitsForSomethingElse) {
+    ScriptRunner& run = Start("wait 5000\nnote after");
+    run.StepFrames(1);
+    Messages();
+    RunLine(L"continueRead note extra");
+    EXPECT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_TIME);
+    EXPECT_THAT(Messages(), IsEmpty());
+    run.StepFrames(2);
+    EXPECT_THAT(notes, IsEmpty());
+}
+
+TEST_F(WaitInputTest, ContinueReadWithTheBacklogShownIgnoresATransparentTextArea) {
+    ScriptServices::Installed().currentTextArea = [] { return std::optional(ScriptServices::TextArea{L"box", false, 0.0f}); };
+    ScriptRunner& run = Start("wait\nnote b");
+    run.StepFrames(1);
+    Sys().backlog_showing.setCurVal(true);
+    Messages();
+    RunLine(L"continueRead note extra");
+    EXPECT_EQ(Mgr().MainParser()->getParserState(), State::PARSE_CONT);
+    run.RunUntilIdle();
+    EXPECT_THAT(notes, ElementsAre(L"b", L"extra"));
+}
+
+TEST_F(WaitInputTest, ContinueReadIsForPlayModeOnly) {
+    Start("note m", {}, Editor());
+    ParseInfo info(L"continueRead");
+    EXPECT_EQ(NCommands::Execute_continueRead(info), CommandResult{8});
+}
+
+TEST_F(WaitInputTest, ContinueFadesOutTheVoicesThroughTheBaseParser) {
+    int marked = 0;
+    ScriptServices::Installed().markVoicesForFadeout = [&marked] { ++marked; };
+    ScriptRunner& run = Start("wait\nnote b\nwait\nnote c");
+    std::vector<std::wstring> fadeouts;
+    run.AddCommand(L"fadeout", [&fadeouts](const ParseInfo& info) {
+        fadeouts.push_back(info.line);
+        return CommandResult::success;
+    });
+    run.StepFrames(1);
+    Sys().sysVoicePlayConfig.setCurVal({0, 700});
+    RunLine(L"continueRead");
+    run.RunUntilIdle();
+    EXPECT_EQ(marked, 1);
+    EXPECT_THAT(fadeouts, ElementsAre(L"fadeout .*_auto_destroyed_voice 700"));
+
+    // With any other method the voices play on.
+    Sys().sysVoicePlayConfig.setCurVal({1, 700});
+    RunLine(L"continueRead");
+    run.RunUntilIdle();
+    EXPECT_THAT(notes, ElementsAre(L"b", L"c"));
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(fadeouts.size(), 1u);
 }
 
 struct DefinitionCase {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "ParserTestBase.h"
@@ -205,6 +206,21 @@ TEST_F(ParserGotoTest, PushingValuesOffABookmarkLineFailsTheCheck) {
                     "tdl::CCommandMgr::GetInstance().Commands().bookmark->checkCommandMatch(bookmark_tokens)")));
     EXPECT_TRUE(main.PushScriptVarValues({}));
     EXPECT_THAT(runner->FailedChecks(), IsEmpty());
+}
+
+// The values a jump hands on are logged, but not by the game itself.
+TEST_F(ParserGotoTest, PushedValuesAreLoggedOutsideTheApplication) {
+    for (const std::int32_t runMode : {1, 2}) {
+        SCOPED_TRACE(runMode);
+        runner.reset();
+        StartMain("bookmark b x y", Mode(true, runMode));
+        Parser& main = *Mgr().MainParser();
+        ASSERT_TRUE(main.jump_to_line(1));
+        runner->Log();
+        EXPECT_TRUE(main.PushScriptVarValues({L"1+2", L"\"s\""}));
+        const std::wstring logged = L"PushScriptVarValues: 1+2 \"s\"";
+        EXPECT_EQ(std::ranges::count(Messages(), logged), runMode == 1 ? 0 : 1);
+    }
 }
 
 }  // namespace
