@@ -141,6 +141,45 @@ TEST_F(ScriptStackTest, OutsidePlayModeAStartedScriptRunsInline) {
     EXPECT_EQ(Mgr().GetParserCount(), 1);
 }
 
+// Outside play mode a started script must end while it is read; one that stops on a wait
+// or never ends fails its start and is removed again.
+TEST_F(ScriptStackTest, InlineScriptThatDoesNotEndFails) {
+    struct Case {
+        const char* name;
+        std::string sub;
+        std::wstring message;
+        std::string check;
+    };
+    const Case cases[] = {
+        {"EndlessLoop", "bookmark l\njump l",
+         L"Parser::ReadScript_Parse breaking. potential infinite loop: read more than limited line count: 5000", ""},
+        {"StopsOnAWait", "hold\nnote never", L"", "invalid script end state: 'WAIT_BTNSEL'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        ScriptRunner& run = Start("note m", {{"sub.txt", c.sub}}, Mode(false, 1));
+        run.AddCommand(L"hold", [](const ParseInfo& info) {
+            ParseHandler::GetParserOfParseInfo(info)->_ParserState = ParserState::WAIT_BTNSEL;
+            return CommandResult::success;
+        });
+        ParseInfo info(L"script sub.txt");
+        info.source_parser_unique_id = 0;
+        EXPECT_EQ(NCommands::Execute_script(info), CommandResult{12});
+        EXPECT_EQ(Mgr().GetParserCount(), 1);
+        EXPECT_THAT(notes, IsEmpty());
+        if (!c.message.empty()) {
+            EXPECT_THAT(Messages(), Contains(c.message));
+        }
+        const std::vector<std::string> checks = runner->FailedChecks();
+        if (c.check.empty()) {
+            EXPECT_THAT(checks, IsEmpty());
+        } else {
+            EXPECT_THAT(checks, ElementsAre(testing::HasSubstr(c.check)));
+        }
+    }
+}
+
 TEST_F(ScriptStackTest, ScriptFinOfTheMainParserOutsideTheApplicationPausesIt) {
     ScriptRunner& run = Start("note m1\nscript_fin\nnote m2", {}, Mode(true, 2));
     run.StepFrames(1);
