@@ -63,6 +63,21 @@ Assignment SplitAssignment(const tstring& args) {
     return a;
 }
 
+// The text after the left side's last "[", which must end in "]" around a key. A left side
+// without brackets has no key part to close.
+tstring KeyPart(const Assignment& a) { return a.lhs.substr(a.lhs.rfind(L'[') + 1); }
+
+bool KeyPartIsClosed(const Assignment& a) {
+    if (a.lhs == a.name) return true;
+    const tstring key = KeyPart(a);
+    return key.size() >= 2 && key.back() == L']';
+}
+
+CommandResult RefuseUnclosedKey(const Assignment& a) {
+    LogError(fmt::format(L"invalid token. lhs_token:{}", a.lhs));
+    return kFailed;
+}
+
 Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser(); }
 
 TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
@@ -77,6 +92,9 @@ std::optional<CommandResult> ReadCurrent(const std::unordered_map<tstring, VNVar
                              GetVNVarRangeString(found->second.range), GetVNVarRangeString(range)));
         return kFailed;
     }
+    // An element whose key is never closed can't be stored; saying so names the real
+    // mistake, where evaluating it would only report an invalid value.
+    if (!KeyPartIsClosed(a)) return RefuseUnclosedKey(a);
     current = Evaluate(a.lhs);
     return std::nullopt;
 }
@@ -132,11 +150,8 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
         LogError(fmt::format(L"invalid calc: {}", source.line_non_parsed));
         return kFailed;
     }
-    tstring keyText = a.lhs.substr(open + 1);
-    if (keyText.size() < 2 || keyText.back() != L']') {
-        LogError(fmt::format(L"invalid token. lhs_token:{}", a.lhs));
-        return kFailed;
-    }
+    if (!KeyPartIsClosed(a)) return RefuseUnclosedKey(a);
+    tstring keyText = KeyPart(a);
     keyText.pop_back();
     keyText = NHelper::trim(keyText);
     const TokenPtr key = Evaluate(keyText);

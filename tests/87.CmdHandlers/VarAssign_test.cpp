@@ -156,9 +156,9 @@ TEST_F(VarAssignTest, ElementsOfListsAndHashMaps) {
         {"StringIndexIntoAList", list, L"var a[\"k\"] = 1", 12, L"a", L"[1, 2, 3]", L"LIST",
          {L"invalid calc expression: a[\"k\"] \nerror info: ",
           L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'"}},
-        {"UnclosedKey", list, L"var a[0 = 1", 12, L"a", L"[1, 2, 3]", L"LIST",
-         {L"invalid expression: no ops, but 2+ values", L"invalid calc expression: a[0 \nerror info: ",
-          L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'"}},
+        {"UnclosedKey", list, L"var a[0 = 1", 12, L"a", L"[1, 2, 3]", L"LIST", {L"invalid token. lhs_token:a[0"}},
+        {"UnclosedSecondKey", [] { SetLocal(L"a", List({List({Int(1)})})); }, L"var a[0][0 = 1", 12, L"a", L"[[1]]",
+         L"LIST", {L"invalid token. lhs_token:a[0][0"}},
         // An element never creates its variable.
         {"ParentIsNoVariable", nullptr, L"var n[0] = 1", 12, L"n", L"missing", L"missing",
          {L"(warning) [getVariableValue] value:'n' DOES NOT EXIST",
