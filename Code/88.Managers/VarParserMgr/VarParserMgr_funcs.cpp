@@ -55,7 +55,7 @@ VNVar* UserVariable(const tstring& name, bool write) {
 
 CVarParserMgr::TokenPtr CVarParserMgr::VariableValue(VNVar* var, bool write) {
     if (!var) return nullptr;
-    if (!TDL_CHECK_AS(var->value != nullptr, "var.value")) return Calc::Token::MakeUndefined();
+    if (!TDL_CHECK_AS_IN(var->value != nullptr, "var.value", "getVariableValue")) return Calc::Token::MakeUndefined();
     if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
     return var->value;
 }

@@ -161,7 +161,9 @@ TEST_F(VarParserMgrTest, VariableLookupRules) {
 
     User(L"broken").value.reset();
     EXPECT_EQ(Show(*mgr().getVariableValue(L"broken", false)), L"UNDEFINED undefined");
-    EXPECT_NE(Logged().find(L"FAILED CHECK: var.value \n"), std::wstring::npos);
+    const std::wstring broken = Logged();
+    EXPECT_NE(broken.find(L"FAILED CHECK: var.value \n"), std::wstring::npos);
+    EXPECT_NE(broken.find(L"FUNCTION:getVariableValue\n"), std::wstring::npos) << broken;
 
     // Fetched for writing, the variable gets an entry for the current line (a copy of the
     // latest), and that entry's token is handed out.
