@@ -50,6 +50,7 @@ TEST_F(TokeniserTest, OperatorsTakeTheLongestMatchOfTwoCharacters) {
 
 TEST_F(TokeniserTest, NumberLiterals) {
     const std::wstring huge(400, L'9');
+    const std::wstring tiny = L"00." + std::wstring(400, L'0') + L"1";
     struct Case {
         const char* name;
         const wchar_t* text;
@@ -66,6 +67,7 @@ TEST_F(TokeniserTest, NumberLiterals) {
         {"DigitThenName", L"1x", L"INTEGER 1@4 | IDENTIFIER x@7"},
         {"NameWithDigit", L"x1", L"IDENTIFIER x1@7"},
         {"BeyondDoubleIsInvalid", huge.c_str(), L"INVALID invalid@1"},
+        {"BelowDoubleIsZero", tiny.c_str(), L"FLOAT 0@5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,8 +89,14 @@ std::unique_ptr<Token> VarParser::NextToken(const tstring& text, int& pos, const
         const std::string digits(text.begin() + start, text.begin() + pos);
         double value = 0.0;
         const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        // A literal beyond the range of a double has no value to give.
-        if (parsed.ec != std::errc()) return Token::MakeInvalid()->Clone();
+        if (parsed.ec == std::errc::result_out_of_range &&
+            digits.find_first_not_of('0') == digits.find('.')) {
+            // A fraction below the smallest double reads as its nearest double, zero.
+            value = 0.0;
+        } else if (parsed.ec != std::errc()) {
+            // A literal beyond the range of a double has no value to give.
+            return Token::MakeInvalid()->Clone();
+        }
         return std::make_unique<Token>(point ? TokenType::FLOAT : TokenType::INTEGER, value);
     }
 
