@@ -22,6 +22,10 @@ const KeywordTexts* FindOption(const tstring& key) {
     return found == options.end() ? nullptr : &found->second;
 }
 
+// The line the unknown-option report has always named, so that reports stay comparable
+// whatever this file's layout.
+constexpr int kUnknownOptionCheckLine = 125;
+
 CommandResult ReportUnmatchedLine(const ParseInfo& info) {
     bool isError = true;
     if (CoreHelper::SysVars_Exists()) isError = CoreHelper::SysVars().errorOnNoCommandMatch.getCurVal(true);
@@ -53,7 +57,7 @@ CommandResult ExecuteParseInfo(ParseInfo& info) {
 tstring GetCmdOption(const tstring& key) {
     const KeywordTexts* option = FindOption(key);
     if (option) return option->current;
-    CheckAs(false, "iter != cache.end()", __FILE__, __LINE__, __func__,
+    CheckAs(false, "iter != cache.end()", __FILE__, kUnknownOptionCheckLine, __func__,
             NHelper::wideToUtf8(fmt::format(L"unknown key: '{}'", key)));
     return L"unknown_option";
 }

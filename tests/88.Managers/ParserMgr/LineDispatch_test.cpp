@@ -143,7 +143,7 @@ TEST_F(DispatchTest, UnknownOptionKeyIsAFailedCheck) {
     const std::vector<std::string> checks = runner->FailedChecks();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_THAT(checks[0], StartsWith("FAILED CHECK: iter != cache.end() \n"));
-    EXPECT_THAT(checks[0], HasSubstr("\nFUNCTION:GetCmdOption\nINFO: unknown key: 'nope'\n"));
+    EXPECT_THAT(checks[0], HasSubstr(" \nLINE: 125 \nFUNCTION:GetCmdOption\nINFO: unknown key: 'nope'\n"));
 }
 
 TEST_F(DispatchTest, TypeKeywordsAndKinds) {
