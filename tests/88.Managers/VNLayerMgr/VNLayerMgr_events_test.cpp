@@ -1,15 +1,22 @@
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
+#include <fmt/xchar.h>
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "support/MainParserLine.h"
+#include "support/ScriptRunner.h"
+#include "support/TempProject.h"
 
 namespace tdl {
 namespace {
@@ -87,6 +94,36 @@ TEST_P(SystemEventQueue, OneFramesProcessing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SystemEventQueue, testing::ValuesIn(kQueueCases),
                          [](const testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
+
+// In play the raised line waits for the frame's event drain, holding every parser still
+// meanwhile, and then runs for the base parser as a line from elsewhere, naming the event
+// as its source.
+TEST(SystemEventDispatch, RaisedLineRunsLaterOnTheBaseParserWithTheEventAsItsSource) {
+    test::TempProject project;
+    project.Write("Data/Scripts/main.txt", "// nothing to read");
+    test::ScriptRunner runner(project);
+    CVNLayerMgr::Create();
+    std::vector<std::wstring> seen;
+    runner.AddCommand(L"seen", [&seen](const ParseInfo& info) {
+        seen.push_back(fmt::format(L"{} | parse type {} | parser {} | event running {}",
+                                   ParseHandler::GetCurParseLineInfo(), info.parse_type, info.source_parser_unique_id,
+                                   CParserMgr::GetInstance().GetEventRunning()));
+        return CommandResult::success;
+    });
+    ASSERT_TRUE(runner.Start(L"main.txt"));
+    runner.RunUntilIdle();
+
+    CVNLayerMgr::GetInstance().SetEventCommand(L"load", 1, L"seen it");
+    EXPECT_TRUE(CVNLayerMgr::GetInstance().TriggerEvent(L"load", 1));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(CParserMgr::GetInstance().GetEventRunning(), 1);
+
+    runner.StepFrames(1);
+    EXPECT_EQ(seen, std::vector<std::wstring>{
+                        L"line: seen it, source: event: 'load' type: '1' | parse type 1 | parser 0 | event running 1"});
+    EXPECT_EQ(CParserMgr::GetInstance().GetEventRunning(), 0);
+    CVNLayerMgr::Destroy();
+}
 
 }  // namespace
 }  // namespace tdl
