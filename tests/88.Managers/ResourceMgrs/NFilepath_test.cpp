@@ -1,3 +1,4 @@
+#include <fmt/xchar.h>
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -46,6 +47,12 @@ TEST(NFilepath, EqualPathsCompareAndHashAlike) {
     NFilepath copy = a;
     copy = copy;
     EXPECT_EQ(copy, b);
+}
+
+TEST(NFilepath, FormatsAsItsCanonicalText) {
+    const NFilepath path(L"Images\\\u00C4.PNG");
+    EXPECT_EQ(fmt::format(L"load: '{}'", path), L"load: '/images/\u00C4.png'");
+    EXPECT_EQ(fmt::format("load: '{}'", path), "load: '/images/\xC3\x84.png'");
 }
 
 TEST(NFilepath, Emptiness) {
