@@ -44,7 +44,8 @@ TEST_F(PlatformFiles, ResolvesEachComponentWhateverItsCase) {
         {"DotAndEmptyComponents", "./data//images/./room.png", "Data/Images/Room.PNG"},
         {"TrailingSlashIsAFolder", "data/images/", "Data/Images"},
         {"FirstInByteOrderWhenSeveralMatch", "twin", "Twin"},
-        {"NonAsciiMatchesOnlyExactly", "ümlaut/ä.txt", "ümlaut/ä.txt"},
+        {"NonAsciiLettersInAnyCase", "ümlaut/ä.txt", "Ümlaut/Ä.txt"},
+        {"NoCaseWithoutLetters", "ümlaut/a.txt", "Ümlaut/a.txt"},
         {"DotDotClimbingOutIsRefused", "data/../../outside.txt", std::nullopt},
         {"LeadingDotDotIsRefused", "../outside.txt", std::nullopt},
         {"EmptyIsTheBaseItself", "", ""},
@@ -64,11 +65,21 @@ TEST_F(PlatformFiles, ForgetDropsWhatWasFound) {
     project.Write("Saves/one.txt", "x");
     CaseInsensitivePaths paths;
     EXPECT_EQ(paths.Resolve(Base(), "saves/one.txt"), Base() + "Saves/one.txt");
-    project.Remove("Saves");
     project.Write("SAVES/one.txt", "x");
     EXPECT_EQ(paths.Resolve(Base(), "saves/one.txt"), Base() + "Saves/one.txt") << "remembered";
     paths.Forget();
     EXPECT_EQ(paths.Resolve(Base(), "saves/one.txt"), Base() + "SAVES/one.txt");
+}
+
+// Files renamed behind the resolver's back (by the user, or by a tool that does not go
+// through it) are still found.
+TEST_F(PlatformFiles, ASpellingThatIsGoneIsLookedForAgain) {
+    project.Write("Images/BG.png", "x");
+    CaseInsensitivePaths paths;
+    EXPECT_EQ(paths.Resolve(Base(), "images/bg.png"), Base() + "Images/BG.png");
+    project.Remove("Images");
+    project.Write("IMAGES/Bg.png", "x");
+    EXPECT_EQ(paths.Resolve(Base(), "images/bg.png"), Base() + "IMAGES/Bg.png");
 }
 
 TEST_F(PlatformFiles, AtomicWriteCreatesAndReplacesWithoutLeftovers) {

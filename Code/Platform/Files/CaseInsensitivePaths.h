@@ -10,9 +10,10 @@ namespace tdl::platform {
 
 // Finds files of projects written for a case-insensitive file system. A path below a
 // base folder is matched component by component: a component that exists as written is
-// taken as it is, otherwise the entry whose name differs only in the case of A to Z is
-// taken (the first in byte order when there are several). What was found is remembered
-// until Forget(); whoever creates, renames or removes entries below a base calls it.
+// taken as it is, otherwise the entry whose name differs only in the case of its letters
+// (any letters, not only A to Z) is taken, the first in byte order when there are several.
+// What was found is remembered while that spelling exists on disk, or until Forget();
+// whoever creates, renames or removes entries below a base calls it.
 //
 // Safe to use from several threads at once.
 class CaseInsensitivePaths {

@@ -116,6 +116,7 @@ TEST_F(StreamLoadMgrTest, ReadsFindFilesWhateverTheirCase) {
     project.Write("Config/Settings.XML", "settings");
     project.Write("Data/Images/BG/Room.png", "room");
     project.Write("Data/Images/empty.png", "");
+    project.Write("Data/Images/\xC3\x84pfel.png", "apples");
     project.Write("SaveData/Global0.mcdat", "global", Where::write);
     CStreamLoadMgr loader(1);
     ASSERT_TRUE(InitOn(loader));
@@ -129,6 +130,7 @@ TEST_F(StreamLoadMgrTest, ReadsFindFilesWhateverTheirCase) {
         {"DataDirectory", L"Images\\bg\\ROOM.png", StreamDirectory::data, "room"},
         {"DataThroughTheReadDirectory", L"data/images/bg/room.png", StreamDirectory::read, "room"},
         {"WriteDirectory", L"savedata/global0.mcdat", StreamDirectory::write, "global"},
+        {"NonAsciiLettersInAnyCase", L"images/\u00E4pfel.png", StreamDirectory::data, "apples"},
         {"DotDotWithinTheProject", L"images/bg/../bg/room.png", StreamDirectory::data, "room"},
         {"DataDotDotToTheProjectTop", L"../config/settings.xml", StreamDirectory::data, "settings"},
         {"EmptyFileReadsAsMissing", L"images/empty.png", StreamDirectory::data, ""},
