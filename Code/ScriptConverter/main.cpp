@@ -23,14 +23,12 @@ int main() {
     const tstring projectDirectory = L"../";
     if (!loader.Init(projectDirectory, projectDirectory)) return -1;
     if (!CLogMgr::Exists()) CLogMgr::Create(loader);
-    CCommandMgr& commands = CCommandMgr::Create();
-    if (!commands.Init()) return -1;
+    if (!CCommandMgr::Create().Init()) return -1;
 
     static const std::array<tstring, 2> folders{L"Scripts/", L"Plugins/"};
-    const ScriptConverter converter(commands._data);
     for (const tstring& folder : folders) {
         std::cout << "converting directory: " << NHelper::wideToUtf8(folder) << std::endl;
-        const bool converted = converter.ConvertScriptDirectory(loader.GetDataDirectory(), folder, std::cout);
+        const bool converted = ConvertScriptDirectory(folder);
         std::cout << (converted ? "complete" : "failed") << std::endl;
     }
 

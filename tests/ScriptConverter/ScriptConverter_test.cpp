@@ -122,25 +122,6 @@ TEST_F(ScriptConverterTest, ASecondRunConvertsAgainAndKeepsTheFolderAsItFoundIt)
     EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
 }
 
-// A file that is not UTF-8 would otherwise come out cut at its first bad byte.
-TEST_F(ScriptConverterTest, AFileThatIsNotUtf8FailsItsFolderAndTheNextIsStillConverted) {
-    _project.Write("Data/Scripts/good.txt", "背景 a\n");
-    _project.Write("Data/Scripts/bad.txt", "背景 a\n\xC3\x28 broken\n背景 b\n");
-    _project.Write("Data/Plugins/p.txt", "消去 a\n");
-
-    const ConverterRun run = test::RunConverter(_project);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(test::ProgressLines(run.output),
-              (Lines{"converting directory: Scripts/", "failed", "converting directory: Plugins/", "complete"}));
-    EXPECT_EQ(_project.Read("Data/Scripts/bad.txt"), "背景 a\n\xC3\x28 broken\n背景 b\n");
-    EXPECT_EQ(_project.Read("Data/Scripts/good.txt"), "背景 a\n");
-    EXPECT_FALSE(_project.Exists("Data/_source_Scripts"));
-    EXPECT_EQ(_project.Read("Data/Plugins/p.txt"), "fadeout a\n");
-    EXPECT_NE(DebugLog().find("the script file '../Data/Scripts/bad.txt' is not valid UTF-8 (byte 9: "),
-              std::string::npos)
-        << DebugLog();
-}
-
 TEST_F(ScriptConverterTest, AMissingFolderIsNotSwappedAndItsKeptSourceStays) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
     _project.Write("Data/_source_Plugins/kept.txt", "消去 a\n");
@@ -189,6 +170,45 @@ TEST_F(ScriptConverterTest, OneCharacterOfInputEndsTheWait) {
     EXPECT_TRUE(run.output.ends_with("\n[~CCommandMgr] DESTRUCTION COMPLETE\n")) << run.output;
     EXPECT_EQ(DebugLog().find("DESTRUCTION COMPLETE"), std::string::npos);
 }
+
+// A folder that fails: what the project holds before the run (all of it must stay as it
+// is) and the text debug.txt must hold.
+struct FailedFolderCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* logged;
+};
+
+const FailedFolderCase kFailedFolders[] = {
+    // A file that is not UTF-8 would otherwise come out cut at its first bad byte.
+    {"AFileThatIsNotUtf8",
+     {{"Data/Scripts/good.txt", "背景 a\n"}, {"Data/Scripts/bad.txt", "背景 a\n\xC3\x28 broken\n背景 b\n"}},
+     "the script file '../Data/Scripts/bad.txt' is not valid UTF-8 (byte 9: "},
+    // The converted tree is built under a name the project may use for a file of its own.
+    {"AFileWhereTheConvertedTreeGoes",
+     {{"Data/Scripts/main.txt", "背景 a\n"}, {"Data/_mod_Scripts", "the project's own file\n"}},
+     "cannot create the folder '../Data/_mod_Scripts': "},
+};
+
+class ScriptConverterFailedFolderTest : public ScriptConverterTest,
+                                        public testing::WithParamInterface<FailedFolderCase> {};
+
+TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted) {
+    for (const auto& [path, bytes] : GetParam().files) _project.Write(path, bytes);
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(test::ProgressLines(run.output),
+              (Lines{"converting directory: Scripts/", "failed", "converting directory: Plugins/", "complete"}));
+    for (const auto& [path, bytes] : GetParam().files) EXPECT_EQ(_project.Read(path), bytes) << path;
+    EXPECT_FALSE(_project.Exists("Data/_source_Scripts"));
+    EXPECT_EQ(_project.Read("Data/Plugins/p.txt"), "fadeout a\n");
+    EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterFailedFolderTest, testing::ValuesIn(kFailedFolders),
+                         [](const testing::TestParamInfo<FailedFolderCase>& info) { return info.param.name; });
 
 struct StartFailureCase {
     const char* name;

@@ -136,4 +136,15 @@ void ScriptConverter::AppendMappedToken(std::wstring_view token, tstring& out) c
     }
 }
 
+ScriptConverter CurrentScriptConverter() {
+    static const CCommandMgr::Data none;
+    return ScriptConverter(CCommandMgr::Exists() ? CCommandMgr::GetInstance()._data : none);
+}
+
+std::optional<tstring> ConvertScriptFile(const tstring& path) { return CurrentScriptConverter().ConvertScriptFile(path); }
+
+tstring ConvertScriptText(const tstring& text) { return CurrentScriptConverter().ConvertScriptText(text); }
+
+tstring ToEnglishCommandToken(const tstring& token) { return CurrentScriptConverter().ToEnglishCommandToken(token); }
+
 }  // namespace tdl

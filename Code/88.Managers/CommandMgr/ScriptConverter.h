@@ -72,4 +72,15 @@ private:
     std::bitset<1024> _firstCharacters;
 };
 
+// The converter's steps over the command manager's names as they are now (without a
+// command manager no word is mapped). A folder lies in the stream loader's data directory,
+// and the messages of its failed moves go to the standard output.
+bool ConvertScriptDirectory(const tstring& dir);
+std::optional<tstring> ConvertScriptFile(const tstring& path);
+tstring ConvertScriptText(const tstring& text);
+tstring ToEnglishCommandToken(const tstring& token);
+
+// The converter of the command manager's names as they are now.
+ScriptConverter CurrentScriptConverter();
+
 }  // namespace tdl

@@ -1,11 +1,12 @@
 #include <filesystem>
-#include <ostream>
+#include <iostream>
 #include <string>
 #include <system_error>
 
 #include <fmt/xchar.h>
 
 #include "88.Managers/CommandMgr/ScriptConverter.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/AtomicWrite.h"
@@ -54,6 +55,10 @@ public:
     // Builds the converted tree; false (logged) at the first entry that fails.
     bool Run() {
         std::error_code error;
+        // A file of that name is the project's own and is not ours to delete.
+        if (platform::PathExists(_target.string()) && !platform::IsFolder(_target.string())) {
+            return Fail(L"cannot create the folder '{}': {}", _target, std::make_error_code(std::errc::file_exists));
+        }
         // Leftovers of an earlier run that stopped half way must never be swapped in.
         fs::remove_all(_target, error);
         if (error) return Fail(L"cannot empty the folder '{}': {}", _target, error);
@@ -180,7 +185,8 @@ bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring
         return false;
     }
 
-    if (platform::PathExists(kept.string())) RemoveTree(kept);
+    // Whatever lies there goes, a link to nothing included: the move needs the name free.
+    RemoveTree(kept);
     std::error_code error;
     fs::rename(source, kept, error);
     if (error) {
@@ -199,6 +205,11 @@ bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring
         return false;
     }
     return true;
+}
+
+bool ConvertScriptDirectory(const tstring& dir) {
+    return CurrentScriptConverter().ConvertScriptDirectory(CStreamLoadMgr::GetInstance().GetDataDirectory(), dir,
+                                                           std::cout);
 }
 
 }  // namespace tdl
