@@ -3,8 +3,6 @@
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
-#include "88.Managers/CommandMgr/Commands/Command.h"
-#include "88.Managers/CommandMgr/ParseInfo.h"
 
 #include <algorithm>
 #include <iterator>
@@ -27,13 +25,6 @@ std::unordered_set<tstring> ScreenSpaceNames(LineTrackVar<std::list<SysVars::Scr
     std::unordered_set<tstring> names;
     for (const auto& info : stack.getCurVal(true)) names.insert(info.name);
     return names;
-}
-
-// Runs a command's handler as the reset does, with an empty line; its answer does not
-// matter. Without a command table there is no handler to run.
-void RunWithAnEmptyLine(std::shared_ptr<NCommand> CommandTable::*command) {
-    if (!CCommandMgr::Exists()) return;
-    if (CommandTable* table = CCommandMgr::GetInstance().Commands()) ((*table).*command)->_execfunc(ParseInfo());
 }
 
 // A byte setting as the signed number scripts see.
@@ -111,8 +102,8 @@ bool SysVars::SetDefaultsAtCurLine() {
 bool ResetToDefaultSystemState() {
     // The camera reset and the key-trigger reset of the current screen space come first;
     // the collider manager's collision reset between the two lists, once it exists.
-    RunWithAnEmptyLine(&CommandTable::cameraReset);
-    RunWithAnEmptyLine(&CommandTable::keyTriggerReset);
+    CCommandMgr::RunWithAnEmptyLine(&CommandTable::cameraReset);
+    CCommandMgr::RunWithAnEmptyLine(&CommandTable::keyTriggerReset);
     tdl::SysVars& vars = CoreHelper::SysVars();
     SetDefaultEach(vars.use_depth_test, vars.object_sort_by_camera_z, vars.object_sort_on_camera_to_front,
                    vars.light_mode, vars.render_filter_from_obj, vars.shader_auto_applied, vars.autoApplyMask,

@@ -185,6 +185,11 @@ void CCommandMgr::RebuildTypeMap() {
     }
 }
 
+void CCommandMgr::RunWithAnEmptyLine(std::shared_ptr<NCommand> CommandTable::*command) {
+    if (!Exists()) return;
+    if (CommandTable* table = GetInstance().Commands()) ((*table).*command)->_execfunc(ParseInfo());
+}
+
 CommandTable* CCommandMgr::Commands() {
     if (!_commands) {
         TDL_CHECK(_commands);

@@ -57,6 +57,11 @@ public:
     // The table; a failed check and null before Init.
     CommandTable* Commands();
 
+    // Runs a command's handler with an empty line, as the engine does for requests of its
+    // own (the system-state reset, the close request); the answer does not matter to them.
+    // Without a command table there is no handler to run.
+    static void RunWithAnEmptyLine(std::shared_ptr<NCommand> CommandTable::*command);
+
     Data _data;
     std::unique_ptr<CommandTable> _commands;
 

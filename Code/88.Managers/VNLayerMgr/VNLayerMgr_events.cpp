@@ -2,8 +2,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "87.CmdHandlers/CmdHandlerVar.h"
-#include "88.Managers/CommandMgr/ParseInfo.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kCloseRequest = 1;
 constexpr int kApplicationRunMode = 1;
-
-// The close request writes the system-range variables into the project settings first,
-// through the saveSystemVars command's own handler; its answer changes nothing here.
-void SaveSystemVarsBeforeClose() { NCommands::Execute_saveSystemVars(ParseInfo()); }
 
 // The event's command line runs as a line of the base parser (queued in play mode), with
 // `source` as the location that what it creates records.
@@ -36,7 +32,8 @@ void CVNLayerMgr::ProcessSystemEvents() {
         const int code = sysEventQueue.front();
         sysEventQueue.pop_front();
         if (code != kCloseRequest || CoreHelper::CoreVars().runMode != kApplicationRunMode) continue;
-        SaveSystemVarsBeforeClose();
+        // The system-range variables reach the project settings before anything may end.
+        CCommandMgr::RunWithAnEmptyLine(&CommandTable::saveSystemVars);
         if (TriggerEvent(L"close_signal", 1)) return;
         CoreHelper::CoreVars().quitRequested = true;
     }
