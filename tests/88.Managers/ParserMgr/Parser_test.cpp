@@ -58,6 +58,20 @@ TEST_F(ParserObjectTest, MissingScriptCreatesNothing) {
     EXPECT_THAT(log, Not(Contains(L"Parser created. filepath: /scripts/missing.txt")));
 }
 
+// The loader hands out no stream for an empty file; the parser still tells it from a
+// missing one, and a folder of the script's name is no script.
+TEST_F(ParserObjectTest, EmptyScriptFileIsAValidScript) {
+    Script("Empty.TXT", "");
+    project.MakeFolder("Data/Scripts/folder.txt");
+    Messages();
+    const std::shared_ptr<Parser> parser = Parser::Create(L"x", NFilepath(L"Scripts/empty.txt"), 2);
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(parser->PeekNextLine(), L"");
+    EXPECT_THAT(runner->Log(), Contains(L"Parser created. filepath: /scripts/empty.txt"));
+    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/folder.txt"), 2), nullptr);
+    EXPECT_THAT(runner->Log(), Contains(L"/scripts/folder.txt does not exist"));
+}
+
 TEST_F(ParserObjectTest, DestructionLogsPathAndId) {
     std::shared_ptr<Parser> parser = CreateA(L"boss");
     Messages();

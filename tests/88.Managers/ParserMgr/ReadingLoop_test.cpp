@@ -52,6 +52,7 @@ TEST_P(ReadPassTest, ReadsLinesUntilSomethingStopsThePass) {
 const ReadCase kReadPasses[] = {
     {"ThreeLinesWithoutFinalLineFeedInOnePass", "note 1\nnote 2\nnote 3", 1,
      {{{L"1", L"2", L"3"}, 3, State::PARSE_FIN}, {{}, 3, State::PARSE_FIN}}},
+    {"EmptyScriptRunsOneEmptyLineAndEnds", "", 1, {{{}, 1, State::PARSE_FIN}}},
     {"FinalLineFeedGivesAFourthEmptyLine", "note 1\nnote 2\nnote 3\n", 1, {{{L"1", L"2", L"3"}, 4, State::PARSE_FIN}}},
     {"PauseStopsThePassUntilContinued", "note 1\nstate 2\nnote 2", 1, {{{L"1"}, 2, State::PARSE_FIN}, {{}, 2, State::PARSE_FIN}}},
     {"SlowLineSpendsTheFrameAndTheNextLineWaits", "slow 9\nnote 1\nslow 9\nnote 2", 1,

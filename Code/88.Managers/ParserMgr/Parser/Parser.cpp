@@ -37,10 +37,15 @@ Parser::~Parser() {
 std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& path, std::uint8_t script_type) {
     LogClock clock(fmt::format(L"Parser::Create: {}", path.GetText()), 0.5f);
     std::shared_ptr<NStream> stream;
+    bool emptyFile = false;
     if (CStreamLoadMgr::Exists()) {
-        stream = CStreamLoadMgr::GetInstance().get_stream(path, StreamLifetime::temporary, StreamDirectory::data);
+        CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+        stream = loader.get_stream(path, StreamLifetime::temporary, StreamDirectory::data);
+        // The loader hands out no stream for an empty file, but an empty script is a valid
+        // one: it runs one empty line and ends.
+        emptyFile = !stream && loader.HasFile(path, StreamDirectory::data);
     }
-    if (!stream) {
+    if (!stream && !emptyFile) {
         LogOrPrint(fmt::format(L"{} does not exist", path.GetText()), LOG_ERROR);
         return nullptr;
     }
@@ -49,7 +54,7 @@ std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& pat
     parser->script_type = script_type;
     parser->parsing_scenario.setCurVal(false);
     parser->_script_stream = ScriptStream();
-    parser->_script_stream.str(stream->contentAsWide());
+    parser->_script_stream.str(stream ? stream->contentAsWide() : tstring());
     if (!parser->IsScriptLoaded()) return nullptr;
     parser->_filepath_from_tdl_top = path;
     LogOrPrint(tstring(L"\n\n--------------------------------------\n"), LOG_INFO);

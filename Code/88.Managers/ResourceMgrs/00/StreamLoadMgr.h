@@ -72,6 +72,10 @@ public:
     // Reads a file fresh, through the data mode, the data index and Patch/ precedence;
     // empty when it is found nowhere. Logs nothing but its timing.
     virtual std::shared_ptr<NStream> load_stream(const NFilepath& path, const StreamDirectory& directory);
+    // Whether a file lies where `load_stream` looks for it, even an empty one, for which
+    // the loader hands out no stream: callers for whom an empty file is valid content tell
+    // it from a missing one with this.
+    bool HasFile(const NFilepath& path, const StreamDirectory& directory);
 
     // ---- the stream cache
 

@@ -119,4 +119,21 @@ tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
     return {};
 }
 
+bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& directory) {
+    if (path.IsEmpty()) return false;
+    const auto isFile = [this](const StreamDirectory& where, const tstring& relative) {
+        const auto resolved = ResolveIn(where, relative);
+        return resolved && platform::PathExists(*resolved) && !platform::IsFolder(*resolved);
+    };
+    if (directory != StreamDirectory::data) return isFile(directory, path.RelativeText());
+    if (g_dataMode == DataMode::indexed) {
+        if (const auto stored = StoredNameInIndex(path); stored && isFile(StreamDirectory::read, NFilepath(*stored).RelativeText())) {
+            return true;
+        }
+    }
+    const tstring patched = PATCH_FOLDER + path.RelativeText();
+    return isFile(StreamDirectory::read, patched) || isFile(StreamDirectory::data, patched) ||
+           isFile(StreamDirectory::data, path.RelativeText());
+}
+
 }  // namespace tdl
