@@ -127,9 +127,8 @@ bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& direc
     };
     if (directory != StreamDirectory::data) return isFile(directory, path.RelativeText());
     if (g_dataMode == DataMode::indexed) {
-        if (const auto stored = StoredNameInIndex(path); stored && isFile(StreamDirectory::read, NFilepath(*stored).RelativeText())) {
-            return true;
-        }
+        const auto stored = StoredNameInIndex(path);
+        if (stored && isFile(StreamDirectory::read, NFilepath(*stored).RelativeText())) return true;
     }
     const tstring patched = PATCH_FOLDER + path.RelativeText();
     return isFile(StreamDirectory::read, patched) || isFile(StreamDirectory::data, patched) ||
