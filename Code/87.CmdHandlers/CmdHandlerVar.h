@@ -32,6 +32,13 @@ CommandResult Execute_else(const ParseInfo& source);
 // `forRun <first> <last> <template...>`: the template once per number, "{}" standing for it.
 CommandResult Execute_forRun(const ParseInfo& source);
 
+// ---- variable tweens (CmdHandlerVar_change.cpp)
+
+// `varChange <name> <value> [<duration>] ... [a<n>]`: moves a number variable towards the
+// value over the duration (milliseconds, or "<speed>ups"), eased by method n; `varChange2`
+// moves it by the value instead.
+CommandResult Execute_varChange(const ParseInfo& source);
+
 // ---- whole variables (CmdHandlerVar_tables.cpp)
 
 // `eraseVars a, b, c`; `eraseVars2` takes patterns that must match whole names.

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +22,16 @@ namespace tdl::NHelperXML {
 
 std::string toXml(const tstring& text);
 tstring fromXml(const char* utf8Text);
+
+// The number an attribute holds, read without the process locale; 0 when the attribute is
+// missing or holds no number of the type.
+template <class T>
+T readNumberAttribute(const pugi::xml_node& node, const char* name) {
+    const char* text = node.attribute(name).value();
+    T value{};
+    if (std::from_chars(text, text + std::strlen(text), value).ec != std::errc()) return T{};
+    return value;
+}
 
 // One element of a settings file and the document that owns it: the node is valid while
 // the result lives. The node is empty when the file did not load or lacks the element.

@@ -15,6 +15,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "support/TempProject.h"
 
@@ -98,6 +99,7 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
 
     CGameStateMgr::Create();
     CVarParserMgr::Create();
+    CTweenMgr::Create();
     CParserMgr::Create();
     CInputMgr::Create();
 
@@ -112,6 +114,7 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
 ScriptRunner::~ScriptRunner() {
     CInputMgr::Destroy();
     CParserMgr::Destroy();
+    CTweenMgr::Destroy();
     CVarParserMgr::Destroy();
     CGameStateMgr::Destroy();
     CCommandMgr::Destroy();
@@ -143,6 +146,7 @@ void ScriptRunner::StepFrame() {
     _clock.AdvanceMs(_options.frameMs);
     CTimeMgr::GetInstance().AddUpdateFrame();
     CoreHelper::SysVars().trimAllToCurLine();
+    CTweenMgr::GetInstance().Update(CTimeMgr::GetInstance().GetDeltaUpdateMs());
     CParserMgr::GetInstance().Continue(_options.frameMs);
     // The frame step's drain, without its frame budget: every queued line runs.
     for (const bool immediate : {false, true}) {

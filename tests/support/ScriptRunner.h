@@ -61,7 +61,8 @@ public:
     bool Start(const tstring& script);
 
     // One frame each: the clock moves on, the system variables are trimmed to the current
-    // line, every parser continues, then the core's queued event functions run.
+    // line, the variable tweens step, every parser continues, then the core's queued event
+    // functions run.
     void StepFrames(int frames);
     // Steps frames until no parser can go on by itself (it waits for the user or an
     // outside event, or its script has ended) and no event function is queued; at most

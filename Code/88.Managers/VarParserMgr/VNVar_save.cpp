@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 
 // The `vnvar` element: documents are UTF-8, so names and texts are converted here, and
@@ -21,15 +21,6 @@ namespace {
 std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
 
 tstring Wide(const char* text) { return NHelper::utf8ToWide(text); }
-
-template <class T>
-T ReadNumber(const pugi::xml_node& node, const char* name) {
-    const char* text = node.attribute(name).value();
-    const char* end = text + std::strlen(text);
-    T value{};
-    if (std::from_chars(text, end, value).ec != std::errc()) return T{};
-    return value;
-}
 
 }  // namespace
 
@@ -61,7 +52,7 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
 
 std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node) {
     if (!TDL_CHECK_AS(std::strcmp(node.name(), "value") == 0, "tstring(node.name()) == L\"value\"")) return nullptr;
-    const auto type = static_cast<Calc::TokenType>(ReadNumber<std::int32_t>(node, "type"));
+    const auto type = static_cast<Calc::TokenType>(NHelperXML::readNumberAttribute<std::int32_t>(node, "type"));
 
     if (type == Calc::TokenType::LIST) {
         auto list = std::make_unique<Calc::ListToken>();
@@ -90,7 +81,7 @@ std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& no
         return map;
     }
     auto token = std::make_unique<Calc::Token>(type, Wide(node.attribute("literal").value()));
-    token->number = ReadNumber<double>(node, "number");
+    token->number = NHelperXML::readNumberAttribute<double>(node, "number");
     return token;
 }
 
@@ -107,7 +98,7 @@ VNVar VNVar::CreateFromData(const pugi::xml_node& vnvar_node) {
                  __LINE__, __func__, Utf8(fmt::format(L"vnvar_node.name: '{}'", Wide(vnvar_node.name())))))
         return VNVar();
     VNVar ret;
-    ret.range = static_cast<VNVarRange>(ReadNumber<int>(vnvar_node, "range"));
+    ret.range = static_cast<VNVarRange>(NHelperXML::readNumberAttribute<int>(vnvar_node, "range"));
     ret.value = create_value_from_data_dfs(vnvar_node.child("value"));
     if (!TDL_CHECK_AS(ret.value != nullptr, "ret.value")) return VNVar();
     ret.created_at = Wide(vnvar_node.attribute("created_at").value());

@@ -71,6 +71,9 @@ public:
     // The value of a name: a quoted text, a number text, "vn_backlog_pos" or a variable
     // (the variable's own token). UNDEFINED (logged) when there is none. Never empty.
     TokenPtr getVariableValue(const tstring& name, bool write);
+    // The variable a name denotes: the current parser's script-local one, else the user
+    // variable; with `write`, taken for writing at the current line. Null for neither.
+    VNVar* FindVariable(const tstring& name, bool write);
 
     // Every {{expression}} outside double quotes replaced by its value's text.
     tstring EvalBracesInText(const tstring& text, bool logFailure);

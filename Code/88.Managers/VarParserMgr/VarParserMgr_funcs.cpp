@@ -60,6 +60,11 @@ CVarParserMgr::TokenPtr CVarParserMgr::VariableValue(VNVar* var, bool write) {
     return var->value;
 }
 
+VNVar* CVarParserMgr::FindVariable(const tstring& name, bool write) {
+    VNVar* local = _sources.scriptLocals ? _sources.scriptLocals(name, write) : nullptr;
+    return local ? local : UserVariable(name, write);
+}
+
 CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, bool write) {
     if (!CoreMgr::Exists()) {
         LogOrPrint(tstring(L"coremgr doesn't exist!"), LOG_ERROR);
@@ -77,8 +82,7 @@ CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, boo
             _sources.backlogScrollPosition ? _sources.backlogScrollPosition() : std::nullopt;
         return std::make_shared<Calc::Token>(Calc::TokenType::FLOAT, position.value_or(0.0));
     }
-    VNVar* local = _sources.scriptLocals ? _sources.scriptLocals(name, write) : nullptr;
-    if (TokenPtr value = VariableValue(local ? local : UserVariable(name, write), write)) return value;
+    if (TokenPtr value = VariableValue(FindVariable(name, write), write)) return value;
     LogOrPrint(fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
     return Calc::Token::MakeUndefined();
 }

@@ -1,0 +1,146 @@
+#include "88.Managers/TweenMgr/Tween/TweenInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+// The straight-line distance from the initial to the destination values: each difference
+// in single precision, the sum and the root in double.
+double Distance(const std::vector<float>& from, const std::vector<float>& to) {
+    double sum = 0;
+    const std::size_t count = std::min(from.size(), to.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const float d = to[i] - from[i];
+        sum += static_cast<double>(d) * static_cast<double>(d);
+    }
+    return std::sqrt(sum);
+}
+
+tstring InnermostScreenSpaceName() {
+    if (!CoreHelper::SysVars_Exists()) return {};
+    const auto& stack = CoreHelper::SysVars().screenSpaceStack.getCurVal(false);
+    return stack.empty() ? tstring() : stack.back().name;
+}
+
+}  // namespace
+
+TweenInfo::TweenInfo(TweenTarget target_, TweenType tweenType_, TweenMethod method_, Duration duration_,
+                     std::vector<float> initVals_, std::vector<float> destVals_, bool killEntityWhenDone_)
+    : target(std::move(target_)),
+      tweenType(tweenType_),
+      method(method_),
+      killEntityWhenDone(killEntityWhenDone_),
+      trigger_line(CoreHelper::MainParserLineNo()),
+      screenspace_name(InnermostScreenSpaceName()),
+      duration(duration_),
+      initVals(std::move(initVals_)),
+      destVals(std::move(destVals_)) {
+    TDL_CHECK_AS(initVals.size() == destVals.size(), "initVals.size() == destVals.size()");
+    TDL_CHECK_AS(method != TweenMethod::unknown, "tweenMethod_ != TweenMethod::unknown");
+    switch (duration.type) {
+        case DurationType::total_time_ms:
+        case DurationType::total_time_ms_no_end:
+            _duration_ms = duration.time;
+            break;
+        case DurationType::unit_per_sec:
+            if (method != TweenMethod::Linear) {
+                LogOrPrint(L"cannot use unit_per_sec tween on acceleration != TweenMethod::Linear", LOG_ERROR);
+            } else if (duration.time > 0) {
+                // No speed has no finite time: the tween arrives at once, as any request
+                // that cannot be met does.
+                _duration_ms = Distance(initVals, destVals) / duration.time * 1000.0;
+            }
+            break;
+        case DurationType::no_end:
+            break;
+        default:
+            TDL_CHECK_AS(false, "false");
+            break;
+    }
+    if (_duration_ms < 0) _duration_ms = 0;
+}
+
+TweenInfo::TweenInfo(Blank)
+    : tweenType(TweenType::Unread),
+      method(TweenMethod::unknown),
+      killEntityWhenDone(false),
+      trigger_line(-1) {}
+
+tstring TweenInfo::getTargetName() const {
+    if (const auto* name = std::get_if<tstring>(&target); name && !name->empty()) return *name;
+    return L"_undefined_target_";
+}
+
+void TweenInfo::setTweenReps(int n) {
+    if (n < 0) return;
+    tween_reps_dest = -1;
+    if (tween_play_type == TweenPlayType::loop) tween_reps_dest = n;
+    if (tween_play_type == TweenPlayType::back_and_forth) tween_reps_dest = n * 2;
+    tween_reps_cur = 0;
+}
+
+bool TweenInfo::checkTweenEnd(double& elapsed) {
+    if (duration.one_frame_only) return true;
+    if (duration.type == DurationType::no_end || duration.type == DurationType::total_time_ms_no_end) return false;
+    if (_duration_ms > elapsed) return false;
+    if (_duration_ms == 0) return true;
+    if (tween_reps_dest >= 0) {
+        ++tween_reps_cur;
+        if (tween_reps_cur == tween_reps_dest) return true;
+    }
+    switch (tween_play_type) {
+        case TweenPlayType::once: return true;
+        case TweenPlayType::loop: {
+            passed_ms = 0;
+            elapsed = 0;
+            const auto tokens = ParseHandler::Tokenize(tween_loop_cmd, {});
+            if (!tokens.empty() && !tokens[0].empty() && NHelper::endsWithSuffix2(tokens[0])) {
+                // The relative form goes on from where the pass ended, by the same distance.
+                for (std::size_t i = 0; i < destVals.size() && i < initVals.size(); ++i) {
+                    const float end = destVals[i];
+                    destVals[i] = 2 * end - initVals[i];
+                    initVals[i] = end;
+                }
+            } else {
+                // The plain form puts the target back to its start first.
+                const std::vector<float> savedDest = std::exchange(destVals, initVals);
+                const double savedTime = std::exchange(duration.time, 0.0);
+                CTweenMgr::applyTween(*this, 0, 0);
+                destVals = savedDest;
+                duration.time = savedTime;
+            }
+            return false;
+        }
+        case TweenPlayType::back_and_forth:
+            std::swap(initVals, destVals);
+            passed_ms = 0;
+            elapsed = 0;
+            return false;
+        default: return false;
+    }
+}
+
+bool TweenInfo::operator==(const TweenInfo& other) const {
+    return tweenType == other.tweenType && method == other.method && killEntityWhenDone == other.killEntityWhenDone &&
+           source_script_custom_id == other.source_script_custom_id && source_script_id == other.source_script_id &&
+           trigger_line == other.trigger_line && isSyncCmd == other.isSyncCmd &&
+           screenspace_name == other.screenspace_name && skip_condition == other.skip_condition &&
+           passed_ms == other.passed_ms && duration == other.duration && tween_loop_cmd == other.tween_loop_cmd &&
+           tween_play_type == other.tween_play_type && tween_reps_dest == other.tween_reps_dest &&
+           tween_reps_cur == other.tween_reps_cur && initVals == other.initVals && destVals == other.destVals &&
+           extra_data == other.extra_data;
+}
+
+}  // namespace tdl

@@ -1,0 +1,215 @@
+#include "88.Managers/TweenMgr/TweenMgr.h"
+
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/Easing.h"
+#include "88.Managers/TweenMgr/TweenHelper.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+bool IsRotation(TweenType type) { return type >= TweenType::RotateX && type <= TweenType::RotateZ; }
+
+// The kinds whose step writes a scene object's state.
+bool DrivesObject(TweenType type) {
+    return type <= TweenType::Volume || type == TweenType::Shader || type == TweenType::Jump;
+}
+
+// While text is skipped a tween with the default skip condition lands on its end at once;
+// outside play mode every tween does.
+bool JumpsToEnd(const TweenInfo& tween) {
+    if (!CoreHelper::IsGameplayMode()) return true;
+    return tween.skip_condition == TweenSkipCondition::on_text_skip && CoreHelper::SysVars_Exists() &&
+           CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip;
+}
+
+// A tween that would change nothing ends without a write (unless it is to destroy its target).
+bool ChangesNothing(const TweenInfo& tween) {
+    return !tween.initVals.empty() && !tween.killEntityWhenDone && tween.initVals == tween.destVals;
+}
+
+bool HasTarget(const TweenInfo& tween) {
+    if (const auto* object = std::get_if<NObj*>(&tween.target)) {
+        return TDL_CHECK_AS(*object != nullptr, "std::get<NObj*>(tweenInfo.target) != nullptr");
+    }
+    const auto* name = std::get_if<tstring>(&tween.target);
+    return TDL_CHECK_AS(name && !name->empty(), "!std::get<tstring>(tweenInfo.target).empty()");
+}
+
+// Renders the end of a tween: the log line and the release of a parser waiting for it.
+std::uint8_t EndTween(TweenInfo& tween, double elapsed_ms, std::uint8_t written) {
+    LogOrPrint(fmt::format(L"[CTweenMgr::execTween] fin. name:{}, wanted-duration:{}ms, real-duration:{}ms, "
+                           L"triggerLine:{} (tweenType:{})",
+                           tween.getTargetName(), tween._duration_ms, elapsed_ms, tween.trigger_line,
+                           static_cast<int>(tween.tweenType)),
+               LOG_INFO);
+    if (TweenHelper::release_parser_sync_cmd_state_if_needed(tween)) {
+        LogOrPrint(fmt::format(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: '{}', duration: {}ms",
+                               tween.getTargetName(), elapsed_ms),
+                   LOG_INFO);
+    }
+    const bool destroy = tween.killEntityWhenDone || written == CTweenMgr::kEndedDestroyTarget;
+    return destroy ? CTweenMgr::kEndedDestroyTarget : CTweenMgr::kEnded;
+}
+
+}  // namespace
+
+std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
+    if (!HasTarget(tween)) return kEnded;
+    const bool gameplay = CoreHelper::IsGameplayMode();
+    if (tween.duration.type == TweenInfo::DurationType::no_end && !gameplay) return kRunning;
+
+    if (tween.passed_ms != 0 || tween.replaced_same_type) {
+        tween.passed_ms += step_ms;
+    } else if (step_ms > 0) {
+        // The first real step counts at most 1 ms, so that the start shows before it moves.
+        tween.passed_ms = std::min(step_ms, 1.0);
+    }
+
+    const bool jump = JumpsToEnd(tween);
+    double elapsed = jump ? tween._duration_ms : tween.passed_ms;
+    if (ChangesNothing(tween)) return EndTween(tween, elapsed, kRunning);
+
+    std::uint8_t written = kRunning;
+    const bool passes =
+        tween.tween_play_type == TweenPlayType::loop || tween.tween_play_type == TweenPlayType::back_and_forth;
+    if (jump && tween.tween_play_type != TweenPlayType::once) {
+        if (passes && tween.tween_reps_dest < 0) {
+            // An endless loop waits at the start of its pass until the skipping ends.
+            tween.passed_ms = 0;
+            return kRunning;
+        }
+        switch (tween.tween_play_type) {
+            case TweenPlayType::loop:
+                written = applyTween(tween, tween._duration_ms, tween._duration_ms);
+                break;
+            case TweenPlayType::back_and_forth:
+                break;
+            default:
+                TDL_CHECK_INFO(false, fmt::format(L"invalid configuration. tween_play_type: {}",
+                                                  static_cast<int>(tween.tween_play_type)));
+                break;
+        }
+        return EndTween(tween, elapsed, written);
+    }
+
+    written = jump ? applyTween(tween, tween._duration_ms, tween._duration_ms)
+                   : applyTween(tween, tween.passed_ms, step_ms);
+    const bool ended = tween.checkTweenEnd(elapsed);
+    if (written == kRunning && !ended) return kRunning;
+    return EndTween(tween, elapsed, written);
+}
+
+double CTweenMgr::interpolate(const TweenInfo& tween, double elapsed_ms, float current, double initial,
+                              double destination, double duration_ms) {
+    constexpr double kLeaveAlone = FLT_MIN;
+    if (initial == kLeaveAlone || destination == kLeaveAlone) return current;
+    if (duration_ms <= 0 || elapsed_ms >= duration_ms) return destination;
+    const double t = elapsed_ms / duration_ms;
+    if (tween.method != TweenMethod::Linear || IsRotation(tween.tweenType)) {
+        return NEasing::Ease(tween.method, t) * (destination - initial) + initial;
+    }
+    const double v = std::min(t, 1.0) * (destination - initial) + initial;
+    if (destination > initial) return std::min(destination, std::max(v, static_cast<double>(current)));
+    return std::max(destination, std::min(v, static_cast<double>(current)));
+}
+
+std::uint8_t CTweenMgr::applyTween(TweenInfo& tween, double elapsed_ms, double) {
+    if (!TDL_CHECK_AS(tween.initVals.size() == tween.destVals.size(),
+                      "tweenInfo.initVals.size() == tweenInfo.destVals.size()")) {
+        return kEnded;
+    }
+    if (tween.method == TweenMethod::NoApply) return kRunning;
+    switch (tween.tweenType) {
+        case TweenType::VarChange: return applyTween_VarChange(tween, elapsed_ms);
+        case TweenType::DelayedDestroy: return applyTween_DelayedDestroy(tween, elapsed_ms);
+        case TweenType::NoEffect: return kRunning;
+        default: break;
+    }
+    if (!DrivesObject(tween.tweenType)) {
+        TDL_CHECK_AS(false, "false");
+        return kRunning;
+    }
+    if (!TDL_CHECK_AS(std::holds_alternative<NObj*>(tween.target), "std::holds_alternative<NObj*>(tweenInfo.target)")) {
+        return kEnded;
+    }
+    TDL_CHECK_INFO(false, fmt::format(L"no object step for tween type: '{}'", static_cast<int>(tween.tweenType)));
+    return kEnded;
+}
+
+std::uint8_t CTweenMgr::applyTween_VarChange(TweenInfo& tween, double elapsed_ms) {
+    const auto* name = std::get_if<tstring>(&tween.target);
+    if (!TDL_CHECK_AS(name != nullptr, "std::holds_alternative<tstring>(tweenInfo.target)")) return kEnded;
+    const VNVar* var = CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().FindVariable(*name, false) : nullptr;
+    if (!var) {
+        LogOrPrint(fmt::format(L"var: '{}' does not exist", *name), LOG_ERROR);
+        return kEnded;
+    }
+    if (!var->value || !var->value->IsNumber()) {
+        LogOrPrint(fmt::format(L"var: '{}' type is not a number", *name), LOG_ERROR);
+        return kEnded;
+    }
+    if (!TDL_CHECK_AS(tween.initVals.size() == 1, "initVals.size() == 1")) return kEnded;
+    const Calc::TokenType type = var->value->type;
+    const auto current = static_cast<float>(var->value->number);
+    const double value =
+        interpolate(tween, elapsed_ms, current, tween.initVals[0], tween.destVals[0], tween._duration_ms);
+    // The variable keeps its type: an INTEGER stays a whole number (cut toward zero), as
+    // every INTEGER is. A new token, so that earlier lines and other holders keep theirs.
+    VNVar* written = CVarParserMgr::GetInstance().FindVariable(*name, true);
+    written->value = std::make_shared<Calc::Token>(type, value);
+    return kRunning;
+}
+
+std::uint8_t CTweenMgr::applyTween_DelayedDestroy(const TweenInfo& tween, double elapsed_ms) {
+    if (!TDL_CHECK_AS(tween.duration.type == TweenInfo::DurationType::total_time_ms,
+                      "tweenInfo.duration.type == TweenInfo::DurationType::total_time_ms")) {
+        return kEnded;
+    }
+    return elapsed_ms >= tween.duration.time ? kEndedDestroyTarget : kRunning;
+}
+
+void CTweenMgr::pushExternalTween(TweenInfo tween) {
+    const auto* name = std::get_if<tstring>(&tween.target);
+    if (!TDL_CHECK_AS(name && !name->empty(),
+                      "std::holds_alternative<tstring>(tween.target) && !std::get<tstring>(tween.target).empty()")) {
+        return;
+    }
+    TweenHelper::setTweenSourceParser(tween);
+    if (execTween(tween, 0) == kRunning) _external_tweens.push_back(std::move(tween));
+}
+
+void CTweenMgr::Update(double delta_ms) { UpdateExternal(false, delta_ms); }
+
+void CTweenMgr::Update_Fixed() {
+    const double lapse_ms = CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetFixedUpdateLapseMs() : 0.0;
+    UpdateExternal(true, lapse_ms);
+}
+
+void CTweenMgr::UpdateExternal(bool fixed, double step_ms) {
+    if (!CoreHelper::IsGameplayMode()) _external_tweens.clear();
+    std::deque<TweenInfo> pending;
+    pending.swap(_external_tweens);
+    std::deque<TweenInfo> kept;
+    for (TweenInfo& tween : pending) {
+        if (TweenHelper::isFixedUpdateTween(tween) != fixed || execTween(tween, step_ms) == kRunning) {
+            kept.push_back(std::move(tween));
+        }
+    }
+    // Tweens pushed while these were stepped come after them.
+    for (TweenInfo& tween : _external_tweens) kept.push_back(std::move(tween));
+    _external_tweens = std::move(kept);
+}
+
+}  // namespace tdl
