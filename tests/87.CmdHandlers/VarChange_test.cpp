@@ -70,10 +70,10 @@ TEST_F(VarChangeTest, AnIntegerMovesTowardsTheValueInWholeNumbers) {
     RunScript("datavar hp = 100\nvarChange hp 0 1000\n");
     EXPECT_EQ(Value(L"hp"), L"100");
     runner->StepFrames(32);  // 497 ms: 50.3
-    EXPECT_EQ(Value(L"hp"), L"50");
+    EXPECT_EQ(Find(L"hp")->value->number, 50);
     EXPECT_EQ(TypeOf(L"hp"), Calc::GetTypeName(Calc::TokenType::INTEGER));
     runner->StepFrames(31);  // 993 ms: 0.7, still on its way
-    EXPECT_EQ(Value(L"hp"), L"0");
+    EXPECT_EQ(Find(L"hp")->value->number, 0);
     EXPECT_EQ(RunningTweens(), 1u);
     const std::wstring fin = Fin(1009);
     Messages();
@@ -87,7 +87,7 @@ TEST_F(VarChangeTest, AnIntegerMovesTowardsTheValueInWholeNumbers) {
 TEST_F(VarChangeTest, TheRelativeFormAddsToTheValue) {
     RunScript("datavar hp = 100\nvarChange2 hp 10 1000\n");
     runner->StepFrames(32);
-    EXPECT_EQ(Value(L"hp"), L"104");
+    EXPECT_EQ(Find(L"hp")->value->number, 104);
     runner->StepFrames(32);
     EXPECT_EQ(Value(L"hp"), L"110");
     EXPECT_EQ(RunningTweens(), 0u);
