@@ -129,5 +129,11 @@ TEST_F(VarChangeTest, ASyncLineWaitsForTheTween) {
     EXPECT_THAT(Messages(), testing::Contains(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: 'hp', duration: 113ms"));
 }
 
+TEST_F(VarChangeTest, ASyncLineWhoseTweenEndsAtOnceDoesNotWait) {
+    RunScript("datavar hp = 100\n.varChange hp 5\nnote after\n");
+    EXPECT_THAT(notes, ElementsAre(L"after"));
+    EXPECT_EQ(Value(L"hp"), L"5");
+}
+
 }  // namespace
 }  // namespace tdl::test
