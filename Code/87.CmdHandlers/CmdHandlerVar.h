@@ -53,4 +53,11 @@ CommandResult Execute_saveSystemVars(const ParseInfo& source);
 // removed (each failure logged; the others are still removed).
 bool DeleteAllSaveDataFiles();
 
+// ---- watching (CmdHandlerVar_checker.cpp)
+
+// `varChecker <name> <expression> <command...>`: a checker object that runs the command,
+// "{}" standing for the value's text, whenever that text changes; replaces a checker of
+// the same name.
+CommandResult Execute_varChecker(const ParseInfo& source);
+
 }  // namespace tdl::NCommands

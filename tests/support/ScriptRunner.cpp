@@ -12,11 +12,13 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "Platform/Time/SteadyClock.h"
 #include "support/TempProject.h"
 
 namespace tdl::test {
@@ -85,7 +87,7 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
     }
     CLogMgr::Create();
     CLogMgr::GetInstance().SetActive(true);
-    CTimeMgr::Create();
+    CTimeMgr::Create().SetFixedUpdateFPS(50);
     CoreMgr::Create(&_host);
     CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
 
@@ -101,6 +103,7 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
     CVarParserMgr::Create();
     CTweenMgr::Create();
     CParserMgr::Create();
+    CObjMgr::Create();
     CInputMgr::Create();
 
     // The text-reading variables the layer manager makes from the project settings.
@@ -113,6 +116,7 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
 
 ScriptRunner::~ScriptRunner() {
     CInputMgr::Destroy();
+    CObjMgr::Destroy();
     CParserMgr::Destroy();
     CTweenMgr::Destroy();
     CVarParserMgr::Destroy();
@@ -146,14 +150,31 @@ void ScriptRunner::StepFrame() {
     _clock.AdvanceMs(_options.frameMs);
     CTimeMgr::GetInstance().AddUpdateFrame();
     CoreHelper::SysVars().trimAllToCurLine();
+    CObjMgr& objects = CObjMgr::GetInstance();
+    objects.Update_First();
+    objects.Update();
     CTweenMgr::GetInstance().Update(CTimeMgr::GetInstance().GetDeltaUpdateMs());
     CParserMgr::GetInstance().Continue(_options.frameMs);
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    if (time.IsFixedUpdateDue()) {
+        // The core's catch-up: one fixed step per whole interval elapsed.
+        const double interval = time.GetFixedUpdateLapseMs();
+        const auto lag_ms = (platform::SteadyNowNs() - time.GetFixedUpdateTime()) / 1'000'000;
+        const int steps = static_cast<int>(static_cast<double>(lag_ms) / interval);
+        for (int i = 0; i < steps; ++i) {
+            objects.Update_Fixed();
+            CTweenMgr::GetInstance().Update_Fixed();
+        }
+        time.AdvanceFixedUpdateTime(static_cast<int>(steps * interval));
+        time.AddFixedUpdateFrame();
+    }
     // The frame step's drain, without its frame budget: every queued line runs.
     for (const bool immediate : {false, true}) {
         for (QueuedEventFunction& queued : CoreMgr::GetInstance().TakeEventFunctions(immediate)) {
             if (queued.ef.body) queued.ef.body();
         }
     }
+    objects.RemoveDead();
 }
 
 bool ScriptRunner::Idle() {

@@ -16,9 +16,10 @@ class NRoot;
 // updates the filled slots as the system entities; pAxes and pGrid are only drawn.
 class Entities {
 public:
-    // All slots start empty; the object subsystems put the root, and outside run mode 3 the
-    // backlog, a mouse cursor, the axes and the grid, in here as they come into being.
-    Entities() = default;
+    // A new scene root; the other slots start empty: outside run mode 3 the object
+    // subsystems put the backlog, a mouse cursor, the axes and the grid in here as they
+    // come into being.
+    Entities();
     Entities(const Entities&) = default;
     Entities& operator=(const Entities&) = default;
 

@@ -311,7 +311,7 @@ CommandTable::CommandTable() {
     createCommand(elseif, L"elseif", NCommands::Execute_velseif, none, 3, -1, 0);
     createCommand(velse, L"else", NCommands::Execute_else, none, 2, -1, 0);
     createCommand(clearVars, L"clearVars", NCommands::Execute_clearVars, none, 1, 2, 0);
-    createCommand(varChecker, L"varChecker", NCommands::Execute_notImplemented, none, 4, -1, 0);
+    createCommand(varChecker, L"varChecker", NCommands::Execute_varChecker, none, 4, -1, 0);
     createCommand(varChange, L"varChange", NCommands::Execute_varChange, s2, 3, -1, 0);
     createCommand(forRun, L"forRun", NCommands::Execute_forRun, none, 4, -1, 0);
     createCommand(clearVarContents, L"clearVarContents", NCommands::Execute_clearVarContents, none, 2, -1, 0);

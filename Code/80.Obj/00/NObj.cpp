@@ -1,0 +1,142 @@
+#include "80.Obj/00/NObj.h"
+
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include <vector>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "81.Components/Node/CNode.h"
+#include "81.Components/NonDestroyable/CNonDestroyable.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+// A system-variable name pattern at the current line; empty without system variables.
+tstring CurrentPattern(LineTrackVar<tstring> SysVars::*member) {
+    return CoreHelper::SysVars_Exists() ? (CoreHelper::SysVars().*member).getCurVal(true) : tstring();
+}
+
+bool NameMatches(const tstring& name, const tstring& pattern) {
+    return !pattern.empty() && NHelper::regexSearch(name, pattern);
+}
+
+}  // namespace
+
+NObj::NObj(const NType& type, const tstring& name)
+    : _name(name), _ntype(type), _runState(NRunState::not_created) {
+    _runState.setCurVal(NRunState::alive);
+}
+
+NObj::~NObj() = default;
+
+void NObj::MakePermanent() {
+    _runState._history.clear();
+    _runState._default = NRunState::alive;
+}
+
+void NObj::Update() {
+    if (!CoreHelper::CoreVars().gameplaymode) _runState.trimToCurLine();
+}
+
+bool NObj::PassesSaveFilter() {
+    if (GetAbstractState().HasComponent<CNonDestroyable>()) return true;
+    return !NameMatches(getName(), CurrentPattern(&SysVars::noSaveRange));
+}
+
+bool NObj::PassesRenderFilter() {
+    return PassesSaveFilter() && !NameMatches(getName(), CurrentPattern(&SysVars::noSaveScreenshotRange));
+}
+
+pugi::xml_node NObj::SaveObjToData(pugi::xml_node& obj_node) { return obj_node.append_child("obj_properties"); }
+
+NState_Abstract& NObj::GetAbstractState(const NStateGetMethod&) {
+    // Never destroyed: objects destroyed at process exit may still ask for it.
+    static auto* shared = new NState_Abstract();
+    return *shared;
+}
+
+const tstring& NObj::getName() { return _name.getCurVal(true); }
+
+NRunState& NObj::getRunState() { return _runState.getCurVal(true); }
+
+void NObj::setRunState(const NRunState& state) {
+    _runState.trimToCurLine();
+    const NRunState old = _runState.getCurVal(false);
+    if (is_terminated_state(old)) {
+        if (!TDL_CHECK_AS(is_terminated_state(state), "is_terminated_state(state)")) return;
+        if (old == NRunState::destroyed_in_gameplay) return;
+    }
+    _runState.setCurVal(state);
+    if (state != NRunState::alive && old == NRunState::alive) Release();
+    if (state == NRunState::alive && old != NRunState::not_created) Restore();
+}
+
+std::int32_t NObj::getCreatedLineNo() {
+    if (!TDL_CHECK_AS(!_runState.empty(), "!_runState.empty()")) return -1;
+    return _runState.getFirstLine();
+}
+
+void NObj::reapplyRunState() {
+    if (!_runState.trimToCurLine()) return;
+    setRunState(_runState.getCurVal(false));
+}
+
+bool NObj::Destroy() {
+    if (_runState._default == NRunState::alive || GetAbstractState().HasComponent<CNonDestroyable>()) {
+        LogOrPrint(fmt::format(L"attempting to destroy un-destroyable entity: '{}'. skipping.", getName()),
+                   LOG_WARNING);
+        return false;
+    }
+    NState_Abstract& state = GetAbstractState(NStateGetMethod::PUSH);
+    setRunState(CoreHelper::CoreVars().gameplaymode ? NRunState::destroyed_in_gameplay : NRunState::destroyed);
+    CNode& node = state.GetComponent<CNode>();
+    node.SetParent(nullptr);
+    // A child's on-destroy line runs at once outside play mode and may change this list.
+    const std::vector<std::shared_ptr<NObj>> children = node.GetChildren();
+    bool all = true;
+    for (const auto& child : children) all = child->Destroy() && all;
+    if (!node._on_destroy.empty()) {
+        ParseHandler handler(getName(), tstring(node._on_destroy));
+        ParseHandler::DispatchLineOnBaseParser(handler);
+    }
+    return all;
+}
+
+template <class Phase>
+void NObj::WalkDFS(Phase phase) {
+    reapplyRunState();
+    if (getRunState() != NRunState::alive) return;
+    phase(*this);
+    // A copy: a phase step below may add or remove children of this object.
+    const std::vector<std::shared_ptr<NObj>> children = GetAbstractState().GetComponent<CNode>().GetChildren();
+    for (const auto& child : children) child->WalkDFS(phase);
+}
+
+void NObj::UpdateDFS() {
+    WalkDFS([](NObj& obj) { obj.Update(); });
+}
+
+void NObj::Update_FirstDFS() {
+    WalkDFS([](NObj& obj) { obj.Update_First(); });
+}
+
+void NObj::Update_FixedDFS() {
+    WalkDFS([](NObj& obj) { obj.Update_Fixed(); });
+}
+
+void NObj::Update_LastDFS() {
+    WalkDFS([](NObj& obj) { obj.Update_Last(); });
+}
+
+void NObj::RenderIfAlive() {
+    if (getRunState() == NRunState::alive) Render();
+}
+
+}  // namespace tdl

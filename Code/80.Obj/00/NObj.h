@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "80.Obj/00/LineTrackVar.h"
+#include "80.Obj/00/NState_Abstract.h"
+#include "80.Obj/00/NType.h"
+#include "90.Utility/tstring.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace tdl {
+
+// Where an object stands at a script line.
+enum class NRunState : std::uint32_t {
+    alive = 0,
+    destroyed = 1,              // outside play mode: stays in the tree so a rollback revives it
+    destroyed_in_gameplay = 2,  // final: the object manager buries it
+    not_created = 3,            // at lines before the object's creation
+};
+
+constexpr bool is_terminated_state(NRunState state) {
+    return static_cast<std::uint32_t>(state) - 1u < 2u;
+}
+
+// How GetAbstractState hands out the state: for reading, or for writing at the current line.
+enum class NStateGetMethod : std::uint8_t {
+    GET = 0,
+    PUSH = 1,
+};
+
+// The base of every scene object: a kind, a line-tracked name and a line-tracked run
+// state, so that moving the main parser back revives objects destroyed later and drops
+// objects created later. Everything else an object has lives in its state record.
+// Core thread only.
+class NObj {
+public:
+    NObj(const NType& type, const tstring& name);
+    NObj(const NObj&) = default;
+    NObj& operator=(const NObj&) = delete;
+    virtual ~NObj();
+
+    virtual void Update_First() {}
+    // Outside play mode trims the run state to the current line.
+    virtual void Update();
+    virtual void Update_Last() {}
+    virtual void Update_Fixed() {}
+    virtual void Render() {}
+    // Called when the object becomes alive again, and when it stops being alive.
+    virtual void Restore() {}
+    virtual void Release() {}
+    // The save filter, then the screenshot name pattern of the system variables.
+    virtual bool PassesRenderFilter();
+    // Appends "obj_properties" to the object's "obj" element and answers it; classes with
+    // fields of their own append "properties" after calling this.
+    virtual pugi::xml_node SaveObjToData(pugi::xml_node& obj_node);
+    // The state record. A plain object has none: it answers one shared empty record.
+    virtual NState_Abstract& GetAbstractState(const NStateGetMethod& method = NStateGetMethod::GET);
+
+    const tstring& getName();
+    NRunState& getRunState();
+    NType getNType() const { return _ntype; }
+    // The only way the run state changes after construction: calls Release when the
+    // object stops being alive and Restore when it comes back. A final destruction stays.
+    void setRunState(const NRunState& state);
+    // The line of the first run-state entry; -1 (and a failed check) for a permanent object.
+    std::int32_t getCreatedLineNo();
+    bool runStateNeverChanged() const { return _runState.size() <= 1; }
+    // After a trim erased run-state entries, writes the exposed state again at the
+    // current line (reviving an object destroyed after it).
+    void reapplyRunState();
+
+    // Destroys the object and everything below it; false when it or a descendant refused.
+    bool Destroy();
+
+    // Depth-first walks, parent before children; an object that is not alive is skipped
+    // with everything below it.
+    void UpdateDFS();
+    void Update_FirstDFS();
+    void Update_FixedDFS();
+    void Update_LastDFS();
+    void RenderIfAlive();
+
+    // False when the no-save name pattern matches the name (objects that cannot be
+    // destroyed always pass).
+    bool PassesSaveFilter();
+
+    template <class T>
+    T& GetObjComponent();
+
+    // Writes the object and its subtree as an "obj" element under `parent_node`; dead or
+    // filtered objects are left out with their subtrees.
+    bool SaveObjToDataDFS(pugi::xml_node& parent_node);
+    // Restores the kind and the components of a freshly made object from its "obj" element.
+    bool InitFromData(const pugi::xml_node& obj_node);
+
+protected:
+    // For objects alive at every line (the scene root and the other system objects).
+    void MakePermanent();
+
+    LineTrackVar<tstring> _name;
+    NType _ntype;
+    LineTrackVar<NRunState> _runState;
+
+private:
+    template <class Phase>
+    void WalkDFS(Phase phase);
+};
+
+template <class T>
+T& NObj::GetObjComponent() {
+    return GetAbstractState().GetComponent<T>();
+}
+
+}  // namespace tdl

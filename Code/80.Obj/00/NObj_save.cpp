@@ -1,0 +1,80 @@
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Location/CLocation.h"
+#include "81.Components/Node/CNode.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+using ComponentLoader = std::function<std::unique_ptr<CComponent>(const pugi::xml_node&)>;
+
+template <class T>
+ComponentLoader LoaderOf() {
+    return [](const pugi::xml_node& node) -> std::unique_ptr<CComponent> { return T::CreateFromData(node); };
+}
+
+// Element name to component loader, for every component class that writes an element.
+const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() {
+    static const auto* loaders = new std::unordered_map<std::string_view, ComponentLoader>{
+        {"CNode", LoaderOf<CNode>()},
+        {"CLocation", LoaderOf<CLocation>()},
+    };
+    return *loaders;
+}
+
+}  // namespace
+
+bool NObj::SaveObjToDataDFS(pugi::xml_node& parent_node) {
+    if (!TDL_CHECK_AS(!parent_node.empty(), "parent_node")) return false;
+    const NRunState state = getRunState();
+    const tstring name = getName();
+    if (state != NRunState::alive || !PassesSaveFilter()) return true;
+
+    pugi::xml_node obj_node = parent_node.append_child("obj");
+    obj_node.append_attribute("name") = NHelper::wideToUtf8(name).c_str();
+    obj_node.append_attribute("nType") = static_cast<int>(_ntype);
+    pugi::xml_node components = obj_node.append_child("components");
+    NState_Abstract& current = GetAbstractState();
+    for (const auto& entry : current.GetComponents()) entry.second->SaveToData(components);
+    SaveObjToData(obj_node);
+
+    pugi::xml_node children = obj_node.append_child("children");
+    bool all = true;
+    const auto kids = current.GetComponent<CNode>().GetChildren();
+    for (const auto& child : kids) all = child->SaveObjToDataDFS(children) && all;
+    return all;
+}
+
+bool NObj::InitFromData(const pugi::xml_node& obj_node) {
+    if (!TDL_CHECK_AS(std::strcmp(obj_node.name(), "obj") == 0, "tstring(obj_node.name()) == L\"obj\"")) return false;
+    _ntype = static_cast<NType>(obj_node.attribute("nType").as_int());
+    NState_Abstract& state = GetAbstractState();
+    const pugi::xml_node components = obj_node.child("components");
+    for (const pugi::xml_node& element : components.children()) {
+        const auto loader = ComponentLoaders().find(element.name());
+        if (loader == ComponentLoaders().end()) {
+            LogOrPrint(fmt::format(L"not loading component: {} for object: {}", NHelper::utf8ToWide(element.name()),
+                                   NHelper::utf8ToWide(obj_node.attribute("name").as_string())),
+                       LOG_WARNING);
+            continue;
+        }
+        if (std::unique_ptr<CComponent> component = loader->second(element)) state.EmplaceComponent(component);
+    }
+    for (const auto& entry : state.GetComponents()) {
+        if (!entry.second->AfterLoad(components)) return false;
+    }
+    return true;
+}
+
+}  // namespace tdl

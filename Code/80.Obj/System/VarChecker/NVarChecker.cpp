@@ -1,0 +1,66 @@
+#include "80.Obj/System/VarChecker/NVarChecker.h"
+
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "81.Components/Location/CLocation.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+tstring ValueText(const tstring& expression) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
+}
+
+}  // namespace
+
+NVarChecker::NVarChecker(const tstring& name) : StateObj<sVarChecker>(NType::var_checker, name) {}
+
+std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstring& expression,
+                                                 const tstring& command) {
+    if (name.empty() || expression.empty() || command.empty()) {
+        LogOrPrint(L"NVarChecker: invalid input", LOG_ERROR);
+        return nullptr;
+    }
+    auto checker = std::make_shared<NVarChecker>(NHelper::removeQuotes(name));
+    checker->_check_var_equation = NHelper::removeQuotes(expression);
+    checker->_command_on_var_update = NHelper::removeQuotes(command);
+    tstring value = ValueText(checker->_check_var_equation);
+    ParseHandler handler(name, FormatCommand(checker->_command_on_var_update, value));
+    const int parser_id = checker->GetObjComponent<CLocation>().GetData().parser_unique_id;
+    if (CoreHelper::CoreVars().gameplaymode) {
+        ParseHandler::DispatchLine(parser_id, handler);
+    } else {
+        ParseHandler::ParseLineOnParser(parser_id, handler);
+    }
+    checker->_check_var_previous_value = std::move(value);
+    return checker;
+}
+
+tstring NVarChecker::FormatCommand(const tstring& command, const tstring& value) {
+    try {
+        return fmt::format(fmt::runtime(command), value);
+    } catch (const fmt::format_error&) {
+        LogOrPrint(fmt::format(L"could not format: '{}'", command), LOG_ERROR);
+        return command;
+    }
+}
+
+void NVarChecker::Update_Fixed() {
+    if (!CoreHelper::CoreVars().gameplaymode) return;
+    StateObj<sVarChecker>::Update_Fixed();
+    const CLocation& location = GetObjComponent<CLocation>();
+    if (!location.IsInCurrentScreenSpace()) return;
+    tstring value = ValueText(_check_var_equation);
+    if (value == _check_var_previous_value) return;
+    ParseHandler handler(getName(), FormatCommand(_command_on_var_update, value));
+    ParseHandler::DispatchLine(location.GetData().parser_unique_id, handler);
+    _check_var_previous_value = std::move(value);
+}
+
+}  // namespace tdl

@@ -1,0 +1,104 @@
+#include "81.Components/Container.h"
+
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
+
+namespace tdl {
+
+CComponentContainer::CComponentContainer(const CComponentContainer& other) { *this = other; }
+
+CComponentContainer& CComponentContainer::operator=(const CComponentContainer& other) {
+    if (this == &other) return *this;
+    for (const auto& entry : other._components) {
+        std::unique_ptr<CComponent> clone;
+        entry.second->Clone(clone);
+        if (!clone) continue;
+        clone->_container = nullptr;
+        EmplaceComponent(clone);
+    }
+    _owner = other._owner;
+    return *this;
+}
+
+CComponentContainer::CComponentContainer(CComponentContainer&& other) noexcept
+    : _owner(other._owner), _components(std::move(other._components)) {
+    other._components.clear();
+    ClaimComponents();
+    other._broadcastList.clear();
+}
+
+CComponentContainer& CComponentContainer::operator=(CComponentContainer&& other) noexcept {
+    if (this == &other) return *this;
+    _owner = other._owner;
+    _components = std::move(other._components);
+    other._components.clear();
+    ClaimComponents();
+    other._broadcastList.clear();
+    return *this;
+}
+
+CComponentContainer::~CComponentContainer() = default;
+
+void CComponentContainer::ClaimComponents() {
+    for (const auto& entry : _components) entry.second->_container = this;
+    RebuildBroadcastList();
+}
+
+CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& component) {
+    if (!TDL_CHECK_AS(component && !component->_container, "component && !component->_container")) return nullptr;
+    std::unique_ptr<CComponent>& slot = _components[std::type_index(typeid(*component))];
+    if (slot && _broadcastDepth > 0) _replacedDuringBroadcast.push_back(std::move(slot));
+    slot = std::move(component);
+    slot->_container = this;
+    RebuildBroadcastList();
+    return slot.get();
+}
+
+CComponent* CComponentContainer::Find(const std::type_info& type) const {
+    const auto found = _components.find(std::type_index(type));
+    return found == _components.end() ? nullptr : found->second.get();
+}
+
+void CComponentContainer::ReportMissingComponent() { TDL_CHECK_AS_IN(false, "false", "GetComponent"); }
+
+void CComponentContainer::RebuildBroadcastList() {
+    _broadcastList.clear();
+    for (const auto& entry : _components) _broadcastList.push_back(entry.second.get());
+}
+
+template <class Step>
+void CComponentContainer::Broadcast(Step step) {
+    const std::vector<CComponent*> list = _broadcastList;
+    ++_broadcastDepth;
+    for (CComponent* component : list) step(*component);
+    if (--_broadcastDepth == 0) _replacedDuringBroadcast.clear();
+}
+
+void CComponentContainer::Broadcast_Update_First() {
+    Broadcast([](CComponent& c) { c.Update_First(); });
+}
+
+void CComponentContainer::Broadcast_Update() {
+    Broadcast([](CComponent& c) {
+        c.Update();
+        c.UpdateInput();
+    });
+}
+
+void CComponentContainer::Broadcast_Update_Last() {
+    Broadcast([](CComponent& c) { c.Update_Last(); });
+}
+
+void CComponentContainer::Broadcast_Update_Fixed() {
+    Broadcast([](CComponent& c) { c.Update_Fixed(); });
+}
+
+void CComponentContainer::Broadcast_Restore() {
+    Broadcast([](CComponent& c) { c.Restore(); });
+}
+
+void CComponentContainer::Broadcast_Release() {
+    Broadcast([](CComponent& c) { c.Release(); });
+}
+
+}  // namespace tdl

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "81.Components/Component.h"
+
+namespace tdl {
+
+class NObj;
+
+// The components of one object state record, at most one per exact type. Copying a
+// container clones every component, so two line entries of an object never share one.
+class CComponentContainer {
+public:
+    using Table = std::unordered_map<std::type_index, std::unique_ptr<CComponent>>;
+
+    CComponentContainer() = default;
+    CComponentContainer(const CComponentContainer& other);
+    // Clones the source's components into this one, replacing those of the same types and
+    // keeping the others; the owner is the source's.
+    CComponentContainer& operator=(const CComponentContainer& other);
+    CComponentContainer(CComponentContainer&& other) noexcept;
+    CComponentContainer& operator=(CComponentContainer&& other) noexcept;
+    virtual ~CComponentContainer();
+
+    // Takes a free component (the caller's holder is emptied) and answers it; a component
+    // of the same type is replaced and deleted. An empty or held component is a failed
+    // check: nothing changes and the answer is null.
+    CComponent* EmplaceComponent(std::unique_ptr<CComponent>& component);
+
+    template <class T, class... Args>
+    T* EmplaceComponent(Args&&... args) {
+        std::unique_ptr<CComponent> component = std::make_unique<T>(std::forward<Args>(args)...);
+        return static_cast<T*>(EmplaceComponent(component));
+    }
+
+    // The component of exactly type T. A missing one is a failed check "false"; the answer
+    // is then a stand-in that belongs to no object and lives until the next such miss.
+    template <class T>
+    T& GetComponent() {
+        if (CComponent* found = Find(typeid(T))) return static_cast<T&>(*found);
+        static auto* standIn = new std::unique_ptr<T>();
+        ReportMissingComponent();
+        *standIn = std::make_unique<T>();
+        return **standIn;
+    }
+
+    template <class T>
+    bool HasComponent() const {
+        return _components.contains(typeid(T));
+    }
+
+    NObj* GetOwnerObj() const { return _owner; }
+    void SetOwnerObj(NObj* owner) { _owner = owner; }
+    const Table& GetComponents() const { return _components; }
+
+    void Broadcast_Update_First();
+    // Each component's Update and then its UpdateInput, before the next component.
+    void Broadcast_Update();
+    void Broadcast_Update_Last();
+    void Broadcast_Update_Fixed();
+    void Broadcast_Restore();
+    void Broadcast_Release();
+
+private:
+    CComponent* Find(const std::type_info& type) const;
+    static void ReportMissingComponent();
+    void RebuildBroadcastList();
+    void ClaimComponents();
+    // Calls `step` on every component listed when the broadcast starts. A component that
+    // a step replaces is kept until the outermost broadcast ends.
+    template <class Step>
+    void Broadcast(Step step);
+
+    NObj* _owner = nullptr;
+    Table _components;
+    std::vector<CComponent*> _broadcastList;
+    int _broadcastDepth = 0;
+    std::vector<std::unique_ptr<CComponent>> _replacedDuringBroadcast;
+};
+
+}  // namespace tdl

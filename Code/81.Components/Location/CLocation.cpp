@@ -1,0 +1,56 @@
+#include "81.Components/Location/CLocation.h"
+
+#include <pugixml.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "89.Misc/Helper.h"
+
+namespace tdl {
+
+CLocation::CLocation() {
+    if (!CoreHelper::SysVars_Exists()) return;
+    const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
+    if (spaces.empty()) return;
+    _data.screenspace_name = spaces.back().name;
+    _data.parser_unique_id = spaces.back().source_parser_unique_id;
+    _data.screenspace_index = static_cast<std::int32_t>(spaces.size()) - 1;
+    if (CParserMgr::Exists() && CParserMgr::GetInstance().GetParserCount() > 0) {
+        _data.created_at = CParserMgr::GetScriptLocationText();
+    }
+}
+
+void CLocation::Update_First() {
+    if (_data.parser_unique_id < 0) return;
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().GetParserByUniqueId(_data.parser_unique_id)) {
+        _data.parser_unique_id = -1;
+    }
+}
+
+bool CLocation::IsInCurrentScreenSpace() const {
+    if (!CoreHelper::SysVars_Exists()) return false;
+    const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
+    return !spaces.empty() && spaces.back().name == _data.screenspace_name;
+}
+
+void CLocation::SaveToData(pugi::xml_node& components) const {
+    pugi::xml_node node = components.append_child("CLocation");
+    node.append_attribute("screenspace_name") = NHelper::wideToUtf8(_data.screenspace_name).c_str();
+    node.append_attribute("screenspace_index") = _data.screenspace_index;
+    node.append_attribute("parser_unique_id") = _data.parser_unique_id;
+    node.append_attribute("created_at") = NHelper::wideToUtf8(_data.created_at).c_str();
+}
+
+std::unique_ptr<CLocation> CLocation::CreateFromData(const pugi::xml_node& component_node) {
+    if (!IsOwnElement(component_node, "CLocation")) return nullptr;
+    auto location = std::make_unique<CLocation>();
+    LocationData& data = location->_data;
+    data.screenspace_name = NHelper::utf8ToWide(component_node.attribute("screenspace_name").as_string());
+    data.screenspace_index = component_node.attribute("screenspace_index").as_int();
+    data.parser_unique_id = component_node.attribute("parser_unique_id").as_int();
+    data.created_at = NHelper::utf8ToWide(component_node.attribute("created_at").as_string());
+    return location;
+}
+
+}  // namespace tdl

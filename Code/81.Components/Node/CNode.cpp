@@ -1,0 +1,78 @@
+#include "81.Components/Node/CNode.h"
+
+#include <fmt/xchar.h>
+
+#include <algorithm>
+
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Container.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+CNode& PushedNode(NObj& obj) { return obj.GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>(); }
+
+void Erase(std::vector<std::shared_ptr<NObj>>& list, const NObj* obj) {
+    std::erase_if(list, [obj](const std::shared_ptr<NObj>& entry) { return entry.get() == obj; });
+}
+
+}  // namespace
+
+bool CNode::AddChild(const std::shared_ptr<NObj>& child) {
+    if (!TDL_CHECK_AS_IN(child != nullptr, "child", "AddChild")) return false;
+    CNode& childNode = PushedNode(*child);
+    if (std::find(_children.begin(), _children.end(), child) != _children.end()) return true;
+    NObj* owner = HasContainer() ? GetContainer()->GetOwnerObj() : nullptr;
+    if (&childNode == this || (owner && child->getName() == owner->getName())) {
+        LogOrPrint(fmt::format(L"cannot make {0} a child of {0}.", child->getName()), LOG_ERROR);
+        return false;
+    }
+    if (childNode._parent) Erase(PushedNode(*childNode._parent)._children, child.get());
+    childNode._parent = owner;
+    _children.push_back(child);
+    return true;
+}
+
+NObj* CNode::GetParent() const {
+    if (!HasContainer()) return nullptr;
+    NObj* obj = GetContainer()->GetOwnerObj();
+    if (!TDL_CHECK_AS_IN(obj != nullptr, "obj", "GetParent")) return nullptr;
+    if (obj->getRunState() != NRunState::alive) return nullptr;
+    return _parent;
+}
+
+void CNode::remove_child(const std::shared_ptr<NObj>& child) {
+    if (!TDL_CHECK_AS_IN(child != nullptr, "child", "remove_child")) return;
+    PushedNode(*child).SetParent(nullptr);
+    child->Destroy();
+}
+
+bool CNode::RemoveChildrenIf(const std::function<bool(const std::shared_ptr<NObj>&)>& predicate) {
+    // Destroying a child may run its on-destroy line, which may change this list: walk a
+    // copy and drop the removed children by identity afterwards.
+    const std::vector<std::shared_ptr<NObj>> children = _children;
+    std::vector<const NObj*> removed;
+    for (const auto& child : children) {
+        if (!predicate(child)) continue;
+        remove_child(child);
+        removed.push_back(child.get());
+    }
+    for (const NObj* obj : removed) Erase(_children, obj);
+    return !removed.empty();
+}
+
+void CNode::RemoveAllChildren() {
+    const std::vector<std::shared_ptr<NObj>> children = _children;
+    for (const auto& child : children) remove_child(child);
+    _children.clear();
+}
+
+void CNode::PopLastChild() {
+    if (!_children.empty()) _children.pop_back();
+}
+
+}  // namespace tdl

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "81.Components/Component.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+class NObj;
+
+// Links an object into the scene tree. Parents share ownership of their children; the
+// link back is a plain pointer, so the tree owns downwards only. Each line entry of an
+// object's state has its own copy of the links, so a rollback restores earlier links:
+// change them only through the state pushed at the current line.
+class CNode : public CComponent {
+public:
+    CNode() = default;
+
+    void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<CNode>(*this); }
+    void SaveToData(pugi::xml_node& components) const override;
+
+    // Makes `child` a child of this node's object (moving it from its old parent); true
+    // when it is one afterwards. Refuses an object onto itself or onto a namesake.
+    bool AddChild(const std::shared_ptr<NObj>& child);
+    // The parent; null while this node's object is not alive.
+    NObj* GetParent() const;
+    // Sets the link only; the engine uses it to clear it.
+    void SetParent(NObj* parent) { _parent = parent; }
+    std::vector<std::shared_ptr<NObj>>& GetChildren() { return _children; }
+    const std::vector<std::shared_ptr<NObj>>& GetChildren() const { return _children; }
+
+    // Detaches and destroys `child`; the child list is the caller's to edit.
+    void remove_child(const std::shared_ptr<NObj>& child);
+    // Detaches, destroys and drops every child the predicate selects; true when any went.
+    bool RemoveChildrenIf(const std::function<bool(const std::shared_ptr<NObj>&)>& predicate);
+    void RemoveAllChildren();
+    // Drops the last child from the list only: its link to this parent stays.
+    void PopLastChild();
+
+    // The command line run when the object is destroyed; the only saved field.
+    tstring _on_destroy;
+
+    // A node with the saved command line and no links; null, after a failed check, for an
+    // element of another name.
+    static std::unique_ptr<CNode> CreateFromData(const pugi::xml_node& component_node);
+
+private:
+    NObj* _parent = nullptr;
+    std::vector<std::shared_ptr<NObj>> _children;
+};
+
+}  // namespace tdl

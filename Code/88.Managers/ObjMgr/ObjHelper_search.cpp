@@ -1,0 +1,159 @@
+#include <fmt/xchar.h>
+
+#include <functional>
+#include <regex>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/VNState/Entities.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/Root/NRoot.h"
+#include "81.Components/Node/CNode.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+
+// The object lookups. They search, in this order: the camera (once its class exists), the
+// live part of the scene tree depth first (an object that is not alive hides its whole
+// subtree), then the object manager's extra objects.
+
+namespace tdl {
+
+namespace {
+
+using Predicate = std::function<bool(const std::shared_ptr<NObj>&)>;
+
+Entities* CurrentEntities() {
+    return CoreMgr::Exists() && CoreHelper::VNStateCount() > 0 ? &CoreHelper::Entities() : nullptr;
+}
+
+// Calls `visit` on every live object below (and with) `obj`, parents first, until it
+// answers true; answers whether it did.
+bool VisitLive(const std::shared_ptr<NObj>& obj, const Predicate& visit) {
+    if (obj->getRunState() != NRunState::alive) return false;
+    if (visit(obj)) return true;
+    const ObjList children = obj->GetAbstractState().GetComponent<CNode>().GetChildren();
+    for (const auto& child : children) {
+        if (VisitLive(child, visit)) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<NObj> getObjIf(const Predicate& predicate) {
+    std::shared_ptr<NObj> found;
+    if (Entities* entities = CurrentEntities(); entities && entities->pRoot) {
+        VisitLive(entities->pRoot, [&](const std::shared_ptr<NObj>& obj) {
+            if (predicate(obj)) found = obj;
+            return found != nullptr;
+        });
+    }
+    if (found || !CObjMgr::Exists()) return found;
+    for (const auto& obj : CObjMgr::GetInstance()._extraObjects) {
+        if (predicate(obj)) return obj;
+    }
+    return nullptr;
+}
+
+ObjList getObjsIf(const Predicate& predicate) {
+    ObjList found;
+    const auto collect = [&](const std::shared_ptr<NObj>& obj) {
+        if (predicate(obj)) found.push_back(obj);
+        return false;
+    };
+    if (Entities* entities = CurrentEntities()) {
+        if (entities->pSystemEntity) collect(entities->pSystemEntity);
+        if (entities->pRoot) VisitLive(entities->pRoot, collect);
+    }
+    if (CObjMgr::Exists()) {
+        for (const auto& obj : CObjMgr::GetInstance()._extraObjects) collect(obj);
+    }
+    return found;
+}
+
+tstring Expand(const tstring& text) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : NHelper::removeQuotes(text);
+}
+
+bool IsUserVariable(const tstring& name) {
+    return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().userVars.getCurVal(true).contains(name);
+}
+
+// Stands for a name that a user variable has taken. Never destroyed.
+const std::shared_ptr<NObj>& VariablePlaceholder() {
+    static auto* placeholder = new std::shared_ptr<NObj>(std::make_shared<NObj>(NType::variable, tstring()));
+    return *placeholder;
+}
+
+}  // namespace
+
+NRoot* CurrentRoot() {
+    Entities* entities = CurrentEntities();
+    return entities ? entities->pRoot.get() : nullptr;
+}
+
+NObj* CurrentSystemEntity() {
+    Entities* entities = CurrentEntities();
+    return entities ? entities->pSystemEntity.get() : nullptr;
+}
+
+std::shared_ptr<NObj> getObjWithName(const tstring& name) {
+    const tstring bare = NHelper::removeQuotes(name);
+    if (bare.empty()) return nullptr;
+    if (IsUserVariable(bare)) return VariablePlaceholder();
+    return getObjIf([&](const std::shared_ptr<NObj>& obj) { return obj->getName() == bare; });
+}
+
+std::shared_ptr<NObj> getObjWithNType(const NType& type) {
+    return getObjIf([&](const std::shared_ptr<NObj>& obj) { return obj->getNType() == type; });
+}
+
+ObjSearchResult searchObjWithName(const tstring& name, const NTypeSet& search_range, bool log_mismatch) {
+    const tstring expanded = Expand(name);
+    if (search_range.empty() || expanded.empty()) return {nullptr, false};
+    std::shared_ptr<NObj> found = getObjWithName(expanded);
+    if (!found) return {nullptr, true};
+    if (search_range.contains(found->getNType())) return {std::move(found), true};
+    if (log_mismatch) {
+        tstring range;
+        for (const NType type : search_range) range += (range.empty() ? L"" : L", ") + ntype2str(type);
+        LogOrPrint(fmt::format(L"name:'{}' is being used by different ntype! (actual: {}) (search_range: {})", expanded,
+                               ntype2str(found->getNType()), range),
+                   LOG_ERROR);
+    }
+    return {nullptr, false};
+}
+
+ObjList getObjsWithNType(const NType& type) { return getObjsWithNTypes({type}); }
+
+ObjList getObjsWithNTypes(const NTypeSet& types) {
+    const bool all = types.contains(NType::all);
+    return getObjsIf([&](const std::shared_ptr<NObj>& obj) {
+        return obj->getRunState() == NRunState::alive && !obj->getName().starts_with(L"~vn_backlog_") &&
+               (all || types.contains(obj->getNType()));
+    });
+}
+
+ObjList getObjsWithNameRegex(const tstring& pattern, bool log_regex_error) {
+    if (pattern.empty()) return {};
+    const tstring expanded = Expand(pattern);
+    try {
+        const std::wregex compiled(expanded, std::regex_constants::ECMAScript);
+        return getObjsIf([&](const std::shared_ptr<NObj>& obj) { return std::regex_match(obj->getName(), compiled); });
+    } catch (const std::regex_error&) {
+        if (log_regex_error) {
+            LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", expanded), LOG_ERROR);
+        }
+        return {};
+    }
+}
+
+ObjList getObjsWithNameRegex(const tstring& pattern, const NTypeSet& types) {
+    ObjList found = getObjsWithNameRegex(pattern, false);
+    std::erase_if(found, [&](const std::shared_ptr<NObj>& obj) { return !types.contains(obj->getNType()); });
+    return found;
+}
+
+}  // namespace tdl

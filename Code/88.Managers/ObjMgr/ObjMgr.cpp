@@ -1,0 +1,189 @@
+#include "88.Managers/ObjMgr/ObjMgr.h"
+
+#include <fmt/xchar.h>
+
+#include <mutex>
+#include <optional>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/Root/NRoot.h"
+#include "81.Components/Node/CNode.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+// The location lock: only ever tried, never waited for, so a nested attempt from the
+// holding thread fails like any other. Never destroyed: a manager deleted at exit may
+// still take it.
+struct LocationLock {
+    std::mutex mutex;
+    tstring holder;
+};
+
+LocationLock& TheLock() {
+    static auto* lock = new LocationLock();
+    return *lock;
+}
+
+// Owns the lock for one operation; the holder text goes before the unlock.
+class LocationGuard {
+public:
+    LocationGuard() = default;
+    LocationGuard(const LocationGuard&) = delete;
+    LocationGuard& operator=(const LocationGuard&) = delete;
+    ~LocationGuard() {
+        TheLock().holder.clear();
+        TheLock().mutex.unlock();
+    }
+};
+
+// The lock for `location`, or nothing (logged) while another operation holds it.
+std::optional<LocationGuard> LockLocation(const tstring& location) {
+    LocationLock& lock = TheLock();
+    if (!lock.mutex.try_lock()) {
+        LogOrPrint(fmt::format(L"Could not acquire lock for location: '{}'. possbly already locked at : '{}'",
+                               location, lock.holder),
+                   LOG_ERROR);
+        return std::nullopt;
+    }
+    lock.holder = location;
+    return std::optional<LocationGuard>(std::in_place);
+}
+
+template <class Walk>
+void WalkTree(const wchar_t* location, Walk walk, bool withSystemEntity) {
+    const auto guard = LockLocation(location);
+    if (!guard) return;
+    if (NRoot* root = CurrentRoot()) walk(*root);
+    // The camera, the backlog and the mouse cursor are walked here too once their object
+    // classes exist.
+    if (NObj* system = CurrentSystemEntity(); system && withSystemEntity) walk(*system);
+}
+
+// A destroyed object leaves the tree in play mode, except the backlog's own objects.
+bool IsBuried(NObj& obj) {
+    if (obj.getRunState() == NRunState::alive) return false;
+    if (obj.getName().starts_with(L"~vn_backlog_")) return false;
+    if (obj.getRunState() == NRunState::destroyed_in_gameplay && obj.getNType() != NType::particle) {
+        LogOrPrint(fmt::format(L"burying: {} (type: {})", obj.getName(), ntype2str(obj.getNType())), LOG_INFO);
+    }
+    return true;
+}
+
+// Children before their parent; answers whether anything was removed.
+bool RemoveDeadBelow(NObj& obj) {
+    CNode& node = obj.GetAbstractState().GetComponent<CNode>();
+    bool removed = false;
+    const std::vector<std::shared_ptr<NObj>> children = node.GetChildren();
+    for (const auto& child : children) removed = RemoveDeadBelow(*child) || removed;
+    removed = node.RemoveChildrenIf([](const std::shared_ptr<NObj>& child) {
+        return child->getRunState() == NRunState::not_created;
+    }) || removed;
+    if (CoreHelper::IsGameplayMode()) {
+        removed = node.RemoveChildrenIf([](const std::shared_ptr<NObj>& child) { return IsBuried(*child); }) || removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+CObjMgr::CObjMgr() {
+    ObjectWaitQueries::Installed().objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
+}
+
+CObjMgr::~CObjMgr() { ObjectWaitQueries::Installed().objectExists = nullptr; }
+
+bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
+    if (!TDL_CHECK_AS(add_entity != nullptr, "add_entity")) return false;
+    const auto guard = LockLocation(fmt::format(L"CObjMgr::AddToEntities. obj name: {}", add_entity->getName()));
+    if (!guard) return false;
+    const tstring name = add_entity->getName();
+    if (!TDL_CHECK_AS(!name.empty(), "!name.empty()")) return false;
+    if (!isValidObjNameFormat(name)) {
+        LogOrPrint(fmt::format(L"(AddToEntities) name:{} is not a valid object name", name), LOG_ERROR);
+        return false;
+    }
+    if (const auto existing = getObjWithName(name)) {
+        LogOrPrint(fmt::format(L"(AddToEntities) name:{} already exists at line:{}", name, existing->getCreatedLineNo()),
+                   LOG_ERROR);
+        return false;
+    }
+    // The automatic mask is found here; it is applied by the mask component, which no
+    // state record carries yet.
+    const SysVars::AutoApplyMask& mask = CoreHelper::SysVars().autoApplyMask.getCurVal(true);
+    if (mask.use) searchObjWithName(mask.mask_name, {NType::mask}, true);
+
+    add_entity->UpdateDFS();
+    NRoot* root = CurrentRoot();
+    const bool attached = root && root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().AddChild(add_entity);
+    return TDL_CHECK_AS(attached,
+                        "root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>(). AddChild(add_entity)");
+}
+
+void CObjMgr::Update_First() {
+    WalkTree(L"CObjMgr::Update_First", [](NObj& obj) { obj.Update_FirstDFS(); }, false);
+}
+
+void CObjMgr::Update() {
+    if (!CoreHelper::CoreVars().gameplaymode) _nameCounters.clear();
+    WalkTree(L"CObjMgr::Update", [](NObj& obj) { obj.UpdateDFS(); }, true);
+}
+
+void CObjMgr::Update_Fixed() {
+    WalkTree(L"CObjMgr::Update_Fixed", [](NObj& obj) { obj.Update_FixedDFS(); }, false);
+}
+
+void CObjMgr::Update_Last() {
+    WalkTree(L"CObjMgr::Update_Last", [](NObj& obj) { obj.Update_LastDFS(); }, false);
+}
+
+bool CObjMgr::RemoveDead() {
+    const auto guard = LockLocation(L"CObjMgr::RemoveDead");
+    if (!guard) return false;
+    NRoot* root = CurrentRoot();
+    return root && RemoveDeadBelow(*root);
+}
+
+void CObjMgr::RemoveEntities() {
+    const auto guard = LockLocation(L"CObjMgr::RemoveEntities");
+    if (!guard) return;
+    if (NRoot* root = CurrentRoot()) root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().RemoveAllChildren();
+    LogOrPrint(L"[RemoveEntities] COMPLETE", LOG_INFO);
+}
+
+void CObjMgr::RemoveEntitiesFromLine(std::int32_t line) {
+    if (!TDL_CHECK_AS(CoreHelper::CoreVars().engineState == EngineState::normal,
+                      "CoreHelper::CoreVars().engineState == EngineState::normal")) {
+        return;
+    }
+    Parser* main = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
+                       ? CParserMgr::GetInstance().MainParser()
+                       : nullptr;
+    std::optional<std::int32_t> kept;
+    if (main) {
+        kept = main->run_info.readlineno;
+        main->run_info.readlineno = line - 1;
+    }
+    Update();
+    if (main) main->run_info.readlineno = *kept;
+    LogOrPrint(fmt::format(L"(Core::RemoveEntitiesFromLine) complete. line: {}", line), LOG_INFO);
+}
+
+bool CObjMgr::IsUnlocked() const {
+    LocationLock& lock = TheLock();
+    if (!lock.mutex.try_lock()) return false;
+    lock.mutex.unlock();
+    return true;
+}
+
+}  // namespace tdl

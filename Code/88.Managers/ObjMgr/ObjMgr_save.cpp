@@ -1,0 +1,76 @@
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include <functional>
+#include <unordered_map>
+
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/Root/NRoot.h"
+#include "80.Obj/System/VarChecker/NVarChecker.h"
+#include "81.Components/Node/CNode.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/VarParserMgr/CheckText.h"
+#include "89.Misc/Helper.h"
+
+namespace tdl {
+
+namespace {
+
+using ObjLoader = std::function<std::shared_ptr<NObj>(const pugi::xml_node&)>;
+
+// Object kind to class loader, for every kind whose class exists.
+const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
+    static const auto* loaders = new std::unordered_map<NType, ObjLoader>{
+        {NType::var_checker, [](const pugi::xml_node& node) -> std::shared_ptr<NObj> {
+             return NVarChecker::CreateFromData(node);
+         }},
+    };
+    return *loaders;
+}
+
+// Makes one saved object and its subtree under `parent`; a subtree that cannot be made
+// is skipped and the answer is false.
+bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
+    const auto type = static_cast<NType>(element.attribute("nType").as_int());
+    const auto loader = ObjLoaders().find(type);
+    if (loader == ObjLoaders().end()) {
+        CheckAs(false, "false", __FILE__, __LINE__, __func__,
+                fmt::format("obj of type: {} not loaded!", NHelper::wideToUtf8(ntype2str(type))));
+        return false;
+    }
+    const std::shared_ptr<NObj> obj = loader->second(element);
+    if (!obj) return false;
+    if (!TDL_CHECK_AS(parent.GetObjComponent<CNode>().AddChild(obj), "parent.GetObjComponent<CNode>().AddChild(obj)")) {
+        return false;
+    }
+    bool all = true;
+    for (const pugi::xml_node& child : element.child("children").children()) {
+        all = CreateFromData_DFS(*obj, child) && all;
+    }
+    return all;
+}
+
+}  // namespace
+
+bool CObjMgr::SaveToData(pugi::xml_node& node) {
+    if (!TDL_CHECK_AS(!node.empty(), "parent_node")) return false;
+    pugi::xml_node entities = node.append_child("Entities");
+    if (NRoot* root = CurrentRoot()) root->SaveObjToDataDFS(entities);
+    return true;
+}
+
+bool CObjMgr::CreateFromData(const pugi::xml_node& node) {
+    const pugi::xml_node entities = node.child("Entities");
+    if (!TDL_CHECK_AS(!entities.empty(), "node")) return false;
+    NRoot* root = CurrentRoot();
+    if (!root) return false;
+    root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().RemoveAllChildren();
+    bool all = true;
+    for (const pugi::xml_node& element : entities.child("obj").child("children").children()) {
+        all = CreateFromData_DFS(*root, element) && all;
+    }
+    return all;
+}
+
+}  // namespace tdl
