@@ -238,7 +238,8 @@ TEST_F(TweenMgrTest, TweensThatAreNeitherTimedNorLinearRunInTheFixedStep) {
     SetUser(L"x", Float(0));
     Tweens().pushExternalTween(TweenInfo(L"x", TweenType::VarChange, TweenMethod::InQuad,
                                          {DT::total_time_ms_no_end, 1000, false}, {0}, {100}, false));
-    runner->StepFrames(5);
+    // Frame steps only: the runner's frames also run the fixed steps.
+    for (int frame = 0; frame < 5; ++frame) Tweens().Update(1000.0 / 60.0);
     EXPECT_EQ(Number(L"x"), 0);
     Tweens().Update_Fixed();  // the first step counts 1 ms
     Tweens().Update_Fixed();  // 21 ms
