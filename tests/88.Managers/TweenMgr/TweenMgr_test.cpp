@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <sstream>
 
+#include "80.Obj/00/NObj.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "TweenTestBase.h"
 
@@ -307,11 +308,20 @@ TEST_F(TweenMgrTest, TheSavedRecord) {
     EXPECT_EQ(loaded->_duration_ms, 1000);
 }
 
-TEST_F(TweenMgrTest, ARecordWithoutTargetOrAttributes) {
+TEST_F(TweenMgrTest, TargetNames) {
+    NObj ball(NType::cg, L"ball");
+    const TweenInfo onObject(&ball, TweenType::MoveX, TweenMethod::Linear, {DT::total_time_ms, 100, false}, {0}, {1},
+                             false);
     pugi::xml_document doc;
+    onObject.SaveToData(doc);
     VarTween(L"", 0, 1, 100).SaveToData(doc);
-    EXPECT_STREQ(doc.first_child().attribute("target").value(), "_undefined_target_");
+    const std::unique_ptr<TweenInfo> loaded = TweenInfo::CreateFromData(doc.first_child());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->target, TweenTarget(tstring(L"ball")));
+    EXPECT_STREQ(doc.last_child().attribute("target").value(), "_undefined_target_");
+}
 
+TEST_F(TweenMgrTest, ARecordWithoutAttributes) {
     pugi::xml_document bare;
     bare.append_child("TweenInfo");
     const std::unique_ptr<TweenInfo> loaded = TweenInfo::CreateFromData(bare.first_child());

@@ -6,6 +6,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
@@ -79,6 +80,7 @@ TweenInfo::TweenInfo(Blank)
       trigger_line(-1) {}
 
 tstring TweenInfo::getTargetName() const {
+    if (const auto* object = std::get_if<NObj*>(&target); object && *object) return (*object)->getName();
     if (const auto* name = std::get_if<tstring>(&target); name && !name->empty()) return *name;
     return L"_undefined_target_";
 }
