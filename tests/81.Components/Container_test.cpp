@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "80.Obj/00/NState_Abstract.h"
+#include "81.Components/Container.h"
+#include "81.Components/Location/CLocation.h"
+#include "81.Components/Node/CNode.h"
+#include "support/SceneFixture.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::UnorderedElementsAre;
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// A component that records its steps under its tag; `onUpdate` runs inside its Update.
+template <char Tag>
+class Recorder : public CComponent {
+public:
+    void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<Recorder>(*this); }
+    void Update() override {
+        Calls().push_back(std::string(1, Tag) + ".Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    bool UpdateInput() override {
+        Calls().push_back(std::string(1, Tag) + ".UpdateInput");
+        return false;
+    }
+    void Release() override { Calls().push_back(std::string(1, Tag) + ".Release"); }
+
+    int value = 0;
+    std::function<void(Recorder&)> onUpdate;
+};
+using A = Recorder<'A'>;
+using B = Recorder<'B'>;
+
+class ContainerTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        Calls().clear();
+    }
+};
+
+TEST_F(ContainerTest, StartsWithTheNodeAndTheLocationOnly) {
+    CComponentContainer plain;
+    EXPECT_FALSE(plain.HasComponent<CNode>());
+    EXPECT_TRUE(plain.GetComponents().empty());
+    NState_Abstract state;
+    EXPECT_TRUE(state.HasComponent<CNode>());
+    EXPECT_TRUE(state.HasComponent<CLocation>());
+    EXPECT_FALSE(state.HasComponent<A>());
+    EXPECT_EQ(state.GetComponents().size(), 2u);
+}
+
+TEST_F(ContainerTest, SecondComponentOfATypeReplacesTheFirst) {
+    CComponentContainer container;
+    container.EmplaceComponent<A>()->value = 1;
+    A* second = container.EmplaceComponent<A>();
+    EXPECT_EQ(&container.GetComponent<A>(), second);
+    EXPECT_EQ(container.GetComponent<A>().value, 0);
+    container.Broadcast_Release();
+    EXPECT_THAT(Calls(), ElementsAre("A.Release"));
+}
+
+TEST_F(ContainerTest, CopiesHaveTheirOwnComponents) {
+    NState_Abstract source;
+    source.EmplaceComponent<A>()->value = 1;
+    source.GetComponent<CLocation>().GetData().created_at = L"first made here";
+    NState_Abstract copy(source);
+    copy.GetComponent<A>().value = 2;
+    EXPECT_EQ(source.GetComponent<A>().value, 1);
+    EXPECT_EQ(copy.GetComponent<A>().GetContainer(), &copy);
+    EXPECT_EQ(copy.GetComponent<CLocation>().GetData().created_at, L"first made here");
+}
+
+TEST_F(ContainerTest, AssignmentKeepsComponentsTheSourceLacks) {
+    CComponentContainer source;
+    source.EmplaceComponent<A>()->value = 5;
+    CComponentContainer target;
+    target.EmplaceComponent<A>();
+    target.EmplaceComponent<B>()->value = 7;
+    target = source;
+    EXPECT_EQ(target.GetComponent<A>().value, 5);
+    EXPECT_EQ(target.GetComponent<B>().value, 7);
+}
+
+TEST_F(ContainerTest, UpdateBroadcastRunsEachComponentsInputRightAfterItsUpdate) {
+    CComponentContainer container;
+    container.Broadcast_Update();
+    EXPECT_TRUE(Calls().empty());
+    container.EmplaceComponent<A>();
+    container.EmplaceComponent<B>();
+    container.Broadcast_Update();
+    ASSERT_EQ(Calls().size(), 4u);
+    for (std::size_t i = 0; i < 4; i += 2) {
+        EXPECT_EQ(Calls()[i].substr(2), "Update");
+        EXPECT_EQ(Calls()[i + 1], Calls()[i].substr(0, 2) + "UpdateInput");
+    }
+    EXPECT_NE(Calls()[0], Calls()[2]);
+}
+
+TEST_F(ContainerTest, AComponentReplacedDuringABroadcastFinishesItsStep) {
+    CComponentContainer container;
+    container.EmplaceComponent<A>()->onUpdate = [&container](A& self) {
+        container.EmplaceComponent<A>()->value = 9;
+        self.value = 1;  // still valid: the old component lives until the broadcast ends
+    };
+    container.Broadcast_Update();
+    EXPECT_EQ(container.GetComponent<A>().value, 9);
+    EXPECT_THAT(Calls(), ElementsAre("A.Update", "A.UpdateInput"));
+}
+
+TEST_F(ContainerTest, MisuseIsAFailedCheck) {
+    CComponentContainer container;
+    CComponentContainer other;
+    std::unique_ptr<CComponent> held = std::make_unique<A>();
+    CComponent* raw = held.get();
+    other.EmplaceComponent(held);
+    std::unique_ptr<CComponent> again(raw);  // the same component, already held by `other`
+    EXPECT_EQ(container.EmplaceComponent(again), nullptr);
+    EXPECT_TRUE(again);
+    again.release();
+    EXPECT_FALSE(container.HasComponent<A>());
+    container.GetComponent<B>().value = 3;
+    EXPECT_FALSE(container.HasComponent<B>());
+    EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("component && !component->_container"),
+                                                     HasSubstr("FUNCTION:GetComponent")));
+}
+
+}  // namespace
+}  // namespace tdl::test
