@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "support/SceneFixture.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class ObjMgrTest : public SceneTest {};
+
+TEST_F(ObjMgrTest, RefusedAdditionsLeaveTheTreeAsItWas) {
+    Line(4);
+    Added(L"hero");
+    Line(9);
+    struct Case {
+        const char* name;
+        const wchar_t* objName;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"NameTaken", L"hero", L"(AddToEntities) name:hero already exists at line:4"},
+        {"LeadingDigit", L"12", L"(AddToEntities) name:12 is not a valid object name"},
+        {"Dot", L"a.b", L"(AddToEntities) name:a.b is not a valid object name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto obj = Probe(c.objName);
+        EXPECT_FALSE(Objects().AddToEntities(obj));
+        EXPECT_THAT(Log(), ElementsAre(c.message));
+        EXPECT_EQ(obj->updates, 0);
+        EXPECT_THAT(ChildNames(Root()), ElementsAre(L"hero"));
+    }
+}
+
+TEST_F(ObjMgrTest, AnAddedObjectIsUpdatedOnceBeforeItIsAttached) {
+    const auto parent = Probe(L"parent");
+    const auto child = Probe(L"child");
+    Attach(*parent, child);
+    EXPECT_TRUE(Objects().AddToEntities(parent));
+    EXPECT_EQ(parent->updates, 1);
+    EXPECT_EQ(child->updates, 1);
+    EXPECT_EQ(parent->GetObjComponent<CNode>().GetParent(), &Root());
+}
+
+TEST_F(ObjMgrTest, AnAdditionFromInsideAWalkIsRefused) {
+    const auto adder = Added(L"adder");
+    const auto late = Probe(L"late");
+    bool added = true;
+    bool unlocked = true;
+    adder->onUpdate = [&](ProbeObj&) {
+        unlocked = Objects().IsUnlocked();
+        added = Objects().AddToEntities(late);
+    };
+    Objects().Update();
+    EXPECT_FALSE(unlocked);
+    EXPECT_FALSE(added);
+    EXPECT_THAT(Log(), ElementsAre(L"Could not acquire lock for location: 'CObjMgr::AddToEntities. obj name: late'. "
+                                   L"possbly already locked at : 'CObjMgr::Update'"));
+    EXPECT_TRUE(Objects().IsUnlocked());
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"adder"));
+}
+
+TEST_F(ObjMgrTest, OutsidePlayModeDestroyedObjectsStayForARollback) {
+    Line(2);
+    const auto early = Added(L"early");
+    Line(10);
+    const auto late = Added(L"late");
+    Line(12);
+    early->Destroy();
+    EXPECT_FALSE(Objects().RemoveDead());
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"early", L"late"));
+
+    Line(5);
+    Objects().Update();
+    EXPECT_EQ(early->getRunState(), NRunState::alive);
+    EXPECT_EQ(early->restores, 1);
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"early"));
+    EXPECT_EQ(late->releases, 0);
+}
+
+TEST_F(ObjMgrTest, AnObjectNotYetCreatedAtTheCurrentLineLeavesTheTree) {
+    Line(10);
+    const auto ahead = Probe(L"ahead");
+    Line(7);
+    EXPECT_TRUE(Objects().AddToEntities(ahead));
+    EXPECT_EQ(ahead->getRunState(), NRunState::not_created);
+    EXPECT_EQ(ahead->updates, 0);
+    EXPECT_TRUE(Objects().RemoveDead());
+    EXPECT_THAT(ChildNames(Root()), IsEmpty());
+    EXPECT_EQ(ahead->releases, 0);
+}
+
+TEST_F(ObjMgrTest, PlayModeBuriesTheDestroyedDeepestFirst) {
+    Begin(true);
+    const auto parent = Added(L"parent");
+    const auto child = Probe(L"child");
+    const auto particle = Probe(L"spark", NType::particle);
+    Attach(*parent, child);
+    Attach(*child, particle);
+    Added(L"~vn_backlog_line");
+    Added(L"bystander");
+    for (const wchar_t* name : {L"parent", L"~vn_backlog_line"}) {
+        for (const auto& obj : Root().GetObjComponent<CNode>().GetChildren()) {
+            if (obj->getName() == name) obj->Destroy();
+        }
+    }
+    Log();
+    EXPECT_TRUE(Objects().RemoveDead());
+    EXPECT_THAT(Log(), ElementsAre(L"burying: child (type: empty)", L"burying: parent (type: empty)"));
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"~vn_backlog_line", L"bystander"));
+    EXPECT_FALSE(Objects().RemoveDead());
+}
+
+TEST_F(ObjMgrTest, PhasesWalkTheLiveTree) {
+    const auto obj = Added(L"obj");
+    const int afterAdd = obj->updates;
+    Objects().Update_First();
+    Objects().Update();
+    Objects().Update_Fixed();
+    Objects().Update_Last();
+    EXPECT_EQ(obj->updates, afterAdd + 1);
+    EXPECT_EQ(obj->fixedUpdates, 1);
+}
+
+TEST_F(ObjMgrTest, RemovingTheEntitiesDestroysEveryObject) {
+    const auto a = Added(L"a");
+    const auto b = Added(L"b");
+    Objects().RemoveEntities();
+    EXPECT_THAT(Log(), ElementsAre(L"[RemoveEntities] COMPLETE"));
+    EXPECT_THAT(ChildNames(Root()), IsEmpty());
+    EXPECT_EQ(a->getRunState(), NRunState::destroyed);
+    EXPECT_EQ(b->releases, 1);
+}
+
+}  // namespace
+}  // namespace tdl::test
