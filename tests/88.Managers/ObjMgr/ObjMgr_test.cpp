@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 class ObjMgrTest : public SceneTest {};
@@ -134,6 +139,70 @@ TEST_F(ObjMgrTest, RemovingTheEntitiesDestroysEveryObject) {
     EXPECT_THAT(ChildNames(Root()), IsEmpty());
     EXPECT_EQ(a->getRunState(), NRunState::destroyed);
     EXPECT_EQ(b->releases, 1);
+}
+
+class ObjTreeSaveTest : public SceneTest {};
+
+TEST_F(ObjTreeSaveTest, OnlyLiveSavedObjectsAreWrittenWithTheirSubtrees) {
+    const auto a = Added(L"a");
+    const auto dead = Probe(L"dead");
+    Attach(*a, dead);
+    Attach(*dead, Probe(L"below"));
+    Added(L"hidden");
+    Line(2);
+    dead->Destroy();
+    CoreHelper::SysVars().noSaveRange.setCurVal(L"idd");
+    pugi::xml_document doc;
+    pugi::xml_node top = doc;
+    EXPECT_TRUE(Objects().SaveToData(top));
+    const pugi::xml_node root = doc.child("Entities").child("obj");
+    EXPECT_STREQ(root.attribute("name").as_string(), "vn_root");
+    EXPECT_EQ(root.attribute("nType").as_int(), 2);
+    std::vector<std::string> elements;
+    for (const pugi::xml_node& child : root.children()) elements.push_back(child.name());
+    EXPECT_THAT(elements, ElementsAre("components", "obj_properties", "children"));
+    const pugi::xml_node saved = root.child("children").child("obj");
+    EXPECT_STREQ(saved.attribute("name").as_string(), "a");
+    EXPECT_FALSE(saved.next_sibling());
+    EXPECT_FALSE(saved.child("children").first_child());
+    EXPECT_STREQ(saved.child("components").child("CNode").attribute("_on_destroy").value(), "");
+}
+
+TEST_F(ObjTreeSaveTest, LoadingSkipsWhatItCannotMake) {
+    pugi::xml_document doc;
+    doc.load_string(R"(<Entities><obj name="vn_root" nType="2"><children>
+        <obj name="f" nType="8"><children><obj name="w0" nType="22"/></children></obj>
+        <obj name="w" nType="22"><components><CTweenCtrl/><CNode _on_destroy="x"/></components>
+          <properties _check_var_equation="1" _command_on_var_update="note {}"/></obj>
+        </children></obj></Entities>)");
+    runner->AddCommand(L"note", [](const ParseInfo&) { return CommandResult::success; });
+    Added(L"old");
+    EXPECT_FALSE(Objects().CreateFromData(doc));
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"w"));
+    EXPECT_EQ(Root().GetObjComponent<CNode>().GetChildren()[0]->GetObjComponent<CNode>()._on_destroy, L"x");
+    EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("INFO: obj of type: face not loaded!")));
+    EXPECT_THAT(Log(), Contains(L"(warning) not loading component: CTweenCtrl for object: w"));
+
+    pugi::xml_document empty;
+    EXPECT_FALSE(Objects().CreateFromData(empty));
+    EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("FAILED CHECK: node")));
+}
+
+TEST_F(ObjTreeSaveTest, AWaitForDestructionEndsOnceTheObjectIsGone) {
+    Begin(true);
+    const auto hero = Added(L"hero");
+    std::vector<std::wstring> notes;
+    runner->AddCommand(L"note", [&](const ParseInfo&) {
+        notes.push_back(L"after");
+        return CommandResult::success;
+    });
+    project.Write("Data/Scripts/main.txt", "wait obj_destroy hero\nnote\n");
+    ASSERT_TRUE(runner->Start(L"main.txt"));
+    runner->StepFrames(3);
+    EXPECT_TRUE(notes.empty());
+    hero->Destroy();
+    runner->StepFrames(2);
+    EXPECT_THAT(notes, ElementsAre(L"after"));
 }
 
 }  // namespace
