@@ -120,8 +120,10 @@ bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
     }
     // The automatic mask is found here; it is applied by the mask component, which no
     // state record carries yet.
-    const SysVars::AutoApplyMask& mask = CoreHelper::SysVars().autoApplyMask.getCurVal(true);
-    if (mask.use) searchObjWithName(mask.mask_name, {NType::mask}, true);
+    if (CoreHelper::SysVars_Exists()) {
+        const SysVars::AutoApplyMask& mask = CoreHelper::SysVars().autoApplyMask.getCurVal(true);
+        if (mask.use) searchObjWithName(mask.mask_name, {NType::mask}, true);
+    }
 
     add_entity->UpdateDFS();
     NRoot* root = CurrentRoot();
