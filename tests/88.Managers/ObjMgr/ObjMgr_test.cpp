@@ -5,6 +5,8 @@
 
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
@@ -97,6 +99,21 @@ TEST_F(ObjMgrTest, AnObjectNotYetCreatedAtTheCurrentLineLeavesTheTree) {
     EXPECT_TRUE(Objects().RemoveDead());
     EXPECT_THAT(ChildNames(Root()), IsEmpty());
     EXPECT_EQ(ahead->releases, 0);
+}
+
+TEST_F(ObjMgrTest, RemovingEntitiesFromALineRollsTheTreeBack) {
+    project.Write("Data/Scripts/main.txt", "\n");
+    ASSERT_TRUE(runner->Start(L"main.txt"));
+    std::int32_t& line = CParserMgr::GetInstance().MainParser()->run_info.readlineno;
+    line = 3;
+    Added(L"early");
+    line = 8;
+    Added(L"late");
+    Log();
+    Objects().RemoveEntitiesFromLine(5);
+    EXPECT_EQ(line, 8);
+    EXPECT_THAT(Log(), ElementsAre(L"(Core::RemoveEntitiesFromLine) complete. line: 5"));
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"early"));
 }
 
 TEST_F(ObjMgrTest, PlayModeBuriesTheDestroyedDeepestFirst) {
