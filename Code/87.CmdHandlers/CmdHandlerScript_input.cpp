@@ -92,8 +92,7 @@ CommandResult Execute_inputLock(const ParseInfo& info) {
     if (!NHelper::checkStringIsBool(info.tokens.at(1))) return CommandResult{15};
     if (!CoreHelper::SysVars_Exists()) return CommandResult{12};
     SysVars& sys = CoreHelper::SysVars();
-    const Spaces& spaces = sys.screenSpaceStack.getCurVal(true);
-    const tstring top = spaces.empty() ? tstring() : spaces.back().name;
+    const tstring top = sys.TopScreenSpaceName(true);
     auto& locked = sys.input_locked_screenspaces.pushCurVal();
     if (info.tokens[1] == L"true") {
         locked.insert(top);

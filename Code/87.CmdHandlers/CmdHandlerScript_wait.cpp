@@ -48,8 +48,8 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
     const std::size_t n = info.tokens.size();
     const ScriptServices& services = ScriptServices::Installed();
     if (n == 3 && IsTarget(info, L"buttonSelect")) {
-        const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
-        const std::int32_t opener = spaces.empty() ? -1 : spaces.back().source_parser_unique_id;
+        const SysVars::ScreenSpaceInfo* top = CoreHelper::SysVars().TopScreenSpace(true);
+        const std::int32_t opener = top ? top->source_parser_unique_id : -1;
         if (opener != parser.run_info.unique_id) {
             LogOrPrint(fmt::format(L"button clicks only affect screenspace base stack script: (id: {})", opener),
                        LOG_ERROR);

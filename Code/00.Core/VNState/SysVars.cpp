@@ -83,6 +83,16 @@ void SysVars::trimAllToCurLine() {
     vars[L"vn_sysVoicePlayType"] = ByteVariable(sysVoicePlayConfig.getCurVal(true).method);
 }
 
+const SysVars::ScreenSpaceInfo* SysVars::TopScreenSpace(bool trim) {
+    const auto& spaces = screenSpaceStack.getCurVal(trim);
+    return spaces.empty() ? nullptr : &spaces.back();
+}
+
+tstring SysVars::TopScreenSpaceName(bool trim) {
+    const ScreenSpaceInfo* top = TopScreenSpace(trim);
+    return top ? top->name : tstring();
+}
+
 tstring SysVars::GetCurBacklogUseTextboxName() { return curBacklogUseTextboxName.getCurVal(true); }
 
 tstring SysVars::GetCurUseTextareaName() { return curUseTextareaName.getCurVal(true); }

@@ -143,6 +143,11 @@ public:
     void trimAllToCurLine();
 
     tstring GetCurBacklogUseTextboxName();
+    // The current screen space (the innermost open one) at the current line, trimmed to it
+    // first when asked; null when none is open.
+    const ScreenSpaceInfo* TopScreenSpace(bool trim);
+    // Its name; empty when none is open.
+    tstring TopScreenSpaceName(bool trim);
     tstring GetCurUseTextareaName();
 
     // Sets the defaults of a fixed list of members at the current line; always true.

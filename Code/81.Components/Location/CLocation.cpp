@@ -30,8 +30,8 @@ void CLocation::Update_First() {
 
 bool CLocation::IsInCurrentScreenSpace() const {
     if (!CoreHelper::SysVars_Exists()) return false;
-    const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
-    return !spaces.empty() && spaces.back().name == _data.screenspace_name;
+    const SysVars::ScreenSpaceInfo* top = CoreHelper::SysVars().TopScreenSpace(true);
+    return top && top->name == _data.screenspace_name;
 }
 
 void CLocation::SaveToData(pugi::xml_node& components) const {

@@ -9,15 +9,6 @@
 
 namespace tdl {
 
-namespace {
-
-tstring TopScreenSpaceName(SysVars& sys) {
-    const auto& spaces = sys.screenSpaceStack.getCurVal(true);
-    return spaces.empty() ? tstring() : spaces.back().name;
-}
-
-}  // namespace
-
 bool CInputMgr::AddKeyTrigger(const tstring& key, std::uint8_t keystate, const SysVars::KeyTriggerInfo& trigger) {
     if (!_data.tdlkey_states.contains(key)) {
         LogOrPrint(fmt::format(L"invalid tdlkey: '{}'", key), LOG_ERROR);
@@ -25,7 +16,7 @@ bool CInputMgr::AddKeyTrigger(const tstring& key, std::uint8_t keystate, const S
     }
     if (!CoreHelper::SysVars_Exists()) return false;
     SysVars& sys = CoreHelper::SysVars();
-    const tstring space = TopScreenSpaceName(sys);
+    const tstring space = sys.TopScreenSpaceName(true);
     sys.keyTriggers.pushCurVal()[space][key][keystate] = trigger;
     return true;
 }
@@ -33,7 +24,7 @@ bool CInputMgr::AddKeyTrigger(const tstring& key, std::uint8_t keystate, const S
 void CInputMgr::ResetKeyTriggers() {
     if (!CoreHelper::SysVars_Exists()) return;
     SysVars& sys = CoreHelper::SysVars();
-    const tstring space = TopScreenSpaceName(sys);
+    const tstring space = sys.TopScreenSpaceName(true);
     sys.keyTriggers.pushCurVal().erase(space);
 }
 

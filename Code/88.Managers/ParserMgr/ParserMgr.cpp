@@ -191,11 +191,7 @@ bool CParserMgr::PopParser() {
     if (!TDL_CHECK_AS(_parserDeque.size() >= 2, "_parserDeque.size() >= 2")) return false;
     const int top = GetParserCount() - 1;
     if (_base_parser_index == top) {
-        tstring name;
-        if (CoreHelper::SysVars_Exists()) {
-            const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
-            if (!spaces.empty()) name = spaces.back().name;
-        }
+        const tstring name = CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().TopScreenSpaceName(true) : tstring();
         LogOrPrint(fmt::format(L"attempting to pop parser that is the base of the current screenspace: '{}'. likely "
                                L"FATAL ERROR",
                                name),

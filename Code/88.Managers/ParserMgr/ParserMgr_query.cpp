@@ -45,8 +45,8 @@ Parser* CParserMgr::CurParser_Parsing() {
 Parser* CParserMgr::FindScreenSpaceOpener(const char* function) {
     Parser* opener = nullptr;
     if (CoreHelper::SysVars_Exists()) {
-        const auto& spaces = CoreHelper::SysVars().screenSpaceStack.getCurVal(true);
-        if (!spaces.empty()) opener = GetParserByUniqueId(spaces.back().source_parser_unique_id);
+        const SysVars::ScreenSpaceInfo* top = CoreHelper::SysVars().TopScreenSpace(true);
+        if (top) opener = GetParserByUniqueId(top->source_parser_unique_id);
     }
     TDL_CHECK_AS_IN(opener != nullptr, "parser", function);
     return opener;

@@ -3,7 +3,6 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <utility>
 
 #include "00.Core/CoreHelper.h"
@@ -113,8 +112,7 @@ std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
 
 double CTweenMgr::interpolate(const TweenInfo& tween, double elapsed_ms, float current, double initial,
                               double destination, double duration_ms) {
-    constexpr double kLeaveAlone = FLT_MIN;
-    if (initial == kLeaveAlone || destination == kLeaveAlone) return current;
+    if (initial == TweenHelper::kLeaveAlone || destination == TweenHelper::kLeaveAlone) return current;
     if (duration_ms <= 0 || elapsed_ms >= duration_ms) return destination;
     const double t = elapsed_ms / duration_ms;
     if (tween.method != TweenMethod::Linear || IsRotation(tween.tweenType)) {

@@ -30,9 +30,7 @@ double Distance(const std::vector<float>& from, const std::vector<float>& to) {
 }
 
 tstring InnermostScreenSpaceName() {
-    if (!CoreHelper::SysVars_Exists()) return {};
-    const auto& stack = CoreHelper::SysVars().screenSpaceStack.getCurVal(false);
-    return stack.empty() ? tstring() : stack.back().name;
+    return CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().TopScreenSpaceName(false) : tstring();
 }
 
 }  // namespace
