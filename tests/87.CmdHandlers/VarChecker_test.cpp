@@ -170,7 +170,9 @@ TEST_F(VarCheckerTest, ChangesUnderAnotherScreenSpaceShowWhenItsOwnIsBack) {
     Run(L"varChecker watch x note {}");
     Frame(0);
     NewNotes();
-    Sys().screenSpaceStack.pushCurVal().push_back({L"menu"});
+    SysVars::ScreenSpaceInfo menu;
+    menu.name = L"menu";
+    Sys().screenSpaceStack.pushCurVal().push_back(menu);
     SetUser(L"x", Int(2), VNVarRange::DATA);
     Frame(1);
     EXPECT_THAT(NewNotes(), IsEmpty());

@@ -52,7 +52,9 @@ TEST_F(NObjTest, RollbackBeforeCreationSkipsTheObjectWithoutReleasingIt) {
         const auto child = Made(L"child");
         Attach(*parent, child);
         Line(5);
-        if (c.readFirst) EXPECT_EQ(parent->getRunState(), NRunState::not_created);
+        if (c.readFirst) {
+            EXPECT_EQ(parent->getRunState(), NRunState::not_created);
+        }
         parent->UpdateDFS();
         EXPECT_EQ(parent->RunStates(), c.after);
         EXPECT_EQ(parent->updates + child->updates, 0);
