@@ -20,29 +20,18 @@ CComponentContainer& CComponentContainer::operator=(const CComponentContainer& o
     return *this;
 }
 
-CComponentContainer::CComponentContainer(CComponentContainer&& other) noexcept
-    : _owner(other._owner), _components(std::move(other._components)) {
-    other._components.clear();
-    ClaimComponents();
-    other._broadcastList.clear();
-}
+CComponentContainer::CComponentContainer(CComponentContainer&& other) noexcept { *this = std::move(other); }
 
 CComponentContainer& CComponentContainer::operator=(CComponentContainer&& other) noexcept {
     if (this == &other) return *this;
     _owner = other._owner;
     _components = std::move(other._components);
     other._components.clear();
-    ClaimComponents();
-    other._broadcastList.clear();
+    for (const auto& entry : _components) entry.second->_container = this;
     return *this;
 }
 
 CComponentContainer::~CComponentContainer() = default;
-
-void CComponentContainer::ClaimComponents() {
-    for (const auto& entry : _components) entry.second->_container = this;
-    RebuildBroadcastList();
-}
 
 CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& component) {
     if (!TDL_CHECK_AS(component && !component->_container, "component && !component->_container")) return nullptr;
@@ -50,7 +39,6 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
     if (slot && _broadcastDepth > 0) _replacedDuringBroadcast.push_back(std::move(slot));
     slot = std::move(component);
     slot->_container = this;
-    RebuildBroadcastList();
     return slot.get();
 }
 
@@ -61,14 +49,11 @@ CComponent* CComponentContainer::Find(const std::type_info& type) const {
 
 void CComponentContainer::ReportMissingComponent() { TDL_CHECK_AS_IN(false, "false", "GetComponent"); }
 
-void CComponentContainer::RebuildBroadcastList() {
-    _broadcastList.clear();
-    for (const auto& entry : _components) _broadcastList.push_back(entry.second.get());
-}
-
 template <class Step>
 void CComponentContainer::Broadcast(Step step) {
-    const std::vector<CComponent*> list = _broadcastList;
+    std::vector<CComponent*> list;
+    list.reserve(_components.size());
+    for (const auto& entry : _components) list.push_back(entry.second.get());
     ++_broadcastDepth;
     for (CComponent* component : list) step(*component);
     if (--_broadcastDepth == 0) _replacedDuringBroadcast.clear();

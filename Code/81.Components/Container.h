@@ -71,8 +71,6 @@ public:
 private:
     CComponent* Find(const std::type_info& type) const;
     static void ReportMissingComponent();
-    void RebuildBroadcastList();
-    void ClaimComponents();
     // Calls `step` on every component listed when the broadcast starts. A component that
     // a step replaces is kept until the outermost broadcast ends.
     template <class Step>
@@ -80,7 +78,6 @@ private:
 
     NObj* _owner = nullptr;
     Table _components;
-    std::vector<CComponent*> _broadcastList;
     int _broadcastDepth = 0;
     std::vector<std::unique_ptr<CComponent>> _replacedDuringBroadcast;
 };
