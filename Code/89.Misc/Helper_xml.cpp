@@ -85,6 +85,14 @@ std::string toXml(const tstring& text) { return NHelper::wideToUtf8(text); }
 
 tstring fromXml(const char* utf8Text) { return NHelper::utf8ToWide(utf8Text == nullptr ? "" : utf8Text); }
 
+void appendTextAttribute(pugi::xml_node node, const char* name, const tstring& text) {
+    node.append_attribute(name).set_value(toXml(text).c_str());
+}
+
+tstring readTextAttribute(const pugi::xml_node& node, const char* name) {
+    return fromXml(node.attribute(name).value());
+}
+
 bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
     if (!CStreamLoadMgr::Exists()) {
         LogRequiresLoader();

@@ -23,6 +23,11 @@ namespace tdl::NHelperXML {
 std::string toXml(const tstring& text);
 tstring fromXml(const char* utf8Text);
 
+// Appends a text attribute, written as UTF-8.
+void appendTextAttribute(pugi::xml_node node, const char* name, const tstring& text);
+// The text an attribute holds; empty when it is missing.
+tstring readTextAttribute(const pugi::xml_node& node, const char* name);
+
 // The number an attribute holds, read without the process locale; 0 when the attribute is
 // missing or holds no number of the type.
 template <class T>

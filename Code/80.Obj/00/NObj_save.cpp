@@ -11,6 +11,7 @@
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -42,7 +43,7 @@ bool NObj::SaveObjToDataDFS(pugi::xml_node& parent_node) {
     if (state != NRunState::alive || !PassesSaveFilter()) return true;
 
     pugi::xml_node obj_node = parent_node.append_child("obj");
-    obj_node.append_attribute("name") = NHelper::wideToUtf8(name).c_str();
+    NHelperXML::appendTextAttribute(obj_node, "name", name);
     obj_node.append_attribute("nType") = static_cast<int>(_ntype);
     pugi::xml_node components = obj_node.append_child("components");
     NState_Abstract& current = GetAbstractState();
@@ -65,7 +66,7 @@ bool NObj::InitFromData(const pugi::xml_node& obj_node) {
         const auto loader = ComponentLoaders().find(element.name());
         if (loader == ComponentLoaders().end()) {
             LogOrPrint(fmt::format(L"not loading component: {} for object: {}", NHelper::utf8ToWide(element.name()),
-                                   NHelper::utf8ToWide(obj_node.attribute("name").as_string())),
+                                   NHelperXML::readTextAttribute(obj_node, "name")),
                        LOG_WARNING);
             continue;
         }

@@ -5,7 +5,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 
 namespace tdl {
 
@@ -36,20 +36,20 @@ bool CLocation::IsInCurrentScreenSpace() const {
 
 void CLocation::SaveToData(pugi::xml_node& components) const {
     pugi::xml_node node = components.append_child("CLocation");
-    node.append_attribute("screenspace_name") = NHelper::wideToUtf8(_data.screenspace_name).c_str();
+    NHelperXML::appendTextAttribute(node, "screenspace_name", _data.screenspace_name);
     node.append_attribute("screenspace_index") = _data.screenspace_index;
     node.append_attribute("parser_unique_id") = _data.parser_unique_id;
-    node.append_attribute("created_at") = NHelper::wideToUtf8(_data.created_at).c_str();
+    NHelperXML::appendTextAttribute(node, "created_at", _data.created_at);
 }
 
 std::unique_ptr<CLocation> CLocation::CreateFromData(const pugi::xml_node& component_node) {
     if (!IsOwnElement(component_node, "CLocation")) return nullptr;
     auto location = std::make_unique<CLocation>();
     LocationData& data = location->_data;
-    data.screenspace_name = NHelper::utf8ToWide(component_node.attribute("screenspace_name").as_string());
+    data.screenspace_name = NHelperXML::readTextAttribute(component_node, "screenspace_name");
     data.screenspace_index = component_node.attribute("screenspace_index").as_int();
     data.parser_unique_id = component_node.attribute("parser_unique_id").as_int();
-    data.created_at = NHelper::utf8ToWide(component_node.attribute("created_at").as_string());
+    data.created_at = NHelperXML::readTextAttribute(component_node, "created_at");
     return location;
 }
 

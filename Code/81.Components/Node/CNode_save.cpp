@@ -1,18 +1,18 @@
 #include <pugixml.hpp>
 
 #include "81.Components/Node/CNode.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/Helper_xml.h"
 
 namespace tdl {
 
 void CNode::SaveToData(pugi::xml_node& components) const {
-    components.append_child("CNode").append_attribute("_on_destroy") = NHelper::wideToUtf8(_on_destroy).c_str();
+    NHelperXML::appendTextAttribute(components.append_child("CNode"), "_on_destroy", _on_destroy);
 }
 
 std::unique_ptr<CNode> CNode::CreateFromData(const pugi::xml_node& component_node) {
     if (!IsOwnElement(component_node, "CNode")) return nullptr;
     auto node = std::make_unique<CNode>();
-    node->_on_destroy = NHelper::utf8ToWide(component_node.attribute("_on_destroy").as_string());
+    node->_on_destroy = NHelperXML::readTextAttribute(component_node, "_on_destroy");
     return node;
 }
 

@@ -13,11 +13,9 @@ namespace tdl {
 
 namespace {
 
+using NHelperXML::appendTextAttribute;
 using NHelperXML::readNumberAttribute;
-
-void SetText(pugi::xml_node& node, const char* name, const tstring& text) {
-    node.append_attribute(name).set_value(NHelperXML::toXml(text).c_str());
-}
+using NHelperXML::readTextAttribute;
 
 void SetNumber(pugi::xml_node& node, const char* name, double value) {
     node.append_attribute(name).set_value(fmt::format("{:.17g}", value).c_str());
@@ -44,19 +42,17 @@ void LoadValues(const pugi::xml_node& parent, const char* name, std::vector<floa
     }
 }
 
-tstring Text(const pugi::xml_node& node, const char* name) { return NHelperXML::fromXml(node.attribute(name).value()); }
-
 bool Bool(const pugi::xml_node& node, const char* name) { return node.attribute(name).as_bool(false); }
 
 }  // namespace
 
 void TweenInfo::SaveToData(pugi::xml_node& parent) const {
     pugi::xml_node node = parent.append_child("TweenInfo");
-    SetText(node, "target", getTargetName());
+    appendTextAttribute(node, "target", getTargetName());
     SetInteger(node, "tweenType", static_cast<int>(tweenType));
     SetInteger(node, "method", static_cast<int>(method));
     SetBool(node, "killEntityWhenDone", killEntityWhenDone);
-    SetText(node, "source_script_custom_id", source_script_custom_id);
+    appendTextAttribute(node, "source_script_custom_id", source_script_custom_id);
     SetInteger(node, "source_script_id", source_script_id);
     SetBool(node, "isSyncCmd", isSyncCmd);
     SetNumber(node, "passed_ms", passed_ms);
@@ -64,12 +60,12 @@ void TweenInfo::SaveToData(pugi::xml_node& parent) const {
     SetNumber(node, "duration.time", duration.time);
     SetBool(node, "duration.one_frame_only", duration.one_frame_only);
     SetNumber(node, "_duration_ms", _duration_ms);
-    SetText(node, "tween_loop_cmd", tween_loop_cmd);
+    appendTextAttribute(node, "tween_loop_cmd", tween_loop_cmd);
     SetInteger(node, "tween_play_type", static_cast<int>(tween_play_type));
     SetInteger(node, "tween_reps_dest", tween_reps_dest);
     SetInteger(node, "tween_reps_cur", tween_reps_cur);
     SetInteger(node, "trigger_line", trigger_line);
-    SetText(node, "screenspace_name", screenspace_name);
+    appendTextAttribute(node, "screenspace_name", screenspace_name);
     SetInteger(node, "skip_condition", static_cast<int>(skip_condition));
     SaveValues(node, "initVals", initVals);
     SaveValues(node, "destVals", destVals);
@@ -83,11 +79,11 @@ std::unique_ptr<TweenInfo> TweenInfo::CreateFromData(const pugi::xml_node& node)
     auto tween = std::unique_ptr<TweenInfo>(new TweenInfo(Blank{}));
     // An object's record comes back by the object's name; its tween component binds it
     // to the object again.
-    tween->target = Text(node, "target");
+    tween->target = readTextAttribute(node, "target");
     tween->tweenType = static_cast<TweenType>(readNumberAttribute<int>(node, "tweenType"));
     tween->method = static_cast<TweenMethod>(readNumberAttribute<int>(node, "method"));
     tween->killEntityWhenDone = Bool(node, "killEntityWhenDone");
-    tween->source_script_custom_id = Text(node, "source_script_custom_id");
+    tween->source_script_custom_id = readTextAttribute(node, "source_script_custom_id");
     tween->source_script_id = readNumberAttribute<std::int32_t>(node, "source_script_id");
     tween->isSyncCmd = Bool(node, "isSyncCmd");
     tween->passed_ms = readNumberAttribute<double>(node, "passed_ms");
@@ -95,12 +91,12 @@ std::unique_ptr<TweenInfo> TweenInfo::CreateFromData(const pugi::xml_node& node)
     tween->duration.time = readNumberAttribute<double>(node, "duration.time");
     tween->duration.one_frame_only = Bool(node, "duration.one_frame_only");
     tween->_duration_ms = readNumberAttribute<double>(node, "_duration_ms");
-    tween->tween_loop_cmd = Text(node, "tween_loop_cmd");
+    tween->tween_loop_cmd = readTextAttribute(node, "tween_loop_cmd");
     tween->tween_play_type = static_cast<TweenPlayType>(readNumberAttribute<std::int32_t>(node, "tween_play_type"));
     tween->tween_reps_dest = readNumberAttribute<std::int32_t>(node, "tween_reps_dest");
     tween->tween_reps_cur = readNumberAttribute<std::int32_t>(node, "tween_reps_cur");
     tween->trigger_line = readNumberAttribute<std::int32_t>(node, "trigger_line");
-    tween->screenspace_name = Text(node, "screenspace_name");
+    tween->screenspace_name = readTextAttribute(node, "screenspace_name");
     tween->skip_condition = static_cast<TweenSkipCondition>(readNumberAttribute<std::int32_t>(node, "skip_condition"));
     LoadValues(node, "initVals", tween->initVals);
     LoadValues(node, "destVals", tween->destVals);
