@@ -148,14 +148,15 @@ void ScriptRunner::StepFrames(int frames) {
 
 void ScriptRunner::StepFrame() {
     _clock.AdvanceMs(_options.frameMs);
-    CTimeMgr::GetInstance().AddUpdateFrame();
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    time.AddUpdateFrame();
     CoreHelper::SysVars().trimAllToCurLine();
     CObjMgr& objects = CObjMgr::GetInstance();
+    CTweenMgr& tweens = CTweenMgr::GetInstance();
     objects.Update_First();
     objects.Update();
-    CTweenMgr::GetInstance().Update(CTimeMgr::GetInstance().GetDeltaUpdateMs());
+    tweens.Update(time.GetDeltaUpdateMs());
     CParserMgr::GetInstance().Continue(_options.frameMs);
-    CTimeMgr& time = CTimeMgr::GetInstance();
     if (time.IsFixedUpdateDue()) {
         // The core's catch-up: one fixed step per whole interval elapsed.
         const double interval = time.GetFixedUpdateLapseMs();
@@ -163,7 +164,7 @@ void ScriptRunner::StepFrame() {
         const int steps = static_cast<int>(static_cast<double>(lag_ms) / interval);
         for (int i = 0; i < steps; ++i) {
             objects.Update_Fixed();
-            CTweenMgr::GetInstance().Update_Fixed();
+            tweens.Update_Fixed();
         }
         time.AdvanceFixedUpdateTime(static_cast<int>(steps * interval));
         time.AddFixedUpdateFrame();
