@@ -25,6 +25,8 @@ tstring ntype2str(const NType& type);
 // story state.
 NRoot* CurrentRoot();
 NObj* CurrentSystemEntity();
+// Whether a user variable bears `name` at the current line; such a name is no object's.
+bool IsUserVariable(const tstring& name);
 
 // ---- names (ObjHelper_names.cpp)
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "00.Core/CoreHelper.h"
-#include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Node/CNode.h"
@@ -37,7 +35,7 @@ bool isValidObjNameFormat(const tstring& name) {
     }
     if (NHelper::checkStringIsNumber(name.substr(0, 1)) || NHelper::checkStringIsBool(name)) return false;
     if (name.find_first_of(L"./") != tstring::npos) return false;
-    if (CoreHelper::SysVars_Exists() && CoreHelper::SysVars().userVars.getCurVal(true).contains(name)) {
+    if (IsUserVariable(name)) {
         LogOrPrint(fmt::format(L"(isValidObjNameFormat) name: '{}', is an already existing user var name.", name),
                    LOG_WARNING);
         return false;

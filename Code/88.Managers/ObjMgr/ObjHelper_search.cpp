@@ -77,10 +77,6 @@ tstring Expand(const tstring& text) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : NHelper::removeQuotes(text);
 }
 
-bool IsUserVariable(const tstring& name) {
-    return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().userVars.getCurVal(true).contains(name);
-}
-
 // Stands for a name that a user variable has taken. Never destroyed.
 const std::shared_ptr<NObj>& VariablePlaceholder() {
     static auto* placeholder = new std::shared_ptr<NObj>(std::make_shared<NObj>(NType::variable, tstring()));
@@ -88,6 +84,10 @@ const std::shared_ptr<NObj>& VariablePlaceholder() {
 }
 
 }  // namespace
+
+bool IsUserVariable(const tstring& name) {
+    return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().userVars.getCurVal(true).contains(name);
+}
 
 NRoot* CurrentRoot() {
     Entities* entities = CurrentEntities();
