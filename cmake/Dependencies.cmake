@@ -13,6 +13,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LUA53 REQUIRED IMPORTED_TARGET lua5.3-c++)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 
 set(TDL_CORE_LIBRARIES
   Threads::Threads
@@ -28,6 +30,11 @@ set(TDL_CORE_LIBRARIES
   PkgConfig::GLESV2
   PkgConfig::SNDFILE
   PkgConfig::LUA53
+)
+# Image decoding and encoding stay inside the platform layer.
+set(TDL_CORE_PRIVATE_LIBRARIES
+  PkgConfig::STB
+  PkgConfig::WEBP
 )
 
 if(TDL_BUILD_TESTS)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Platform/Media/Image.h"
+
+namespace tdl::platform {
+
+// The PNG file of an 8-bit image (R8, RG8, RGB8 or RGBA8); nothing, with one line on the
+// error channel, for a 16-bit image.
+std::optional<std::string> EncodePng(const Image& image);
+
+// Encodes and writes the file atomically: true when the whole file is in place. On false
+// nothing was written and one line on the error channel says why.
+bool ExportPng(const Image& image, const std::string& path);
+
+}  // namespace tdl::platform

@@ -1,0 +1,150 @@
+#include "support/ImageFiles.h"
+
+#include <stb_image_write.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <array>
+#include <memory>
+
+namespace tdl::test {
+
+namespace {
+
+std::uint32_t Crc32(const std::string& bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void PutBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    out += typed;
+    PutBigEndian(out, Crc32(typed));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::string StoredZlib(const std::string& raw) {
+    std::string out = "\x78\x01";
+    std::size_t offset = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(raw.size() - offset, 0xFFFF);
+        const bool last = offset + length == raw.size();
+        out.push_back(last ? 1 : 0);
+        out.push_back(static_cast<char>(length & 0xFF));
+        out.push_back(static_cast<char>(length >> 8));
+        out.push_back(static_cast<char>(~length & 0xFF));
+        out.push_back(static_cast<char>((~length >> 8) & 0xFF));
+        out.append(raw, offset, length);
+        offset += length;
+    } while (offset < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBigEndian(out, (b << 16) | a);
+    return out;
+}
+
+void Append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+std::string Png16(int width, int height, int channels, const std::vector<std::uint16_t>& samples) {
+    static constexpr char kColourType[] = {0, 0, 4, 2, 6};  // by channel count
+    std::string header;
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header, static_cast<std::uint32_t>(height));
+    header += std::string{16, kColourType[channels], 0, 0, 0};
+    std::string raw;
+    std::size_t index = 0;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < width * channels; ++x, ++index) {
+            raw.push_back(static_cast<char>(samples[index] >> 8));
+            raw.push_back(static_cast<char>(samples[index] & 0xFF));
+        }
+    }
+    std::string file = "\x89PNG\r\n\x1a\n";
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", StoredZlib(raw));
+    PutChunk(file, "IEND", "");
+    return file;
+}
+
+std::string Png8(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {
+    std::string file;
+    stbi_write_png_to_func(Append, &file, width, height, channels, samples.data(), width * channels);
+    return file;
+}
+
+std::string Bmp8(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {
+    std::string file;
+    stbi_write_bmp_to_func(Append, &file, width, height, channels, samples.data());
+    return file;
+}
+
+std::string Jpeg8(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {
+    std::string file;
+    stbi_write_jpg_to_func(Append, &file, width, height, channels, samples.data(), 100);
+    return file;
+}
+
+std::string WebP8(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {
+    std::uint8_t* output = nullptr;
+    const std::size_t size =
+        channels == 4 ? WebPEncodeLosslessRGBA(samples.data(), width, height, width * 4, &output)
+                      : WebPEncodeLosslessRGB(samples.data(), width, height, width * 3, &output);
+    std::string file(reinterpret_cast<const char*>(output), size);
+    WebPFree(output);
+    return file;
+}
+
+std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>& first,
+                         const std::vector<std::uint8_t>& second) {
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
+        WebPAnimEncoderNew(width, height, &options), WebPAnimEncoderDelete);
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = 1;
+    int timestamp = 0;
+    for (const auto* frame : {&first, &second}) {
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = width;
+        picture.height = height;
+        WebPPictureImportRGBA(&picture, frame->data(), width * 4);
+        WebPAnimEncoderAdd(encoder.get(), &picture, timestamp, &config);
+        WebPPictureFree(&picture);
+        timestamp += 100;
+    }
+    WebPAnimEncoderAdd(encoder.get(), nullptr, timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    WebPAnimEncoderAssemble(encoder.get(), &data);
+    std::string file(reinterpret_cast<const char*>(data.bytes), data.size);
+    WebPDataClear(&data);
+    return file;
+}
+
+}  // namespace tdl::test
