@@ -20,11 +20,7 @@ void AppendBytes(void* context, void* data, int size) {
 }  // namespace
 
 std::optional<std::string> EncodePng(const Image& image) {
-    if (ChannelBytes(image.Format()) != 1) {
-        WriteOutputLine(OutputChannel::Error, fmt::format("PNG export failed: pixel format {} cannot be written",
-                                                          PixelFormatName(image.Format())));
-        return std::nullopt;
-    }
+    if (ChannelBytes(image.Format()) != 1) return std::nullopt;
     // PNG stores the top row first.
     const std::size_t packedRow = static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.PixelSize());
     std::vector<std::uint8_t> topFirst(packedRow * static_cast<std::size_t>(image.Height()));
@@ -35,7 +31,6 @@ std::optional<std::string> EncodePng(const Image& image) {
     std::string file;
     if (!stbi_write_png_to_func(AppendBytes, &file, image.Width(), image.Height(), image.PixelSize(), topFirst.data(),
                                 static_cast<int>(packedRow))) {
-        WriteOutputLine(OutputChannel::Error, "PNG export failed: the encoder refused the image");
         return std::nullopt;
     }
     return file;
@@ -43,7 +38,11 @@ std::optional<std::string> EncodePng(const Image& image) {
 
 bool ExportPng(const Image& image, const std::string& path) {
     const auto file = EncodePng(image);
-    if (!file) return false;
+    if (!file) {
+        WriteOutputLine(OutputChannel::Error, fmt::format("PNG export failed: pixel format {} cannot be written",
+                                                          PixelFormatName(image.Format())));
+        return false;
+    }
     if (!WriteFileAtomic(path, *file)) {
         WriteOutputLine(OutputChannel::Error, fmt::format("PNG export failed: cannot write '{}'", path));
         return false;

@@ -1,0 +1,127 @@
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "89.Misc/Helper.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Gl/GlName.h"
+
+namespace tdl {
+
+namespace {
+constexpr std::size_t kInitialBuckets = 8;
+const tstring kImagesFolder = L"Images/";
+}  // namespace
+
+CTextureMgr::CTextureMgr() {
+    _pool.rehash(kInitialBuckets);
+    _pool.max_load_factor(1.f);
+    PublishCoreState();
+}
+
+CTextureMgr::~CTextureMgr() {
+    printPool();
+    LogOrPrint("[~CTextureMgr] DESTRUCTION COMPLETE", LOG_INFO);
+}
+
+void CTextureMgr::PublishCoreState() {
+    if (CoreHelper::IsCoreThread()) _published_gameplay_mode = CoreHelper::IsGameplayMode();
+}
+
+bool CTextureMgr::IsGameplayMode() {
+    PublishCoreState();
+    return _published_gameplay_mode.load();
+}
+
+std::shared_ptr<Texture> CTextureMgr::GetResource(const NFilepath& path, const StreamLifetime& lifetime) {
+    return GetResource_Internal(path, lifetime, false);
+}
+
+std::shared_ptr<Texture> CTextureMgr::GetResource_Internal(const NFilepath& path, StreamLifetime lifetime,
+                                                           bool skipCustom) {
+    const tstring& key = path.GetText();
+    if (!CStreamLoadMgr::GetInstance().NeedsNoFetch(key)) {
+        std::lock_guard lock(_pool_mutex);
+        if (auto found = _pool.find(key); found != _pool.end()) {
+            // Outside play mode a texture nobody shows is decoded again, so that an edited
+            // image file shows.
+            if (IsGameplayMode() || found->second.resource.use_count() != 1) {
+                auto texture = found->second.resource;
+                if (lifetime == StreamLifetime::dont_cache) _pool.erase(found);
+                return texture;
+            }
+        }
+    }
+    std::shared_ptr<Texture> texture;
+    if (!skipCustom && CoreHelper::IsCoreThread() && CoreHelper::SysVars_Exists()) {
+        const auto& custom = CoreHelper::SysVars().customTextures.getCurVal(true);
+        if (auto found = custom.find(key); found != custom.end()) {
+            texture = CreateTdlCustomTexture(path, found->second, StreamLifetime::temporary);
+        }
+    }
+    if (!texture) texture = getNewResource(path, StreamLifetime::temporary);
+    if (!texture) return {};
+    if (lifetime != StreamLifetime::dont_cache) {
+        std::lock_guard lock(_pool_mutex);
+        _pool[key] = ResourceEntry<Texture>{texture, lifetime};
+        _pool_changed = true;
+    }
+    return texture;
+}
+
+void CTextureMgr::Update() {
+    platform::gl::DeleteQueuedGlNames();
+    PublishCoreState();
+    if (!_pool_changed.load()) return;
+    std::unique_lock lock(_pool_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    for (auto& [key, entry] : _pool) {
+        if (CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceeded()) return;
+        if (entry.resource) entry.resource->getTextureToRender();
+    }
+    _pool_changed = false;
+}
+
+std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const tstring& token,
+                                                                        StreamLifetime lifetime) {
+    PublishCoreState();
+    const tstring name = NHelper::removeQuotes(token);
+    if (name.empty()) return CommandResult{12};
+    const NFilepath path = NFilepath::CreateFromScriptPath(kImagesFolder, token);
+    if (CoreHelper::SysVars_Exists()) {
+        auto& vars = CoreHelper::SysVars();
+        if (vars.animResCache.getCurVal(true).contains(name)) return std::nullopt;
+        if (vars.customTextures.getCurVal(true).contains(path.GetText())) return std::nullopt;
+    }
+    auto& loader = CStreamLoadMgr::GetInstance();
+    if (!loader.NeedsNoFetch(path.GetText())) {
+        std::lock_guard lock(_pool_mutex);
+        if (_pool.contains(path.GetText())) return std::nullopt;
+    }
+    // Runs on the loader's worker when the file arrives there: the decoded texture stays
+    // in the pool only.
+    auto onReady = [path, lifetime] {
+        if (CTextureMgr::Exists()) CTextureMgr::GetInstance().GetResource_Internal(path, lifetime, true);
+    };
+    const StreamDirectory directory = path.IsInPackedFolder() ? StreamDirectory::data : StreamDirectory::write;
+    return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, directory));
+}
+
+std::uint64_t CTextureMgr::GetMemoryUsage() {
+    std::lock_guard lock(_pool_mutex);
+    std::uint64_t total = 0;
+    for (const auto& [key, entry] : _pool) {
+        if (entry.resource) total += entry.resource->getMemorySize();
+    }
+    return total;
+}
+
+const CTextureMgr::Extensions& CTextureMgr::GetSupportedExtensions() {
+    static const Extensions extensions = MakeExtensions({L"png", L"jpg", L"bmp", L"webp"});
+    return extensions;
+}
+
+}  // namespace tdl

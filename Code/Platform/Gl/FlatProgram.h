@@ -1,0 +1,42 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+#include <optional>
+#include <string>
+
+#include "Platform/Gl/Program.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl::platform::gl {
+
+// The flat program: each vertex placed by one matrix and coloured by one colour, the
+// textured form multiplying that colour with its texture. Positions are attribute 0 (three
+// floats), texture coordinates attribute 1 (two floats).
+class FlatProgram {
+public:
+    static constexpr unsigned kPositionLocation = 0;
+    static constexpr unsigned kTextureCoordinatesLocation = 1;
+    static constexpr unsigned kTextureUnit = 0;
+
+    // Needs a current context; nothing with the compiler's or linker's log in `error`.
+    static std::optional<FlatProgram> Build(bool textured, std::string& error);
+
+    // Makes the program current and sets its uniforms.
+    void Use(const glm::mat4& transformationProjection, const glm::vec4& colour) const;
+    // Binds the texture to the program's texture unit (the textured form samples it).
+    void BindTexture(const Texture2D& texture) const;
+
+    bool Textured() const { return _textured; }
+    const Program& GlProgram() const { return _program; }
+
+private:
+    FlatProgram(Program program, bool textured);
+
+    Program _program;
+    bool _textured;
+    int _matrixLocation;
+    int _colourLocation;
+};
+
+}  // namespace tdl::platform::gl

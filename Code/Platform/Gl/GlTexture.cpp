@@ -1,0 +1,87 @@
+#include "Platform/Gl/GlTexture.h"
+
+#include <GLES3/gl3.h>
+
+#include "Platform/Media/ImageConvert.h"
+
+namespace tdl::platform::gl {
+
+namespace {
+
+// ORDER TextureFilter
+constexpr GLenum kFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+static_assert(std::size(kFilters) == static_cast<std::size_t>(TextureFilter::linearMipmapLinear) + 1);
+
+struct GlFormat {
+    GLenum internalFormat;
+    GLenum format;
+};
+
+// By channel count, for the 8-bit forms.
+GlFormat GlFormatOf(PixelFormat format) {
+    switch (ChannelCount(format)) {
+        case 1: return {GL_R8, GL_RED};
+        case 2: return {GL_RG8, GL_RG};
+        case 3: return {GL_RGB8, GL_RGB};
+        default: return {GL_RGBA8, GL_RGBA};
+    }
+}
+
+unsigned NewTextureName() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return name;
+}
+
+}  // namespace
+
+GlTexture::GlTexture(unsigned target, PixelFormat format, int width, int height)
+    : _name(NewTextureName()), _target(target), _storage(UploadFormatOf(format)) {
+    glBindTexture(_target, Id());
+    // Immutable storage: with one level the texture is complete under mipmap filters too,
+    // where a mutable one-level texture would sample black.
+    glTexStorage2D(_target, 1, GlFormatOf(_storage).internalFormat, width, height);
+    glTexParameteri(_target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(_target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GlTexture::UploadLevel0(unsigned imageTarget, const Image& image) {
+    std::optional<Image> converted;
+    const Image* source = &image;
+    if (image.Format() != _storage) {
+        converted = ConvertImage(image, _storage);
+        if (!converted) return;
+        source = &*converted;
+    }
+    glBindTexture(_target, Id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, source->RowAlignment());
+    glTexSubImage2D(imageTarget, 0, 0, 0, source->Width(), source->Height(), GlFormatOf(_storage).format,
+                    GL_UNSIGNED_BYTE, source->Bytes().data());
+}
+
+void GlTexture::SetFilters(TextureFilter magnification, TextureFilter minification) {
+    glBindTexture(_target, Id());
+    glTexParameteri(_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(kFilters[static_cast<int>(magnification)]));
+    glTexParameteri(_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(kFilters[static_cast<int>(minification)]));
+}
+
+TextureFilter GlTexture::ReadFilter(unsigned parameter) const {
+    glBindTexture(_target, Id());
+    GLint value = 0;
+    glGetTexParameteriv(_target, parameter, &value);
+    for (std::size_t i = 0; i < std::size(kFilters); ++i) {
+        if (static_cast<GLint>(kFilters[i]) == value) return static_cast<TextureFilter>(i);
+    }
+    return TextureFilter::nearest;
+}
+
+TextureFilter GlTexture::Magnification() const { return ReadFilter(GL_TEXTURE_MAG_FILTER); }
+
+TextureFilter GlTexture::Minification() const { return ReadFilter(GL_TEXTURE_MIN_FILTER); }
+
+void GlTexture::Bind(unsigned unit) const {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(_target, Id());
+}
+
+}  // namespace tdl::platform::gl

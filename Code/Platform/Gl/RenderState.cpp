@@ -1,0 +1,30 @@
+#include "Platform/Gl/RenderState.h"
+
+#include <GLES3/gl3.h>
+
+namespace tdl::platform::gl {
+
+void ApplyBlend(std::int32_t rgbSrc, std::int32_t rgbDst, std::int32_t rgbEquation, std::int32_t alphaSrc,
+                std::int32_t alphaDst, std::int32_t alphaEquation) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(static_cast<GLenum>(rgbSrc), static_cast<GLenum>(rgbDst), static_cast<GLenum>(alphaSrc),
+                        static_cast<GLenum>(alphaDst));
+    glBlendEquationSeparate(static_cast<GLenum>(rgbEquation), static_cast<GLenum>(alphaEquation));
+}
+
+void SetDepthTest(bool enabled) {
+    if (enabled) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void SetDepthWrites(bool enabled) { glDepthMask(enabled ? GL_TRUE : GL_FALSE); }
+
+void ClearBound(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace tdl::platform::gl

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The fixed-function state the engine sets between draws. GL thread only.
+namespace tdl::platform::gl {
+
+// Enables blending with these GL factors and equations.
+void ApplyBlend(std::int32_t rgbSrc, std::int32_t rgbDst, std::int32_t rgbEquation, std::int32_t alphaSrc,
+                std::int32_t alphaDst, std::int32_t alphaEquation);
+void SetDepthTest(bool enabled);
+void SetDepthWrites(bool enabled);
+// Clears colour and depth of the bound draw framebuffer.
+void ClearBound(float r, float g, float b, float a);
+
+}  // namespace tdl::platform::gl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Platform/Gl/GlTexture.h"
+
+namespace tdl::platform::gl {
+
+// A GL 2D texture of one level.
+class Texture2D : public GlTexture {
+public:
+    // Needs a current context; nothing with the reason in `error` for a size that is not
+    // positive or beyond the context's limit.
+    static std::optional<Texture2D> Allocate(PixelFormat format, int width, int height, std::string& error);
+    // Allocated at the image's size and filled with it.
+    static std::optional<Texture2D> FromImage(const Image& image, std::string& error);
+
+    // Replaces level 0 with an image of the texture's size.
+    void Upload(const Image& image);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+private:
+    Texture2D(PixelFormat format, int width, int height);
+
+    int _width;
+    int _height;
+};
+
+}  // namespace tdl::platform::gl
