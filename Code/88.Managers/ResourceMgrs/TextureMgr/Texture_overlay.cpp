@@ -5,6 +5,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -71,13 +73,17 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
         if (!first) return false;
         canvas = first->getTextureSize();
     }
+    CheckRendererStatusForced(__FILE__, __LINE__);
     std::string error;
     auto target = platform::gl::Texture2D::Allocate(platform::PixelFormat::RGBA8, canvas.x, canvas.y, error);
-    auto program = platform::gl::FlatProgram::Build(true, error);
-    if (!target || !program) {
+    if (!target) {
         LogOrPrint(fmt::format("[overlayTexture] cannot draw: {}", error), LOG_ERROR);
         return false;
     }
+    const bool shaderManager = CShaderMgr::Exists();
+    TDL_CHECK(shaderManager);
+    const auto program = shaderManager ? CShaderMgr::GetInstance().loadShader(L"vn_magnum_FlatGL3D_tex") : nullptr;
+    if (!program) return false;
     const float width = static_cast<float>(canvas.x), height = static_cast<float>(canvas.y);
     // Canvas pixels from the top-left, x to the right and y downwards.
     const glm::mat4 viewProjection =
@@ -94,6 +100,7 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
         CRenderMgr::SetDepthTest(false);
         framebuffer.Bind();
         platform::gl::ClearBound(0, 0, 0, 0);
+        CheckRendererStatus(__FILE__, __LINE__);
 
         auto quad = platform::gl::Buffer::Create();
         quad.SetData(kQuad, sizeof kQuad, platform::gl::Buffer::Usage::staticDraw);
@@ -103,6 +110,8 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
                                kTextureCoordinatesOffset);
 
         // The first image replaces the cleared canvas, colour and alpha; the others blend over it.
+        CRenderMgr::SetBlendMode(BlendAlpha);
+        CheckRendererStatus(__FILE__, __LINE__);
         CRenderMgr::SetBlendMode(BlendNone);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (i > 0) CRenderMgr::SetBlendMode(BlendAlpha);
@@ -118,9 +127,11 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
             program->Use(placement, glm::vec4(1.f));
             program->BindTexture(*drawn);
             mesh.Draw(platform::gl::VertexArray::Primitive::triangleStrip, 0, kQuadVertices);
+            CheckRendererStatus(__FILE__, __LINE__);
         }
         composed = framebuffer.ReadImage();
     }
+    CheckRendererStatusForced(__FILE__, __LINE__);
     if (!composed) return false;
     const bool loaded = loadFromData(std::move(*composed));
     TDL_CHECK(loaded);
