@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -127,6 +128,43 @@ TEST_F(PlatformFiles, AtomicWriteFailuresLeaveTheOldFileAndNoTemporary) {
     }
     EXPECT_EQ(project.Read("keep.txt"), "old");
     EXPECT_EQ(project.List(), (std::vector<std::string>{"Folder/", "Folder/inside.txt", "keep.txt"}));
+}
+
+// A process id that no process has now: a child that has ended and been waited for.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A writer killed between its temporary file and the rename leaves the file behind.
+TEST_F(PlatformFiles, AtomicWriteRemovesTheTemporariesOfWritersThatAreGone) {
+    const std::string gone = std::to_string(EndedProcess());
+    const std::string live = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool stays;
+    } const cases[] = {
+        {"WriterGone", ".save.xml.tmp" + gone + "-3-1234", false},
+        {"WriterGoneOtherFile", ".tdl_write_check.png.tmp" + gone + "-0-99", false},
+        {"WriterAlive", ".save.xml.tmp" + live + "-0-1", true},
+        {"WriterIsThisProcess", ".save.xml.tmp" + self + "-7-1", true},
+        {"NoLeadingDot", "save.xml.tmp" + gone + "-0-1", true},
+        {"TwoNumbersOnly", ".save.xml.tmp" + gone + "-0", true},
+        {"FourNumbers", ".save.xml.tmp" + gone + "-0-1-2", true},
+        {"TextAfterTheNumbers", ".save.xml.tmp" + gone + "-0-1x", true},
+        {"ProcessZero", ".save.xml.tmp0-0-1", true},
+    };
+    for (const auto& c : cases) project.Write(c.entry, "half");
+    project.MakeFolder(".folder.tmp" + gone + "-0-1");
+
+    ASSERT_TRUE(WriteFileAtomic(project.Path("save.xml"), "new"));
+    for (const auto& c : cases) EXPECT_EQ(project.Exists(c.entry), c.stays) << c.name;
+    EXPECT_TRUE(project.Exists(".folder.tmp" + gone + "-0-1")) << "a folder is no temporary file";
+    EXPECT_EQ(project.Read("save.xml"), "new");
 }
 
 // A disk that fills up half-way through the write: the file size limit makes the write

@@ -1,12 +1,18 @@
 #include "Platform/Files/AtomicWrite.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "Platform/Files/FileSystem.h"
 
 namespace tdl::platform {
 
@@ -33,6 +39,48 @@ std::string TemporaryName(const std::string& folder, const std::string& name) {
            std::to_string(ticks & 0xffffff);
 }
 
+// The process that wrote a temporary file of TemporaryName's form: "." + name + ".tmp" +
+// process + "-" + counter + "-" + ticks. Nothing for any other name.
+std::optional<pid_t> WriterOfTemporary(std::string_view name) {
+    const std::size_t mark = name.rfind(".tmp");
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) return std::nullopt;
+    const char* const end = name.data() + name.size();
+    const char* at = name.data() + mark + 4;
+    pid_t writer = 0;
+    for (int number = 0; number < 3; ++number) {
+        if (number > 0) {
+            if (at == end || *at != '-') return std::nullopt;
+            ++at;
+        }
+        unsigned long long value = 0;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || next == at) return std::nullopt;
+        if (number == 0) {
+            if (value == 0 || value > static_cast<unsigned long long>(INT32_MAX)) return std::nullopt;
+            writer = static_cast<pid_t>(value);
+        }
+        at = next;
+    }
+    if (at != end) return std::nullopt;
+    return writer;
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file
+// behind. Such files of processes that are gone go when the folder is next written to;
+// a live writer's, ours included, stay.
+void RemoveStaleTemporaries(const std::string& folder) {
+    const auto names = ListFolder(folder);
+    if (!names) return;
+    for (const std::string& name : *names) {
+        const std::optional<pid_t> writer = WriterOfTemporary(name);
+        if (!writer || *writer == ::getpid()) continue;
+        if (::kill(*writer, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
+}
+
 void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -47,6 +95,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return false;
+    // The look through the folder costs far less than the flushes of such a write. Writes
+    // flushed later come in numbers, into trees their caller has just built.
+    if (flush == Flush::now) RemoveStaleTemporaries(folder);
 
     std::string temporary;
     int fd = -1;

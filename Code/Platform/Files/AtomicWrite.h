@@ -10,11 +10,13 @@ namespace tdl::platform {
 // A crash or a full disk therefore leaves either the old file or the new one, never a
 // half-written mix. The folder must exist. A file that is replaced keeps its permissions.
 // True when the new content is in place; on false the old file is untouched and no
-// temporary file is left behind.
+// temporary file is left behind. A write removes the temporary files that writers killed
+// half way left in its folder, when their process is gone.
 //
 // `Flush::later` skips the two flushes to the disk (the file's and its folder's): the
 // file is still complete or absent for every reader, and a caller that writes many files
-// makes them durable at once with SyncFileSystem when it is done.
+// makes them durable at once with SyncFileSystem when it is done. Such a write leaves
+// the folder's stale temporary files alone.
 enum class Flush { now, later };
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now);
 
