@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/ScriptConverter.h"
+#include "89.Misc/Helper.h"
 #include "support/LogCapture.h"
+#include "support/TempProject.h"
 
 namespace tdl {
 namespace {
@@ -51,6 +56,57 @@ TEST_F(ScriptConverterFunctionsTest, ATextIsConvertedLineByLine) {
 
 TEST_F(ScriptConverterFunctionsTest, AFileThatCannotBeOpenedGivesNothing) {
     EXPECT_EQ(ConvertScriptFile(L"/nonexistent/folder/script.txt"), std::nullopt);
+}
+
+// The folder swap stopped after its first move: either only the second move failed, or the
+// process was killed there (the move back never happens). The folder must never stay
+// missing for good: the next run finds it under its kept name and converts it.
+struct StoppedSwapCase {
+    const char* name;
+    std::set<int> failingMoves;   // counted from 1
+    bool folderMissingAfterwards;  // what the stopped run leaves
+};
+
+const StoppedSwapCase kStoppedSwaps[] = {
+    {"SecondMoveFails", {2}, false},
+    {"KilledBetweenTheMoves", {2, 3}, true},
+};
+
+ScriptConverter::FolderMove FailingMoves(std::set<int> failing) {
+    return [calls = 0, failing = std::move(failing)](const std::string& from, const std::string& to) mutable {
+        std::error_code error;
+        if (failing.contains(++calls)) return std::make_error_code(std::errc::io_error);
+        std::filesystem::rename(from, to, error);
+        return error;
+    };
+}
+
+TEST_F(ScriptConverterFunctionsTest, AStoppedFolderSwapIsMendedByTheNextRun) {
+    for (const StoppedSwapCase& c : kStoppedSwaps) {
+        SCOPED_TRACE(c.name);
+        test::TempProject project;
+        project.Write("Data/Scripts/main.txt", "haikei a\n");
+        const tstring data = NHelper::utf8ToWide(project.Path("Data/"));
+
+        ScriptConverter stopped = CurrentScriptConverter();
+        stopped.SetFolderMove(FailingMoves(c.failingMoves));
+        std::ostringstream console;
+        EXPECT_FALSE(stopped.ConvertScriptDirectory(data, L"Scripts/", console));
+        EXPECT_EQ(console.str().rfind("rename failed. dest_script_dir -> source_script_dir. ", 0), 0u) << console.str();
+        EXPECT_EQ(project.Exists("Data/Scripts"), !c.folderMissingAfterwards);
+        EXPECT_EQ(project.Exists("Data/_source_Scripts"), c.folderMissingAfterwards);
+        EXPECT_FALSE(project.Exists("Data/_mod_Scripts"));
+
+        EXPECT_TRUE(CurrentScriptConverter().ConvertScriptDirectory(data, L"Scripts/", console));
+        EXPECT_EQ(project.Read("Data/Scripts/main.txt"), "bg a\n");
+        EXPECT_EQ(project.Read("Data/_source_Scripts/main.txt"), "haikei a\n");
+        EXPECT_FALSE(project.Exists("Data/_mod_Scripts"));
+        const std::string put_back = "putting '" + project.Path("Data/_source_Scripts") + "' back as '" +
+                                     project.Path("Data/Scripts") +
+                                     "': an earlier conversion stopped between its folder moves\n";
+        EXPECT_EQ(_capture.WarningChannel().find(put_back) != std::string::npos, c.folderMissingAfterwards)
+            << _capture.WarningChannel();
+    }
 }
 
 }  // namespace

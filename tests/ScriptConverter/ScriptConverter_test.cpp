@@ -122,18 +122,35 @@ TEST_F(ScriptConverterTest, ASecondRunConvertsAgainAndKeepsTheFolderAsItFoundIt)
     EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
 }
 
-TEST_F(ScriptConverterTest, AMissingFolderIsNotSwappedAndItsKeptSourceStays) {
+TEST_F(ScriptConverterTest, AMissingFolderIsNotConverted) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
-    _project.Write("Data/_source_Plugins/kept.txt", "消去 a\n");
 
     const ConverterRun run = test::RunConverter(_project);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(test::ProgressLines(run.output),
               (Lines{"converting directory: Scripts/", "complete", "converting directory: Plugins/", "failed"}));
-    EXPECT_EQ(_project.Read("Data/_source_Plugins/kept.txt"), "消去 a\n");
     EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
+    EXPECT_FALSE(_project.Exists("Data/_source_Plugins"));
     EXPECT_FALSE(_project.Exists("Data/Plugins"));
     EXPECT_NE(DebugLog().find("no script folder to convert: '../Data/Plugins'"), std::string::npos) << DebugLog();
+}
+
+// A run killed between the two moves of its swap leaves the folder only under its kept
+// name: the game would have no scripts. The next run puts it back and converts it.
+TEST_F(ScriptConverterTest, AKeptSourceWithoutItsFolderIsPutBackAndConverted) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    _project.Write("Data/_source_Plugins/kept.txt", "消去 a\n");
+
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
+    EXPECT_EQ(_project.Read("Data/Plugins/kept.txt"), "fadeout a\n");
+    EXPECT_EQ(_project.Read("Data/_source_Plugins/kept.txt"), "消去 a\n");
+    EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
+    EXPECT_NE(DebugLog().find("(warning) putting '../Data/_source_Plugins' back as '../Data/Plugins': an earlier "
+                              "conversion stopped between its folder moves"),
+              std::string::npos)
+        << DebugLog();
 }
 
 TEST_F(ScriptConverterTest, LeftoversOfAnEarlierFailedRunAreNeverSwappedIn) {
@@ -201,7 +218,12 @@ TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(test::ProgressLines(run.output),
               (Lines{"converting directory: Scripts/", "failed", "converting directory: Plugins/", "complete"}));
-    for (const auto& [path, bytes] : GetParam().files) EXPECT_EQ(_project.Read(path), bytes) << path;
+    bool convertedTreeIsTheProjects = false;
+    for (const auto& [path, bytes] : GetParam().files) {
+        EXPECT_EQ(_project.Read(path), bytes) << path;
+        convertedTreeIsTheProjects = convertedTreeIsTheProjects || path == "Data/_mod_Scripts";
+    }
+    EXPECT_EQ(_project.Exists("Data/_mod_Scripts"), convertedTreeIsTheProjects) << "no half-built tree stays";
     EXPECT_FALSE(_project.Exists("Data/_source_Scripts"));
     EXPECT_EQ(_project.Read("Data/Plugins/p.txt"), "fadeout a\n");
     EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
 
     // Converts `dataDirectory` + `dir` (a folder name ending in "/") in place: the converted
     // tree is built as "_mod_<dir>", then the folder is kept as "_source_<dir>" and the
-    // converted tree takes its place. Messages of a failed folder move go to `console`.
-    // True when the folder was converted and swapped.
+    // converted tree takes its place. A "_source_<dir>" without its folder (a swap that
+    // stopped half way) is put back first. Messages of a failed folder move go to
+    // `console`; a failed folder leaves no "_mod_<dir>" of its own behind. True when the
+    // folder was converted and swapped.
     bool ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
 
     // The converted text of one script file; nothing (and a log line naming the file) when
@@ -37,6 +40,11 @@ public:
     // Converts a whole script text, line by line; the lines keep their places and the text
     // keeps or lacks its final line end. A leading byte-order mark is dropped.
     tstring ConvertScriptText(const tstring& text) const;
+
+    // How the swap moves a folder (a rename), answering the system's error. Tests put in a
+    // move that fails, to stop a swap half way as a killed process would.
+    using FolderMove = std::function<std::error_code(const std::string& from, const std::string& to)>;
+    void SetFolderMove(FolderMove move) { _moveFolder = std::move(move); }
 
     // The English form of one command word: the current name of a command, or that name
     // with one of the command's suffixes. Any other token comes back unchanged.
@@ -58,12 +66,14 @@ private:
 
     std::optional<tstring> ConvertScriptFileAt(const std::string& path) const;
     bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
+    static std::error_code RenameFolder(const std::string& from, const std::string& to);
     void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english,
                     const NCommand& command);
     const tstring* FindEnglish(std::wstring_view word) const;
     void AppendCommandLine(std::wstring_view line, std::vector<std::wstring_view>& tokens, tstring& out) const;
     void AppendMappedToken(std::wstring_view token, tstring& out) const;
 
+    FolderMove _moveFolder = &ScriptConverter::RenameFolder;
     std::unordered_map<tstring, Mapping, WordHash, std::equal_to<>> _toEnglish;
     // A quick test before the lookup, since most tokens are names, numbers or paths: the
     // lengths of the words and a bit per first character (modulo the bits).

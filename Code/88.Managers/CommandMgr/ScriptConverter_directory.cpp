@@ -55,10 +55,6 @@ public:
     // Builds the converted tree; false (logged) at the first entry that fails.
     bool Run() {
         std::error_code error;
-        // A file of that name is the project's own and is not ours to delete.
-        if (platform::PathExists(_target.string()) && !platform::IsFolder(_target.string())) {
-            return Fail(L"cannot create the folder '{}': {}", _target, std::make_error_code(std::errc::file_exists));
-        }
         // Leftovers of an earlier run that stopped half way must never be swapped in.
         fs::remove_all(_target, error);
         if (error) return Fail(L"cannot empty the folder '{}': {}", _target, error);
@@ -163,21 +159,24 @@ bool ScriptConverter::ConvertScriptDirectory(const tstring& dataDirectory, const
     }
 }
 
-bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const {
-    tstring name = dir;
-    while (!name.empty() && name.back() == L'/') name.pop_back();
-    const fs::path data(NHelper::wideToUtf8(dataDirectory));
-    const fs::path source = data / NHelper::wideToUtf8(name);
-    const fs::path converted = data / NHelper::wideToUtf8(L"_mod_" + name);
-    const fs::path kept = data / NHelper::wideToUtf8(L"_source_" + name);
+namespace {
 
-    // A project without this folder has nothing to convert, and a swap would only throw
-    // away the source kept by an earlier run.
-    if (!platform::IsFolder(source.string())) {
-        LogOrPrint(fmt::format(L"no script folder to convert: '{}'", Wide(source)), LOG_WARNING);
+// The folder swap stopped between its two moves (a killed process) leaves the source only
+// under its kept name, and the game without the folder: it goes back before anything else.
+bool RestoreInterruptedSwap(const fs::path& source, const fs::path& kept, const ScriptConverter::FolderMove& move) {
+    if (platform::PathExists(source.string()) || !platform::IsFolder(kept.string())) return true;
+    LogOrPrint(fmt::format(L"putting '{}' back as '{}': an earlier conversion stopped between its folder moves",
+                           Wide(kept), Wide(source)),
+               LOG_WARNING);
+    if (const std::error_code error = move(kept.string(), source.string())) {
+        LogError(fmt::format(L"cannot move '{}' back to '{}': {}", Wide(kept), Wide(source), Wide(error)));
         return false;
     }
-    if (!FolderConversion(*this, source, converted).Run()) return false;
+    return true;
+}
+
+bool SwapIn(const fs::path& source, const fs::path& converted, const fs::path& kept,
+            const ScriptConverter::FolderMove& move, std::ostream& console) {
     // The converted files must be on the disk before the folder that holds them replaces
     // the source folder.
     if (!platform::SyncFileSystem(converted.string())) {
@@ -187,24 +186,56 @@ bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring
 
     // Whatever lies there goes, a link to nothing included: the move needs the name free.
     RemoveTree(kept);
-    std::error_code error;
-    fs::rename(source, kept, error);
-    if (error) {
+    if (const std::error_code error = move(source.string(), kept.string())) {
         console << "rename failed. source_script_dir -> source_renamed_path. " << error.message() << "\n";
         return false;
     }
-    fs::rename(converted, source, error);
-    if (error) {
+    if (const std::error_code error = move(converted.string(), source.string())) {
         console << "rename failed. dest_script_dir -> source_script_dir. " << error.message() << "\n";
         // The scripts must never be left missing: the unconverted folder goes back.
-        std::error_code restoreError;
-        fs::rename(kept, source, restoreError);
-        if (restoreError) {
+        if (const std::error_code restoreError = move(kept.string(), source.string())) {
             LogError(fmt::format(L"cannot move '{}' back to '{}': {}", Wide(kept), Wide(source), Wide(restoreError)));
         }
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const {
+    tstring name = dir;
+    while (!name.empty() && name.back() == L'/') name.pop_back();
+    const fs::path data(NHelper::wideToUtf8(dataDirectory));
+    const fs::path source = data / NHelper::wideToUtf8(name);
+    const fs::path converted = data / NHelper::wideToUtf8(L"_mod_" + name);
+    const fs::path kept = data / NHelper::wideToUtf8(L"_source_" + name);
+
+    if (!RestoreInterruptedSwap(source, kept, _moveFolder)) return false;
+    // A project without this folder has nothing to convert, and a swap would only throw
+    // away the source kept by an earlier run.
+    if (!platform::IsFolder(source.string())) {
+        LogOrPrint(fmt::format(L"no script folder to convert: '{}'", Wide(source)), LOG_WARNING);
+        return false;
+    }
+    // A file of that name is the project's own and is not ours to delete.
+    if (platform::PathExists(converted.string()) && !platform::IsFolder(converted.string())) {
+        LogError(fmt::format(L"cannot create the folder '{}': {}", Wide(converted),
+                             Wide(std::make_error_code(std::errc::file_exists))));
+        return false;
+    }
+    if (FolderConversion(*this, source, converted).Run() && SwapIn(source, converted, kept, _moveFolder, console)) {
+        return true;
+    }
+    // A folder that failed leaves no half-built or unused converted tree behind.
+    RemoveTree(converted);
+    return false;
+}
+
+std::error_code ScriptConverter::RenameFolder(const std::string& from, const std::string& to) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    return error;
 }
 
 bool ConvertScriptDirectory(const tstring& dir) {
