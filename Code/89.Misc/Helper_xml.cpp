@@ -79,6 +79,50 @@ bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path)
     return SaveFile(document, path);
 }
 
+// Whether a load found its file, so that a file with a typo is never reported as missing.
+enum class LoadOutcome { loaded, missing, malformed };
+
+LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+    if (!CStreamLoadMgr::Exists()) {
+        LogRequiresLoader();
+        return LoadOutcome::missing;
+    }
+    const std::int64_t start = platform::SteadyNowNs();
+    const bool encrypted = isEncryptedFilepath(path);
+    const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
+    const auto stream = CStreamLoadMgr::GetInstance().get_stream_overwriteIfExists(
+        stored, StreamLifetime::temporary, directory, false);
+    if (!stream) return LoadOutcome::missing;
+    std::string bytes = stream->content();
+    if (encrypted) NEncrypt::EncryptText(bytes, -1);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    if (parsed.status != pugi::status_ok) {
+        LogOrPrint(fmt::format(L"'{}' is not valid XML: {} (at byte {})", path.GetText(),
+                               NHelper::utf8ToWide(parsed.description()), parsed.offset),
+                   LOG_ERROR);
+        return LoadOutcome::malformed;
+    }
+    NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));
+    return LoadOutcome::loaded;
+}
+
+// Where a settings file lies: at the read directory's top, else in its Config/ folder. A
+// file found in neither place names the undefined path; only a file that is nowhere at
+// all is reported as missing (a broken one has said what is wrong with it).
+NFilepath FindSettingsFile(const NFilepath& name) {
+    pugi::xml_document scratch;
+    const NFilepath inConfig(CONFIG_FOLDER + name.RelativeText());
+    bool found = false;
+    for (const NFilepath& location : {name, inConfig}) {
+        const LoadOutcome outcome = LoadDocument(scratch, location, StreamDirectory::read);
+        if (outcome == LoadOutcome::loaded) return location;
+        found = found || outcome == LoadOutcome::malformed;
+    }
+    if (!found) TDL_CHECK_INFO(false, fmt::format(L"file: '{}' does not exist.", name.GetText()));
+    return NFilepath();
+}
+
 }  // namespace
 
 std::string toXml(const tstring& text) { return NHelper::wideToUtf8(text); }
@@ -94,26 +138,7 @@ tstring readTextAttribute(const pugi::xml_node& node, const char* name) {
 }
 
 bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
-    if (!CStreamLoadMgr::Exists()) {
-        LogRequiresLoader();
-        return false;
-    }
-    const std::int64_t start = platform::SteadyNowNs();
-    const bool encrypted = isEncryptedFilepath(path);
-    const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
-    const auto stream = CStreamLoadMgr::GetInstance().get_stream_overwriteIfExists(
-        stored, StreamLifetime::temporary, directory, false);
-    if (!stream) return false;
-    std::string bytes = stream->content();
-    if (encrypted) NEncrypt::EncryptText(bytes, -1);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-    if (parsed.status != pugi::status_ok) {
-        LogOrPrint(fmt::format("Xml file ({}) not found.", NHelper::wideToUtf8(path.GetText())), LOG_ERROR);
-        return false;
-    }
-    NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));
-    return true;
+    return LoadDocument(document, path, directory) == LoadOutcome::loaded;
 }
 
 bool LoadFile(pugi::xml_document& document, const NFilepath& path) {
@@ -159,20 +184,16 @@ bool SaveFile(const pugi::xml_document& document, const NFilepath& path) {
 
 NFilepath getConfigFile_filepath_actual(const NFilepath& name) {
     auto& r = remembered();
-    std::lock_guard lock(r.pathsMutex);
-    if (auto known = r.settingsPaths.find(name.GetText()); known != r.settingsPaths.end()) return known->second;
-
-    pugi::xml_document scratch;
-    NFilepath location = name;
-    if (!LoadFile(scratch, location)) {
-        location = NFilepath(CONFIG_FOLDER + name.RelativeText());
-        if (!LoadFile(scratch, location)) {
-            TDL_CHECK_INFO(false, fmt::format(L"file: '{}' does not exist.", name.GetText()));
-            location = NFilepath();
-        }
+    {
+        std::lock_guard lock(r.pathsMutex);
+        if (auto known = r.settingsPaths.find(name.GetText()); known != r.settingsPaths.end()) return known->second;
     }
-    r.settingsPaths.emplace(name.GetText(), location);
-    return location;
+    // The search loads and logs with no lock held: the log manager reads the settings while
+    // its holder's lock is taken, and logging takes that lock.
+    const NFilepath location = FindSettingsFile(name);
+    std::lock_guard lock(r.pathsMutex);
+    // A search made meanwhile by another thread found the same; the first answer stays.
+    return r.settingsPaths.emplace(name.GetText(), location).first->second;
 }
 
 NFilepath getConfigFile_filepath() { return getConfigFile_filepath_actual(NFilepath(kSettingsName)); }
@@ -212,16 +233,21 @@ bool hasConfigFile() {
 
 bool hasDevSettings() {
     auto& r = remembered();
-    std::lock_guard lock(r.devMutex);
-    if (r.devSettings) return *r.devSettings;
+    {
+        std::lock_guard lock(r.devMutex);
+        if (r.devSettings) return *r.devSettings;
+    }
     TDL_CHECK(CStreamLoadMgr::Exists());
     if (!CStreamLoadMgr::Exists()) return false;
+    // Asked with no lock held, as the settings search is.
     auto& loader = CStreamLoadMgr::GetInstance();
     const auto exists = [&loader](const tstring& name) {
         return loader.get_stream_overwriteIfExists(NFilepath(name), StreamLifetime::temporary,
                                                    StreamDirectory::read, false) != nullptr;
     };
-    r.devSettings = exists(kDevSettingsName) || exists(CONFIG_FOLDER + kDevSettingsName);
+    const bool present = exists(kDevSettingsName) || exists(CONFIG_FOLDER + kDevSettingsName);
+    std::lock_guard lock(r.devMutex);
+    if (!r.devSettings) r.devSettings = present;
     return *r.devSettings;
 }
 

@@ -247,6 +247,38 @@ TEST_F(XmlTest, AMissingSettingsFileIsReportedOnceAndItsGettersGiveEmptyNodes) {
     EXPECT_NE(Logged().find(L"FUNCTION:getOrAddAttribute_fromConfigSetting\n"), std::wstring::npos);
 }
 
+// One typo in the settings must not read as a missing file.
+TEST_F(XmlTest, ABrokenSettingsFileIsReportedAsBrokenNotAsMissing) {
+    const char* const broken = "<Vantrelle><Settings lang=\"jap\" CommandFile=\"commands.xml\"></Vantrelle>";
+    struct Case {
+        const char* name;
+        const char* brokenAt;
+        const char* goodAt;  // null for none
+        const wchar_t* found;
+        const wchar_t* logged;
+    } const cases[] = {
+        {"OnlyFileIsBroken", "Config/settings.xml", nullptr, L"/undefined",
+         L"'/config/settings.xml' is not valid XML: Start-end tags mismatch (at byte 61)\n"},
+        {"BrokenAtTheTopGoodInConfig", "settings.xml", "Config/settings.xml", L"/config/settings.xml",
+         L"'/settings.xml' is not valid XML: Start-end tags mismatch (at byte 61)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Write(c.brokenAt, broken);
+        if (c.goodAt) project.Write(c.goodAt, kSettings);
+        StartLoader();
+        EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), c.found);
+        const std::wstring logged = Logged();
+        EXPECT_NE(logged.find(c.logged), std::wstring::npos) << logged;
+        EXPECT_EQ(logged.find(L"does not exist"), std::wstring::npos) << logged;
+
+        CStreamLoadMgr::Destroy();
+        NHelperXML::ForgetRememberedAnswers();
+        project.Remove(c.brokenAt);
+        if (c.goodAt) project.Remove(c.goodAt);
+    }
+}
+
 TEST_F(XmlTest, AddingAMissingSettingRewritesTheFileInTheWriteDirectory) {
     project.Write("Config/settings.xml", kSettings);
     StartLoader();
@@ -306,7 +338,7 @@ TEST_F(XmlTest, LoadFailures) {
         const wchar_t* path;
         const wchar_t* logged;
     } const cases[] = {
-        {"DoesNotParse", L"broken.xml", L"Xml file (/broken.xml) not found.\n"},
+        {"DoesNotParse", L"broken.xml", L"'/broken.xml' is not valid XML: Start-end tags mismatch (at byte 8)\n"},
         {"Missing", L"missing.xml", L""},
     };
     for (const auto& c : cases) {

@@ -154,6 +154,19 @@ TEST_F(LogMgrInitTest, WithoutSettingsNothingIsLogged) {
     EXPECT_FALSE(project.Exists("debug.txt", kWrite));
 }
 
+// The log manager reads the settings while its holder's lock is taken, and the settings
+// search logs its file loads, which takes that lock: the search must hold no lock of its
+// own meanwhile. Both orders run here; ThreadSanitizer (scripts/test.sh --tsan) reports
+// an inversion between them.
+TEST_F(LogMgrInitTest, SettingsSearchedWhileTheLogManagerExistsHoldNoLockWhileLogging) {
+    StartLoader("<Vantrelle><Settings/></Vantrelle>");
+    CLogMgr::Create(CStreamLoadMgr::GetInstance());
+    NHelperXML::ForgetRememberedAnswers();
+    EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), L"/config/settings.xml");
+    log().Flush();
+    EXPECT_NE(log().GetLogText(false).find(L"LogClockPassed: "), std::wstring::npos) << "the search logged";
+}
+
 TEST_F(LogMgrInitTest, ExplicitPathsAndAFileThatCannotBeOpened) {
     StartLoader("<Vantrelle><Settings/></Vantrelle>");
     const tstring elsewhere = project.WriteDirectory() + L"other.txt";
