@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
@@ -163,10 +162,7 @@ TEST_F(JumpCommandTest, ScriptJumpAndStartWaitForTheirFile) {
         EXPECT_THAT(notes, IsEmpty());
         EXPECT_EQ(Mgr().GetParserCount(), 1);
         EXPECT_EQ(Mgr().MainParser()->_custom_id.getCurVal(true), L"/scripts/main.txt");
-        for (int i = 0; i < 500 && !CStreamLoadMgr::GetInstance().IsFetchIdle(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(CStreamLoadMgr::GetInstance().IsFetchIdle());
+        ASSERT_TRUE(CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(std::chrono::seconds(60)));
         run.StepFrames(3);
         EXPECT_EQ(notes.at(0), L"o 5");
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "00.Core/CoreHelper.h"
@@ -188,11 +189,18 @@ bool ScriptRunner::Idle() {
 }
 
 int ScriptRunner::RunUntilIdle(int maxFrames) {
+    // A slow worker (a loaded machine, a sanitizer) must not run the frames out while a
+    // script waits for its file, so a frame starts only once the fetches have ended.
+    constexpr auto kFetchLimit = std::chrono::seconds(60);
     int frames = 0;
     while (frames < maxFrames) {
         StepFrame();
         ++frames;
         if (Idle()) break;
+        if (!CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchLimit)) {
+            ADD_FAILURE() << "the stream loader's fetches did not end within " << kFetchLimit.count() << " s";
+            break;
+        }
     }
     return frames;
 }

@@ -66,7 +66,8 @@ public:
     void StepFrames(int frames);
     // Steps frames until no parser can go on by itself (it waits for the user or an
     // outside event, or its script has ended) and no event function is queued; at most
-    // `maxFrames`. Answers the frames stepped.
+    // `maxFrames`. Between frames it waits for the stream loader's fetches to end, and
+    // fails the test when they take over a minute. Answers the frames stepped.
     int RunUntilIdle(int maxFrames = 1000);
 
     // The value of a variable as script text (a string without quotes, numbers as the

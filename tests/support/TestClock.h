@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Platform/Time/SteadyClock.h"
@@ -7,6 +8,7 @@
 namespace tdl::test {
 
 // Replaces the engine's steady clock while alive; time moves only when the test says so.
+// The loader's fetch worker reads the time while the test moves it, hence the atomic.
 class TestClock {
 public:
     explicit TestClock(std::int64_t startNs = 1'000'000'000);
@@ -19,7 +21,7 @@ public:
     std::int64_t NowNs() const { return _nowNs; }
 
 private:
-    std::int64_t _nowNs;
+    std::atomic<std::int64_t> _nowNs;
     platform::SteadyClockSource _previous;
 };
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -37,12 +36,7 @@ protected:
     }
 
     // Waits, within a generous limit, until no fetch is pending.
-    static bool WaitUntilIdle(CStreamLoadMgr& loader) {
-        for (int i = 0; i < 10000 && !loader.IsFetchIdle(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return loader.IsFetchIdle();
-    }
+    static bool WaitUntilIdle(CStreamLoadMgr& loader) { return loader.WaitUntilFetchIdle(std::chrono::seconds(60)); }
 
     // Init with the project's read and write directories.
     bool InitOn(CStreamLoadMgr& loader) { return loader.Init(project.ReadDirectory(), project.WriteDirectory()); }

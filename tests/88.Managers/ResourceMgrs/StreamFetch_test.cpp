@@ -56,6 +56,24 @@ protected:
 
     bool Cached(const wchar_t* path) { return loader.find_cached_stream(NFilepath(path)) != nullptr; }
 
+    // Stops the worker from another thread, as a tear-down does while the worker is held:
+    // `whileStopping` runs once the stop has been asked for, then `letGo` lets the worker on.
+    void StopWorkerWhileHeld(const std::function<void()>& whileStopping, const std::function<void()>& letGo) {
+        std::thread stopper([this] { loader.StopWorker(); });
+        whileStopping();
+        letGo();
+        stopper.join();
+    }
+    // A fetch either ran whole or not at all, and nothing stays pending.
+    void ExpectAfterTheStop(bool fetched) {
+        EXPECT_EQ(Cached(L"/images/a.png"), fetched);
+        EXPECT_TRUE(loader.IsFetchIdle());
+        EXPECT_EQ(Trigger(L"/images/a.png"), fetched ? FetchResult::ready : FetchResult::not_applicable);
+    }
+    static bool ReadySoon(std::future<void> sign) {
+        return sign.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    }
+
     HostApp app{1};
     CountingLoader loader;
     std::promise<void> gate;
@@ -197,18 +215,41 @@ TEST_F(StreamFetchTest, AfterTheWorkerStopsTriggersLoadNothing) {
 }
 
 // A fetch dropped when the worker stops is no longer pending, so nothing waits for it.
-TEST_F(StreamFetchTest, StoppingTheWorkerLeavesNothingPending) {
+TEST_F(StreamFetchTest, AFetchStillQueuedWhenTheWorkerStopsIsDropped) {
+    // Its callback goes with the dropped task: the sign that the stop has dropped it.
+    struct DropSign {
+        ~DropSign() { dropped.set_value(); }
+        std::promise<void> dropped;
+    };
+    auto sign = std::make_shared<DropSign>();
+    std::future<void> dropped = sign->dropped.get_future();
     CloseGate();
+    std::atomic<bool> ran{false};
+    EXPECT_EQ(Trigger(L"/images/a.png", [&ran, sign] { ran = true; }), FetchResult::pending);
+    sign.reset();
+    bool droppedBeforeTheGateOpened = false;
+    StopWorkerWhileHeld([&] { droppedBeforeTheGateOpened = ReadySoon(std::move(dropped)); }, [this] { Open(); });
+    ASSERT_TRUE(droppedBeforeTheGateOpened);
+    EXPECT_FALSE(ran);
+    ExpectAfterTheStop(false);
+}
+
+TEST_F(StreamFetchTest, AFetchRunningWhenTheWorkerStopsEndsWhole) {
+    std::promise<void> entered;
+    std::promise<void> release;
     bool ran = false;
-    EXPECT_EQ(Trigger(L"/images/a.png", [&] { ran = true; }), FetchResult::pending);
-    std::thread stopper([this] { loader.StopWorker(); });
-    // Give the stop time to drop the queued fetch; the checks hold either way.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Open();
-    stopper.join();
-    EXPECT_TRUE(loader.IsFetchIdle());
-    EXPECT_EQ(ran, Cached(L"/images/a.png")) << "a fetch either ran whole or not at all";
-    EXPECT_EQ(Trigger(L"/images/a.png"), ran ? FetchResult::ready : FetchResult::not_applicable);
+    EXPECT_EQ(Trigger(L"/images/a.png",
+                      [&, finish = release.get_future().share()] {
+                          entered.set_value();
+                          finish.wait();
+                          ran = true;
+                      }),
+              FetchResult::pending);
+    const bool started = ReadySoon(entered.get_future());
+    StopWorkerWhileHeld([] {}, [&] { release.set_value(); });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ran);
+    ExpectAfterTheStop(true);
 }
 
 TEST(FetchResultToCommandResult, Mapping) {

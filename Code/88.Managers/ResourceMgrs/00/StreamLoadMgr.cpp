@@ -47,6 +47,7 @@ void CStreamLoadMgr::StopWorker() {
     // parser waiting for it would wait for ever.
     std::lock_guard lock(_fetch_mutex);
     _pending_fetches.clear();
+    _fetches_ended.notify_all();
 }
 
 bool CStreamLoadMgr::Init(const tstring& readDirectory, const tstring& writeDirectory) {

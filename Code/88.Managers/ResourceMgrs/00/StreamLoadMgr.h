@@ -3,6 +3,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +103,8 @@ public:
     // True when the path is loaded directly each time, without the cache and the fetch.
     bool NeedsNoFetch(const tstring& pathText);
     bool IsFetchIdle();
+    // Waits until no fetch is pending, at most `limit`; true when none is.
+    bool WaitUntilFetchIdle(std::chrono::milliseconds limit);
 
     // Asks for a resource ahead of use. In gameplay mode a file of a packed folder is read
     // on the worker and `onReady` runs there after it is cached; otherwise it is read now.
@@ -146,6 +150,7 @@ private:
     std::recursive_mutex _cache_mutex;
     std::mutex _fetch_mutex;
     std::unordered_set<tstring> _pending_fetches;
+    std::condition_variable _fetches_ended;  // told when _pending_fetches becomes empty
     std::unordered_set<tstring> _failed_fetches;
 
     // Guards the data index: the worker and the core thread may load it at once.

@@ -90,6 +90,11 @@ bool CStreamLoadMgr::IsFetchIdle() {
     return _pending_fetches.empty();
 }
 
+bool CStreamLoadMgr::WaitUntilFetchIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(_fetch_mutex);
+    return _fetches_ended.wait_for(lock, limit, [this] { return _pending_fetches.empty(); });
+}
+
 FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
                                                           const std::function<void()>& onReady,
                                                           const StreamLifetime& lifetime,
@@ -136,6 +141,7 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
     if (!queued.valid()) {
         std::lock_guard lock(_fetch_mutex);
         _pending_fetches.erase(key);
+        if (_pending_fetches.empty()) _fetches_ended.notify_all();
         return FetchResult::not_applicable;
     }
     return FetchResult::pending;
@@ -148,6 +154,7 @@ FetchResult CStreamLoadMgr::FetchNow(const NFilepath& path, const std::function<
         std::lock_guard lock(_fetch_mutex);
         _failed_fetches.clear();
         _pending_fetches.clear();
+        _fetches_ended.notify_all();
     }
     auto stream = load_stream(path, directory);
     if (!stream) {
@@ -181,6 +188,7 @@ void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()
     std::lock_guard lock(_fetch_mutex);
     if (!loaded) _failed_fetches.insert(path.GetText());
     _pending_fetches.erase(path.GetText());
+    if (_pending_fetches.empty()) _fetches_ended.notify_all();
 }
 
 std::optional<CommandResult> FetchResultToCommandResult(FetchResult result) {
