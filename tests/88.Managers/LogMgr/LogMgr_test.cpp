@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <thread>
@@ -118,6 +117,7 @@ public:
               if (text != L"hold\n") return;
               _held.set_value();
               _gate.wait();
+              if (_onRelease) _onRelease();
           })) {}
     ~HeldWriter() {
         Release();
@@ -125,12 +125,18 @@ public:
     }
     void WaitUntilHeld() { _held.get_future().wait(); }
     void Release() { std::call_once(_released, [this] { _open.set_value(); }); }
+    // Releases the writer, which runs `onWriter` before it writes anything else.
+    void ReleaseAndRun(std::function<void()> onWriter) {
+        _onRelease = std::move(onWriter);
+        Release();
+    }
 
 private:
     std::promise<void> _held;
     std::promise<void> _open;
     std::shared_future<void> _gate = _open.get_future().share();
     std::once_flag _released;
+    std::function<void()> _onRelease;
     platform::DebuggerOutputSink _previous;
 };
 
@@ -142,16 +148,14 @@ TEST_F(LogMgrTest, WaitingAndClearingDropTheEntriesStillQueued) {
     } const cases[] = {
         {"LogThatWaits",
          [](HeldWriter& held) {
-             std::thread opener([&held] {
-                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                 held.Release();
-             });
-             log().Log(L"waited", LOG_INFO, true);
-             // Written by the time the call returns.
-             EXPECT_NE(log().GetLogText(false).find(L"waited\n"), std::wstring::npos);
-             opener.join();
+             // Logged by the writer before it goes on, so the drop surely comes first;
+             // there the call cannot wait for itself.
+             held.ReleaseAndRun([] { log().Log(L"waited", LOG_INFO, true); });
+             // On any other thread the call returns once its entry is written.
+             log().Log(L"then", LOG_INFO, true);
+             EXPECT_NE(log().GetLogText(false).find(L"then\n"), std::wstring::npos);
          },
-         L"hold\nwaited\n"},
+         L"hold\nwaited\nthen\n"},
         {"ClearRemainingLogs",
          [](HeldWriter& held) {
              log().ClearRemainingLogs();
