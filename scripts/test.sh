@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
 # Installs the packages, builds with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs every test in parallel.
+#
+# --tsan instead builds the test programs of the threaded areas (the log writer, the stream
+# loader with the scripts that wait for it, the worker queue) with ThreadSanitizer in
+# build/tsan and runs them: any data race or lock-order inversion fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+MODE=asan
+case "${1:-}" in
+  "") ;;
+  --tsan) MODE=tsan ;;
+  *) echo "usage: $0 [--tsan]" >&2; exit 2 ;;
+esac
+
 ./scripts/install-deps.sh
 
-BUILD_DIR=${BUILD_DIR:-build/asan}
 JOBS=${JOBS:-$(nproc)}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
+if [ "$MODE" = tsan ]; then
+  BUILD_DIR=${BUILD_DIR:-build/tsan}
+  THREADED=(tests_88.Managers tests_87.CmdHandlers tests_90.Utility)
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_TSAN=ON -DTDL_BUILD_BENCH=OFF
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "${THREADED[@]}"
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+  ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 600 \
+    -R "^($(IFS='|'; echo "${THREADED[*]}"))\\."
+  exit 0
+fi
+
+BUILD_DIR=${BUILD_DIR:-build/asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_SANITIZE=ON -DTDL_BUILD_BENCH=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 300
