@@ -117,7 +117,10 @@ public:
               if (text != L"hold\n") return;
               _held.set_value();
               _gate.wait();
-              if (_onRelease) _onRelease();
+              if (_onRelease) {
+                  _onRelease();
+                  _ran.set_value();
+              }
           })) {}
     ~HeldWriter() {
         Release();
@@ -125,10 +128,12 @@ public:
     }
     void WaitUntilHeld() { _held.get_future().wait(); }
     void Release() { std::call_once(_released, [this] { _open.set_value(); }); }
-    // Releases the writer, which runs `onWriter` before it writes anything else.
+    // Releases the writer, which runs `onWriter` before it writes anything else, and
+    // returns once it has.
     void ReleaseAndRun(std::function<void()> onWriter) {
         _onRelease = std::move(onWriter);
         Release();
+        _ran.get_future().wait();
     }
 
 private:
@@ -137,6 +142,7 @@ private:
     std::shared_future<void> _gate = _open.get_future().share();
     std::once_flag _released;
     std::function<void()> _onRelease;
+    std::promise<void> _ran;
     platform::DebuggerOutputSink _previous;
 };
 
@@ -151,7 +157,9 @@ TEST_F(LogMgrTest, WaitingAndClearingDropTheEntriesStillQueued) {
              // Logged by the writer before it goes on, so the drop surely comes first;
              // there the call cannot wait for itself.
              held.ReleaseAndRun([] { log().Log(L"waited", LOG_INFO, true); });
-             // On any other thread the call returns once its entry is written.
+             // On any other thread the call returns once its entry is written (and drops
+             // what is still queued: the flush lets "waited" through first).
+             log().Flush();
              log().Log(L"then", LOG_INFO, true);
              EXPECT_NE(log().GetLogText(false).find(L"then\n"), std::wstring::npos);
          },
