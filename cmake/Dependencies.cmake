@@ -16,23 +16,22 @@ pkg_check_modules(LUA53 REQUIRED IMPORTED_TARGET lua5.3-c++)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 
-set(TDL_CORE_LIBRARIES
+# What the core's public headers use: everything that links the core needs them too.
+set(TDL_CORE_PUBLIC_LIBRARIES
   Threads::Threads
-  SDL2::SDL2
   pugixml::pugixml
   fmt::fmt
   nlohmann_json::nlohmann_json
-  date::date-tz
   glm::glm
-  OpenAL::OpenAL
-  Freetype::Freetype
-  PkgConfig::EGL
-  PkgConfig::GLESV2
-  PkgConfig::SNDFILE
-  PkgConfig::LUA53
 )
-# Image decoding and encoding stay inside the platform layer.
+# What only the core's sources use; image decoding and encoding stay inside the platform
+# layer. The rest of the stack (OpenAL, FreeType, EGL, sndfile, Lua) is found here so that
+# a missing package shows at configure time, and linked privately by the target whose
+# sources use it.
 set(TDL_CORE_PRIVATE_LIBRARIES
+  SDL2::SDL2
+  date::date-tz
+  PkgConfig::GLESV2
   PkgConfig::STB
   PkgConfig::WEBP
 )

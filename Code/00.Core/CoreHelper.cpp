@@ -1,6 +1,6 @@
 #include "00.Core/CoreHelper.h"
 
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
@@ -30,11 +30,17 @@ Record& Scratch() {
     return *record;
 }
 
-using StateStack = decltype(CoreMgr::vnstates);
+// Named after the core's own test, so that the reports read as the callers' precondition.
+namespace CoreMgr {
+bool Exists() { return CoreState::Current() != nullptr; }
+}  // namespace CoreMgr
+
+using StateStack = decltype(CoreState::vnstates);
 
 // One singleton read per accessor: these run on every line-tracked read of a setting.
 const StateStack& States() {
-    return CoreMgr::Exists() ? CoreMgr::GetInstance().vnstates : Scratch<StateStack>();
+    const CoreState* core = CoreState::Current();
+    return core ? core->vnstates : Scratch<StateStack>();
 }
 
 bool HoldsSysVars(const StateStack& vnstates) {
@@ -51,8 +57,9 @@ tdl::CoreVars& CoreVars(bool reset) {
 }
 
 HostApp* App() {
+    const CoreState* core = CoreState::Current();
     TDL_CHECK(CoreMgr::Exists());
-    return CoreMgr::Exists() ? CoreMgr::GetInstance().App() : nullptr;
+    return core ? core->App() : nullptr;
 }
 
 VNState& CurVNState() {
@@ -77,8 +84,9 @@ tdl::SysVars& SysVars() {
 bool SysVars_Exists() { return HoldsSysVars(States()); }
 
 std::int32_t VNStateCount() {
+    const CoreState* core = CoreState::Current();
     TDL_CHECK(CoreMgr::Exists());
-    return CoreMgr::Exists() ? static_cast<std::int32_t>(CoreMgr::GetInstance().vnstates.size()) : 0;
+    return core ? static_cast<std::int32_t>(core->vnstates.size()) : 0;
 }
 
 bool MsgboxScriptExists() {

@@ -1,16 +1,29 @@
 #include "00.Core/CoreMgr.h"
 
 #include "00.Core/HostApp.h"
+#include "90.Utility/Log/LogSink.h"
 
 namespace tdl {
 
-CoreMgr::CoreMgr(HostApp* app) : _app(app) {}
+namespace {
 
-// Queued work is destroyed unrun together with the story states.
-CoreMgr::~CoreMgr() = default;
-
-void CoreMgr::CopyRunMode(const HostApp& other) {
-    if (_app) _app->SetRunMode(other.RunMode());
+// The failed checks no log manager took go to the host's error box while a core exists.
+bool ShowInHostErrorBox(const std::string& report) {
+    if (!CoreMgr::Exists()) return false;
+    if (HostApp* app = CoreMgr::GetInstance().App()) app->ShowErrorMessageBox(report);
+    return true;
 }
+
+// The state of whichever core exists at the time of the call.
+CoreState* CurrentCore() { return CoreMgr::Exists() ? &CoreMgr::GetInstance() : nullptr; }
+
+}  // namespace
+
+CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
+    SetFailedCheckBox(&ShowInHostErrorBox);
+    SetLookup(&CurrentCore);
+}
+
+CoreMgr::~CoreMgr() = default;
 
 }  // namespace tdl

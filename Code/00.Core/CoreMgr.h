@@ -1,48 +1,20 @@
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <memory>
-#include <unordered_set>
-
-#include "00.Core/QueuedEventFunction.h"
+#include "00.Core/CoreState.h"
 #include "90.Utility/Singleton/Singleton.h"
 
 namespace tdl {
 
 class HostApp;
-class VNState;
 
-// The engine core. It is built with the host application, which it uses but never owns.
-class CoreMgr : public CoreUtility::Singleton<CoreMgr> {
+// The engine core: the one place that knows every manager. It holds the core's shared
+// state (CoreState), which the layers below reach without it, and installs the hooks
+// through which they call up to it. It is built with the host application, which it uses
+// but never owns.
+class CoreMgr : public CoreUtility::Singleton<CoreMgr>, public CoreState {
 public:
     explicit CoreMgr(HostApp* app);
-    virtual ~CoreMgr();
-
-    HostApp* App() const { return _app; }
-
-    // Gives the core's application object the run mode of `other`.
-    void CopyRunMode(const HostApp& other);
-
-    // Queues work on the normal queue. Kinds 0 and 1 are always appended; otherwise mode 0
-    // gives an entry already queued with the same kind and name the new body (taken out
-    // of `ef`) instead of appending, and mode 1 removes that entry before appending.
-    void PushEventFunction(EventFunction& ef, std::uint8_t mode);
-    // Removes from both queues every entry whose kind is neither 1 nor in `kinds`.
-    void ClearEventFunctionsExcept(const std::unordered_set<int>& kinds);
-    // Whether either queue holds an entry of kind 6 (a parse event).
-    bool HasQueuedEventFunctionKind6();
-    // Hands every entry of the normal (or the immediate) queue over to a drain, which runs
-    // them without the lock; the queue is empty afterwards.
-    std::deque<QueuedEventFunction> TakeEventFunctions(bool immediate);
-
-    std::deque<QueuedEventFunction> _eventFunctionQueue;            // drained once per frame after the update
-    std::deque<QueuedEventFunction> _eventFunctionQueue_immediate;  // drained right after it
-    // The story-state stack: the back is the current snapshot, the front the one made at start-up.
-    std::deque<std::shared_ptr<VNState>> vnstates;
-
-private:
-    HostApp* _app;
+    ~CoreMgr() override;
 };
 
 }  // namespace tdl

@@ -92,7 +92,7 @@ CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
     if (!CParserMgr::Exists()) return CommandResult{12};
     CParserMgr& mgr = CParserMgr::GetInstance();
 
-    Parser* src = mgr.GetParserByUniqueId(info.source_parser_unique_id);
+    Parser* src = SourceParser(info);
     if (!src) {
         LogOrPrint(fmt::format(L"parser with unique_id: '{}' does not exist. using baseparser instead",
                                info.source_parser_unique_id),

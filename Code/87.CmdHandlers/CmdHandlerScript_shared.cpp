@@ -3,7 +3,7 @@
 #include <fmt/xchar.h>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -16,8 +16,8 @@
 namespace tdl::NCommands::ScriptShared {
 
 Parser* SourceParser(const ParseInfo& info) {
-    if (!CParserMgr::Exists()) return nullptr;
-    return CParserMgr::GetInstance().GetParserByUniqueId(info.source_parser_unique_id);
+    // The line's execution keeps the parsers it runs for alive (CParserMgr::InUse).
+    return CParserMgr::Exists() ? info.SourceParser().get() : nullptr;
 }
 
 tstring EvalText(const tstring& arg) {
@@ -44,7 +44,7 @@ void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command) {
 
 void ScreenSpaceChanged(const std::unordered_set<int>& keep) {
     if (CInputMgr::Exists()) CInputMgr::GetInstance().ReleaseAllKeys();
-    if (CoreMgr::Exists()) CoreMgr::GetInstance().ClearEventFunctionsExcept(keep);
+    if (CoreState* core = CoreState::Current()) core->ClearEventFunctionsExcept(keep);
 }
 
 namespace {

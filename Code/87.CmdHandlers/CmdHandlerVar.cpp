@@ -192,7 +192,7 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
     }
     const bool parsers = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser();
     if (source.source_parser_unique_id >= 0) {
-        parser = parsers ? CParserMgr::GetInstance().GetParserByUniqueId(source.source_parser_unique_id) : nullptr;
+        parser = parsers ? source.SourceParser().get() : nullptr;
         if (!parser) return CommandResult{7};
         parser->Variables.pushCurVal();
     } else if (parsers) {

@@ -26,7 +26,7 @@ const VNVar* Find(const std::unordered_map<tstring, VNVar>& table, const tstring
 // The line's parser's script-local variable, else the user variable; null for neither.
 const VNVar* FindVariable(const ParseInfo& source, const tstring& name) {
     if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
-        if (Parser* parser = CParserMgr::GetInstance().GetParserByUniqueId(source.source_parser_unique_id)) {
+        if (const std::shared_ptr<Parser> parser = source.SourceParser()) {
             if (const VNVar* local = Find(parser->Variables.getCurVal(true), name)) return local;
         }
     }

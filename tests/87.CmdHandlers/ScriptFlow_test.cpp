@@ -63,7 +63,7 @@ const FlowCase kFlows[] = {
      {{"sub.txt", "note never"}},
      {L"after"},
      {12},
-     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state."}},
+     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was."}},
     {"MissingScriptFails", "script gone.txt\nprev", {}, {}, {12}, {L"failed to load: '/scripts/gone.txt'"}},
     {"UniqueScriptRefusesARunningFile",
      "parallel_script sub.txt\nunique_script Scripts/sub.txt\nprev",
@@ -219,7 +219,7 @@ TEST_F(ScriptStackTest, LinesWithoutTheirParser) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParseInfo info(c.line);
-        info.source_parser_unique_id = c.source;
+        WithoutSource(info, c.source);
         EXPECT_EQ(c.handler(info), CommandResult{c.result});
         std::vector<std::wstring> messages = Messages();
         std::erase_if(messages, [](const std::wstring& m) { return m.starts_with(L"FAILED CHECK: "); });
@@ -236,7 +236,7 @@ TEST_F(ScriptStackTest, ScriptOfAGoneParserBranchesOffTheBaseParser) {
     ScriptRunner& run = Start("delay 100\nnote m", {{"sub.txt", "note s\ndelay 50\nnote s2"}});
     run.StepFrames(1);
     ParseInfo info(L"script sub.txt");
-    info.source_parser_unique_id = 42;
+    WithoutSource(info, 42);
     EXPECT_EQ(NCommands::Execute_script(info), CommandResult::success);
     EXPECT_THAT(Messages(), Contains(L"(warning) parser with unique_id: '42' does not exist. using baseparser instead"));
     EXPECT_THAT(Mgr().MainParser()->run_info.waiting_for_branch_script_ids, ElementsAre(1));

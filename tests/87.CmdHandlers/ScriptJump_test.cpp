@@ -54,7 +54,7 @@ const JumpCase kJumps[] = {
      {L"script var: 'a' already exists! cannot overwrite. likely due to jump with var + same name script var."},
      L"/scripts/main.txt"},
     {"MissingBookmarkReadsOnAfterTheJump", "jump nowhere\nprev\nnote after", {}, {L"after"}, {12},
-     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state."},
+     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was."},
      L"/scripts/main.txt"},
     {"MissingBookmarkInAnotherScriptStaysHome", "note a\njump other.txt nowhere\nprev\nnote after",
      {{"other.txt", "note never"}}, {L"a", L"after"}, {12}, {}, L"/scripts/main.txt"},

@@ -183,7 +183,7 @@ TEST_F(VarAssignTest, LineNoLongerThanItsCommandWord) {
     ParseInfo info;
     info.tokens = {L"var"};
     info.line_non_parsed = L"var";
-    info.source_parser_unique_id = 0;
+    info.SetSourceParser(Mgr().MainParser());
     EXPECT_EQ(NCommands::Execute_var(info), CommandResult{15});
     EXPECT_THAT(runner->FailedChecks(),
                 ElementsAre(HasSubstr("source.line_non_parsed.length() > source.tokens[0].length()")));
@@ -191,17 +191,17 @@ TEST_F(VarAssignTest, LineNoLongerThanItsCommandWord) {
 
 TEST_F(VarAssignTest, SourceParserRules) {
     ParseInfo info(L"var x = 1");
-    info.source_parser_unique_id = -1;
+    WithoutSource(info, -1);
     EXPECT_EQ(NCommands::Execute_var(info), CommandResult{12});
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("source.source_parser_unique_id >= 0")));
 
-    info.source_parser_unique_id = 42;
+    WithoutSource(info, 42);
     EXPECT_EQ(NCommands::Execute_var(info), CommandResult{7});
     EXPECT_EQ(Value(L"x"), L"missing");
 
     // Without a source parser every other range goes to the user variables.
     ParseInfo global(L"globalvar y = 2");
-    global.source_parser_unique_id = -1;
+    WithoutSource(global, -1);
     EXPECT_EQ(NCommands::Execute_globalvar(global), CommandResult::success);
     EXPECT_EQ(Value(L"y"), L"2");
     EXPECT_THAT(runner->FailedChecks(), IsEmpty());

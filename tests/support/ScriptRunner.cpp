@@ -9,6 +9,7 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -92,8 +93,8 @@ ScriptRunner::ScriptRunner(const TempProject& project, Options options)
     CoreMgr::Create(&_host);
     CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
 
-    CCommandMgr::Create();
-    CCommandMgr& commands = CCommandMgr::GetInstance();
+    CCommandMgr& commands = CCommandMgr::Create();
+    NCommands::RegisterHandlers(commands);
     commands.BuildCommandTable();
     const std::string file = _options.commandFile.empty() ? kPlainCommandFile : _options.commandFile;
     if (!commands.ApplyCommandFile(file, _options.lang, L"Config/commands.xml")) {

@@ -7,9 +7,9 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
-#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
@@ -102,10 +102,8 @@ bool NObj::Destroy() {
     const std::vector<std::shared_ptr<NObj>> children = node.GetChildren();
     bool all = true;
     for (const auto& child : children) all = child->Destroy() && all;
-    if (!node._on_destroy.empty()) {
-        ParseHandler handler(getName(), tstring(node._on_destroy));
-        ParseHandler::DispatchLineOnBaseParser(handler);
-    }
+    const auto& dispatch = ObjectScriptHooks::Installed().dispatchLineOnBaseParser;
+    if (!node._on_destroy.empty() && dispatch) dispatch(getName(), node._on_destroy);
     return all;
 }
 

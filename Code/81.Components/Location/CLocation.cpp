@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+#include <utility>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "80.Obj/00/ObjectScriptHooks.h"
 #include "89.Misc/Helper_xml.h"
 
 namespace tdl {
@@ -16,16 +19,15 @@ CLocation::CLocation() {
     _data.screenspace_name = spaces.back().name;
     _data.parser_unique_id = spaces.back().source_parser_unique_id;
     _data.screenspace_index = static_cast<std::int32_t>(spaces.size()) - 1;
-    if (CParserMgr::Exists() && CParserMgr::GetInstance().GetParserCount() > 0) {
-        _data.created_at = CParserMgr::GetScriptLocationText();
+    if (const auto& location = ObjectScriptHooks::Installed().scriptLocation) {
+        if (std::optional<tstring> text = location()) _data.created_at = std::move(*text);
     }
 }
 
 void CLocation::Update_First() {
     if (_data.parser_unique_id < 0) return;
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().GetParserByUniqueId(_data.parser_unique_id)) {
-        _data.parser_unique_id = -1;
-    }
+    const auto& exists = ObjectScriptHooks::Installed().parserExists;
+    if (!exists || !exists(_data.parser_unique_id)) _data.parser_unique_id = -1;
 }
 
 bool CLocation::IsInCurrentScreenSpace() const {

@@ -83,7 +83,11 @@ tstring GetNTypeString(NType type) {
 
 NType GetNTypeFromString(const tstring& text) {
     if (!CCommandMgr::Exists()) return NType::undefined;
-    const tstring keyword = CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
+    return FindNTypeKeyword(CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text);
+}
+
+NType FindNTypeKeyword(const tstring& keyword) {
+    if (!CCommandMgr::Exists()) return NType::undefined;
     for (const auto& [type, texts] : CCommandMgr::GetInstance()._data.typeMap) {
         if (texts.accepted.contains(keyword)) return type;
     }

@@ -29,5 +29,8 @@ bool isTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key);
 tstring GetNTypeString(NType type);
 // The kind a type keyword names (after expansion of quotes and {{...}}); undefined for none.
 NType GetNTypeFromString(const tstring& text);
+// The kind `keyword` names as it stands, in any language; undefined for none. Nothing in
+// it is evaluated, so it is safe on a name that came out of a variable.
+NType FindNTypeKeyword(const tstring& keyword);
 
 }  // namespace tdl

@@ -6,8 +6,10 @@
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
 
+#include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/VarNameRules.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Foundation/Statics.h"
@@ -110,7 +112,10 @@ void ApplyCommandNames(const pugi::xml_node& section, const tstring& lang, const
 
 CCommandMgr::CCommandMgr() = default;
 
-CCommandMgr::~CCommandMgr() { LogOrPrint(L"[~CCommandMgr] DESTRUCTION COMPLETE", LOG_INFO); }
+CCommandMgr::~CCommandMgr() {
+    SetObjectTypeKeywordTest(nullptr);
+    LogOrPrint(L"[~CCommandMgr] DESTRUCTION COMPLETE", LOG_INFO);
+}
 
 bool CCommandMgr::Init() {
     BuildCommandTable();
@@ -141,7 +146,11 @@ bool CCommandMgr::Init() {
     return ApplyCommandFile(stream->content(), lang, path);
 }
 
-void CCommandMgr::BuildCommandTable() { _commands = std::make_unique<CommandTable>(); }
+void CCommandMgr::BuildCommandTable() {
+    _commands = std::make_unique<CommandTable>();
+    for (const auto& [slot, handler] : _handlers) ((*_commands).*slot)->_execfunc = handler;
+    SetObjectTypeKeywordTest([](const tstring& word) { return FindNTypeKeyword(word) != NType::undefined; });
+}
 
 bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path) {
     pugi::xml_document document;
@@ -185,7 +194,12 @@ void CCommandMgr::RebuildTypeMap() {
     }
 }
 
-void CCommandMgr::RunWithAnEmptyLine(std::shared_ptr<NCommand> CommandTable::*command) {
+void CCommandMgr::SetHandler(CommandSlot slot, NCommand::Handler handler) {
+    if (_commands) ((*_commands).*slot)->_execfunc = handler;
+    _handlers.emplace_back(slot, std::move(handler));
+}
+
+void CCommandMgr::RunWithAnEmptyLine(CommandSlot command) {
     if (!Exists()) return;
     if (CommandTable* table = GetInstance().Commands()) ((*table).*command)->_execfunc(ParseInfo());
 }

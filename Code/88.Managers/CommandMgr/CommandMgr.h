@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "80.Obj/00/NType.h"
@@ -28,6 +29,7 @@ struct KeywordTexts {
 class CCommandMgr : public CoreUtility::Singleton<CCommandMgr> {
 public:
     using CommandPtr = std::shared_ptr<NCommand>;
+    using CommandSlot = CommandPtr CommandTable::*;
 
     // Texts are compared exactly, case included.
     struct Data {
@@ -54,18 +56,24 @@ public:
     void BuildCommandTable();
     bool ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path);
 
+    // Gives the command in `slot` its handler, in the table held and in every table built
+    // later. The command handlers register theirs once the manager is created.
+    void SetHandler(CommandSlot slot, NCommand::Handler handler);
+
     // The table; a failed check and null before Init.
     CommandTable* Commands();
 
     // Runs a command's handler with an empty line, as the engine does for requests of its
     // own (the system-state reset, the close request); the answer does not matter to them.
     // Without a command table there is no handler to run.
-    static void RunWithAnEmptyLine(std::shared_ptr<NCommand> CommandTable::*command);
+    static void RunWithAnEmptyLine(CommandSlot command);
 
     Data _data;
     std::unique_ptr<CommandTable> _commands;
 
 private:
+    std::vector<std::pair<CommandSlot, NCommand::Handler>> _handlers;
+
     // The type keywords: the static ones from the command file's Types, and each creating
     // command's names.
     void RebuildTypeMap();

@@ -7,9 +7,10 @@
 namespace tdl {
 
 // The fixed vocabulary of the script language: one shared command per member, in table
-// order, each registered once with its English name, handler, suffixes, token bounds and
-// prefix flag. Members are named after their commands; the five names that are no
-// identifiers, and the keywords `if` and `else`, are spelled as in the comments.
+// order, each registered once with its English name, suffixes, token bounds and prefix
+// flag, answering "not implemented" until the command handlers register their handler.
+// Members are named after their commands; the five names that are no identifiers, and the
+// keywords `if` and `else`, are spelled as in the comments.
 class CommandTable {
 public:
     // Registers every command; needs the command manager.

@@ -8,10 +8,12 @@ namespace tdl {
 
 ParseInfo::ParseInfo(const tstring& text)
     : line(NHelper::trim(text)), line_non_parsed(line), tokens(ParseHandler::Tokenize(text, {})) {
-    if (!CParserMgr::Exists()) return;
-    if (const Parser* current = CParserMgr::GetInstance().CurParser()) {
-        source_parser_unique_id = current->run_info.unique_id;
-    }
+    if (CParserMgr::Exists()) SetSourceParser(CParserMgr::GetInstance().CurParser());
+}
+
+void ParseInfo::SetSourceParser(Parser* parser) {
+    source_parser = parser ? parser->weak_from_this() : std::weak_ptr<Parser>();
+    source_parser_unique_id = parser ? parser->run_info.unique_id : -1;
 }
 
 }  // namespace tdl

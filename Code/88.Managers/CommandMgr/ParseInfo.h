@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
+
+class Parser;
 
 // One command line as a handler receives it: what is executed, its tokens and where it
 // came from.
@@ -26,10 +29,17 @@ struct ParseInfo {
     std::int32_t parse_type = 0;
     // The parser on whose behalf the line runs; -1 for none.
     std::int32_t source_parser_unique_id = -1;
+    // That parser, held weakly: a parser that has gone since is no source any more.
+    std::weak_ptr<Parser> source_parser;
     // The line lies among the lines the reader has read before.
     bool line_already_read = false;
     // The result of the command before this one (the same line's, or the parser's previous line's).
     CommandResult prev_result = CommandResult::success;
+
+    // The source parser while it exists, else null.
+    std::shared_ptr<Parser> SourceParser() const { return source_parser.lock(); }
+    // Makes `parser` (null for none) the source, with its id.
+    void SetSourceParser(Parser* parser);
 };
 
 }  // namespace tdl

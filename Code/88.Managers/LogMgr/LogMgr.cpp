@@ -6,13 +6,14 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/LogSink.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Time/LocalTime.h"
@@ -79,13 +80,40 @@ tstring DefaultLogPath() {
     return CStreamLoadMgr::GetInstance().GetWriteDirectory() + kLogFileName;
 }
 
+// The log behind LogOrPrint and the failed checks. It asks for the manager at every call,
+// so it outlives any one manager and declines while none exists.
+class ManagerSink final : public LogSink {
+public:
+    bool Log(const tstring& text, int kind) override { return LogTo(text, kind); }
+    bool Log(const std::string& utf8Text, int kind) override { return LogTo(utf8Text, kind); }
+    bool ReportFailedCheck(const std::string& report) override {
+        if (!CLogMgr::Exists()) return false;
+        CLogMgr::GetInstance().ReportFailedCheck(NHelper::utf8ToWide(report));
+        return true;
+    }
+
+private:
+    template <class Text>
+    static bool LogTo(const Text& text, int kind) {
+        if (!CLogMgr::Exists()) return false;
+        CLogMgr::GetInstance().Log(text, kind, false);
+        return true;
+    }
+};
+
+// Never destroyed: managers deleted at process exit still log through it.
+void InstallManagerSink() {
+    static auto* sink = new ManagerSink();
+    LogSink::Install(sink);
+}
+
 }  // namespace
 
-CLogMgr::CLogMgr(CStreamLoadMgr& loader) { Init(loader.GetWriteDirectory() + kLogFileName); }
+CLogMgr::CLogMgr(CStreamLoadMgr& loader) : CLogMgr() { Init(loader.GetWriteDirectory() + kLogFileName); }
 
-CLogMgr::CLogMgr(const tstring& path) { Init(path.empty() ? DefaultLogPath() : path); }
+CLogMgr::CLogMgr(const tstring& path) : CLogMgr() { Init(path.empty() ? DefaultLogPath() : path); }
 
-CLogMgr::CLogMgr() = default;
+CLogMgr::CLogMgr() { InstallManagerSink(); }
 
 void CLogMgr::Init(const tstring& path) {
     pugi::xml_document config;
@@ -215,10 +243,10 @@ void CLogMgr::WriteEntry(int kind, const tstring& text, const EntryFilter& filte
 }
 
 void CLogMgr::ReportFailedCheck(const tstring& text) {
-    if (CoreMgr::Exists()) {
+    if (const CoreState* core = CoreState::Current()) {
         tstring shown = text;
         if (const tstring stack = ParserStackInfo(); !stack.empty()) shown += L"\n" + stack;
-        if (HostApp* app = CoreHelper::App()) app->ShowCheckMessageBox(NHelper::wideToUtf8(shown));
+        if (HostApp* app = core->App()) app->ShowCheckMessageBox(NHelper::wideToUtf8(shown));
     }
     // Unlike Log(.., true), the entries queued before the report are written, not dropped:
     // they are what led up to it.
@@ -261,8 +289,8 @@ void CLogMgr::ShowErrorMessage(const tstring& message) {
     tstring text = message;
     text += ParserStackInfo();
     text += kSupportLine;
-    if (CoreMgr::Exists()) {
-        if (HostApp* app = CoreHelper::App()) app->ShowErrorMessageBox(NHelper::wideToUtf8(text));
+    if (const CoreState* core = CoreState::Current()) {
+        if (HostApp* app = core->App()) app->ShowErrorMessageBox(NHelper::wideToUtf8(text));
     }
 }
 

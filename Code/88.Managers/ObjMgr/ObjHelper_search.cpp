@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
@@ -27,7 +27,7 @@ namespace {
 using Predicate = std::function<bool(const std::shared_ptr<NObj>&)>;
 
 Entities* CurrentEntities() {
-    return CoreMgr::Exists() && CoreHelper::VNStateCount() > 0 ? &CoreHelper::Entities() : nullptr;
+    return CoreState::Current() && CoreHelper::VNStateCount() > 0 ? &CoreHelper::Entities() : nullptr;
 }
 
 // Calls `visit` on every live object below (and with) `obj`, parents first, until it

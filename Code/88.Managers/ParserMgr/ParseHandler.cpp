@@ -41,17 +41,21 @@ tstring ExpandParentheses(const tstring& text, const Calc::Splices& values) {
 bool IsParenthesised(const tstring& text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
 
 // An expression command may assign variables: they get an entry for this line first.
-void OpenVariableEntries(int unique_id) {
-    if (CParserMgr::Exists()) {
-        if (Parser* owner = CParserMgr::GetInstance().GetParserByUniqueId(unique_id)) owner->Variables.pushCurVal();
-    }
+void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
+    if (const std::shared_ptr<Parser> parser = owner.lock()) parser->Variables.pushCurVal();
     if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().userVars.pushCurVal();
 }
 
-Parser* ParserForLine(int unique_id) {
-    if (!CParserMgr::Exists()) return nullptr;
+// The parser the line runs for, found once per line: its commands receive it in their
+// ParseInfo.
+Parser* ParserWithId(int unique_id) {
+    return CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByUniqueId(unique_id) : nullptr;
+}
+
+// The parser whose reading state the line moves: its owner, else the current parser.
+Parser* ParserForLine(Parser* owner) {
+    if (owner || !CParserMgr::Exists()) return owner;
     CParserMgr& mgr = CParserMgr::GetInstance();
-    if (Parser* owner = mgr.GetParserByUniqueId(unique_id)) return owner;
     return mgr.HasMainParser() ? mgr.CurParser() : nullptr;
 }
 
@@ -77,14 +81,17 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
         return closes ? CommandResult::success : CommandResult{4};
     }
 
-    Parser* parser = ParserForLine(unique_id);
+    Parser* owner = ParserWithId(unique_id);
+    Parser* parser = ParserForLine(owner);
     if (parser && !current.empty() && NHelper::firstNonSpaceChar(current) == L'~') {
         parser->parsing_scenario.setCurVal(false);
     }
     const bool textLine = !command_mode && parser && parser->parsing_scenario.getCurVal(true);
     if (!textLine) current = StripLineComment(current);
     if (!current.empty() && current.back() == L'\r') current.pop_back();
-    return textLine ? ExecuteTextLine(parser, prev_result) : ExecuteCommandLine(unique_id, parser, prev_result);
+    if (textLine) return ExecuteTextLine(parser, prev_result);
+    const std::weak_ptr<Parser> source = owner ? owner->weak_from_this() : std::weak_ptr<Parser>();
+    return ExecuteCommandLine(unique_id, source, parser, prev_result);
 }
 
 CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_result) {
@@ -109,7 +116,8 @@ CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_r
     return result;
 }
 
-CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, CommandResult prev_result) {
+CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_ptr<Parser>& source, Parser* parser,
+                                               CommandResult prev_result) {
     tstring& current = CurParsePosition::Line();
     const SyntaxCommands syntax;
     const tstring trimmed = NHelper::trim(current);
@@ -159,7 +167,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, Co
             const tstring withValues = ExpandBraces(command, values);
             text = values.Restore(withValues);
             rawTokens = Tokenize(text, {});
-            if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(unique_id);
+            if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
             tstring evaluated = ExpandParentheses(withValues, values);
             tokens = evaluated == text ? rawTokens : Tokenize(evaluated, {});
             text = std::move(evaluated);
@@ -175,6 +183,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, Parser* parser, Co
         info.line_non_parsed = NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax));
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
+        info.source_parser = source;
         info.line_already_read = line_already_read;
         info.prev_result = previous;
         // A command that is one expression has done its work by being evaluated.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -111,7 +112,9 @@ private:
     static std::vector<tstring> ApplyCommandMacros(std::vector<tstring> tokens, const SyntaxCommands& syntax);
 
     CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);
-    CommandResult ExecuteCommandLine(int unique_id, Parser* parser, CommandResult prev_result);
+    // `source` is the parser with `unique_id` (empty when there is none).
+    CommandResult ExecuteCommandLine(int unique_id, const std::weak_ptr<Parser>& source, Parser* parser,
+                                     CommandResult prev_result);
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
     // clears the parser's continue index accordingly.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/ParserMgr/CurParsePosition.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
@@ -62,12 +62,13 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
     };
     handler.line.clear();
     handler.source_text.clear();
-    if (CoreHelper::IsGameplayMode() && CoreMgr::Exists()) {
+    CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
+    if (core) {
         EventFunction ef;
         ef.kind = 5;
         ef.name = std::move(name);
         ef.body = std::move(body);
-        CoreMgr::GetInstance().PushEventFunction(ef, pushMode);
+        core->PushEventFunction(ef, pushMode);
         return;
     }
     body();
@@ -137,7 +138,7 @@ tstring ParseHandler::JoinTokensFrom(const std::vector<tstring>& tokens, int sta
 Parser* ParseHandler::GetParserOfParseInfo(const ParseInfo& source) {
     if (!CParserMgr::Exists()) return nullptr;
     CParserMgr& mgr = CParserMgr::GetInstance();
-    if (Parser* owner = mgr.GetParserByUniqueId(source.source_parser_unique_id)) return owner;
+    if (const std::shared_ptr<Parser> owner = source.SourceParser()) return owner.get();
     return mgr.CurParser();
 }
 

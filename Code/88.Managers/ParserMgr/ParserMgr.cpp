@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/ObjectScriptHooks.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Log/Log.h"
@@ -44,6 +47,31 @@ VNVar* ScriptLocalVariable(const tstring& name, bool write) {
 }
 
 
+// The objects run their lines and ask where the script stands through these hooks, which
+// find whichever manager holds the parsers at the time.
+void WireObjectScriptHooks() {
+    ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
+    hooks.dispatchLine = [](int parserId, const tstring& source, const tstring& line) {
+        ParseHandler handler(source, line);
+        ParseHandler::DispatchLine(parserId, handler);
+    };
+    hooks.runLineNow = [](int parserId, const tstring& source, const tstring& line) {
+        ParseHandler handler(source, line);
+        ParseHandler::ParseLineOnParser(parserId, handler);
+    };
+    hooks.dispatchLineOnBaseParser = [](const tstring& source, const tstring& line) {
+        ParseHandler handler(source, line);
+        ParseHandler::DispatchLineOnBaseParser(handler);
+    };
+    hooks.scriptLocation = []() -> std::optional<tstring> {
+        if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return std::nullopt;
+        return CParserMgr::GetScriptLocationText();
+    };
+    hooks.parserExists = [](int parserId) {
+        return CParserMgr::Exists() && CParserMgr::GetInstance().GetParserByUniqueId(parserId) != nullptr;
+    };
+}
+
 // The variable parser finds the script-local variables and the script location through
 // the manager's accessors, whichever manager instance holds the parsers at the time.
 void WireVariableSources() {
@@ -54,7 +82,10 @@ void WireVariableSources() {
 
 }  // namespace
 
-CParserMgr::CParserMgr() { WireVariableSources(); }
+CParserMgr::CParserMgr() {
+    WireVariableSources();
+    WireObjectScriptHooks();
+}
 
 CParserMgr::~CParserMgr() {
     if (!_retired) Retire();
@@ -216,7 +247,7 @@ bool CParserMgr::pop_to_MainParser() {
 bool CParserMgr::FinishAllButMainParser() {
     for (std::size_t i = 1; i < _parserDeque.size(); ++i) _parserDeque[i]->setParserState(ParserState::PARSE_SCRIPT_FIN);
     _base_parser_index = 0;
-    if (CoreMgr::Exists()) CoreMgr::GetInstance().ClearEventFunctionsExcept({});
+    if (CoreState* core = CoreState::Current()) core->ClearEventFunctionsExcept({});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/xchar.h>
 
+#include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "89.Misc/Helper.h"
@@ -21,6 +22,10 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
     RegisterObjectFunctions();
     RegisterStringFunctions();
     RegisterSystemFunctions();
+    // The variable checkers evaluate their expressions through whichever manager exists.
+    ObjectScriptHooks::Installed().evalToString = [](const tstring& expression) {
+        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
+    };
 }
 
 CVarParserMgr::~CVarParserMgr() {

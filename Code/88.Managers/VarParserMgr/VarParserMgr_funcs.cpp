@@ -1,7 +1,7 @@
 #include <fmt/xchar.h>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -66,7 +66,7 @@ VNVar* CVarParserMgr::FindVariable(const tstring& name, bool write) {
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, bool write) {
-    if (!CoreMgr::Exists()) {
+    if (!CoreState::Current()) {
         LogOrPrint(tstring(L"coremgr doesn't exist!"), LOG_ERROR);
         return Calc::Token::MakeUndefined();
     }

@@ -76,7 +76,7 @@ TEST_F(DispatchTest, LinesReachTheirCommandsOrAreReportedUnmatched) {
 
 TEST_F(DispatchTest, BlockMarkersNeedARunningSourceParser) {
     ParseInfo info(L"}");
-    info.source_parser_unique_id = 4;
+    WithoutSource(info, 4);
     EXPECT_EQ(ExecuteParseInfo(info), CommandResult{15});
     EXPECT_THAT(Messages(), ElementsAre(L"Command: } error. invalid tokens: }"));
 }
@@ -115,7 +115,7 @@ TEST_F(DispatchTest, FetchResultMakesTheSourceParserWaitAndEndsASyncAttempt) {
 TEST_F(DispatchTest, FetchResultWithoutASourceParserIsNotTaken) {
     runner->AddCommand(L"fetch", [](const ParseInfo&) { return CommandResult{19}; });
     ParseInfo info(L"fetch");
-    info.source_parser_unique_id = -1;
+    WithoutSource(info, -1);
     EXPECT_EQ(ExecuteParseInfo(info), CommandResult{16});
     const std::vector<std::string> checks = runner->FailedChecks();
     ASSERT_EQ(checks.size(), 1u);

@@ -31,7 +31,7 @@ TEST_P(BookmarkSearchTest, FindsTheFirstBookmarkOutsideTextAndComments) {
         EXPECT_EQ(main.run_info.readlineno, 1);
         EXPECT_EQ(main.PeekNextLine(), L"note 2");
         EXPECT_THAT(Messages(), Contains(L"[warp_to_bookmark] bookmark: '" + c.bookmark +
-                                         L"' does not exist. \nscript will be in invalid state."));
+                                         L"' does not exist. \nthe script reads on where it was."));
         return;
     }
     EXPECT_EQ(main.run_info.readlineno, c.line);
@@ -137,7 +137,7 @@ TEST_F(ParserGotoTest, FailedScriptWarpLeavesTheParserInItsOwnScript) {
     EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/other.txt"), L"nowhere"));
     EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/gone.txt"), L""));
     EXPECT_THAT(Messages(), testing::IsSupersetOf({
-                                L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state.",
+                                L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was.",
                                 L"[Parser::warp_to_script] FAILED! dest-script:/scripts/gone.txt, dest-bookmark: (could "
                                 L"not read text file)",
                             }));

@@ -9,6 +9,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -101,6 +102,13 @@ protected:
             kept.push_back(std::move(entry));
         }
         return kept;
+    }
+
+    // A line whose source parser is gone (or, with -1, which never had one): a composed
+    // line names the current parser, so the test takes it away again.
+    static void WithoutSource(ParseInfo& info, std::int32_t goneId) {
+        info.SetSourceParser(nullptr);
+        info.source_parser_unique_id = goneId;
     }
 
     static bool IsRoutine(const std::wstring& entry) {

@@ -3,9 +3,8 @@
 #include <fmt/xchar.h>
 
 #include "00.Core/CoreHelper.h"
+#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Location/CLocation.h"
-#include "88.Managers/ParserMgr/ParseHandler.h"
-#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
 
@@ -14,7 +13,8 @@ namespace tdl {
 namespace {
 
 tstring ValueText(const tstring& expression) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
+    const auto& eval = ObjectScriptHooks::Installed().evalToString;
+    return eval ? eval(expression) : tstring();
 }
 
 }  // namespace
@@ -31,13 +31,10 @@ std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstr
     checker->_check_var_equation = NHelper::removeQuotes(expression);
     checker->_command_on_var_update = NHelper::removeQuotes(command);
     tstring value = ValueText(checker->_check_var_equation);
-    ParseHandler handler(name, FormatCommand(checker->_command_on_var_update, value));
+    const ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
+    const auto& run = CoreHelper::CoreVars().gameplaymode ? hooks.dispatchLine : hooks.runLineNow;
     const int parser_id = checker->GetObjComponent<CLocation>().GetData().parser_unique_id;
-    if (CoreHelper::CoreVars().gameplaymode) {
-        ParseHandler::DispatchLine(parser_id, handler);
-    } else {
-        ParseHandler::ParseLineOnParser(parser_id, handler);
-    }
+    if (run) run(parser_id, name, FormatCommand(checker->_command_on_var_update, value));
     checker->_check_var_previous_value = std::move(value);
     return checker;
 }
@@ -58,8 +55,9 @@ void NVarChecker::Update_Fixed() {
     if (!location.IsInCurrentScreenSpace()) return;
     tstring value = ValueText(_check_var_equation);
     if (value == _check_var_previous_value) return;
-    ParseHandler handler(getName(), FormatCommand(_command_on_var_update, value));
-    ParseHandler::DispatchLine(location.GetData().parser_unique_id, handler);
+    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLine) {
+        dispatch(location.GetData().parser_unique_id, getName(), FormatCommand(_command_on_var_update, value));
+    }
     _check_var_previous_value = std::move(value);
 }
 

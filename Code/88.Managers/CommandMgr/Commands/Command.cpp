@@ -131,16 +131,12 @@ void NCommand::LogResultMessage(const ParseInfo& info, CommandResult result) con
 // background fetch; after any result, a parser still in TRY_WAIT_CMDFIN (a sync line whose
 // command set no wait of its own) goes back to PARSE_CONT.
 bool NCommand::ApplyResultToSourceParser(const ParseInfo& info, CommandResult result) const {
-    CParserMgr* parsers = CParserMgr::Exists() ? &CParserMgr::GetInstance() : nullptr;
-    const auto sourceParser = [&] {
-        return parsers ? parsers->GetParserByUniqueId(info.source_parser_unique_id) : nullptr;
-    };
+    const std::shared_ptr<Parser> source = CParserMgr::Exists() ? info.SourceParser() : nullptr;
     if (result == CommandResult{19}) {
-        Parser* target_parser = sourceParser();
+        Parser* target_parser = source.get();
         if (!TDL_CHECK_AS(target_parser != nullptr, "target_parser")) return false;
         target_parser->setParserState(ParserState::WAIT_THREADED_RESOURCE_FETCH);
     }
-    Parser* source = sourceParser();
     if (source && source->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
         source->setParserState(ParserState::PARSE_CONT);
     }

@@ -53,7 +53,7 @@ public:
     std::vector<tstring> _accepted_names;    // every name, and every name with each suffix
     std::unordered_set<tstring> _names;      // the English name and the added names, unsuffixed
     const std::int32_t _is_prefix;           // 1: takes any command word starting with a name
-    const Handler _execfunc;
+    Handler _execfunc;  // set once more when the command handlers register theirs
 
 private:
     void LogResultMessage(const ParseInfo& info, CommandResult result) const;

@@ -31,7 +31,7 @@ namespace tdl {
 // Members are public: the script commands, the objects that end waits and the save code
 // all read and write them directly. Line-tracked members follow rollback; the others are
 // the reader's own position and are rebuilt by re-reading the script.
-class Parser {
+class Parser : public std::enable_shared_from_this<Parser> {
 public:
     // The script-local variables, by exact name; every entry has the range TEMP_LOCAL.
     using Vars = std::unordered_map<tstring, VNVar>;

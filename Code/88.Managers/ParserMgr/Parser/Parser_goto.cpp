@@ -93,7 +93,7 @@ std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bo
 }
 
 void LogBookmarkMissing(const tstring& bookmark) {
-    LogOrPrint(fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nscript will be in invalid state.",
+    LogOrPrint(fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nthe script reads on where it was.",
                            bookmark),
                LOG_ERROR);
 }

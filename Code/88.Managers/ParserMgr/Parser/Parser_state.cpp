@@ -1,7 +1,7 @@
 #include <fmt/xchar.h>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
@@ -22,7 +22,10 @@ tstring StateName(ParserState state) { return ParseHandler::ParserStateToString(
 // Without a stream loader nothing can be fetched, so nothing is pending.
 bool FetchIdle() { return !CStreamLoadMgr::Exists() || CStreamLoadMgr::GetInstance().IsFetchIdle(); }
 
-bool ParseEventQueued() { return CoreMgr::Exists() && CoreMgr::GetInstance().HasQueuedEventFunctionKind6(); }
+bool ParseEventQueued() {
+    CoreState* core = CoreState::Current();
+    return core && core->HasQueuedEventFunctionKind6();
+}
 
 void ResetManagerLineCounter() {
     if (CParserMgr::Exists()) CParserMgr::GetInstance().ResetLineCounter();

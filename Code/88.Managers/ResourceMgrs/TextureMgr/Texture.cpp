@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
@@ -34,14 +34,15 @@ constexpr std::uint8_t kAppendMode = 2;
 // Changes of the loaded-bytes total go through the core's queue, in order, on the core
 // thread; without a core there is nothing to order them against.
 void QueueMemoryChange(std::function<void()> change) {
-    if (!CoreMgr::Exists()) {
+    CoreState* core = CoreState::Current();
+    if (!core) {
         change();
         return;
     }
     EventFunction event;
     event.kind = kMemoryEventKind;
     event.body = std::move(change);
-    CoreMgr::GetInstance().PushEventFunction(event, kAppendMode);
+    core->PushEventFunction(event, kAppendMode);
 }
 
 // The setting read on the core thread; textures made elsewhere do not look (their first

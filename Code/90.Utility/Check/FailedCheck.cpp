@@ -4,11 +4,8 @@
 
 #include <atomic>
 
-#include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
-#include "00.Core/HostApp.h"
-#include "88.Managers/LogMgr/LogMgr.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Log/LogSink.h"
 #include "Platform/Debug/DebuggerOutput.h"
 
 namespace tdl {
@@ -20,6 +17,8 @@ constexpr const char* kProductName = "Tandrel";
 // Where the product name starts in the build's source paths; -1 until first found. All
 // source paths of one build share their prefix, so one search serves every report.
 std::atomic<long long> g_cutPosition{-1};
+
+std::atomic<FailedCheckBox> g_box{nullptr};
 
 }  // namespace
 
@@ -46,19 +45,17 @@ std::string FormatFailedCheck(const std::string& condition, const std::string& f
 void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
                        const std::string& function, const std::string& info) {
     const std::string text = FormatFailedCheck(condition, file, line, function, info);
-    if (CLogMgr::Exists()) {
-        CLogMgr::GetInstance().ReportFailedCheck(NHelper::utf8ToWide(text));
-    } else if (CoreMgr::Exists()) {
-        if (HostApp* app = CoreHelper::App()) app->ShowErrorMessageBox(text);
-    } else {
-        platform::WriteDebuggerOutput(NHelper::utf8ToWide(text));
-    }
+    if (LogSink* sink = LogSink::Installed(); sink && sink->ReportFailedCheck(text)) return;
+    if (const FailedCheckBox box = g_box.load(); box && box(text)) return;
+    platform::WriteDebuggerOutput(NHelper::utf8ToWide(text));
 }
 
 void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
                        const std::string& function, const tstring& info) {
     ReportFailedCheck(condition, file, line, function, NHelper::wideToUtf8(info));
 }
+
+void SetFailedCheckBox(FailedCheckBox box) { g_box.store(box); }
 
 void DebugBreakIfFalse(bool ok) {
     if (!ok) platform::BreakIfDebuggerAttached();

@@ -1,4 +1,4 @@
-#include "87.CmdHandlers/CmdHandlerPlaceholder.h"
+#include "88.Managers/CommandMgr/CmdHandlerPlaceholder.h"
 
 namespace tdl::NCommands {
 

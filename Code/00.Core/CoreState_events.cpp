@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 
 // The core's event-function queues: work deferred from the moment it is asked for to the
 // end of the frame. Pushes may come from any thread.
@@ -24,7 +24,7 @@ bool SameEntry(const QueuedEventFunction& queued, const EventFunction& ef) {
 
 }  // namespace
 
-void CoreMgr::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
+void CoreState::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
     std::lock_guard lock(QueueMutex());
     ef.pushMode = mode;
     auto& queue = _eventFunctionQueue;
@@ -42,7 +42,7 @@ void CoreMgr::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
     queue.push_back(QueuedEventFunction{CoreHelper::MainParserLineNo(), ef});
 }
 
-void CoreMgr::ClearEventFunctionsExcept(const std::unordered_set<int>& kinds) {
+void CoreState::ClearEventFunctionsExcept(const std::unordered_set<int>& kinds) {
     std::deque<QueuedEventFunction> dropped;
     {
         std::lock_guard lock(QueueMutex());
@@ -58,12 +58,12 @@ void CoreMgr::ClearEventFunctionsExcept(const std::unordered_set<int>& kinds) {
     // The dropped work is destroyed outside the lock: what it holds may push or clear.
 }
 
-std::deque<QueuedEventFunction> CoreMgr::TakeEventFunctions(bool immediate) {
+std::deque<QueuedEventFunction> CoreState::TakeEventFunctions(bool immediate) {
     std::lock_guard lock(QueueMutex());
     return std::exchange(immediate ? _eventFunctionQueue_immediate : _eventFunctionQueue, {});
 }
 
-bool CoreMgr::HasQueuedEventFunctionKind6() {
+bool CoreState::HasQueuedEventFunctionKind6() {
     std::lock_guard lock(QueueMutex());
     const auto kind6 = [](const QueuedEventFunction& q) { return q.ef.kind == 6; };
     return std::any_of(_eventFunctionQueue.begin(), _eventFunctionQueue.end(), kind6) ||

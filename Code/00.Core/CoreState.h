@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_set>
+
+#include "00.Core/QueuedEventFunction.h"
+
+namespace tdl {
+
+class HostApp;
+class VNState;
+
+// The core's shared state: the host application, the story-state stack and the
+// event-function queues. The core manager on top is this state plus the start-up; the
+// layers below reach the state through Current() (or the CoreHelper accessors), never
+// through the manager.
+class CoreState {
+public:
+    explicit CoreState(HostApp* app) : _app(app) {}
+    virtual ~CoreState();
+
+    HostApp* App() const { return _app; }
+
+    // Gives the core's application object the run mode of `other`.
+    void CopyRunMode(const HostApp& other);
+
+    // Queues work on the normal queue. Kinds 0 and 1 are always appended; otherwise mode 0
+    // gives an entry already queued with the same kind and name the new body (taken out
+    // of `ef`) instead of appending, and mode 1 removes that entry before appending.
+    void PushEventFunction(EventFunction& ef, std::uint8_t mode);
+    // Removes from both queues every entry whose kind is neither 1 nor in `kinds`.
+    void ClearEventFunctionsExcept(const std::unordered_set<int>& kinds);
+    // Whether either queue holds an entry of kind 6 (a parse event).
+    bool HasQueuedEventFunctionKind6();
+    // Hands every entry of the normal (or the immediate) queue over to a drain, which runs
+    // them without the lock; the queue is empty afterwards.
+    std::deque<QueuedEventFunction> TakeEventFunctions(bool immediate);
+
+    // The state of the core that exists now; null without a core. The core installs the
+    // lookup when it is first built.
+    static CoreState* Current();
+    using Lookup = CoreState* (*)();
+    static void SetLookup(Lookup lookup);
+
+    std::deque<QueuedEventFunction> _eventFunctionQueue;            // drained once per frame after the update
+    std::deque<QueuedEventFunction> _eventFunctionQueue_immediate;  // drained right after it
+    // The story-state stack: the back is the current snapshot, the front the one made at start-up.
+    std::deque<std::shared_ptr<VNState>> vnstates;
+
+private:
+    HostApp* _app;
+};
+
+}  // namespace tdl

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// What the scene objects and their components ask of the script layer above them: running
+// an object's command line, evaluating its expression, and which parsers there are. The
+// parser manager and the variable parser manager install their parts when they are built;
+// the parts look up whichever manager exists at the time of the call. A part left empty
+// answers as an engine without a script layer would: no line runs, an expression has no
+// value, there is no script location and no parser.
+struct ObjectScriptHooks {
+    // Runs the command `line` of the object named `source` for the parser with `parserId`:
+    // after the frame in play mode, at once otherwise.
+    std::function<void(int parserId, const tstring& source, const tstring& line)> dispatchLine;
+    // As dispatchLine, at once in every mode.
+    std::function<void(int parserId, const tstring& source, const tstring& line)> runLineNow;
+    // As dispatchLine, for the base parser.
+    std::function<void(const tstring& source, const tstring& line)> dispatchLineOnBaseParser;
+    // The value of an expression as text.
+    std::function<tstring(const tstring& expression)> evalToString;
+    // Where the script stands (file and line) while a parser exists; nothing without one.
+    std::function<std::optional<tstring>()> scriptLocation;
+    // Whether the parser with that id still exists.
+    std::function<bool(int parserId)> parserExists;
+
+    // The process-wide hooks; core thread only.
+    static ObjectScriptHooks& Installed();
+};
+
+}  // namespace tdl

@@ -1,0 +1,71 @@
+#include "87.CmdHandlers/CmdHandlerRegistry.h"
+
+#include <array>
+#include <utility>
+
+#include "87.CmdHandlers/CmdHandlerScript.h"
+#include "87.CmdHandlers/CmdHandlerVar.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+
+namespace tdl::NCommands {
+
+void RegisterHandlers(CCommandMgr& commands) {
+    using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
+    static constexpr std::array<Entry, 51> kHandlers{{
+        {&CommandTable::continueRead, Execute_continueRead},
+        {&CommandTable::wait, Execute_wait},
+        {&CommandTable::bookmark, Execute_bookmark},
+        {&CommandTable::blockCommentStart, Execute_blockCommentStart},
+        {&CommandTable::jump, Execute_jump},
+        {&CommandTable::finaljump, Execute_finaljump},
+        {&CommandTable::srcScriptJump, Execute_srcScriptJump},
+        {&CommandTable::script, Execute_script},
+        {&CommandTable::parallel_script, Execute_parallel_script},
+        {&CommandTable::script_fin, Execute_script_fin},
+        {&CommandTable::script_fin_return_to_main, Execute_script_fin_return_to_main},
+        {&CommandTable::pauseLowerScripts, Execute_pauseLowerScripts},
+        {&CommandTable::baseScript, Execute_baseScript},
+        {&CommandTable::unique_script, Execute_unique_script},
+        {&CommandTable::scriptReadType, Execute_scriptReadType},
+        {&CommandTable::scriptPrevent, Execute_scriptPrevent},
+        {&CommandTable::scriptAllow, Execute_scriptAllow},
+        {&CommandTable::scriptAllowAll, Execute_scriptAllowAll},
+        {&CommandTable::macroApply, Execute_macroApply},
+        {&CommandTable::blockOpen, Execute_blockOpen},
+        {&CommandTable::blockClose, Execute_blockClose},
+        {&CommandTable::keyDown, Execute_keyDown},
+        {&CommandTable::keyUp, Execute_keyUp},
+        {&CommandTable::keyPress, Execute_keyPress},
+        {&CommandTable::keyTriggerReset, Execute_keyTriggerReset},
+        {&CommandTable::keyTriggersActive, Execute_keyTriggersActive},
+        {&CommandTable::inputLock, Execute_inputLock},
+        {&CommandTable::macro, Execute_macro},
+        {&CommandTable::commandMacro, Execute_commandMacro},
+        {&CommandTable::stringMacro, Execute_stringMacro},
+        {&CommandTable::checkScriptIndex, Execute_checkScriptIndex},
+        {&CommandTable::lua, Execute_lua},
+        {&CommandTable::screenSpaceStart, Execute_screenSpaceStart},
+        {&CommandTable::screenSpaceOverwrite, Execute_screenSpaceOverwrite},
+        {&CommandTable::screenSpaceFin, Execute_screenSpaceFin},
+        {&CommandTable::var, Execute_var},
+        {&CommandTable::datavar, Execute_datavar},
+        {&CommandTable::globalvar, Execute_globalvar},
+        {&CommandTable::systemvar, Execute_systemvar},
+        {&CommandTable::temp_globalvar, Execute_temp_globalvar},
+        {&CommandTable::saveGlobalVars, Execute_saveGlobalVars},
+        {&CommandTable::saveSystemVars, Execute_saveSystemVars},
+        {&CommandTable::eraseVars, Execute_eraseVars},
+        {&CommandTable::vif, Execute_if},
+        {&CommandTable::elseif, Execute_velseif},
+        {&CommandTable::velse, Execute_else},
+        {&CommandTable::clearVars, Execute_clearVars},
+        {&CommandTable::varChecker, Execute_varChecker},
+        {&CommandTable::varChange, Execute_varChange},
+        {&CommandTable::forRun, Execute_forRun},
+        {&CommandTable::clearVarContents, Execute_clearVarContents},
+    }};
+    for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
+}
+
+}  // namespace tdl::NCommands
