@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "00.Core/CoreMgr.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -32,8 +32,8 @@ bool CECORE_CHECK_RENDERER_STATUS_IMPL(const char* file, int line) {
 }
 
 void CheckRendererStatus(const char* file, int line) {
-    if (CoreMgr::Exists() && CoreMgr::GetInstance().App() &&
-        CoreMgr::GetInstance().App()->RunMode() == kNoManagersRunMode) {
+    const CoreState* core = CoreState::Current();
+    if (core && core->App() && core->App()->RunMode() == kNoManagersRunMode) {
         CECORE_CHECK_RENDERER_STATUS_IMPL(file, line);
     }
 }
