@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "support/ScriptRunner.h"
@@ -68,7 +69,7 @@ double RunScript(const tdl::test::TempProject& project) {
     while (!main.IsEndOfScript()) {
         runner.StepFrames(1);
         if (main.getParserState() == tdl::ParserState::PARSE_FIN_MAYBE_INFINITE_LOOP) {
-            main.setParserState(tdl::ParserState::PARSE_CONT);
+            std::ignore = main.setParserState(tdl::ParserState::PARSE_CONT);
         }
     }
     return Seconds(Clock::now() - start);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <pugixml.hpp>
 
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const tdl::VNVar var = tdl::VNVar::CreateFromData(doc.first_child());
                 pugi::xml_document out;
                 pugi::xml_node root = out.append_child("root");
-                var.SaveObjToData(root, L"v");
+                // Only that writing survives any value: its answer is not the point.
+                std::ignore = var.SaveObjToData(root, L"v");
             }
             break;
         }

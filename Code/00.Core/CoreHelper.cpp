@@ -7,6 +7,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
@@ -19,21 +20,32 @@ namespace CoreHelper {
 namespace {
 
 // Core thread only, like every line-tracked value that reads it.
-std::optional<std::int32_t> g_mainParserLineStandIn;
+struct MainParserLineStandIn {
+    std::optional<std::int32_t> line;
+};
 
 // What the checked accessors hand out after their failed check, so that a caller that
 // skipped its test writes into a scratch record rather than through a null pointer.
-// Never destroyed, like every record a destructor may reach at exit.
+// Held by the process state, like every record a destructor may reach at exit.
+template <class Record>
+struct ScratchRecord {
+    Record record;
+};
+
 template <class Record>
 Record& Scratch() {
-    static auto* record = new Record();
-    return *record;
+    return platform::ProcessState::Get<ScratchRecord<Record>>().record;
 }
 
 // Named after the core's own test, so that the reports read as the callers' precondition.
 namespace CoreMgr {
 bool Exists() { return CoreState::Current() != nullptr; }
 }  // namespace CoreMgr
+
+// The core's variables: one record for the process.
+struct CoreVarsRecord {
+    tdl::CoreVars vars;
+};
 
 using StateStack = decltype(CoreState::vnstates);
 
@@ -50,10 +62,10 @@ bool HoldsSysVars(const StateStack& vnstates) {
 }  // namespace
 
 tdl::CoreVars& CoreVars(bool reset) {
-    // Never destroyed: managers deleted at process exit still read it.
-    static auto* record = new tdl::CoreVars();
-    if (reset) *record = tdl::CoreVars();
-    return *record;
+    // Held by the process state: managers deleted at process exit still read it.
+    tdl::CoreVars& vars = platform::ProcessState::Get<CoreVarsRecord>().vars;
+    if (reset) vars = tdl::CoreVars();
+    return vars;
 }
 
 HostApp* App() {
@@ -64,8 +76,7 @@ HostApp* App() {
 
 VNState& CurVNState() {
     const StateStack& vnstates = States();
-    TDL_CHECK(vnstates.empty() == false);
-    return vnstates.empty() || !vnstates.back() ? Scratch<VNState>() : *vnstates.back();
+    return !TDL_CHECK(vnstates.empty() == false) || !vnstates.back() ? Scratch<VNState>() : *vnstates.back();
 }
 
 tdl::Entities& Entities() {
@@ -77,8 +88,7 @@ tdl::SysVars& SysVars() {
     const StateStack& vnstates = States();
     // Named after the public test so that the report reads as the callers' precondition.
     const auto SysVars_Exists = [&] { return HoldsSysVars(vnstates); };
-    TDL_CHECK(SysVars_Exists());
-    return SysVars_Exists() ? *vnstates.back()->pSysVars : Scratch<tdl::SysVars>();
+    return TDL_CHECK(SysVars_Exists()) ? *vnstates.back()->pSysVars : Scratch<tdl::SysVars>();
 }
 
 bool SysVars_Exists() { return HoldsSysVars(States()); }
@@ -111,10 +121,12 @@ std::int32_t GameplayLineNo() { return CoreVars().gameplayLineNo; }
 
 std::int32_t MainParserLineNo() {
     if (const std::optional<std::int32_t> line = CParserMgr::PublishedMainParserLine()) return *line;
-    return g_mainParserLineStandIn.value_or(0);
+    return platform::ProcessState::Get<MainParserLineStandIn>().line.value_or(0);
 }
 
-void SetMainParserLineStandIn(std::optional<std::int32_t> line) { g_mainParserLineStandIn = line; }
+void SetMainParserLineStandIn(std::optional<std::int32_t> line) {
+    platform::ProcessState::Get<MainParserLineStandIn>().line = line;
+}
 
 }  // namespace CoreHelper
 

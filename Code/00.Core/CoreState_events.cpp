@@ -4,6 +4,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
+#include "Platform/Memory/ProcessState.h"
 
 // The core's event-function queues: work deferred from the moment it is asked for to the
 // end of the frame. Pushes may come from any thread.
@@ -12,11 +13,12 @@ namespace tdl {
 
 namespace {
 
-// One mutex for both queues; process-wide and never destroyed, like the queues' users.
-std::mutex& QueueMutex() {
-    static auto* mutex = new std::mutex();
-    return *mutex;
-}
+// One mutex for both queues; held by the process state, like the queues' users.
+struct EventQueueLock {
+    std::mutex mutex;
+};
+
+std::mutex& QueueMutex() { return platform::ProcessState::Get<EventQueueLock>().mutex; }
 
 bool SameEntry(const QueuedEventFunction& queued, const EventFunction& ef) {
     return queued.ef.kind == ef.kind && queued.ef.name == ef.name;

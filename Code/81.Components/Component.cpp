@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {

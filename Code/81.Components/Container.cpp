@@ -1,6 +1,5 @@
 #include "81.Components/Container.h"
 
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
@@ -34,7 +33,7 @@ CComponentContainer& CComponentContainer::operator=(CComponentContainer&& other)
 CComponentContainer::~CComponentContainer() = default;
 
 CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& component) {
-    if (!TDL_CHECK_AS(component && !component->_container, "component && !component->_container")) return nullptr;
+    if (!TDL_CHECK(component && !component->_container)) return nullptr;
     std::unique_ptr<CComponent>& slot = _components[std::type_index(typeid(*component))];
     if (slot && _broadcastDepth > 0) _replacedDuringBroadcast.push_back(std::move(slot));
     slot = std::move(component);

@@ -9,10 +9,17 @@
 #include <vector>
 
 #include "81.Components/Component.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 class NObj;
+
+// What GetComponent answers for a missing component of type T, held by the process state.
+template <class T>
+struct MissingComponentStandIn {
+    std::unique_ptr<T> component;
+};
 
 // The components of one object state record, at most one per exact type. Copying a
 // container clones every component, so two line entries of an object never share one.
@@ -45,10 +52,10 @@ public:
     template <class T>
     T& GetComponent() {
         if (CComponent* found = Find(typeid(T))) return static_cast<T&>(*found);
-        static auto* standIn = new std::unique_ptr<T>();
+        std::unique_ptr<T>& standIn = platform::ProcessState::Get<MissingComponentStandIn<T>>().component;
         ReportMissingComponent();
-        *standIn = std::make_unique<T>();
-        return **standIn;
+        standIn = std::make_unique<T>();
+        return *standIn;
     }
 
     template <class T>

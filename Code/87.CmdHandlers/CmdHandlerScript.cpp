@@ -1,6 +1,9 @@
 #include "87.CmdHandlers/CmdHandlerScript.h"
 
+
 #include <fmt/xchar.h>
+
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -10,8 +13,8 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // Starting scripts: branch, base, unique and parallel scripts, and Lua.
@@ -138,7 +141,7 @@ CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
 
     Parser* top = mgr.TopMostParserForRead();
     if (!top) return CommandResult{12};
-    top->setParserState(ParserState::PARSE_CONT);
+    std::ignore = top->setParserState(ParserState::PARSE_CONT);
     const std::uint64_t generation = CParserMgr::Generation();
     top->ReadScript(-1);
     // A load replaced the parsers while the new script ran: nothing here is the game's any more.
@@ -178,11 +181,11 @@ CommandResult Execute_lua(const ParseInfo& info) {
     int waitingId = -1;
     if (parsing && parsing->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
         waitingId = parsing->run_info.unique_id;
-        parsing->setParserState(ParserState::WAIT_EXTERNAL_SCRIPT_FINISH);
+        std::ignore = parsing->setParserState(ParserState::WAIT_EXTERNAL_SCRIPT_FINISH);
     }
     const CommandResult result = RunLua(info, waitingId);
     // A run that failed or never started signals nothing: the waiting parser reads on.
-    if (result != CommandResult::success && waitingId >= 0 && parsing) parsing->setParserState(ParserState::PARSE_CONT);
+    if (result != CommandResult::success && waitingId >= 0 && parsing) std::ignore = parsing->setParserState(ParserState::PARSE_CONT);
     return result;
 }
 

@@ -10,8 +10,8 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // Macros, key triggers, input locks and screen spaces: the line-tracked settings through
@@ -38,7 +38,7 @@ CommandResult DefineMacro(const ParseInfo& info, LineTrackVar<SysVars::MacroRes>
 }
 
 CommandResult AddKeyTrigger(const ParseInfo& info, TdlKeyState keystate) {
-    if (!TDL_CHECK_AS(CInputMgr::Exists(), "CInputMgr::Exists()")) return CommandResult{12};
+    if (!TDL_CHECK(CInputMgr::Exists())) return CommandResult{12};
     const tstring commands = NHelper::removeQuotes(ParseHandler::JoinTokensFrom(info.tokens, 2));
     const bool added = CInputMgr::GetInstance().AddKeyTrigger(info.tokens.at(1), static_cast<std::uint8_t>(keystate),
                                                               SysVars::KeyTriggerInfo{commands, LocationText()});

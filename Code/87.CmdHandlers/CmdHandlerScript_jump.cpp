@@ -1,5 +1,7 @@
 #include <fmt/xchar.h>
 
+#include <tuple>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
@@ -89,7 +91,7 @@ CommandResult JumpRoutine(const ParseInfo& info, bool final) {
     if (scriptJump) {
         if (!target->warp_to_script(path, bookmark)) return CommandResult{12};
     } else if (!target->warp_to_bookmark(bookmark)) {
-        target->setParserState(ParserState::PARSE_CONT);
+        std::ignore = target->setParserState(ParserState::PARSE_CONT);
         return CommandResult{12};
     }
     target->ResetForJump(scriptJump || final);
@@ -102,7 +104,7 @@ CommandResult JumpRoutine(const ParseInfo& info, bool final) {
         target->_custom_id.setCurVal(id);
         mgr.FinishAllButMainParser();
     }
-    target->setParserState(ParserState::PARSE_CONT);
+    std::ignore = target->setParserState(ParserState::PARSE_CONT);
     return CommandResult::success;
 }
 
@@ -135,7 +137,7 @@ CommandResult Execute_srcScriptJump(const ParseInfo& info) {
         moved = target->warp_to_bookmark(text);
     }
     if (moved) target->ResetForJump(scriptJump);
-    target->setParserState(ParserState::PARSE_CONT);
+    std::ignore = target->setParserState(ParserState::PARSE_CONT);
     // A failed move is a failure of the line, even though the parser reads on where it was.
     return moved ? CommandResult::success : CommandResult{12};
 }

@@ -1,5 +1,7 @@
 #include <fmt/xchar.h>
 
+#include <tuple>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
@@ -10,8 +12,8 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // Waits, and the continue step of the game. A wait only sets its parser's state: the
@@ -43,6 +45,13 @@ std::optional<ScriptServices::TextArea> CurrentTextArea() {
     return area ? area() : std::nullopt;
 }
 
+// A parser that already waits for something else, or has ended, refuses a new wait; the
+// line then fails rather than reporting a wait that is not there.
+CommandResult WaitRefused(const ParseInfo& info) {
+    LogOrPrint(fmt::format(L"{}: the parser refused the wait", info.line), LOG_ERROR);
+    return CommandResult{12};
+}
+
 // Sets the wait a target asks for; nothing when the target is none of the named ones.
 std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser) {
     const std::size_t n = info.tokens.size();
@@ -55,30 +64,31 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
                        LOG_ERROR);
             return CommandResult{12};
         }
-        parser.setParserState(ParserState::WAIT_BTNSEL);
+        if (!parser.setParserState(ParserState::WAIT_BTNSEL)) return WaitRefused(info);
         parser.wait_btn_prefix.setCurVal(info.tokens[2]);
     } else if (n >= 3 && IsTarget(info, L"tween_finish")) {
-        parser.setParserState(ParserState::WAIT_TWEEN_FINISH);
+        if (!parser.setParserState(ParserState::WAIT_TWEEN_FINISH)) return WaitRefused(info);
         parser._wait_obj_names.setCurVal(TweenNames(info.tokens));
     } else if (n == 3 && IsTarget(info, L"animation_finish")) {
-        parser.setParserState(ParserState::WAIT_ANIMATION_FINISH);
+        if (!parser.setParserState(ParserState::WAIT_ANIMATION_FINISH)) return WaitRefused(info);
         parser._wait_obj_names.setCurVal({info.tokens[2]});
     } else if (n >= 3 && IsTarget(info, L"obj_destroy")) {
-        parser.setParserState(ParserState::WAIT_OBJECT_DESTRUCTION);
+        if (!parser.setParserState(ParserState::WAIT_OBJECT_DESTRUCTION)) return WaitRefused(info);
         parser._wait_obj_names.setCurVal({info.tokens[2]});
     } else if (n == 2 && IsTarget(info, L"msgboxSelect")) {
-        parser.setParserState(ParserState::WAIT_MSGBOXSEL);
+        if (!parser.setParserState(ParserState::WAIT_MSGBOXSEL)) return WaitRefused(info);
     } else if (n == 2 && IsTarget(info, L"textDisplayFin")) {
         const std::optional<ScriptServices::TextArea> area = CurrentTextArea();
         if (!area) {
             LogOrPrint(tstring(L"no textbox exists"), LOG_ERROR);
             return CommandResult{15};
         }
-        if (area->displaying) parser.setParserState(ParserState::WAIT_TEXTDISPLAYFIN);
+        if (area->displaying && !parser.setParserState(ParserState::WAIT_TEXTDISPLAYFIN)) return WaitRefused(info);
     } else if ((n == 2 || n == 3) && IsTarget(info, L"movieFin")) {
         if (services.movieExists && services.movieExists()) {
-            parser.setParserState(isTokenCmdOption(info.tokens, 2, L"userCanEnd") ? ParserState::WAIT_MOVIEFIN_FREE
-                                                                                  : ParserState::WAIT_MOVIEFIN);
+            const ParserState wait = isTokenCmdOption(info.tokens, 2, L"userCanEnd") ? ParserState::WAIT_MOVIEFIN_FREE
+                                                                                   : ParserState::WAIT_MOVIEFIN;
+            if (!parser.setParserState(wait)) return WaitRefused(info);
         }
     } else if (n == 2 && IsTarget(info, L"textInputFin")) {
         // Only the host's text input ends this wait: without one the script would stop for good.
@@ -86,13 +96,13 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
             LogOrPrint(tstring(L"wait textInputFin: no text input available. the script goes on"), LOG_ERROR);
             return CommandResult{12};
         }
-        parser.setParserState(ParserState::WAIT_TEXTINPUT);
+        if (!parser.setParserState(ParserState::WAIT_TEXTINPUT)) return WaitRefused(info);
     } else if (n == 2 && NHelper::checkStringsAreNumbers({info.tokens.back()})) {
         parser.SetScriptDelay(LeadingInteger(info.tokens[1]));
     } else if (n == 2 && IsTarget(info, L"preventContinueRead")) {
-        parser.setParserState(ParserState::WAIT_PREVENTCONTINUEREAD);
+        if (!parser.setParserState(ParserState::WAIT_PREVENTCONTINUEREAD)) return WaitRefused(info);
     } else if (n == 2 && IsTarget(info, L"stateUpdate")) {
-        parser.setParserState(ParserState::WAIT_STATE_UPDATE);
+        if (!parser.setParserState(ParserState::WAIT_STATE_UPDATE)) return WaitRefused(info);
     } else {
         return std::nullopt;
     }
@@ -116,8 +126,7 @@ CommandResult Execute_wait(const ParseInfo& info) {
     Parser* parser = SourceParser(info);
     if (!TDL_CHECK_AS(parser != nullptr, "target_parser_p")) return CommandResult{12};
     if (info.tokens.size() == 1) {
-        parser->setParserState(ParserState::PARSE_FIN);
-        return CommandResult::success;
+        return parser->setParserState(ParserState::PARSE_FIN) ? CommandResult::success : WaitRefused(info);
     }
     const std::optional<CommandResult> result = WaitForTarget(info, *parser);
     if (!result) return CommandResult{15};
@@ -144,7 +153,7 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
     }
     if (current->getParserState() == ParserState::WAIT_MOVIEFIN_FREE) {
         LogOrPrint(tstring(L"UpdateKeyboard::END MOVIE"), LOG_INFO);
-        current->setParserState(ParserState::PARSE_CONT);
+        std::ignore = current->setParserState(ParserState::PARSE_CONT);
     }
     if (!sys.backlog_showing.getCurVal(true) && area && area->alpha <= 0.0f) {
         LogOrPrint(fmt::format(L"(Execute_ContinueGame) main-textbox:'{}' currently transparent. preventing continue",
@@ -158,7 +167,7 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
     if (voices.method == 0) FadeOutVoices(voices);
     LogOrPrint(fmt::format(L"Execute_continueRead::TRIGGER READSCRIPT (parser idx: {})", current->run_info._stack_index),
                LOG_INFO);
-    current->setParserState(ParserState::PARSE_CONT);
+    std::ignore = current->setParserState(ParserState::PARSE_CONT);
     if (info.tokens.size() > 1) {
         ParseHandler handler(ParseHandler::JoinTokensFrom(info.tokens, 1), 1);
         handler.source_text = L"Execute_continueRead";

@@ -10,12 +10,12 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // Assignment to script variables: var, temp_globalvar, datavar, globalvar, systemvar.
@@ -179,17 +179,11 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
 }  // namespace
 
 CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
-    if (!TDL_CHECK_AS(CVarParserMgr::Exists() && CoreHelper::SysVars_Exists(),
-                      "CVarParserMgr::Exists() && SysVars_Exists()")) {
-        return kFailed;
-    }
+    if (!TDL_CHECK(CVarParserMgr::Exists() && CoreHelper::SysVars_Exists())) return kFailed;
     CoreHelper::SysVars().userVars.pushCurVal();
 
     Parser* parser = nullptr;
-    if (range == VNVarRange::TEMP_LOCAL && source.source_parser_unique_id < 0) {
-        TDL_CHECK_AS(false, "source.source_parser_unique_id >= 0");
-        return kFailed;
-    }
+    if (range == VNVarRange::TEMP_LOCAL && !TDL_CHECK(source.source_parser_unique_id >= 0)) return kFailed;
     const bool parsers = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser();
     if (source.source_parser_unique_id >= 0) {
         parser = parsers ? source.SourceParser().get() : nullptr;

@@ -6,8 +6,8 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // varChange: a number variable moved towards a value over time by a variable tween.
@@ -52,7 +52,7 @@ CommandResult Execute_varChange(const ParseInfo& source) {
         LogOrPrint(fmt::format(L"var: '{}' type is not a number", name), LOG_ERROR);
         return kFailed;
     }
-    if (!TDL_CHECK_AS(CTweenMgr::Exists(), "CTweenMgr::Exists()")) return kFailed;
+    if (!TDL_CHECK(CTweenMgr::Exists())) return kFailed;
 
     const auto current = static_cast<float>(var->value->number);
     const float target = NHelper::parseFloat(tokens[2]).value_or(0.0f);

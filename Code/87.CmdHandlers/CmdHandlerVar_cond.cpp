@@ -2,6 +2,7 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -10,10 +11,10 @@
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // Conditions and loops: if, elseif, else and forRun. None opens a block: the command to
@@ -216,7 +217,7 @@ CommandResult Execute_forRun(const ParseInfo& source) {
     const std::optional<int> last = NHelper::parseInt(source.tokens[2]);
     if (!first || !last || *first >= *last) return kInvalidTokens;
 
-    if (CoreHelper::IsGameplayMode()) parser->setParserState(ParserState::WAIT_PARSE_EVENT);
+    if (CoreHelper::IsGameplayMode()) std::ignore = parser->setParserState(ParserState::WAIT_PARSE_EVENT);
     const int unique_id = parser->run_info.unique_id;
     for (int i = *first;; ++i) {
         const tstring text = FormatWithNumber(pattern, i);

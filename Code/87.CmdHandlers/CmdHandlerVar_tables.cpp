@@ -12,10 +12,10 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
@@ -181,7 +181,7 @@ CommandResult Execute_clearVars(const ParseInfo& source) {
 }
 
 bool DeleteAllSaveDataFiles() {
-    if (!TDL_CHECK_AS(CStreamLoadMgr::Exists(), "CStreamLoadMgr::Exists()")) return false;
+    if (!TDL_CHECK(CStreamLoadMgr::Exists())) return false;
     const std::string writeDirectory = NHelper::wideToUtf8(CStreamLoadMgr::GetInstance().GetWriteDirectory());
     // The folder is found whatever its case; every file below it is removed by the
     // spelling it has on disk.
@@ -197,7 +197,7 @@ CommandResult Execute_clearVarContents(const ParseInfo&) { return CommandResult{
 
 CommandResult Execute_saveGlobalVars(const ParseInfo&) {
     if (!CoreHelper::IsGameplayMode()) return kPlayModeOnly;
-    if (!TDL_CHECK_AS(CGameStateMgr::Exists(), "CGameStateMgr::Exists()")) return kFailed;
+    if (!TDL_CHECK(CGameStateMgr::Exists())) return kFailed;
     CGameStateMgr::GetInstance().record_global_variables();
     return CommandResult::success;
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "89.Misc/Helper.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl::NHelper {
 
@@ -16,11 +17,8 @@ struct RandomState {
     bool seeded = false;
 };
 
-// Never destroyed: an object torn down at exit may still draw a number.
-RandomState& randomState() {
-    static auto* state = new RandomState;
-    return *state;
-}
+// Held by the process state: an object torn down at exit may still draw a number.
+RandomState& randomState() { return platform::ProcessState::Get<RandomState>(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl::NHelper {
 
@@ -20,6 +21,11 @@ std::wregex compile(const tstring& pattern) {
     re.assign(pattern, std::regex_constants::ECMAScript);
     return re;
 }
+
+// The last pattern reported as invalid by the search.
+struct LastInvalidPattern {
+    tstring pattern;
+};
 
 void logInvalidRegex(const tstring& pattern) { LogOrPrint(fmt::format(L"invalid regex: '{}'", pattern), LOG_ERROR); }
 
@@ -40,9 +46,9 @@ bool regexSearch(const tstring& text, const tstring& pattern) {
     } catch (const std::regex_error&) {
         // The render filter searches every object's name each frame: report a bad pattern
         // once, not once per object and frame.
-        static auto* lastReported = new tstring;
-        if (*lastReported != pattern) logInvalidRegex(pattern);
-        *lastReported = pattern;
+        tstring& lastReported = platform::ProcessState::Get<LastInvalidPattern>().pattern;
+        if (lastReported != pattern) logInvalidRegex(pattern);
+        lastReported = pattern;
         return false;
     }
 }
@@ -66,8 +72,8 @@ std::vector<tstring> regexSplit(const tstring& text, const std::wregex& separato
 }
 
 std::vector<tstring> splitBySpacesAndCommas(const tstring& text) {
-    static const std::wregex* separator = new std::wregex(compile(L"[\\s,]+"));
-    return regexSplit(text, *separator);
+    static const std::wregex separator = compile(L"[\\s,]+");
+    return regexSplit(text, separator);
 }
 
 }  // namespace tdl::NHelper

@@ -13,10 +13,11 @@
 #include "00.Core/HostApp.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
-#include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl::NHelperXML {
@@ -29,7 +30,8 @@ const wchar_t* const kSaveDataFolder = L"SaveData/";
 const wchar_t* const kGlobalSaveName = L"global0.xml";
 
 // Answers remembered for the rest of the process (or until ForgetRememberedAnswers).
-// Never destroyed: settings may still be read while managers are deleted at exit.
+// Held by the process state: settings may still be read while managers are deleted at
+// exit.
 struct Remembered {
     std::mutex pathsMutex;
     std::unordered_map<tstring, NFilepath> settingsPaths;  // by settings file name
@@ -38,10 +40,7 @@ struct Remembered {
     std::atomic<bool> writeDirectoryLogged{false};
 };
 
-Remembered& remembered() {
-    static auto* r = new Remembered;
-    return *r;
-}
+Remembered& remembered() { return platform::ProcessState::Get<Remembered>(); }
 
 void LogRequiresLoader() { LogOrPrint(std::string("NHelperXML requires CStreamLoadMgr"), LOG_ERROR); }
 
@@ -237,8 +236,7 @@ bool hasDevSettings() {
         std::lock_guard lock(r.devMutex);
         if (r.devSettings) return *r.devSettings;
     }
-    TDL_CHECK(CStreamLoadMgr::Exists());
-    if (!CStreamLoadMgr::Exists()) return false;
+    if (!TDL_CHECK(CStreamLoadMgr::Exists())) return false;
     // Asked with no lock held, as the settings search is.
     auto& loader = CStreamLoadMgr::GetInstance();
     const auto exists = [&loader](const tstring& name) {

@@ -185,6 +185,36 @@ TEST_F(WaitInputTest, TextAndMovieWaitsHoldOnlyWhileThereIsSomethingToWaitFor) {
     }
 }
 
+// A parser that already waits for something else, or has ended, refuses a new wait: the
+// line fails and says so rather than reporting a wait that is not there.
+TEST_F(WaitInputTest, AWaitTheParserRefusesFailsTheLine) {
+    struct Case {
+        const char* name;
+        State holding;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {"WaitingForAnotherThing", State::WAIT_PREVENTCONTINUEREAD, L"wait tween_finish a"},
+        {"WaitingForTheMessageBox", State::WAIT_MSGBOXSEL, L"wait stateUpdate"},
+        {"EndedAndWaitForContinue", State::PARSE_SCRIPT_FIN, L"wait"},
+        {"EndedAndWaitForAnObject", State::PARSE_SCRIPT_FIN, L"wait obj_destroy a"},
+    };
+    Start("note m");
+    Parser& main = *Mgr().MainParser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main._ParserState = c.holding;
+        ParseInfo info(c.line);
+        info.source_parser_unique_id = 0;
+        EXPECT_EQ(NCommands::Execute_wait(info), CommandResult{12});
+        EXPECT_EQ(main.getParserState(), c.holding);
+        const std::vector<std::wstring> messages = Messages();
+        EXPECT_THAT(messages, Contains(std::wstring(c.line) + L": the parser refused the wait"));
+        EXPECT_THAT(messages, Not(Contains(L"wait for: " + std::wstring(c.line))));
+    }
+    main._ParserState = State::PARSE_CONT;
+}
+
 TEST_F(WaitInputTest, ContinueReadEndsAMovieThePlayerMayEnd) {
     ScriptServices::Installed().movieExists = [] { return true; };
     ScriptRunner& run = Start("wait movieFin userCanEnd\nnote after");

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
@@ -140,7 +141,7 @@ void ScriptRunner::AddCommand(const tstring& name, std::function<CommandResult(c
 bool ScriptRunner::Start(const tstring& script) {
     CParserMgr& parsers = CParserMgr::GetInstance();
     if (!parsers.Init(CoreHelper::SysVars(), script)) return false;
-    parsers.MainParser()->setParserState(ParserState::PARSE_CONT);
+    std::ignore = parsers.MainParser()->setParserState(ParserState::PARSE_CONT);
     return true;
 }
 

@@ -10,9 +10,10 @@
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
@@ -57,9 +58,8 @@ bool NObj::PassesRenderFilter() {
 pugi::xml_node NObj::SaveObjToData(pugi::xml_node& obj_node) { return obj_node.append_child("obj_properties"); }
 
 NState_Abstract& NObj::GetAbstractState(const NStateGetMethod&) {
-    // Never destroyed: objects destroyed at process exit may still ask for it.
-    static auto* shared = new NState_Abstract();
-    return *shared;
+    // Held by the process state: objects destroyed at process exit may still ask for it.
+    return platform::ProcessState::Get<NState_Abstract>();
 }
 
 const tstring& NObj::getName() { return _name.getCurVal(true); }
@@ -70,7 +70,7 @@ void NObj::setRunState(const NRunState& state) {
     _runState.trimToCurLine();
     const NRunState old = _runState.getCurVal(false);
     if (is_terminated_state(old)) {
-        if (!TDL_CHECK_AS(is_terminated_state(state), "is_terminated_state(state)")) return;
+        if (!TDL_CHECK(is_terminated_state(state))) return;
         if (old == NRunState::destroyed_in_gameplay) return;
     }
     _runState.setCurVal(state);
@@ -79,7 +79,7 @@ void NObj::setRunState(const NRunState& state) {
 }
 
 std::int32_t NObj::getCreatedLineNo() {
-    if (!TDL_CHECK_AS(!_runState.empty(), "!_runState.empty()")) return -1;
+    if (!TDL_CHECK(!_runState.empty())) return -1;
     return _runState.getFirstLine();
 }
 

@@ -93,9 +93,9 @@ public:
 
     // Writes the object and its subtree as an "obj" element under `parent_node`; dead or
     // filtered objects are left out with their subtrees.
-    bool SaveObjToDataDFS(pugi::xml_node& parent_node);
+    [[nodiscard]] bool SaveObjToDataDFS(pugi::xml_node& parent_node);
     // Restores the kind and the components of a freshly made object from its "obj" element.
-    bool InitFromData(const pugi::xml_node& obj_node);
+    [[nodiscard]] bool InitFromData(const pugi::xml_node& obj_node);
 
 protected:
     // For objects alive at every line (the scene root and the other system objects).

@@ -9,9 +9,9 @@
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Node/CNode.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -27,11 +27,11 @@ ComponentLoader LoaderOf() {
 
 // Element name to component loader, for every component class that writes an element.
 const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() {
-    static const auto* loaders = new std::unordered_map<std::string_view, ComponentLoader>{
+    static const std::unordered_map<std::string_view, ComponentLoader> loaders{
         {"CNode", LoaderOf<CNode>()},
         {"CLocation", LoaderOf<CLocation>()},
     };
-    return *loaders;
+    return loaders;
 }
 
 }  // namespace

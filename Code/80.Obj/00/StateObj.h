@@ -1,7 +1,7 @@
 #pragma once
 
 #include "80.Obj/00/NObj.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 

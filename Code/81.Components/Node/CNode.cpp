@@ -6,7 +6,6 @@
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Container.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 

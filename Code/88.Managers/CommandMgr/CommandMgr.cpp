@@ -139,10 +139,7 @@ bool CCommandMgr::Init() {
     const tstring path = CONFIG_FOLDER + NHelperXML::fromXml(config.node.attribute("CommandFile").value());
     const std::shared_ptr<NStream> stream =
         CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
-    if (!stream) {
-        TDL_CHECK(stream);
-        return false;
-    }
+    if (!TDL_CHECK(stream)) return false;
     return ApplyCommandFile(stream->content(), lang, path);
 }
 
@@ -169,10 +166,7 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
     ApplyCommandNames(root.child("Commands"), lang, _data);
     RebuildTypeMap();
 
-    if (_data.typeStringMap.size() != _data.typeMap.size()) {
-        TDL_CHECK(_data.typeStringMap.size() == _data.typeMap.size());
-        return false;
-    }
+    if (!TDL_CHECK(_data.typeStringMap.size() == _data.typeMap.size())) return false;
     return true;
 }
 
@@ -205,20 +199,14 @@ void CCommandMgr::RunWithAnEmptyLine(CommandSlot command) {
 }
 
 CommandTable* CCommandMgr::Commands() {
-    if (!_commands) {
-        TDL_CHECK(_commands);
-        return nullptr;
-    }
+    if (!TDL_CHECK(_commands)) return nullptr;
     return _commands.get();
 }
 
 void createCommand(std::shared_ptr<NCommand>& member, const tstring& name, NCommand::Handler handler,
                    const std::vector<tstring>& suffixes, std::int32_t min, std::int32_t max,
                    std::int32_t prefix) {
-    if (!CCommandMgr::Exists()) {
-        TDL_CHECK(CCommandMgr::Exists());
-        return;
-    }
+    if (!TDL_CHECK(CCommandMgr::Exists())) return;
     auto command = std::make_shared<NCommand>(name, std::move(handler), suffixes, min, max, prefix);
     CCommandMgr::Data& data = CCommandMgr::GetInstance()._data;
     data.commandMap[name] = command;

@@ -48,7 +48,7 @@ public:
 
     // Builds the command table and applies the project's settings (`lang`, `CommandFile`)
     // and command file. False when the settings or the command file cannot be used.
-    bool Init();
+    [[nodiscard]] bool Init();
 
     // Init's two halves, for callers that hold the command file themselves: a new table
     // (replacing the one held), then the command file in the language `lang`, named by

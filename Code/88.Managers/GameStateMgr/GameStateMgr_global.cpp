@@ -4,8 +4,8 @@
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // The global document: loaded once, written by the global save, removed on request.
 

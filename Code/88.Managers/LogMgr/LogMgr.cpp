@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/VNState/SysVars.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper.h"
@@ -16,6 +16,7 @@
 #include "90.Utility/Log/LogSink.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"
+#include "Platform/Memory/ProcessState.h"
 #include "Platform/Time/LocalTime.h"
 
 namespace tdl {
@@ -23,19 +24,16 @@ namespace tdl {
 namespace {
 
 // Library output (the platform's debug, warning and error channels) is captured into the
-// log while a log manager lives; these hold the redirections. Never destroyed: a log
-// manager still held at process exit ends them from its destructor, after the other
-// statics may be gone.
+// log while a log manager lives; these hold the redirections. Held by the process state:
+// a log manager still held at process exit ends them from its destructor, after the
+// other statics may be gone.
 struct LibraryRedirects {
     std::unique_ptr<platform::OutputRedirect> debug;
     std::unique_ptr<platform::OutputRedirect> warning;
     std::unique_ptr<platform::OutputRedirect> error;
 };
 
-LibraryRedirects& libraryRedirects() {
-    static auto* redirects = new LibraryRedirects;
-    return *redirects;
-}
+LibraryRedirects& libraryRedirects() { return platform::ProcessState::Get<LibraryRedirects>(); }
 
 // Set on the writer thread, so that a failed check raised while writing never waits for
 // its own entry.
@@ -295,9 +293,7 @@ void CLogMgr::ShowErrorMessage(const tstring& message) {
 }
 
 void CLogMgr::Update() {
-    const bool onCoreThread = CoreHelper::IsCoreThread();
-    TDL_CHECK(CoreHelper::CoreVars().core_thread_id == std::this_thread::get_id());
-    if (!onCoreThread) return;
+    if (!TDL_CHECK(CoreHelper::CoreVars().core_thread_id == std::this_thread::get_id())) return;
     std::lock_guard lock(_messageMutex);
     if (!_errorMessages.empty()) ShowQueuedErrorMessages();
 }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 
@@ -26,7 +26,7 @@ tstring ntype2str(const NType& type) {
     static_assert(kNames.size() == static_cast<std::size_t>(NType::variable) + 1);
     const auto value = static_cast<std::size_t>(type);
     if (value < kNames.size()) return kNames[value];
-    CheckAs(false, "false", __FILE__, __LINE__, __func__, fmt::format("missing ntype: {}", value));
+    TDL_CHECK_INFO(false, fmt::format("missing ntype: {}", value));
     return L"undefined";
 }
 

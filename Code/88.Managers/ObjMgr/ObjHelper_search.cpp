@@ -15,6 +15,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 // The object lookups. They search, in this order: the camera (once its class exists), the
 // live part of the scene tree depth first (an object that is not alive hides its whole
@@ -77,11 +78,12 @@ tstring Expand(const tstring& text) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : NHelper::removeQuotes(text);
 }
 
-// Stands for a name that a user variable has taken. Never destroyed.
-const std::shared_ptr<NObj>& VariablePlaceholder() {
-    static auto* placeholder = new std::shared_ptr<NObj>(std::make_shared<NObj>(NType::variable, tstring()));
-    return *placeholder;
-}
+// Stands for a name that a user variable has taken. Held by the process state.
+struct VariablePlaceholderObj {
+    std::shared_ptr<NObj> obj = std::make_shared<NObj>(NType::variable, tstring());
+};
+
+const std::shared_ptr<NObj>& VariablePlaceholder() { return platform::ProcessState::Get<VariablePlaceholderObj>().obj; }
 
 }  // namespace
 

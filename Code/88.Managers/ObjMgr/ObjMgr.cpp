@@ -15,25 +15,23 @@
 #include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
 
 // The location lock: only ever tried, never waited for, so a nested attempt from the
-// holding thread fails like any other. Never destroyed: a manager deleted at exit may
-// still take it.
+// holding thread fails like any other. Held by the process state: a manager deleted at
+// exit may still take it.
 struct LocationLock {
     std::mutex mutex;
     tstring holder;
 };
 
-LocationLock& TheLock() {
-    static auto* lock = new LocationLock();
-    return *lock;
-}
+LocationLock& TheLock() { return platform::ProcessState::Get<LocationLock>(); }
 
 // Owns the lock for one operation; the holder text goes before the unlock.
 class LocationGuard {
@@ -108,7 +106,7 @@ bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
     const auto guard = LockLocation(fmt::format(L"CObjMgr::AddToEntities. obj name: {}", add_entity->getName()));
     if (!guard) return false;
     const tstring name = add_entity->getName();
-    if (!TDL_CHECK_AS(!name.empty(), "!name.empty()")) return false;
+    if (!TDL_CHECK(!name.empty())) return false;
     if (!isValidObjNameFormat(name)) {
         LogOrPrint(fmt::format(L"(AddToEntities) name:{} is not a valid object name", name), LOG_ERROR);
         return false;
@@ -164,10 +162,7 @@ void CObjMgr::RemoveEntities() {
 }
 
 void CObjMgr::RemoveEntitiesFromLine(std::int32_t line) {
-    if (!TDL_CHECK_AS(CoreHelper::CoreVars().engineState == EngineState::normal,
-                      "CoreHelper::CoreVars().engineState == EngineState::normal")) {
-        return;
-    }
+    if (!TDL_CHECK(CoreHelper::CoreVars().engineState == EngineState::normal)) return;
     Parser* main = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
                        ? CParserMgr::GetInstance().MainParser()
                        : nullptr;

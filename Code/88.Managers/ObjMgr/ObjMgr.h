@@ -48,7 +48,7 @@ public:
     // Whether no tree operation is running now.
     bool IsUnlocked() const;
 
-    bool SaveToData(pugi::xml_node& node);
+    [[nodiscard]] bool SaveToData(pugi::xml_node& node);
     bool CreateFromData(const pugi::xml_node& node);
 
     // Objects outside the tree that the lookups search after it.

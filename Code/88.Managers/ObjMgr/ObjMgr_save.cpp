@@ -10,8 +10,8 @@
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 
@@ -21,12 +21,12 @@ using ObjLoader = std::function<std::shared_ptr<NObj>(const pugi::xml_node&)>;
 
 // Object kind to class loader, for every kind whose class exists.
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
-    static const auto* loaders = new std::unordered_map<NType, ObjLoader>{
+    static const std::unordered_map<NType, ObjLoader> loaders{
         {NType::var_checker, [](const pugi::xml_node& node) -> std::shared_ptr<NObj> {
              return NVarChecker::CreateFromData(node);
          }},
     };
-    return *loaders;
+    return loaders;
 }
 
 // Makes one saved object and its subtree under `parent`; a subtree that cannot be made
@@ -35,13 +35,12 @@ bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
     const auto type = static_cast<NType>(element.attribute("nType").as_int());
     const auto loader = ObjLoaders().find(type);
     if (loader == ObjLoaders().end()) {
-        CheckAs(false, "false", __FILE__, __LINE__, __func__,
-                fmt::format("obj of type: {} not loaded!", NHelper::wideToUtf8(ntype2str(type))));
+        TDL_CHECK_INFO(false, fmt::format("obj of type: {} not loaded!", NHelper::wideToUtf8(ntype2str(type))));
         return false;
     }
     const std::shared_ptr<NObj> obj = loader->second(element);
     if (!obj) return false;
-    if (!TDL_CHECK_AS(parent.GetObjComponent<CNode>().AddChild(obj), "parent.GetObjComponent<CNode>().AddChild(obj)")) {
+    if (!TDL_CHECK(parent.GetObjComponent<CNode>().AddChild(obj))) {
         return false;
     }
     bool all = true;

@@ -1,16 +1,20 @@
 #include "88.Managers/ParserMgr/CurParsePosition.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
-// Never destroyed: failed checks reported at process exit still quote them.
-tstring& CurParsePosition::Line() {
-    static auto* text = new tstring();
-    return *text;
-}
+namespace {
 
-tstring& CurParsePosition::Source() {
-    static auto* text = new tstring();
-    return *text;
-}
+// Held by the process state: failed checks reported at process exit still quote them.
+struct ParsePositionTexts {
+    tstring line;
+    tstring source;
+};
+
+}  // namespace
+
+tstring& CurParsePosition::Line() { return platform::ProcessState::Get<ParsePositionTexts>().line; }
+
+tstring& CurParsePosition::Source() { return platform::ProcessState::Get<ParsePositionTexts>().source; }
 
 }  // namespace tdl

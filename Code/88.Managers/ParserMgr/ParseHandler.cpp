@@ -1,6 +1,9 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
+
 #include <fmt/xchar.h>
+
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -12,10 +15,10 @@
 #include "88.Managers/ParserMgr/CurParsePosition.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -151,7 +154,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
                 return CommandResult{12};
             }
             command.erase(0, 1);
-            if (parser) parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
+            if (parser) std::ignore = parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
         }
 
         tstring text;
@@ -198,7 +201,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         if (UpdateContinueIndex(result, index, count, parser)) break;
     }
     if (parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
-        parser->setParserState(ParserState::PARSE_CONT);
+        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
     }
     return result;
 }

@@ -5,34 +5,37 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
 
-// The main parser of the manager that holds one, for the line key of every line-tracked
-// value. Core thread only, like the values that read it.
-const Parser* g_publishedMainParser = nullptr;
+// What outlives one manager instance, held by the process state. Core thread only, like
+// the line-tracked values that read it.
+struct ManagerSuccession {
+    // The main parser of the manager that holds one, for the line key of every
+    // line-tracked value.
+    const Parser* publishedMainParser = nullptr;
+    // Line executions and passes in progress, and the replacements of the manager so far.
+    int useDepth = 0;
+    std::uint64_t generation = 0;
+    // Managers replaced while in use, kept until the outermost execution unwinds; a
+    // retired manager may still be held when the process exits.
+    std::vector<std::unique_ptr<CParserMgr>> retired;
+};
 
-// Line executions and passes in progress, and the replacements of the manager so far.
-int g_useDepth = 0;
-std::uint64_t g_generation = 0;
-
-// Managers replaced while in use, kept until the outermost execution unwinds. Never
-// destroyed: a retired manager may still be held when the process exits.
-std::vector<std::unique_ptr<CParserMgr>>& RetiredManagers() {
-    static auto* managers = new std::vector<std::unique_ptr<CParserMgr>>();
-    return *managers;
-}
+ManagerSuccession& Succession() { return platform::ProcessState::Get<ManagerSuccession>(); }
 
 // The script-local variables of the current parser, as the variable parser looks names up.
 VNVar* ScriptLocalVariable(const tstring& name, bool write) {
@@ -100,43 +103,47 @@ void CParserMgr::Retire() {
         auto& spaces = CoreHelper::SysVars().screenSpaceStack;
         spaces.setCurVal(spaces._default);
     }
-    if (g_publishedMainParser == _main_parser.get()) g_publishedMainParser = nullptr;
+    ManagerSuccession& succession = Succession();
+    if (succession.publishedMainParser == _main_parser.get()) succession.publishedMainParser = nullptr;
 }
 
-CParserMgr::InUse::InUse() { ++g_useDepth; }
+CParserMgr::InUse::InUse() { ++Succession().useDepth; }
 
 CParserMgr::InUse::~InUse() {
-    if (--g_useDepth != 0) return;
+    if (--Succession().useDepth != 0) return;
     // Nothing runs on the retired managers any more.
-    std::vector<std::unique_ptr<CParserMgr>> retired = std::move(RetiredManagers());
-    RetiredManagers().clear();
+    ManagerSuccession& succession = Succession();
+    std::vector<std::unique_ptr<CParserMgr>> retired = std::move(succession.retired);
+    succession.retired.clear();
 }
 
-std::uint64_t CParserMgr::Generation() { return g_generation; }
+std::uint64_t CParserMgr::Generation() { return Succession().generation; }
 
 CParserMgr& CParserMgr::Recreate() {
-    ++g_generation;
-    if (g_useDepth == 0 || !Exists()) return Singleton::Recreate();
+    ManagerSuccession& succession = Succession();
+    ++succession.generation;
+    if (succession.useDepth == 0 || !Exists()) return Singleton::Recreate();
     std::unique_ptr<CParserMgr> previous = Replace();
     if (previous) {
         previous->Retire();
-        RetiredManagers().push_back(std::move(previous));
+        succession.retired.push_back(std::move(previous));
     }
     return GetInstance();
 }
 
 std::optional<std::int32_t> CParserMgr::PublishedMainParserLine() {
-    if (!g_publishedMainParser) return std::nullopt;
-    return g_publishedMainParser->run_info.readlineno;
+    const Parser* published = Succession().publishedMainParser;
+    if (!published) return std::nullopt;
+    return published->run_info.readlineno;
 }
 
 void CParserMgr::SetMainParser(std::shared_ptr<Parser> parser) {
     _main_parser = std::move(parser);
-    g_publishedMainParser = _main_parser.get();
+    Succession().publishedMainParser = _main_parser.get();
 }
 
 bool CParserMgr::Init(SysVars& sysvars, const tstring& initial_script) {
-    if (!TDL_CHECK_AS(_parserDeque.empty(), "_parserDeque.empty()")) return false;
+    if (!TDL_CHECK(_parserDeque.empty())) return false;
     WireVariableSources();
     const NFilepath path = NFilepath::CreateFromScriptPath(L"Scripts/", initial_script);
     std::shared_ptr<Parser> parser = Parser::Create(path.GetText(), path, 1);
@@ -219,7 +226,7 @@ void CParserMgr::RemoveParsersAt(const std::vector<int>& positions) {
 }
 
 bool CParserMgr::PopParser() {
-    if (!TDL_CHECK_AS(_parserDeque.size() >= 2, "_parserDeque.size() >= 2")) return false;
+    if (!TDL_CHECK(_parserDeque.size() >= 2)) return false;
     const int top = GetParserCount() - 1;
     if (_base_parser_index == top) {
         const tstring name = CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().TopScreenSpaceName(true) : tstring();
@@ -245,7 +252,7 @@ bool CParserMgr::pop_to_MainParser() {
 }
 
 bool CParserMgr::FinishAllButMainParser() {
-    for (std::size_t i = 1; i < _parserDeque.size(); ++i) _parserDeque[i]->setParserState(ParserState::PARSE_SCRIPT_FIN);
+    for (std::size_t i = 1; i < _parserDeque.size(); ++i) std::ignore = _parserDeque[i]->setParserState(ParserState::PARSE_SCRIPT_FIN);
     _base_parser_index = 0;
     if (CoreState* core = CoreState::Current()) core->ClearEventFunctionsExcept({});
     return true;
@@ -291,11 +298,11 @@ void CParserMgr::ReleaseStaleBranchWaits() {
 void CParserMgr::Continue(double dt_ms) {
     // First, so that it is the last to go: it may delete this manager if a load replaced it.
     const InUse inUse;
-    const std::uint64_t generation = g_generation;
+    const std::uint64_t generation = Succession().generation;
     RemoveFinishedParsers();
     UpdateBaseParserIndex();
     if (!CoreHelper::IsGameplayMode()) _event_running = 0;
-    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return;
+    if (!TDL_CHECK(!_parserDeque.empty())) return;
 
     if (_event_running == 0) {
         ReleaseStaleBranchWaits();
@@ -321,7 +328,7 @@ void CParserMgr::Continue(double dt_ms) {
             anyContinued = true;
             parser->Continue(dt_ms);
             // A load replaced the manager: the rest of this pass belonged to the old one.
-            if (generation != g_generation) return;
+            if (generation != Succession().generation) return;
         }
     }
     _cur_parser_index = GetParserCount() - 1;

@@ -38,7 +38,7 @@ public:
 
     // Creates the main parser on `initial_script` (under "Scripts/") and makes it the
     // opener of the bottom screen space.
-    bool Init(SysVars& sysvars, const tstring& initial_script);
+    [[nodiscard]] bool Init(SysVars& sysvars, const tstring& initial_script);
 
     // ---- replacement while in use
     //
@@ -63,9 +63,9 @@ public:
     // ---- save slots
 
     // Appends `Parsers` with every parser but the one running the message-box script.
-    bool SaveToData(pugi::xml_node& doc);
+    [[nodiscard]] bool SaveToData(pugi::xml_node& doc);
     // Rebuilds the stack from the `Parsers` child, each parser on its saved line.
-    bool InitFromData(const pugi::xml_node& doc);
+    [[nodiscard]] bool InitFromData(const pugi::xml_node& doc);
 
     // ---- the stack
 

@@ -4,14 +4,14 @@
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // The parser manager's lookups, index changes and reports.
 
 namespace tdl {
 
 Parser* CParserMgr::MainParser() {
-    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!TDL_CHECK(!_parserDeque.empty())) return nullptr;
     if (!TDL_CHECK_AS(_main_parser != nullptr, "_main_parser")) return nullptr;
     return _main_parser.get();
 }
@@ -22,14 +22,14 @@ int CParserMgr::MainParserLineNo() {
 }
 
 Parser* CParserMgr::CurParser() {
-    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!TDL_CHECK(!_parserDeque.empty())) return nullptr;
     Parser* parser = GetParserAtIndex_Optional(_cur_parser_index);
     TDL_CHECK_AS(parser != nullptr, "_parserDeque.size() > _cur_parser_index");
     return parser;
 }
 
 Parser* CParserMgr::CurParser_Parsing_Optional() {
-    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!TDL_CHECK(!_parserDeque.empty())) return nullptr;
     if (!_cur_parsing_parser_index) return nullptr;
     Parser* parser = GetParserAtIndex_Optional(*_cur_parsing_parser_index);
     TDL_CHECK_AS(parser != nullptr, "_parserDeque.size() > _cur_parsing_parser_index");
@@ -53,7 +53,7 @@ Parser* CParserMgr::FindScreenSpaceOpener(const char* function) {
 }
 
 Parser* CParserMgr::BaseParser() {
-    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!TDL_CHECK(!_parserDeque.empty())) return nullptr;
     if (Parser* cached = GetParserAtIndex_Optional(_base_parser_index)) return cached;
     Parser* opener = FindScreenSpaceOpener("BaseParser");
     if (!opener) return CurParser();
@@ -100,7 +100,7 @@ void CParserMgr::SetParserIndex(int idx) {
 }
 
 Parser* CParserMgr::TopMostParserForRead() {
-    if (!TDL_CHECK_AS(!_parserDeque.empty(), "!_parserDeque.empty()")) return nullptr;
+    if (!TDL_CHECK(!_parserDeque.empty())) return nullptr;
     _cur_parser_index = GetParserCount() - 1;
     _cur_parsing_parser_index = _cur_parser_index;
     return CurParser();

@@ -1,3 +1,4 @@
+#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -6,7 +7,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
 
 // The parser stack in a save slot: one `Parser` element per parser, in stack order.
 
@@ -41,7 +43,12 @@ bool CParserMgr::SaveToData(pugi::xml_node& doc) {
             unsaved.insert(parser->run_info.unique_id);
             continue;
         }
-        parser->SaveToData(parsersNode);
+        // A stack with a parser missing would not resume: the slot must not be kept.
+        if (!parser->SaveToData(parsersNode)) {
+            LogOrPrint(fmt::format(L"parser of script: '{}' could not be saved", parser->_custom_id.getCurVal(true)),
+                       LOG_ERROR);
+            return false;
+        }
     }
     DropUnsavedBranchWaits(parsersNode, unsaved);
     return true;

@@ -23,16 +23,16 @@ double ElapsedMs(CTimeMgr::TimePoint t) { return MsBetween(t, platform::SteadyNo
 
 // A rate of zero or below has no interval; the engine only sets positive rates.
 bool LapseFromRate(int fps, double& lapse_ms) {
-    TDL_CHECK(fps > 0);
-    if (fps > 0) lapse_ms = 1000.0 / fps;
-    return fps > 0;
+    if (!TDL_CHECK(fps > 0)) return false;
+    lapse_ms = 1000.0 / fps;
+    return true;
 }
 
 }  // namespace
 
 void CTimeMgr::SetMaxUpdateDeltaMs(int max_ms) {
-    TDL_CHECK(max_ms > _fixed_update_lapse_ai_ms);
-    if (max_ms > _fixed_update_lapse_ai_ms) _delta_update_ms_max = max_ms;
+    if (!TDL_CHECK(max_ms > _fixed_update_lapse_ai_ms)) return;
+    _delta_update_ms_max = max_ms;
 }
 
 CTimeMgr::CTimeMgr()
@@ -54,8 +54,7 @@ void CTimeMgr::SetFixedUpdateFPS(int fps) {
     double result = 0;
     if (!LapseFromRate(fps, result)) return;
     // Each fixed update must span at least one update frame.
-    TDL_CHECK(result > _update_lapse_ai_ms);
-    if (result > _update_lapse_ai_ms) _fixed_update_lapse_ai_ms = result;
+    if (TDL_CHECK(result > _update_lapse_ai_ms)) _fixed_update_lapse_ai_ms = result;
 }
 
 bool CTimeMgr::IsUpdateDue() const {

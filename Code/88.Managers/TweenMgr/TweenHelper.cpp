@@ -3,11 +3,12 @@
 #include <fmt/xchar.h>
 
 #include <cstdint>
+#include <tuple>
 
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::TweenHelper {
@@ -149,7 +150,7 @@ bool finalise_parser_sync_cmd_state() {
     if (!parser || parser->getParserState() != ParserState::TRY_WAIT_CMDFIN) return false;
     LogOrPrint(fmt::format(L"finalise_parser_sync_cmd_state done.  source_parser_p: '{}'", parser->run_info.unique_id),
                LOG_DEBUGGER);
-    parser->setParserState(ParserState::WAIT_CMDFIN);
+    std::ignore = parser->setParserState(ParserState::WAIT_CMDFIN);
     return true;
 }
 

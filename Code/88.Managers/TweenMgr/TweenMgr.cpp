@@ -10,8 +10,8 @@
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/Easing.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -136,7 +136,7 @@ std::uint8_t CTweenMgr::applyTween(TweenInfo& tween, double elapsed_ms, double) 
         default: break;
     }
     if (!DrivesObject(tween.tweenType)) {
-        TDL_CHECK_AS(false, "false");
+        TDL_CHECK(false);
         return kRunning;
     }
     if (!TDL_CHECK_AS(std::holds_alternative<NObj*>(tween.target), "std::holds_alternative<NObj*>(tweenInfo.target)")) {

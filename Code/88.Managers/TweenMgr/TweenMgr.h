@@ -55,7 +55,7 @@ public:
     const std::deque<TweenInfo>& GetExternalTweens() const { return _external_tweens; }
 
     // Appends "CTweenMgr" with one "TweenInfo" per variable tween, front to back.
-    bool SaveToData(pugi::xml_node& parent) const;
+    [[nodiscard]] bool SaveToData(pugi::xml_node& parent) const;
     // Replaces the variable tweens by those of the "CTweenMgr" child; false (a failed
     // check) when it is missing or holds an element that is no tween.
     bool CreateFromData(const pugi::xml_node& parent);

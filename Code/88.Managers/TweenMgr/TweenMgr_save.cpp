@@ -1,7 +1,7 @@
 #include <pugixml.hpp>
 
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // The "CTweenMgr" element of save slots: the variable tweens, each continuing where it was.
 namespace tdl {

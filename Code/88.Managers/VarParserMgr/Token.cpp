@@ -126,14 +126,14 @@ TokenType Token::ResultNumberType(const Token& a, const Token& b) {
 bool Token::IsSameType(const Token& other) const { return type == other.type || (IsBool() && other.IsBool()); }
 
 double Token::GetNumber() const {
-    TDL_CHECK_INFO((type == TokenType::INTEGER || type == TokenType::FLOAT),
-                   fmt::format(L"type: {}", GetTypeName()));
-    return IsNumber() ? number : 0.0;
+    const bool ok = TDL_CHECK_INFO((type == TokenType::INTEGER || type == TokenType::FLOAT),
+                                   fmt::format(L"type: {}", GetTypeName()));
+    return ok ? number : 0.0;
 }
 
 std::int32_t Token::GetInteger() const {
-    TDL_CHECK_INFO(type == TokenType::INTEGER, fmt::format(L"type: {}", GetTypeName()));
-    return type == TokenType::INTEGER ? NHelper::doubleToInt32(number) : 0;
+    const bool ok = TDL_CHECK_INFO(type == TokenType::INTEGER, fmt::format(L"type: {}", GetTypeName()));
+    return ok ? NHelper::doubleToInt32(number) : 0;
 }
 
 tstring Token::GetText() const {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "88.Managers/VarParserMgr/VarNameRules.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 
@@ -46,8 +46,7 @@ VNVar::VNVar(float x, VNVarRange r) : range(r), value(std::make_shared<Calc::Tok
 VNVar::VNVar(tstring s, VNVarRange r) : range(r), value(std::make_shared<Calc::Token>(std::move(s))) {}
 
 VNVar::VNVar(const VNVar& other) : range(other.range) {
-    TDL_CHECK(other.value);
-    if (other.value) {
+    if (TDL_CHECK(other.value)) {
         value = other.value->Clone();
         created_at = other.created_at;
     } else {
@@ -77,13 +76,11 @@ bool VNVar::GetBool() const {
 }
 
 double VNVar::GetNumber() const {
-    TDL_CHECK(value && value->IsNumber());
-    return value ? value->number : 0.0;
+    return TDL_CHECK(value && value->IsNumber()) ? value->number : 0.0;
 }
 
 tstring VNVar::GetString() const {
-    TDL_CHECK(value);
-    return value ? value->GetText() : tstring();
+    return TDL_CHECK(value) ? value->GetText() : tstring();
 }
 
 bool VNVar::SetFromBool(bool b) {
@@ -93,14 +90,13 @@ bool VNVar::SetFromBool(bool b) {
 }
 
 bool VNVar::SetFromNum(float x) {
-    const bool ok = TDL_CHECK_AS(value && value->IsNumber(), "value && value->IsNumber()");
+    const bool ok = TDL_CHECK(value && value->IsNumber());
     if (ok) value = std::make_shared<Calc::Token>(static_cast<double>(x));
     return ok;
 }
 
 bool VNVar::SetFromString(tstring s) {
-    const bool ok = value && value->type == Calc::TokenType::STRING;
-    TDL_CHECK(value && value->type == Calc::TokenType::STRING);
+    const bool ok = TDL_CHECK(value && value->type == Calc::TokenType::STRING);
     if (ok) value = std::make_shared<Calc::Token>(std::move(s));
     return ok;
 }

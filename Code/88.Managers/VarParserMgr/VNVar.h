@@ -57,7 +57,7 @@ public:
     bool SetFromString(tstring s);
 
     // Appends a `vnvar` element for this variable under `parent`.
-    bool SaveObjToData(pugi::xml_node& parent, const tstring& name) const;
+    [[nodiscard]] bool SaveObjToData(pugi::xml_node& parent, const tstring& name) const;
     // The variable a `vnvar` element holds; the default variable when it cannot be read.
     static VNVar CreateFromData(const pugi::xml_node& node);
 };

@@ -10,7 +10,7 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // The `vnvar` element: documents are UTF-8, so names and texts are converted here, and
 // numbers are written and read without the process locale.
@@ -34,7 +34,7 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
     if (const auto* list = dynamic_cast<const Calc::ListToken*>(token.get())) {
         pugi::xml_node content_node = node.append_child("list_content");
         for (const auto& val : list->elements) {
-            if (!TDL_CHECK_AS(save_value_to_data_dfs(val, content_node), "save_value_to_data_dfs(val, content_node)"))
+            if (!TDL_CHECK(save_value_to_data_dfs(val, content_node)))
                 return false;
         }
     } else if (const auto* map = dynamic_cast<const Calc::HashMapToken*>(token.get())) {
@@ -42,9 +42,7 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
         for (const auto& name_value : map->entries) {
             pugi::xml_node pair_node = content_node.append_child("pair");
             pair_node.append_attribute("name").set_value(Utf8(name_value.first).c_str());
-            if (!TDL_CHECK_AS(save_value_to_data_dfs(name_value.second, pair_node),
-                              "save_value_to_data_dfs(name_value.second, pair_node)"))
-                return false;
+            if (!TDL_CHECK(save_value_to_data_dfs(name_value.second, pair_node))) return false;
         }
     }
     return true;
@@ -90,7 +88,7 @@ bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
     var_node.append_attribute("name").set_value(Utf8(name).c_str());
     var_node.append_attribute("range").set_value(std::to_string(static_cast<int>(range)).c_str());
     var_node.append_attribute("created_at").set_value(Utf8(created_at).c_str());
-    return TDL_CHECK_AS(save_value_to_data_dfs(value, var_node), "save_value_to_data_dfs(value, var_node)");
+    return TDL_CHECK(save_value_to_data_dfs(value, var_node));
 }
 
 VNVar VNVar::CreateFromData(const pugi::xml_node& vnvar_node) {

@@ -26,21 +26,41 @@ std::string CutSourcePath(const std::string& path);
 // Stops in an attached debugger when `ok` is false; reports nothing.
 void DebugBreakIfFalse(bool ok);
 
+// Reports `condition` as a failed check when `ok` is false and breaks into an attached
+// debugger; yields `ok`, so the site takes its failure path on the same test.
+inline bool CheckAs(bool ok, const char* condition, const char* file, int line, const char* function,
+                    const std::string& info = std::string()) {
+    if (!ok) {
+        ReportFailedCheck(condition, file, line, function, info);
+        platform::BreakIfDebuggerAttached();
+    }
+    return ok;
+}
+
+// As CheckAs, with an information text that is built only when the check fails.
+template <class MakeInfo>
+bool CheckWithInfo(bool ok, const char* condition, const char* file, int line, const char* function,
+                   const MakeInfo& makeInfo) {
+    if (!ok) {
+        ReportFailedCheck(condition, file, line, function, makeInfo());
+        platform::BreakIfDebuggerAttached();
+    }
+    return ok;
+}
+
 }  // namespace tdl
 
-// The check yields nothing: sites that need the outcome test the condition themselves.
-#define TDL_CHECK(condition)                                                                 \
-    do {                                                                                     \
-        if (!(condition)) {                                                                  \
-            ::tdl::ReportFailedCheck(#condition, __FILE__, __LINE__, __func__, std::string()); \
-            ::tdl::platform::BreakIfDebuggerAttached();                                      \
-        }                                                                                    \
-    } while (false)
+// The checks yield their outcome: `if (!TDL_CHECK(x)) return;`. The reported text is the
+// tested expression as written.
+#define TDL_CHECK(condition) \
+    ::tdl::CheckAs(static_cast<bool>(condition), #condition, __FILE__, __LINE__, __func__)
 
-#define TDL_CHECK_INFO(condition, info)                                            \
-    do {                                                                           \
-        if (!(condition)) {                                                        \
-            ::tdl::ReportFailedCheck(#condition, __FILE__, __LINE__, __func__, info); \
-            ::tdl::platform::BreakIfDebuggerAttached();                            \
-        }                                                                          \
-    } while (false)
+#define TDL_CHECK_INFO(condition, info)                                                 \
+    ::tdl::CheckWithInfo(static_cast<bool>(condition), #condition, __FILE__, __LINE__, __func__, \
+                         [&] { return (info); })
+
+// A check reported in given words rather than as the tested expression, for the sites
+// whose report must keep a fixed text (the expression of an earlier form of the code).
+#define TDL_CHECK_AS(ok, conditionText) ::tdl::CheckAs((ok), (conditionText), __FILE__, __LINE__, __func__)
+#define TDL_CHECK_AS_IN(ok, conditionText, functionName) \
+    ::tdl::CheckAs((ok), (conditionText), __FILE__, __LINE__, (functionName))

@@ -9,6 +9,4 @@ const tstring TEST_DATA_FOLDER = L"/" + TEST_DATA + L"/";
 const tstring DATA_INDEX_FOLDER = L"_/";
 const tstring PATCH_FOLDER = L"Patch/";
 
-std::mutex g_eventMutex;
-
 }  // namespace tdl

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -13,8 +11,5 @@ extern const tstring TEST_DATA;          // "test_data"
 extern const tstring TEST_DATA_FOLDER;   // "/" + TEST_DATA + "/"
 extern const tstring DATA_INDEX_FOLDER;  // "_/"
 extern const tstring PATCH_FOLDER;       // "Patch/"
-
-// Guards the core's two event-function queues.
-extern std::mutex g_eventMutex;
 
 }  // namespace tdl

@@ -28,8 +28,7 @@ void Colour::SaveToData(pugi::xml_node node) const {
 // Failed-check reports of broken save data name this file and line, so the check stays on
 // line 31.
 void Colour::LoadFromData(pugi::xml_node node) {
-    TDL_CHECK(!node.empty());
-    if (node.empty()) return;
+    if (!TDL_CHECK(!node.empty())) return;
     ReadComponent(node, "r", r);
     ReadComponent(node, "g", g);
     ReadComponent(node, "b", b);

@@ -19,8 +19,7 @@ Vector2<T>::Vector2(pugi::xml_node node) {
 // line 22.
 template <class T>
 void Vector2<T>::LoadFromData(pugi::xml_node node) {
-    TDL_CHECK(!node.empty());
-    if (node.empty()) return;
+    if (!TDL_CHECK(!node.empty())) return;
     ReadComponent(node, "x", x);
     ReadComponent(node, "y", y);
 }

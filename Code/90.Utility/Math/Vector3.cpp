@@ -19,8 +19,7 @@ Vector3<T>::Vector3(pugi::xml_node node) {
 // line 22.
 template <class T>
 void Vector3<T>::LoadFromData(pugi::xml_node node) {
-    TDL_CHECK(!node.empty());
-    if (node.empty()) return;
+    if (!TDL_CHECK(!node.empty())) return;
     ReadComponent(node, "x", x);
     ReadComponent(node, "y", y);
     ReadComponent(node, "z", z);

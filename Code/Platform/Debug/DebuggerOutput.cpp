@@ -4,17 +4,19 @@
 #include <string>
 
 #include "Platform/Debug/ReplaceableSink.h"
+#include "Platform/Memory/ProcessState.h"
 #include "Platform/Text/Utf8.h"
 
 namespace tdl::platform {
 
 namespace {
 
-// Never destroyed: the log writer may still write while the process exits.
-ReplaceableSink<DebuggerOutputSink>& sink() {
-    static auto* s = new ReplaceableSink<DebuggerOutputSink>;
-    return *s;
-}
+// Held by the process state: the log writer may still write while the process exits.
+struct DebuggerOutput {
+    ReplaceableSink<DebuggerOutputSink> sink;
+};
+
+ReplaceableSink<DebuggerOutputSink>& sink() { return ProcessState::Get<DebuggerOutput>().sink; }
 
 }  // namespace
 

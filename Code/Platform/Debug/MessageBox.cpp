@@ -4,15 +4,17 @@
 #include <string>
 
 #include "Platform/Debug/ReplaceableSink.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl::platform {
 
 namespace {
 
-ReplaceableSink<MessageBoxSink>& sink() {
-    static auto* s = new ReplaceableSink<MessageBoxSink>;
-    return *s;
-}
+struct MessageBoxes {
+    ReplaceableSink<MessageBoxSink> sink;
+};
+
+ReplaceableSink<MessageBoxSink>& sink() { return ProcessState::Get<MessageBoxes>().sink; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "Platform/Memory/ProcessState.h"
 #include "Platform/Text/Utf8.h"
 
 namespace tdl::platform {
@@ -16,12 +17,9 @@ struct Targets {
     std::map<std::thread::id, std::array<std::ostream*, 3>> perThread;
 };
 
-// Never destroyed: redirections held by other statics end during the process exit, in
-// an order this file does not control.
-Targets& targets() {
-    static auto* t = new Targets;
-    return *t;
-}
+// Held by the process state: redirections held by other statics end during the process
+// exit, in an order this file does not control.
+Targets& targets() { return ProcessState::Get<Targets>(); }
 
 std::ostream& defaultTarget(OutputChannel channel) {
     return channel == OutputChannel::Debug ? std::cout : std::cerr;

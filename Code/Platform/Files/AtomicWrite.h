@@ -18,7 +18,7 @@ namespace tdl::platform {
 // makes them durable at once with SyncFileSystem when it is done. Such a write leaves
 // the folder's stale temporary files alone.
 enum class Flush { now, later };
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now);
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now);
 
 // Forces everything written so far to the file system that holds `path` onto the disk.
 bool SyncFileSystem(const std::string& path);

@@ -2,14 +2,17 @@
 
 #include <chrono>
 
+#include "Platform/Memory/ProcessState.h"
+
 namespace tdl::platform {
 
 namespace {
 
-SteadyClockSource& source() {
-    static auto* s = new SteadyClockSource;
-    return *s;
-}
+struct SteadyClock {
+    SteadyClockSource source;
+};
+
+SteadyClockSource& source() { return ProcessState::Get<SteadyClock>().source; }
 
 }  // namespace
 

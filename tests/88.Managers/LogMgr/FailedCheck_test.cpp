@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -52,6 +55,33 @@ TEST(FailedCheck, InfoMayBeWideOrNarrowAndAPassingCheckReportsNothing) {
     EXPECT_EQ(capture.DebuggerText(), L"");
     TDL_CHECK_INFO(false, std::wstring(L"w\u00E4"));
     EXPECT_NE(capture.DebuggerText().find(L"\nINFO: w\u00E4\n"), std::wstring::npos);
+}
+
+// A site takes its failure path on the check's own answer; the information is built only
+// for a report.
+TEST(FailedCheck, ChecksAnswerTheirConditionAndBuildTheInfoOnlyForAReport) {
+    test::LogCapture capture;
+    int built = 0;
+    const auto info = [&built] {
+        ++built;
+        return std::string("why");
+    };
+    EXPECT_TRUE(TDL_CHECK(2 > 1));
+    EXPECT_TRUE(TDL_CHECK_INFO(2 > 1, info()));
+    EXPECT_TRUE(TDL_CHECK_AS(2 > 1, "given words"));
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(capture.DebuggerText(), L"");
+
+    EXPECT_FALSE(TDL_CHECK(1 > 2));
+    EXPECT_FALSE(TDL_CHECK_INFO(1 > 2, info()));
+    EXPECT_FALSE(TDL_CHECK_AS(1 > 2, "given words"));
+    EXPECT_EQ(built, 1);
+    const std::vector<std::wstring> reports = capture.DebuggerEntries();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].rfind(L"FAILED CHECK: 1 > 2 \n", 0), 0u);
+    EXPECT_EQ(reports[1].rfind(L"FAILED CHECK: 1 > 2 \n", 0), 0u);
+    EXPECT_NE(reports[1].find(L"\nINFO: why\n"), std::wstring::npos);
+    EXPECT_EQ(reports[2].rfind(L"FAILED CHECK: given words \n", 0), 0u);
 }
 
 TEST(FailedCheck, WithCoreButNoLogGoesToTheErrorBoxOnly) {

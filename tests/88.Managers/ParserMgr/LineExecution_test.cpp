@@ -249,7 +249,7 @@ TEST_F(LineTest, ParserWithMacrosOffReadsLinesAsWritten) {
     Parser* sub = Push(L"sub.txt", 2);
     ASSERT_NE(sub, nullptr);
     sub->run_info.using_macros.setCurVal(false);
-    sub->setParserState(ParserState::PARSE_CONT);
+    std::ignore = sub->setParserState(ParserState::PARSE_CONT);
     Messages();
     runner->StepFrames(1);
     EXPECT_THAT(notes, IsEmpty());
@@ -355,7 +355,7 @@ TEST_F(LineTest, DispatchedSyncMarkIsRefused) {
 void QueueEventBeforeTheScript() {
     Parser& main = *CParserMgr::GetInstance().MainParser();
     main.reset_with_content(NFilepath(L"Scripts/main.txt"), L"note script");
-    main.setParserState(ParserState::PARSE_CONT);
+    std::ignore = main.setParserState(ParserState::PARSE_CONT);
     ParseHandler event(L"note event", 1);
     event.is_event = true;
     ParseHandler::DispatchLineOnBaseParser(event);

@@ -32,7 +32,7 @@ protected:
 
     Parser* PushReading(const std::wstring& name, std::uint8_t type = 2) {
         Parser* parser = Push(name, type);
-        if (parser) parser->setParserState(ParserState::PARSE_CONT);
+        if (parser) std::ignore = parser->setParserState(ParserState::PARSE_CONT);
         return parser;
     }
 };
@@ -80,7 +80,7 @@ TEST_F(ParserMgrTest, PushRefusesRunningIdsAndPreventedPaths) {
 TEST_F(ParserMgrTest, PassContinuesEveryParserFromTheMainOneUp) {
     PushReading(L"one.txt");
     PushReading(L"two.txt");
-    Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
+    std::ignore = Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
     runner->StepFrames(1);
     EXPECT_EQ(notes, (Pieces{L"main", L"one", L"two"}));
     EXPECT_EQ(Mgr().CurParser(), Mgr().GetParserAtIndex(2));
@@ -103,7 +103,7 @@ TEST_F(ParserMgrTest, PausedLowerScriptsDoNotContinue) {
 TEST_F(ParserMgrTest, FinishedParsersLeaveAtTheNextPassAndIdsStartOver) {
     Parser* one = PushReading(L"one.txt");
     Parser* two = PushReading(L"two.txt");
-    one->setParserState(ParserState::PARSE_SCRIPT_FIN);
+    std::ignore = one->setParserState(ParserState::PARSE_SCRIPT_FIN);
     runner->StepFrames(1);
     EXPECT_EQ(Mgr().GetParserCount(), 2);
     EXPECT_EQ(two->run_info._stack_index, 1);
@@ -144,7 +144,7 @@ TEST_F(ParserMgrTest, WaitForABranchThatIsNotRunningIsReleased) {
 
 TEST_F(ParserMgrTest, PendingEventStopsThePassButNotTheRemoval) {
     Parser* one = PushReading(L"one.txt");
-    one->setParserState(ParserState::PARSE_SCRIPT_FIN);
+    std::ignore = one->setParserState(ParserState::PARSE_SCRIPT_FIN);
     Mgr().SetEventRunning(1);
     Mgr().Continue(16);
     EXPECT_THAT(notes, IsEmpty());
@@ -216,7 +216,7 @@ TEST_F(ParserMgrTest, StackInfoListsTheParsersFromTheTop) {
     Parser* one = Push(L"one.txt", 2);
     one->run_info.source_script_id = 0;
     one->run_info.starting_point = L"/scripts/one.txt";
-    Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
+    std::ignore = Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
     runner->StepFrames(1);
     EXPECT_EQ(Mgr().GetStackInfo(),
               L"[Stack]\ncur parse line: \nscript index: 1\n\n"

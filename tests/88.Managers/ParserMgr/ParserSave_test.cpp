@@ -142,6 +142,21 @@ TEST_F(ParserSaveTest, BrokenSlotsAreRefused) {
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(testing::HasSubstr("tstring(parser_node.name()) == L\"Parser\"")));
 }
 
+// A stack with a parser missing would not resume, so a parser that cannot be written fails
+// the whole save.
+TEST_F(ParserSaveTest, AParserThatCannotBeWrittenFailsTheSave) {
+    StartMain("note m1");
+    runner->Log();
+    // Only script-local variables belong to a parser.
+    Mgr().MainParser()->Variables.getCurVal(true).insert_or_assign(L"g", VNVar(true, VNVarRange::GLOBAL));
+    pugi::xml_node root = slot;
+    EXPECT_FALSE(Mgr().SaveToData(root));
+    EXPECT_THAT(runner->FailedChecks(),
+                ElementsAre(testing::HasSubstr("FAILED CHECK: varPair.second.range == VNVarRange::TEMP_LOCAL")));
+    EXPECT_THAT(Messages(), Contains(L"parser of script: '" + Mgr().MainParser()->_custom_id.getCurVal(true) +
+                                     L"' could not be saved"));
+}
+
 TEST_F(ParserSaveTest, MessageBoxScriptIsLeftOutAndItsStarterDoesNotWait) {
     Script("box.txt", "note box\ndelay 5000\nnote box end");
     Script("par.txt", "note p\ndelay 5000");
@@ -197,7 +212,7 @@ TEST_F(ParserSaveTest, LoadingDuringAPassStopsTheOldParsersSafely) {
     EXPECT_EQ(Mgr().MainParser()->run_info.readlineno, 0);
 
     notes.clear();
-    Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
+    std::ignore = Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
     run.StepFrames(1);
     EXPECT_THAT(notes, ElementsAre(L"m1", L"s1"));
     EXPECT_THAT(run.FailedChecks(), IsEmpty());

@@ -76,11 +76,11 @@ TEST_F(ParserTestBase, FinAndWaitsResetTheLineGuardInEveryMode) {
     Parser& main = *Mgr().MainParser();
     for (const State request : {State::PARSE_FIN, State::WAIT_TIME, State::WAIT_CORE_UPDATE}) {
         Mgr().SetLoopReported(true);
-        main.setParserState(request);
+        std::ignore = main.setParserState(request);
         EXPECT_FALSE(Mgr().IsLoopReported()) << ParseHandler::ParserStateToString(request);
     }
     Mgr().SetLoopReported(true);
-    main.setParserState(State::PARALLEL_SCRIPT_YIELD);
+    std::ignore = main.setParserState(State::PARALLEL_SCRIPT_YIELD);
     EXPECT_TRUE(Mgr().IsLoopReported());
 }
 

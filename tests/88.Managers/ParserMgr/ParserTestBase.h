@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -53,7 +54,7 @@ protected:
             return CommandResult{std::stoi(info.tokens.at(1))};
         });
         run.AddCommand(L"state", [](const ParseInfo& info) {
-            ParseHandler::GetParserOfParseInfo(info)->setParserState(static_cast<ParserState>(std::stoi(info.tokens.at(1))));
+            std::ignore = ParseHandler::GetParserOfParseInfo(info)->setParserState(static_cast<ParserState>(std::stoi(info.tokens.at(1))));
             return CommandResult::success;
         });
         run.AddCommand(L"delay", [](const ParseInfo& info) {

@@ -115,7 +115,7 @@ TEST_F(ParserTestBase, LineGuardStopsAPassAfterFiveThousandLinesOncePerTurn) {
     run.StepFrames(1);
     EXPECT_EQ(main.run_info.readlineno, 5000);
 
-    main.setParserState(State::PARSE_CONT);
+    std::ignore = main.setParserState(State::PARSE_CONT);
     run.StepFrames(1);
     EXPECT_EQ(notes, std::vector<std::wstring>{L"end"});
     EXPECT_EQ(main.getParserState(), State::PARSE_FIN);
@@ -133,7 +133,7 @@ TEST_F(ParserTestBase, LineGuardOfTheEditorIsAFailedCheck) {
 
 TEST_F(ParserTestBase, OutsidePlayWaitsDoNotStopThePass) {
     ScriptRunner& run = StartMain("note 1\nstate 12\ndelay 100\nstate 2\nnote 2", Editor());
-    Mgr().MainParser()->setParserState(State::PARSE_CONT);
+    std::ignore = Mgr().MainParser()->setParserState(State::PARSE_CONT);
     Mgr().MainParser()->ReadScript(-1);
     EXPECT_EQ(notes, (std::vector<std::wstring>{L"1", L"2"}));
     EXPECT_EQ(Mgr().MainParser()->run_info.readlineno, 5);

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
 #include "LoaderTestBase.h"
 #include "Platform/Files/KnownFolders.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 namespace {
@@ -226,8 +228,24 @@ TEST_F(StreamLoadMgrTest, DataDirectoryIsFixedForTheProcess) {
     }
     EXPECT_EQ(first, project.ReadDirectory() + L"Data/");
     CStreamLoadMgr other(1);
-    other.Init(project.ReadDirectory() + L"Data/Images/", project.WriteDirectory());
+    std::ignore = other.Init(project.ReadDirectory() + L"Data/Images/", project.WriteDirectory());
     EXPECT_EQ(other.GetDataDirectory(), first);
+}
+
+// The data directory belongs to the process state: a test that starts the process state
+// over gives its project a data directory of its own.
+TEST(StreamLoadMgrProcess, DataDirectoryStartsOverWithTheProcessState) {
+    const TempProject first;
+    const TempProject second;
+    const auto dataDirectoryOf = [](const TempProject& project) {
+        platform::ProcessState::Reset();
+        const test::LogCapture quiet;
+        CStreamLoadMgr loader(1);
+        EXPECT_TRUE(loader.Init(project.ReadDirectory(), project.WriteDirectory()));
+        return tstring(loader.GetDataDirectory());
+    };
+    EXPECT_EQ(dataDirectoryOf(first), first.ReadDirectory() + L"Data/");
+    EXPECT_EQ(dataDirectoryOf(second), second.ReadDirectory() + L"Data/");
 }
 
 TEST_F(StreamLoadMgrTest, PerUserFolderOfTheProject) {

@@ -1,8 +1,8 @@
 #include <pugixml.hpp>
 
 #include "80.Obj/System/VarChecker/NVarChecker.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 

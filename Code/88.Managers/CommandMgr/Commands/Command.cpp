@@ -1,12 +1,12 @@
 #include "88.Managers/CommandMgr/Commands/Command.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <fmt/xchar.h>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
@@ -25,10 +25,7 @@ NCommand::NCommand(const tstring& name, Handler handler, const std::vector<tstri
 }
 
 void NCommand::Reset_WithCommandToken(const tstring& new_token_name) {
-    if (new_token_name.empty()) {
-        TDL_CHECK(!new_token_name.empty());
-        return;
-    }
+    if (!TDL_CHECK(!new_token_name.empty())) return;
     _token_name = new_token_name;
     _accepted_names.clear();
     _names.clear();
@@ -40,10 +37,7 @@ void NCommand::Reset_WithCommandToken(const tstring& new_token_name) {
 
 void NCommand::Reset_WithCommandTokens(const tstring& main_new_token_name,
                                        const std::unordered_set<tstring>& aliases) {
-    if (main_new_token_name.empty()) {
-        TDL_CHECK(!main_new_token_name.empty());
-        return;
-    }
+    if (!TDL_CHECK(!main_new_token_name.empty())) return;
     Reset_WithCommandToken(main_new_token_name);
     for (const tstring& alias : aliases) {
         if (!alias.empty()) AddCommandName(alias);
@@ -91,10 +85,7 @@ bool NCommand::startsWithAcceptedName(const tstring& text) const {
 
 std::pair<bool, CommandResult> NCommand::try_ExecuteCommand(const ParseInfo& info) const {
     if (!checkCommandMatch(info.tokens)) return {false, CommandResult::success};
-    if (!_execfunc) {
-        TDL_CHECK(_execfunc);
-        return {false, CommandResult::success};
-    }
+    if (!TDL_CHECK(_execfunc)) return {false, CommandResult::success};
     const CommandResult result = _execfunc(info);
     LogResultMessage(info, result);
     if (!ApplyResultToSourceParser(info, result)) return {false, CommandResult::success};
@@ -135,10 +126,10 @@ bool NCommand::ApplyResultToSourceParser(const ParseInfo& info, CommandResult re
     if (result == CommandResult{19}) {
         Parser* target_parser = source.get();
         if (!TDL_CHECK_AS(target_parser != nullptr, "target_parser")) return false;
-        target_parser->setParserState(ParserState::WAIT_THREADED_RESOURCE_FETCH);
+        std::ignore = target_parser->setParserState(ParserState::WAIT_THREADED_RESOURCE_FETCH);
     }
     if (source && source->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
-        source->setParserState(ParserState::PARSE_CONT);
+        std::ignore = source->setParserState(ParserState::PARSE_CONT);
     }
     return true;
 }

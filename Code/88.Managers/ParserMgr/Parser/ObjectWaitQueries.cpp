@@ -1,11 +1,12 @@
 #include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 ObjectWaitQueries& ObjectWaitQueries::Installed() {
-    // Never destroyed: parsers destroyed at process exit may still be stepped before.
-    static auto* queries = new ObjectWaitQueries();
-    return *queries;
+    // Held by the process state: parsers destroyed at process exit may still be stepped
+    // before.
+    return platform::ProcessState::Get<ObjectWaitQueries>();
 }
 
 }  // namespace tdl

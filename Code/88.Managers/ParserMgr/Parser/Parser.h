@@ -89,7 +89,7 @@ public:
     ParserState getParserState() const { return _ParserState; }
     // Requests a state; false when the rules refuse it. Outside play mode waits and
     // PARSE_FIN are accepted without being stored.
-    bool setParserState(ParserState state);
+    [[nodiscard]] bool setParserState(ParserState state);
     // Starts a time wait (play mode, not skipping, ms >= 0).
     void SetScriptDelay(int ms);
     // True while the parser must not read on.
@@ -141,7 +141,7 @@ public:
     // ---- save slots
 
     // Appends one `Parser` element with what re-reading the script cannot restore.
-    bool SaveToData(pugi::xml_node& parsersNode);
+    [[nodiscard]] bool SaveToData(pugi::xml_node& parsersNode);
     // A parser on the saved script, put back on its saved line; none when the element is
     // no `Parser` or the script no longer loads.
     static std::shared_ptr<Parser> CreateFromData(const pugi::xml_node& parser_node);

@@ -11,10 +11,10 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // Moving a parser: to a bookmark, to a line, to another script; and the script-local
@@ -113,7 +113,7 @@ void Parser::StandOnBookmark(std::int32_t from, std::int32_t line, const tstring
 }
 
 bool Parser::warp_to_bookmark(const tstring& bookmark) {
-    if (!TDL_CHECK_AS(!bookmark.empty(), "!bookmark.empty()")) return false;
+    if (!TDL_CHECK(!bookmark.empty())) return false;
     IsScriptLoaded();
     // A failed search puts the reader back where it was: it reads on after the jump line.
     const ScriptStream::Mark before = _script_stream.mark();

@@ -1,9 +1,11 @@
 #include <pugixml.hpp>
 
+#include <tuple>
+
 #include "88.Managers/ParserMgr/Parser/Parser.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // One parser in a save slot. Its script is loaded again and re-read up to the saved line;
 // only what re-reading cannot restore is stored, each line-tracked value as its current
@@ -94,7 +96,7 @@ std::shared_ptr<Parser> Parser::CreateFromData(const pugi::xml_node& parser_node
     // The saved values below replace those the jump records at the same key.
     obj->ResumeAtLine(readlineno + 1);
     obj->_previous_command_result.setCurVal(CommandResult{parser_node.attribute("_previous_command_result").as_int(0)});
-    obj->setParserState(static_cast<ParserState>(static_cast<std::uint8_t>(parser_node.attribute("parser_state").as_int(0))));
+    std::ignore = obj->setParserState(static_cast<ParserState>(static_cast<std::uint8_t>(parser_node.attribute("parser_state").as_int(0))));
     obj->parsing_scenario.setCurVal(parser_node.attribute("parsing_scenario").as_bool(false));
     obj->wait_btn_prefix.setCurVal(readTextAttribute(parser_node, "wait_btn_prefix"));
 

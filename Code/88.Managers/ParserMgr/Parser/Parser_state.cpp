@@ -1,5 +1,7 @@
 #include <fmt/xchar.h>
 
+#include <tuple>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
@@ -8,7 +10,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 // The parser's state machine and its frame step.
@@ -144,20 +146,20 @@ bool Parser::Continue(double dt_ms) {
         _wait_obj_names.setCurVal({});
     } else if (!ObjectWaitHolds(names)) {
         _wait_obj_names.setCurVal({});
-        setParserState(ParserState::PARSE_CONT);
+        std::ignore = setParserState(ParserState::PARSE_CONT);
     }
 
     if (_ParserState == ParserState::WAIT_ASYNC_RESOURCE_FETCH ||
         _ParserState == ParserState::WAIT_THREADED_RESOURCE_FETCH) {
         if (!FetchIdle()) return true;
-        setParserState(ParserState::PARSE_CONT);
+        std::ignore = setParserState(ParserState::PARSE_CONT);
     }
-    if (_ParserState == ParserState::WAIT_PARSE_EVENT && !ParseEventQueued()) setParserState(ParserState::PARSE_CONT);
+    if (_ParserState == ParserState::WAIT_PARSE_EVENT && !ParseEventQueued()) std::ignore = setParserState(ParserState::PARSE_CONT);
     if (_ParserState == ParserState::ENGINE_STATE_YIELD && CoreHelper::CoreVars().engineState == EngineState::normal) {
-        setParserState(ParserState::PARSE_CONT);
+        std::ignore = setParserState(ParserState::PARSE_CONT);
     }
     if (_ParserState == ParserState::WAIT_CORE_UPDATE || _ParserState == ParserState::PARALLEL_SCRIPT_YIELD) {
-        setParserState(ParserState::PARSE_CONT);
+        std::ignore = setParserState(ParserState::PARSE_CONT);
     }
 
     if (!CoreHelper::IsGameplayMode()) {

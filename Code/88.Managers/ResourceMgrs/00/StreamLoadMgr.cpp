@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <mutex>
+#include <optional>
+
 #include "00.Core/CoreHelper.h"
 #include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
@@ -11,12 +14,20 @@
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Files/KnownFolders.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
 
 const tstring kWriteCheckFile = L"tdl_write_check.png";
+
+// The data directory: fixed by the first loader that asks, for the rest of the process
+// (held by the process state, so that tests can start over).
+struct DataDirectory {
+    std::mutex mutex;
+    std::optional<tstring> path;
+};
 
 // The project's choice of write directory, from the settings of the read directory. Both
 // attributes are added to the loaded copy only when missing, so they read 0 and empty.
@@ -55,17 +66,14 @@ bool CStreamLoadMgr::Init(const tstring& readDirectory, const tstring& writeDire
     const tstring givenRead = readDirectory;
     const tstring givenWrite = writeDirectory;
     if (!givenRead.empty()) {
-        TDL_CHECK(_read_directory.empty());
-        if (!_read_directory.empty()) return false;
+        if (!TDL_CHECK(_read_directory.empty())) return false;
         _read_directory = givenRead;
     }
     const tstring& directory_read = GetReadDirectory();
-    TDL_CHECK(!directory_read.empty());
-    if (directory_read.empty()) return false;
+    if (!TDL_CHECK(!directory_read.empty())) return false;
 
     if (!givenWrite.empty()) {
-        TDL_CHECK(_write_directory.empty());
-        if (!_write_directory.empty()) return false;
+        if (!TDL_CHECK(_write_directory.empty())) return false;
         _write_directory = givenWrite;
     }
     const tstring& directory_write = GetWriteDirectory();
@@ -106,8 +114,10 @@ const tstring& CStreamLoadMgr::GetReadDirectory() {
 }
 
 const tstring& CStreamLoadMgr::GetDataDirectory() {
-    static const tstring dataDirectory = GetReadDirectory() + L"Data/";
-    return dataDirectory;
+    DataDirectory& data = platform::ProcessState::Get<DataDirectory>();
+    std::lock_guard lock(data.mutex);
+    if (!data.path) data.path = GetReadDirectory() + L"Data/";
+    return *data.path;
 }
 
 const tstring& CStreamLoadMgr::GetWriteDirectory() {

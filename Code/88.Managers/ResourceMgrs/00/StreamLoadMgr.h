@@ -49,7 +49,7 @@ public:
     // Fixes the two directories (an empty text lets the loader find the directory itself),
     // creates SaveData/, Screenshots/ and Config/ in the write directory and proves it
     // writable. The two arguments may be the same object.
-    bool Init(const tstring& readDirectory, const tstring& writeDirectory);
+    [[nodiscard]] bool Init(const tstring& readDirectory, const tstring& writeDirectory);
 
     // Filled on first use. The data directory is computed once per process from the read
     // directory of that moment and never follows a later change.
@@ -67,9 +67,9 @@ public:
     // Empty when the file is missing, empty or unreadable.
     std::string read_file_bytes(const NFilepath& path, const StreamDirectory& directory);
     // Creates or replaces the file; its folder must exist. True when written.
-    bool WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes);
+    [[nodiscard]] bool WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes);
     // Removes a file or an empty folder; false for an empty path or when it fails.
-    bool RemoveFile(const NFilepath& path, const StreamDirectory& directory);
+    [[nodiscard]] bool RemoveFile(const NFilepath& path, const StreamDirectory& directory);
 
     // Reads a file fresh, through the data mode, the data index and Patch/ precedence;
     // empty when it is found nowhere. Logs nothing but its timing.

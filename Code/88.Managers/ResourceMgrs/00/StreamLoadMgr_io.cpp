@@ -9,6 +9,7 @@
 #include "90.Utility/Foundation/Statics.h"
 #include "Platform/Files/AtomicWrite.h"
 #include "Platform/Files/FileSystem.h"
+#include "Platform/Memory/ProcessState.h"
 
 // The lookup of project files and the access to one whole file under a directory kind.
 
@@ -16,8 +17,13 @@ namespace tdl {
 
 namespace {
 
-// Shared by every loader of the process; detected by the first lookup.
-std::atomic<DataMode> g_dataMode{DataMode::undetected};
+// Shared by every loader of the process (held by the process state); detected by the
+// first lookup.
+struct DetectedDataMode {
+    std::atomic<DataMode> mode{DataMode::undetected};
+};
+
+std::atomic<DataMode>& ProcessDataMode() { return platform::ProcessState::Get<DetectedDataMode>().mode; }
 
 }  // namespace
 
@@ -25,8 +31,8 @@ std::shared_ptr<NStream> CStreamLoadMgr::load_stream(const NFilepath& path, cons
     const LogClock clock(fmt::format(L"load_stream. filepath: {}", path.GetText()), 0.0f);
     if (directory == StreamDirectory::read || directory == StreamDirectory::data) {
         // Run mode 3 (tests and tools) may switch projects, so it detects at every lookup.
-        if (g_dataMode == DataMode::undetected || RunMode() == 3) DetectDataMode();
-        if (g_dataMode == DataMode::indexed) {
+        if (ProcessDataMode() == DataMode::undetected || RunMode() == 3) DetectDataMode();
+        if (ProcessDataMode() == DataMode::indexed) {
             if (auto stream = load_stream_from_index(path, directory)) return stream;
         }
     }
@@ -35,12 +41,13 @@ std::shared_ptr<NStream> CStreamLoadMgr::load_stream(const NFilepath& path, cons
 
 // The packed mode reads like the loose one: nothing in the engine reads .vndat archives.
 void CStreamLoadMgr::DetectDataMode() {
+    std::atomic<DataMode>& mode = ProcessDataMode();
     if (ExistsIn(StreamDirectory::data, L"data001.vndat")) {
-        g_dataMode = DataMode::packed;
+        mode = DataMode::packed;
     } else if (ExistsIn(StreamDirectory::data, DATA_INDEX_FOLDER)) {
-        g_dataMode = DataMode::indexed;
+        mode = DataMode::indexed;
     } else {
-        g_dataMode = DataMode::loose;
+        mode = DataMode::loose;
     }
 }
 
@@ -126,7 +133,7 @@ bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& direc
         return resolved && platform::PathExists(*resolved) && !platform::IsFolder(*resolved);
     };
     if (directory != StreamDirectory::data) return isFile(directory, path.RelativeText());
-    if (g_dataMode == DataMode::indexed) {
+    if (ProcessDataMode() == DataMode::indexed) {
         const auto stored = StoredNameInIndex(path);
         if (stored && isFile(StreamDirectory::read, NFilepath(*stored).RelativeText())) return true;
     }

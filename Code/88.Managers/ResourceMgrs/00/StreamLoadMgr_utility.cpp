@@ -122,10 +122,7 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
         if (onReady) onReady();
         return FetchResult::ready;
     }
-    if (!_concurrent_queue.Is_Processing()) {
-        TDL_CHECK(_concurrent_queue.Is_Processing());
-        return FetchResult::not_applicable;
-    }
+    if (!TDL_CHECK(_concurrent_queue.Is_Processing())) return FetchResult::not_applicable;
 
     // The worker builds streams, whose bytes are checked against the memory bound: it reads
     // what the core thread publishes here, never the core's own state.

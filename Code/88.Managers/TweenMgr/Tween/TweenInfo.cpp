@@ -9,8 +9,8 @@
 #include "80.Obj/00/NObj.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -46,7 +46,7 @@ TweenInfo::TweenInfo(TweenTarget target_, TweenType tweenType_, TweenMethod meth
       duration(duration_),
       initVals(std::move(initVals_)),
       destVals(std::move(destVals_)) {
-    TDL_CHECK_AS(initVals.size() == destVals.size(), "initVals.size() == destVals.size()");
+    TDL_CHECK(initVals.size() == destVals.size());
     TDL_CHECK_AS(method != TweenMethod::unknown, "tweenMethod_ != TweenMethod::unknown");
     switch (duration.type) {
         case DurationType::total_time_ms:
@@ -65,7 +65,7 @@ TweenInfo::TweenInfo(TweenTarget target_, TweenType tweenType_, TweenMethod meth
         case DurationType::no_end:
             break;
         default:
-            TDL_CHECK_AS(false, "false");
+            TDL_CHECK(false);
             break;
     }
     if (_duration_ms < 0) _duration_ms = 0;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "88.Managers/TweenMgr/Tween/TweenInfo.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // The "TweenInfo" element of save files. Numbers are written and read without the process
 // locale: doubles with 17 significant digits, floats with 9.

@@ -9,6 +9,7 @@
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "Platform/Memory/ProcessState.h"
 
 // Lists and hash maps. A function that changes its first argument changes the value the
 // caller handed in (a variable's own value at the current line) and answers that value;
@@ -38,11 +39,8 @@ struct ShuffleState {
     bool seeded = false;
 };
 
-// Never destroyed, like the other generators: nothing at exit may find it gone.
-ShuffleState& Shuffle() {
-    static auto* state = new ShuffleState;
-    return *state;
-}
+// Held by the process state, like the other generators: nothing at exit may find it gone.
+ShuffleState& Shuffle() { return platform::ProcessState::Get<ShuffleState>(); }
 
 std::mt19937& ShuffleEngine() {
     ShuffleState& state = Shuffle();

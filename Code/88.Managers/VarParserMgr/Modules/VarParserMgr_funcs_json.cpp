@@ -8,11 +8,11 @@
 #include <fmt/xchar.h>
 
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::Calc::Builtin {

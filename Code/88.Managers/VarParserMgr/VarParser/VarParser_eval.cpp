@@ -1,8 +1,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::Calc {
@@ -20,8 +20,8 @@ TokenType PrefixOf(TokenType t) {
 // The placeholder result of a step that has not produced its value yet. It never leaves
 // the evaluator: a failure hands out a new INVALID token.
 const VarParser::TokenPtr& Pending() {
-    static const auto* pending = new VarParser::TokenPtr(Token::MakeInvalid());
-    return *pending;
+    static const VarParser::TokenPtr pending = Token::MakeInvalid();
+    return pending;
 }
 
 }  // namespace

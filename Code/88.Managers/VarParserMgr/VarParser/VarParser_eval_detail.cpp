@@ -3,12 +3,12 @@
 
 #include <fmt/xchar.h>
 
-#include "88.Managers/VarParserMgr/CheckText.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl::Calc {
 
@@ -39,7 +39,7 @@ std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
 }  // namespace
 
 bool VarParser::EvalInfixOp(TokenPtr& result, const TokenPtr& lhs_, const Token& op, const TokenPtr& rhs_) {
-    if (!TDL_CHECK_AS(lhs_ && rhs_, "lhs_ && rhs_")) return false;
+    if (!TDL_CHECK(lhs_ && rhs_)) return false;
     const Token& lhs = *lhs_;
     const Token& rhs = *rhs_;
     const bool numbers = lhs.IsNumber() && rhs.IsNumber();
