@@ -21,10 +21,14 @@ esac
 JOBS=${JOBS:-$(nproc)}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
+# Warnings are errors here, as in CI; TDL_WERROR=OFF lets a work in progress through.
+WERROR=${TDL_WERROR:-ON}
+
 if [ "$MODE" = tsan ]; then
   BUILD_DIR=${BUILD_DIR:-build/tsan}
   THREADED=(tests_88.Managers tests_87.CmdHandlers tests_90.Utility)
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_TSAN=ON -DTDL_BUILD_BENCH=OFF
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_TSAN=ON -DTDL_BUILD_BENCH=OFF \
+    -DTDL_WERROR="$WERROR"
   cmake --build "$BUILD_DIR" -j "$JOBS" --target "${THREADED[@]}"
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 600 \
@@ -33,7 +37,8 @@ if [ "$MODE" = tsan ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build/asan}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_SANITIZE=ON -DTDL_BUILD_BENCH=ON
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_SANITIZE=ON -DTDL_BUILD_BENCH=ON \
+  -DTDL_WERROR="$WERROR"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
