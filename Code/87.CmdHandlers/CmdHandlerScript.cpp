@@ -1,6 +1,5 @@
 #include "87.CmdHandlers/CmdHandlerScript.h"
 
-
 #include <fmt/xchar.h>
 
 #include <tuple>

@@ -1,6 +1,5 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
-
 #include <fmt/xchar.h>
 
 #include <tuple>

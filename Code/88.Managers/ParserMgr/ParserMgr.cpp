@@ -49,7 +49,6 @@ VNVar* ScriptLocalVariable(const tstring& name, bool write) {
     return found == vars.end() ? nullptr : &found->second;
 }
 
-
 // The objects run their lines and ask where the script stands through these hooks, which
 // find whichever manager holds the parsers at the time.
 void WireObjectScriptHooks() {
