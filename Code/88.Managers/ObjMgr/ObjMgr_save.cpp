@@ -55,8 +55,8 @@ bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
 bool CObjMgr::SaveToData(pugi::xml_node& node) {
     if (!TDL_CHECK_AS(!node.empty(), "parent_node")) return false;
     pugi::xml_node entities = node.append_child("Entities");
-    if (NRoot* root = CurrentRoot()) root->SaveObjToDataDFS(entities);
-    return true;
+    NRoot* root = CurrentRoot();
+    return !root || root->SaveObjToDataDFS(entities);
 }
 
 bool CObjMgr::CreateFromData(const pugi::xml_node& node) {
