@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::recursive_directory_iterator(project / "Data")) {
         if (entry.is_regular_file()) bytes += entry.file_size();
     }
-    std::printf("project: %d files, %lld lines, %.1f MB of Data/\n", files, lines, bytes / 1e6);
+    std::printf("project: %d files, %lld lines, %.1f MB of Data/\n", files, lines, static_cast<double>(bytes) / 1e6);
 
     double bestCopy = 1e9;
     double bestConvert = 1e9;

@@ -226,7 +226,7 @@ TEST_P(SysVarsTouchFilter, FiltersAreRebuiltOnlyWhenTheCountsDiffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SysVarsTouchFilter, testing::ValuesIn(kTouchFilterCases),
-                         [](const testing::TestParamInfo<TouchFilterCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TouchFilterCase>& test) { return std::string(test.param.name); });
 
 TEST(SysVars, TrimMirrorsThreeSettingsIntoFixedVariables) {
     test::MainParserLine line(5);

@@ -114,7 +114,7 @@ const FlowCase kFlows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptFlowTest, testing::ValuesIn(kFlows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class ScriptStackTest : public ScriptCommandTest {};
 

@@ -74,7 +74,7 @@ const JumpCase kJumps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, JumpTest, testing::ValuesIn(kJumps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class JumpCommandTest : public ScriptCommandTest {};
 
@@ -219,7 +219,7 @@ const LuaCase kLua[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, LuaTest, testing::ValuesIn(kLua),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(JumpCommandTest, SyncLuaWaitsForItsSignal) {
     ScriptServices::Installed().luaLoad = [](int, const tstring&, const tstring&) { return true; };

@@ -64,7 +64,7 @@ const WaitCase kWaits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, WaitTest, testing::ValuesIn(kWaits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class WaitInputTest : public ScriptCommandTest {
 protected:
@@ -317,7 +317,7 @@ const DefinitionCase kDefinitions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, DefinitionTest, testing::ValuesIn(kDefinitions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WaitInputTest, MacrosAreStoredWithTheirPlace) {
     ScriptRunner& run = Start("macro \"^hi\" \"note hello\"\nmacro ^hi \"note again\"\nhi there\n"

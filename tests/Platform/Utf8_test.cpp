@@ -48,7 +48,7 @@ TEST_P(DecodeTest, DecodesOrReportsWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Utf8, EncodeRoundTripsEveryPlane) {
     const std::wstring text = L"a\u00E4\u3042\U0001F600\uFEFF";

@@ -94,7 +94,7 @@ TEST_P(ConvertedFilesTest, FileHoldsTheConvertedBytesAndTheSourceIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertedFilesTest, testing::ValuesIn(kFileCases),
-                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FileCase>& test) { return test.param.name; });
 
 class ScriptConverterTest : public testing::Test {
 protected:
@@ -230,7 +230,7 @@ TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterFailedFolderTest, testing::ValuesIn(kFailedFolders),
-                         [](const testing::TestParamInfo<FailedFolderCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FailedFolderCase>& test) { return test.param.name; });
 
 struct StartFailureCase {
     const char* name;
@@ -278,7 +278,7 @@ TEST_P(ScriptConverterStartTest, EndsWithMinusOneAndConvertsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterStartTest, testing::ValuesIn(kStartFailures),
-                         [](const testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<StartFailureCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace tdl

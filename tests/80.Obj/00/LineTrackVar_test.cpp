@@ -70,7 +70,7 @@ TEST_P(LineTrackVarTrim, ReadsTheGreatestLineAndTrimsWhatLiesAfterTheParser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineTrackVarTrim, testing::ValuesIn(kTrimCases),
-                         [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TrimCase>& test) { return std::string(test.param.name); });
 
 TEST(LineTrackVar, TrimAnswersWhetherItDroppedAnything) {
     test::MainParserLine line(10);
@@ -110,7 +110,7 @@ TEST_P(LineTrackVarPush, GivesTheCurrentLinesEntryForWriting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineTrackVarPush, testing::ValuesIn(kPushCases),
-                         [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PushCase>& test) { return std::string(test.param.name); });
 
 TEST(LineTrackVar, RepeatedPushesOnOneLineReuseItsEntry) {
     test::MainParserLine line(7);

@@ -181,7 +181,7 @@ TEST_P(CommandFileBrokenTest, AFileThatDoesNotParseIsRefusedWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandFileBrokenTest, testing::ValuesIn(kBrokenCases),
-                         [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BrokenCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace tdl

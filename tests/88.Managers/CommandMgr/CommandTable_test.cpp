@@ -132,7 +132,7 @@ TEST_P(CommandTableLineTest, TheLineIsTakenByItsCommandOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandTableLineTest, testing::ValuesIn(kLineCases),
-                         [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LineCase>& test) { return test.param.name; });
 
 TEST_F(CommandTableTest, EveryHandlerIsThePlaceholderUntilItsSubsystemArrives) {
     test::LogCapture capture;

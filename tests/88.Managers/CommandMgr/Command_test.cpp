@@ -75,7 +75,7 @@ TEST_P(CommandBoundsTest, CountIsTestedAgainstTheBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandBoundsTest, testing::ValuesIn(kBoundsCases),
-                         [](const testing::TestParamInfo<BoundsCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BoundsCase>& test) { return test.param.name; });
 
 TEST_F(CommandTest, MaxOfZeroIsStoredAsMin) {
     EXPECT_EQ(Register(L"a", {}, 2, 0, 0)->_max, 2);
@@ -208,7 +208,7 @@ TEST_P(CommandResultTest, RunsTheHandlerAndLogsItsResultsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandResultTest, testing::ValuesIn(kResultCases),
-                         [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ResultCase>& test) { return test.param.name; });
 
 TEST_F(CommandTest, ALineOfAnotherCommandOrOutsideTheBoundsIsNotTaken) {
     int calls = 0;

@@ -116,7 +116,7 @@ const LineCase kLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Line, LineResultTest, testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LineTest, VariableTextIsNeverEvaluatedByTheParenthesesStep) {
     Run(L"var l = tdCreateVarList(0) | var s = \"(tdListPushBack(l, 9))\"");

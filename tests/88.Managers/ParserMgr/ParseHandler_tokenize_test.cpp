@@ -54,7 +54,7 @@ TEST_P(TokenizeTest, SplitsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenizeTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TokenizeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TokenizeCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace tdl

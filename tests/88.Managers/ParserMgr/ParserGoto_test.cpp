@@ -55,7 +55,7 @@ const BookmarkCase kBookmarks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, BookmarkSearchTest, testing::ValuesIn(kBookmarks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct LineCase {
     const char* name;
@@ -91,7 +91,7 @@ const LineCase kLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, JumpToLineTest, testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class ParserGotoTest : public ParserTestBase {};
 
@@ -194,7 +194,7 @@ const PushCase kPushes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, PushScriptVarsTest, testing::ValuesIn(kPushes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ParserGotoTest, PushingValuesOffABookmarkLineFailsTheCheck) {
     StartMain("note 1\nnote 2");

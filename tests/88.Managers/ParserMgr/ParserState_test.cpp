@@ -69,7 +69,7 @@ const StateRequestCase kStateRequests[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, StateRequestTest, testing::ValuesIn(kStateRequests),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ParserTestBase, FinAndWaitsResetTheLineGuardInEveryMode) {
     StartMain("\n", Editor());

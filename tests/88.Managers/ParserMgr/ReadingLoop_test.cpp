@@ -79,7 +79,7 @@ const ReadCase kReadPasses[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, ReadPassTest, testing::ValuesIn(kReadPasses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ParserTestBase, EndOfFileIsLoggedBeforeTheReadAfterTheLastLine) {
     ScriptRunner& run = StartMain("note 1\n");
@@ -256,7 +256,7 @@ const ObjectWaitCase kObjectWaits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, ObjectWaitTest, testing::ValuesIn(kObjectWaits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ParserTestBase, ObjectWaitsEndAtOnceWithoutAnObjectModel) {
     ScriptRunner& run = StartMain("state 2\nstate 2\nstate 2\nnote 1");

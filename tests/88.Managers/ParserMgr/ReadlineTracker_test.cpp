@@ -75,7 +75,7 @@ const RangeCase kRanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, ReadRangesTest, testing::ValuesIn(kRanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct SkipCase {
     const char* name;
@@ -125,7 +125,7 @@ const SkipCase kSkips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, TextReadDecisionTest, testing::ValuesIn(kSkips),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReadlineTrackerTest, NormalForceStillExtendsTheRanges) {
     Parser& main = Main();

@@ -93,7 +93,7 @@ TEST_P(SystemEventQueue, OneFramesProcessing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SystemEventQueue, testing::ValuesIn(kQueueCases),
-                         [](const testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<QueueCase>& test) { return std::string(test.param.name); });
 
 // In play the raised line waits for the frame's event drain, holding every parser still
 // meanwhile, and then runs for the base parser as a line from elsewhere, naming the event
