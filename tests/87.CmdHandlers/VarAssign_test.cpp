@@ -89,19 +89,19 @@ TEST_F(VarAssignTest, ANumberFromAnotherVariableIsCopied) {
 }
 
 TEST_F(VarAssignTest, EachCommandWritesItsRangeIntoItsTable) {
-    struct Case {
+    struct RangeCase {
         const wchar_t* line;
         const wchar_t* name;
         VNVarRange range;
         bool local;
     };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         {L"var a = 1", L"a", LOCAL, true},
         {L"temp_globalvar b = 1", L"b", VNVarRange::TEMP_GLOBAL, false},
         {L"datavar c = 1", L"c", VNVarRange::DATA, false},
         {L"globalvar d = 1", L"d", GLOBAL, false},
     };
-    for (const Case& c : cases) {
+    for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Run(c.line), CommandResult::success);
         const auto& table = c.local ? Mgr().MainParser()->Variables.getCurVal(true) : Sys().userVars.getCurVal(true);

@@ -86,19 +86,19 @@ TEST_F(ConditionTest, SpacedConditionHoldingTheCommandWord) {
 
 // A nested line that waits for a background fetch makes the whole line run again.
 TEST_F(ConditionTest, NestedFetchWaitAsksForARetry) {
-    struct Case {
+    struct RetryCase {
         const wchar_t* line;
         int prev;
         int result;
     };
-    const Case cases[] = {
+    const RetryCase cases[] = {
         {L"if true result 19", 0, 18},
         {L"if false note A else result 19", 0, 18},
         {L"elseif true result 19", 3, 18},
         {L"else result 19", 3, 18},
         {L"if true result 12", 0, 2},
     };
-    for (const Case& c : cases) {
+    for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.line);
         Mgr().MainParser()->_ParserState = ParserState::PARSE_CONT;
         EXPECT_EQ(Run(c.line, CommandResult{c.prev}), CommandResult{c.result});
@@ -122,12 +122,12 @@ TEST_F(ConditionTest, VariableTextIsNeverEvaluatedAgain) {
 
 // The chain across script lines, as the reading loop hands each line the result before it.
 TEST_F(ConditionTest, ChainAcrossScriptLines) {
-    struct Case {
+    struct ChainCase {
         int x;
         Notes notes;
     };
-    const Case cases[] = {{1, {L"A", L"end"}}, {2, {L"B", L"end"}}, {3, {L"D", L"end"}}};
-    for (const Case& c : cases) {
+    const ChainCase cases[] = {{1, {L"A", L"end"}}, {2, {L"B", L"end"}}, {3, {L"D", L"end"}}};
+    for (const ChainCase& c : cases) {
         SCOPED_TRACE(c.x);
         runner.reset();
         notes.clear();
