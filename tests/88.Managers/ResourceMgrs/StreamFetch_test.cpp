@@ -267,7 +267,7 @@ protected:
         LoaderTestBase::SetUp();
         CoreMgr::Create(&app).vnstates.push_back(std::make_shared<VNState>());
         for (const char* name : {"a", "b", "c"}) project.Write(std::string("Data/Images/") + name + ".png", name);
-        CStreamLoadMgr::Create(1);
+        CStreamLoadMgr::Create(std::uint8_t{1});
         ASSERT_TRUE(InitOn(CStreamLoadMgr::GetInstance()));
     }
     void TearDown() override {

@@ -67,12 +67,12 @@ TEST_F(StreamLoadMgrTest, InitFailures) {
     } const cases[] = {
         {"ReadDirectoryGivenTwice",
          [](TempProject& p, CStreamLoadMgr& l) { ASSERT_TRUE(l.Init(p.ReadDirectory(), p.WriteDirectory())); },
-         [](TempProject& p, CStreamLoadMgr& l) { return l.Init(L"/elsewhere/", L""); },
+         [](TempProject&, CStreamLoadMgr& l) { return l.Init(L"/elsewhere/", L""); },
          {L"FAILED CHECK: _read_directory.empty() \n", L"FUNCTION:Init"},
          {"Config/", "SaveData/", "Screenshots/"}},
         {"WriteDirectoryGivenTwice",
          [](TempProject& p, CStreamLoadMgr& l) { ASSERT_TRUE(l.Init(p.ReadDirectory(), p.WriteDirectory())); },
-         [](TempProject& p, CStreamLoadMgr& l) { return l.Init(L"", L"/elsewhere/"); },
+         [](TempProject&, CStreamLoadMgr& l) { return l.Init(L"", L"/elsewhere/"); },
          {L"FAILED CHECK: _write_directory.empty() \n", L"FUNCTION:Init"},
          {"Config/", "SaveData/", "Screenshots/"}},
         {"FolderCannotBeMade",
@@ -279,7 +279,7 @@ TEST_F(StreamLoadMgrTest, TheSettingsChooseTheWriteDirectoryInTheGame) {
         project.Remove("home");
         project.Write("Config/settings.xml", std::string("<Vantrelle>") + c.settings + "</Vantrelle>");
         NHelperXML::ForgetRememberedAnswers();
-        CStreamLoadMgr::Create(1);
+        CStreamLoadMgr::Create(std::uint8_t{1});
         EXPECT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), L""));
         EXPECT_EQ(CStreamLoadMgr::GetInstance().GetWriteDirectory(),
                   c.perUser ? project.ReadDirectory() + L"home/Tandrel/mygame/" : base_executable_location());

@@ -22,7 +22,7 @@ class JsonTest : public test::BuiltinTest {
 protected:
     void SetUp() override {
         BuiltinTest::SetUp();
-        CStreamLoadMgr::Create(1);
+        CStreamLoadMgr::Create(std::uint8_t{1});
         ASSERT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory()));
         Logged();
     }
