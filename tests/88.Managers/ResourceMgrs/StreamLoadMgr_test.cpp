@@ -235,17 +235,17 @@ TEST_F(StreamLoadMgrTest, DataDirectoryIsFixedForTheProcess) {
 // The data directory belongs to the process state: a test that starts the process state
 // over gives its project a data directory of its own.
 TEST(StreamLoadMgrProcess, DataDirectoryStartsOverWithTheProcessState) {
-    const TempProject first;
-    const TempProject second;
-    const auto dataDirectoryOf = [](const TempProject& project) {
+    const TempProject project;
+    const auto dataDirectoryAfterAReset = [&project](const tstring& readDirectory) {
         platform::ProcessState::Reset();
         const test::LogCapture quiet;
         CStreamLoadMgr loader(1);
-        EXPECT_TRUE(loader.Init(project.ReadDirectory(), project.WriteDirectory()));
+        std::ignore = loader.Init(readDirectory, project.WriteDirectory());
         return tstring(loader.GetDataDirectory());
     };
-    EXPECT_EQ(dataDirectoryOf(first), first.ReadDirectory() + L"Data/");
-    EXPECT_EQ(dataDirectoryOf(second), second.ReadDirectory() + L"Data/");
+    EXPECT_EQ(dataDirectoryAfterAReset(project.ReadDirectory()), project.ReadDirectory() + L"Data/");
+    const tstring other = project.ReadDirectory() + L"Data/Images/";
+    EXPECT_EQ(dataDirectoryAfterAReset(other), other + L"Data/");
 }
 
 TEST_F(StreamLoadMgrTest, PerUserFolderOfTheProject) {

@@ -17,13 +17,7 @@ namespace tdl {
 
 namespace {
 
-// Shared by every loader of the process (held by the process state); detected by the
-// first lookup.
-struct DetectedDataMode {
-    std::atomic<DataMode> mode{DataMode::undetected};
-};
-
-std::atomic<DataMode>& ProcessDataMode() { return platform::ProcessState::Get<DetectedDataMode>().mode; }
+std::atomic<DataMode>& ProcessDataMode();  // shared by every loader of the process; detected by the first lookup
 
 }  // namespace
 
@@ -41,13 +35,12 @@ std::shared_ptr<NStream> CStreamLoadMgr::load_stream(const NFilepath& path, cons
 
 // The packed mode reads like the loose one: nothing in the engine reads .vndat archives.
 void CStreamLoadMgr::DetectDataMode() {
-    std::atomic<DataMode>& mode = ProcessDataMode();
     if (ExistsIn(StreamDirectory::data, L"data001.vndat")) {
-        mode = DataMode::packed;
+        ProcessDataMode() = DataMode::packed;
     } else if (ExistsIn(StreamDirectory::data, DATA_INDEX_FOLDER)) {
-        mode = DataMode::indexed;
+        ProcessDataMode() = DataMode::indexed;
     } else {
-        mode = DataMode::loose;
+        ProcessDataMode() = DataMode::loose;
     }
 }
 
@@ -141,5 +134,16 @@ bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& direc
     return isFile(StreamDirectory::read, patched) || isFile(StreamDirectory::data, patched) ||
            isFile(StreamDirectory::data, path.RelativeText());
 }
+
+namespace {
+
+// Held by the process state, so that a test can start the detection over.
+struct DetectedDataMode {
+    std::atomic<DataMode> mode{DataMode::undetected};
+};
+
+std::atomic<DataMode>& ProcessDataMode() { return platform::ProcessState::Get<DetectedDataMode>().mode; }
+
+}  // namespace
 
 }  // namespace tdl
