@@ -246,6 +246,8 @@ TEST(StreamLoadMgrProcess, DataDirectoryStartsOverWithTheProcessState) {
     EXPECT_EQ(dataDirectoryAfterAReset(project.ReadDirectory()), project.ReadDirectory() + L"Data/");
     const tstring other = project.ReadDirectory() + L"Data/Images/";
     EXPECT_EQ(dataDirectoryAfterAReset(other), other + L"Data/");
+    // The next test of this process finds its own data directory again.
+    platform::ProcessState::Reset();
 }
 
 TEST_F(StreamLoadMgrTest, PerUserFolderOfTheProject) {
