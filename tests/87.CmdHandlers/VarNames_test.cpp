@@ -63,7 +63,7 @@ const NameCase kNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, VarNameTest, testing::ValuesIn(kNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tdl::test
