@@ -1,10 +1,10 @@
+#include "89.Misc/HelperRandom.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <random>
-
-#include "89.Misc/Helper.h"
 
 namespace tdl::NHelper {
 

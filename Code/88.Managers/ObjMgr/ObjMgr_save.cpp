@@ -1,4 +1,4 @@
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <pugixml.hpp>
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 
 namespace tdl {
 

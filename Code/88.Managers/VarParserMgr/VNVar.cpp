@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "88.Managers/VarParserMgr/VarNameRules.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
-#include "89.Misc/Helper.h"
+#include "88.Managers/VarParserMgr/VarNameRules.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl {
 

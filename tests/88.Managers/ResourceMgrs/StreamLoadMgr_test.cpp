@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "LoaderTestBase.h"
 #include "Platform/Files/KnownFolders.h"

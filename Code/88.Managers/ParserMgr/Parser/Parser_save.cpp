@@ -2,7 +2,6 @@
 
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/VarParserMgr/CheckText.h"
-#include "89.Misc/Helper.h"
 #include "89.Misc/Helper_xml.h"
 
 // One parser in a save slot. Its script is loaded again and re-read up to the saved line;
