@@ -4,6 +4,7 @@
 
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath_format.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "support/LogCapture.h"
