@@ -7,6 +7,7 @@
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath_format.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperNumbers.h"
