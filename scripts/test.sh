@@ -24,6 +24,13 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Warnings are errors here, as in CI; TDL_WERROR=OFF lets a work in progress through.
 WERROR=${TDL_WERROR:-ON}
 
+# ccache, when present, is used by the build (see CMakeLists.txt). Unless the user chose a
+# base folder, paths inside this tree are hashed relative to it, so that clones and
+# worktrees of the tree share their results.
+if command -v ccache >/dev/null && [[ -z "$(ccache --get-config base_dir 2>/dev/null)" ]]; then
+  export CCACHE_BASEDIR=$PWD
+fi
+
 if [ "$MODE" = tsan ]; then
   BUILD_DIR=${BUILD_DIR:-build/tsan}
   THREADED=(tests_88.Managers tests_87.CmdHandlers tests_90.Utility)

@@ -1,6 +1,6 @@
 #include "81.Components/Component.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <pugixml.hpp>
 
 #include <cstring>

@@ -1,7 +1,5 @@
 #include "87.CmdHandlers/CmdHandlerScript.h"
 
-#include <fmt/xchar.h>
-
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -12,8 +10,10 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Starting scripts: branch, base, unique and parallel scripts, and Lua.

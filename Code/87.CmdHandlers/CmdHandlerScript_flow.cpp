@@ -1,11 +1,11 @@
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperTokens.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Ending scripts and steering the stack: pauses, prevented paths, read types.

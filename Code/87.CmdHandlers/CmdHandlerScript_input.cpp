@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <algorithm>
 
 #include "00.Core/CoreHelper.h"
@@ -10,8 +8,11 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperRegex.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperTokens.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Macros, key triggers, input locks and screen spaces: the line-tracked settings through

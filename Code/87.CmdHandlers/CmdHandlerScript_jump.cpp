@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -10,7 +8,8 @@
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperTokens.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // The jump commands. A move that fails leaves its parser where it was, so the parser's

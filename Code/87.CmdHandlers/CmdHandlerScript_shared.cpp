@@ -1,7 +1,5 @@
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
@@ -10,7 +8,9 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::NCommands::ScriptShared {

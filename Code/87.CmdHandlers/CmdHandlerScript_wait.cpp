@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -12,8 +10,9 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Waits, and the continue step of the game. A wait only sets its parser's state: the

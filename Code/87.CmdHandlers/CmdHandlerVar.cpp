@@ -1,7 +1,5 @@
 #include "87.CmdHandlers/CmdHandlerVar.h"
 
-#include <fmt/xchar.h>
-
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -14,8 +12,10 @@
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Assignment to script variables: var, temp_globalvar, datavar, globalvar, systemvar.

@@ -1,13 +1,14 @@
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperTokens.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // varChange: a number variable moved towards a value over time by a variable tween.

@@ -1,5 +1,4 @@
 #include <fmt/args.h>
-#include <fmt/xchar.h>
 
 #include <algorithm>
 #include <tuple>
@@ -13,8 +12,11 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperTokens.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Conditions and loops: if, elseif, else and forRun. None opens a block: the command to

@@ -1,9 +1,10 @@
+#include "89.Misc/HelperNumbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "89.Misc/Helper.h"
 #include "90.Utility/Math/NumberText.h"
 
 namespace tdl::NHelper {

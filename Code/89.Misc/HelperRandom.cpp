@@ -1,12 +1,12 @@
+#include "89.Misc/HelperRandom.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 
-#include "89.Misc/Helper.h"
 #include "Platform/Memory/ProcessState.h"
-
 namespace tdl::NHelper {
 
 namespace {

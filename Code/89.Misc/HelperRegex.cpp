@@ -1,11 +1,8 @@
 #include "89.Misc/HelperRegex.h"
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include <locale>
 
-#include "89.Misc/Helper.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <optional>
 #include <regex>
 #include <vector>
 
 #include "90.Utility/tstring.h"
 
+// NHelper regular expressions: ECMAScript, case-sensitive, compiled at each call.
 namespace tdl::NHelper {
+
+// `text` with every match of the pattern `source` replaced by `destination` (with "$&",
+// "$1", "$$" and the other ECMAScript replacements). An invalid pattern is logged and
+// gives nothing.
+std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination);
+// Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
+// nothing.
+bool regexSearch(const tstring& text, const tstring& pattern);
+// Whether `pattern` compiles; an invalid one is logged.
+bool isValidRegex(const tstring& pattern);
+// The non-empty parts of `text` between blanks and commas.
+std::vector<tstring> splitBySpacesAndCommas(const tstring& text);
 
 // The non-empty parts of `text` between the matches of `separator`, in order.
 std::vector<tstring> regexSplit(const tstring& text, const std::wregex& separator);

@@ -1,10 +1,11 @@
+#include "89.Misc/HelperTime.h"
+
 #include <date/tz.h>
-#include <fmt/format.h>
-#include <fmt/xchar.h>
 
 #include <chrono>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Time/LocalTime.h"
 #include "Platform/Time/SteadyClock.h"

@@ -1,6 +1,9 @@
+#include "89.Misc/HelperTokens.h"
+
 #include <cstdint>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl::NHelper {
 

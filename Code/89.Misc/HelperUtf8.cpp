@@ -1,4 +1,4 @@
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Text/Utf8.h"

@@ -1,9 +1,10 @@
+#include "89.Misc/HelperVars.h"
+
 #include <string>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
-#include "89.Misc/Helper.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl::NHelper {

@@ -1,8 +1,5 @@
 #include "89.Misc/Helper_xml.h"
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -12,10 +9,12 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperTime.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 #include "Platform/Time/SteadyClock.h"

@@ -7,7 +7,7 @@
 #include "88.Managers/CommandMgr/ScriptConverter.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "Platform/Memory/Allocator.h"
 
 // The script converter: started from a folder one level below a game project, it rewrites

@@ -8,7 +8,7 @@
 
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "VarCommandTest.h"
 

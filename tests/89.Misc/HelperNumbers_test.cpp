@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
 
 namespace tdl::NHelper {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperRandom.h"
 
 namespace tdl::NHelper {
 namespace {

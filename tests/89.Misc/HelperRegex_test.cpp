@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "89.Misc/Helper.h"
 #include "89.Misc/HelperRegex.h"
 #include "HelperLogFixture.h"
 

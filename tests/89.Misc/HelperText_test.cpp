@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl::NHelper {
 namespace {

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperTime.h"
 #include "HelperLogFixture.h"
 #include "support/TestClock.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "support/LogCapture.h"
 
 namespace tdl::NHelper {

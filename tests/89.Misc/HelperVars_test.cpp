@@ -10,7 +10,8 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
+#include "89.Misc/HelperVars.h"
 #include "support/LogCapture.h"
 #include "support/MainParserLine.h"
 

@@ -7,7 +7,7 @@
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/ScriptConverter.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "support/LogCapture.h"
 #include "support/TempProject.h"
 

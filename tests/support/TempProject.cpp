@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 
 namespace tdl::test {
 

@@ -38,6 +38,10 @@ SysVars::SysVars() {
     screenSpaceStack._default = {ScreenSpaceInfo{L"vn_screen_space_main", -1, false, L""}};
 }
 
+SysVars::SysVars(const SysVars&) = default;
+SysVars& SysVars::operator=(const SysVars&) = default;
+SysVars::~SysVars() = default;
+
 void SysVars::trimAllToCurLine() {
     TrimEach(title_suffix, sysMsgboxScript, errorOnNoCommandMatch, errorOnSameLayerObjects, mouseCursorAutoHide_ms,
              releaseUnusedMemoryAutoBound, windowClearColour, clear, allow_render, use_depth_test,

@@ -135,8 +135,11 @@ public:
     SysVars();
 
     // Copies every member with its whole history; only the automatic shader is shared.
-    SysVars(const SysVars&) = default;
-    SysVars& operator=(const SysVars&) = default;
+    // The copies and the destructor are compiled once, in SysVars.cpp: together they
+    // instantiate every member's history, which costs seconds in each file that would.
+    SysVars(const SysVars&);
+    SysVars& operator=(const SysVars&);
+    ~SysVars();
 
     // Trims every line-tracked member to the current line, drops what belongs to screen spaces
     // no longer open, and mirrors three settings into script variables.

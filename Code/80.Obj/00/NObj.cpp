@@ -1,6 +1,5 @@
 #include "80.Obj/00/NObj.h"
 
-#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include <vector>
@@ -10,8 +9,9 @@
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperRegex.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 

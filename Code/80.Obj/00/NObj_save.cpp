@@ -1,4 +1,3 @@
-#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include <cstring>
@@ -9,9 +8,10 @@
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Node/CNode.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

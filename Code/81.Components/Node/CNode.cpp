@@ -1,12 +1,11 @@
 #include "81.Components/Node/CNode.h"
 
-#include <fmt/xchar.h>
-
 #include <algorithm>
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Container.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

@@ -2,7 +2,7 @@
 
 #include "80.Obj/00/NType.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperTokens.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {

@@ -3,17 +3,18 @@
 #include <array>
 #include <utility>
 
-#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/VarNameRules.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
-#include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

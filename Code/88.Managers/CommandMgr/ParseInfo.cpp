@@ -2,7 +2,7 @@
 
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "88.Managers/ParserMgr/ParseHandler.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl {
 

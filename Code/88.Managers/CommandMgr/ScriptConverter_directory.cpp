@@ -3,11 +3,10 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/xchar.h>
-
 #include "88.Managers/CommandMgr/ScriptConverter.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/AtomicWrite.h"
 #include "Platform/Files/FileSystem.h"

@@ -1,7 +1,6 @@
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/InputMgr/InputMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Key triggers belong to the screen space that was on top when they were bound, so that a

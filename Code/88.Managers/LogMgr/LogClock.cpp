@@ -1,10 +1,8 @@
 #include "88.Managers/LogMgr/LogClock.h"
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include "88.Managers/LogMgr/LogMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl {

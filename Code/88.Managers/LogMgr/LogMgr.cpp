@@ -1,7 +1,5 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 
-#include <fmt/xchar.h>
-
 #include <memory>
 
 #include "00.Core/CoreHelper.h"
@@ -10,9 +8,10 @@
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/LogSink.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"

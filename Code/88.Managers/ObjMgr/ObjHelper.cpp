@@ -1,6 +1,6 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <array>
 

@@ -1,7 +1,5 @@
 #include "88.Managers/ObjMgr/ObjMgr.h"
 
-#include <fmt/xchar.h>
-
 #include <mutex>
 #include <optional>
 
@@ -16,6 +14,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 

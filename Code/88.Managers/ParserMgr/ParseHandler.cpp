@@ -1,7 +1,5 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
-#include <fmt/xchar.h>
-
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -16,8 +14,9 @@
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

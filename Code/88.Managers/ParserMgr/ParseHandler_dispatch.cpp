@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "88.Managers/ParserMgr/CurParsePosition.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 // Lines run on behalf of objects and events, and the operations handlers share.
 

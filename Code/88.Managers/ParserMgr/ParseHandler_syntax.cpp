@@ -5,7 +5,8 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperRegex.h"
+#include "89.Misc/HelperText.h"
 
 // The line syntax around the commands: separators, comments and macros.
 

@@ -1,6 +1,6 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl {
 

@@ -1,7 +1,5 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 
-#include <fmt/xchar.h>
-
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 

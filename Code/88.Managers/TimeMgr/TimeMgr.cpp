@@ -1,11 +1,10 @@
 #include "88.Managers/TimeMgr/TimeMgr.h"
 
-#include <fmt/xchar.h>
-
 #include <algorithm>
 
 #include "00.Core/CoreHelper.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Time/SteadyClock.h"
 

@@ -1,14 +1,15 @@
 #include "88.Managers/TweenMgr/TweenHelper.h"
 
-#include <fmt/xchar.h>
-
 #include <cstdint>
 #include <tuple>
 
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperTokens.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::TweenHelper {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "88.Managers/TweenMgr/Tween/TweenInfo.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperTokens.h"
 
 // What the tween commands, the tween component and the tween manager share: reading
 // durations, easing methods and skip options from a command's tokens (token 0 the command

@@ -1,11 +1,10 @@
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 namespace tdl {
 

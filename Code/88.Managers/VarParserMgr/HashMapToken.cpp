@@ -1,6 +1,6 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl::Calc {
 

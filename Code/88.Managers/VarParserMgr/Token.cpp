@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include <fmt/xchar.h>
-
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::Calc {

@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "88.Managers/VarParserMgr/VarNameRules.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {

@@ -1,16 +1,15 @@
 #include <cstring>
 #include <string>
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 // The `vnvar` element: documents are UTF-8, so names and texts are converted here, and
 // numbers are written and read without the process locale.

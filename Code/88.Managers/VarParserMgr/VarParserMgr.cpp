@@ -1,11 +1,10 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
-#include <fmt/xchar.h>
-
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

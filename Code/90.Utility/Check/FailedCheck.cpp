@@ -1,10 +1,10 @@
 #include "90.Utility/Check/FailedCheck.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <atomic>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Log/LogSink.h"
 #include "Platform/Debug/DebuggerOutput.h"
 

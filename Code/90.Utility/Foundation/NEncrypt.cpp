@@ -1,11 +1,9 @@
 #include "90.Utility/Foundation/NEncrypt.h"
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include <algorithm>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/AtomicWrite.h"
 #include "Platform/Files/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/Log/LogSink.h"
 

@@ -1,11 +1,12 @@
-#include <fmt/xchar.h>
 #include <gtest/gtest.h>
 
 #include <unordered_set>
 
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath_format.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "support/LogCapture.h"
 
 namespace tdl {

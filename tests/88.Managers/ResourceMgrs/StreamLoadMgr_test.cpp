@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "LoaderTestBase.h"
 #include "Platform/Files/KnownFolders.h"

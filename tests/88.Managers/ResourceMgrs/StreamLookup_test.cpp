@@ -1,7 +1,7 @@
 #include <functional>
 #include <vector>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "LoaderTestBase.h"
 

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "88.Managers/TweenMgr/TweenHelper.h"
+#include "89.Misc/HelperTokens.h"
 #include "TweenTestBase.h"
 
 namespace tdl::test {

@@ -1,4 +1,3 @@
-#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include <cfloat>
@@ -6,6 +5,7 @@
 
 #include "80.Obj/00/NObj.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "TweenTestBase.h"
 
 namespace tdl::test {

@@ -1,6 +1,5 @@
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
-#include <fmt/xchar.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,6 +13,7 @@
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "support/MainParserLine.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"

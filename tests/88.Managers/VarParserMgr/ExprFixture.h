@@ -3,7 +3,6 @@
 #include <map>
 #include <string>
 
-#include <fmt/xchar.h>
 #include <gtest/gtest.h>
 
 #include "00.Core/CoreHelper.h"
@@ -16,6 +15,7 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "support/LogCapture.h"
 
 namespace tdl::test {

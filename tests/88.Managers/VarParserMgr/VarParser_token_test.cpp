@@ -1,4 +1,4 @@
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 #include "ExprFixture.h"
 
 namespace tdl {

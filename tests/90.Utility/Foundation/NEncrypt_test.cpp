@@ -7,7 +7,7 @@
 #include <string>
 
 #include "88.Managers/LogMgr/LogMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "support/LogCapture.h"
 

@@ -1,11 +1,9 @@
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Location/CLocation.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
-#include <fmt/xchar.h>
-
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

@@ -1,11 +1,10 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 
-#include <fmt/xchar.h>
-
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

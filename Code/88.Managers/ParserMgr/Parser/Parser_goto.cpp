@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -13,8 +11,9 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // Moving a parser: to a bookmark, to a line, to another script; and the script-local

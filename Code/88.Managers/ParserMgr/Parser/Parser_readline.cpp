@@ -1,4 +1,3 @@
-#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include "00.Core/CoreHelper.h"
@@ -6,6 +5,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // The read-line tracker: which lines of each script the player has read, across runs of

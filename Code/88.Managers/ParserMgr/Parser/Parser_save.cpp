@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "88.Managers/ParserMgr/Parser/Parser.h"
-#include "89.Misc/Helper.h"
+#include "90.Utility/Check/FailedCheck.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 

@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -11,6 +9,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // The parser's state machine and its frame step.

@@ -1,6 +1,6 @@
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <atomic>
 #include <mutex>

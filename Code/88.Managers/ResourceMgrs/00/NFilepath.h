@@ -1,7 +1,5 @@
 #pragma once
 
-#include <fmt/core.h>
-
 #include <cstddef>
 #include <functional>
 
@@ -57,18 +55,4 @@ struct std::hash<tdl::NFilepath> {
     std::size_t operator()(const tdl::NFilepath& path) const noexcept {
         return std::hash<std::wstring>{}(path.GetText());
     }
-};
-
-// In log texts a path reads as its canonical text: wide as it is, narrow in UTF-8.
-template <>
-struct fmt::formatter<tdl::NFilepath, wchar_t> : fmt::formatter<fmt::basic_string_view<wchar_t>, wchar_t> {
-    template <typename FormatContext>
-    auto format(const tdl::NFilepath& path, FormatContext& ctx) const {
-        return fmt::formatter<fmt::basic_string_view<wchar_t>, wchar_t>::format(path.GetText(), ctx);
-    }
-};
-
-template <>
-struct fmt::formatter<tdl::NFilepath, char> : fmt::formatter<fmt::string_view, char> {
-    fmt::format_context::iterator format(const tdl::NFilepath& path, fmt::format_context& ctx) const;
 };

@@ -1,7 +1,7 @@
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 
 namespace tdl {
 

@@ -1,7 +1,6 @@
 #include "88.Managers/ResourceMgrs/00/ResourceMgrAbstract.h"
 
-#include <fmt/xchar.h>
-
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::ResourceMgrDetail {

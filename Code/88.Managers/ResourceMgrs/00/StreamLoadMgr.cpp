@@ -1,13 +1,13 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include <mutex>
 #include <optional>
 
 #include "00.Core/CoreHelper.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/Statics.h"

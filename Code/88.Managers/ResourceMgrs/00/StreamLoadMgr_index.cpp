@@ -1,8 +1,8 @@
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Log/Log.h"

@@ -1,12 +1,11 @@
-#include <fmt/xchar.h>
-
 #include <atomic>
 
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "Platform/Files/AtomicWrite.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Memory/ProcessState.h"

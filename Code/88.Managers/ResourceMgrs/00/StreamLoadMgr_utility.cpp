@@ -1,11 +1,10 @@
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/Statics.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 // The stream cache and the background fetches.

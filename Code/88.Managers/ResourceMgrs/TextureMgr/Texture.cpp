@@ -1,8 +1,5 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include <cstring>
 
 #include "00.Core/CoreHelper.h"
@@ -10,10 +7,12 @@
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath_format.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/Texture2D.h"
 #include "Platform/Media/ImageImport.h"

@@ -1,11 +1,10 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
 
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/CubeTexture.h"
 #include "Platform/Media/ImageImport.h"

@@ -1,11 +1,10 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/GlName.h"
 

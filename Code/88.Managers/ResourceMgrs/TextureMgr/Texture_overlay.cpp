@@ -1,5 +1,3 @@
-#include <fmt/xchar.h>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "00.Core/CoreHelper.h"
@@ -10,6 +8,7 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/FlatProgram.h"
 #include "Platform/Gl/Framebuffer.h"

@@ -9,7 +9,7 @@
 #include "80.Obj/00/NObj.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 

@@ -7,7 +7,7 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
 
 namespace tdl::Calc::Builtin {
 

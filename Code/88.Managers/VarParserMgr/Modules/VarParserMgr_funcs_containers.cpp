@@ -2,13 +2,12 @@
 #include <optional>
 #include <random>
 
-#include <fmt/xchar.h>
-
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "Platform/Memory/ProcessState.h"
 
 // Lists and hash maps. A function that changes its first argument changes the value the

@@ -4,15 +4,14 @@
 #include <limits>
 #include <string>
 
-#include <fmt/format.h>
-#include <fmt/xchar.h>
-
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::Calc::Builtin {

@@ -3,7 +3,7 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/VarParserMgr/Modules/BuiltinArgs.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 // Whether an engine key is free, went down or is held in the current input frame.
 namespace tdl {

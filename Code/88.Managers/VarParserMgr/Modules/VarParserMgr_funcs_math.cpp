@@ -2,7 +2,9 @@
 
 #include "88.Managers/VarParserMgr/Modules/BuiltinArgs.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperRandom.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperTime.h"
 
 // The current time as text, random integers, the smallest and largest of numbers, rounding,
 // and the tdMath group. Results are the C library's double-precision answers, NaN and

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <fmt/xchar.h>
-
 #include "88.Managers/VarParserMgr/Modules/BuiltinArgs.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 // Cutting, counting, converting and cleaning strings. The functions work on a string's
 // text (outer quotes removed, escaped quotes read as quotes). For the cutting functions a

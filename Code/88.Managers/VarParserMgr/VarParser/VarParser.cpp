@@ -1,8 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 
-#include <fmt/xchar.h>
-
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::Calc {

@@ -1,14 +1,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include <fmt/xchar.h>
-
+#include "90.Utility/Check/FailedCheck.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 namespace tdl::Calc {
 

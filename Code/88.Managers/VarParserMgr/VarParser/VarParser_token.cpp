@@ -4,7 +4,7 @@
 
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl::Calc {
 

@@ -4,7 +4,7 @@
 
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "BuiltinFixture.h"
 #include "support/LoggedText.h"
 #include "support/TempProject.h"

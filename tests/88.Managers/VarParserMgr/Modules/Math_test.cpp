@@ -1,7 +1,8 @@
 #include <map>
 #include <regex>
 
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperRandom.h"
+#include "89.Misc/HelperTime.h"
 #include "BuiltinFixture.h"
 
 namespace tdl {
