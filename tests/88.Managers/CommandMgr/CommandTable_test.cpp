@@ -139,7 +139,7 @@ TEST_F(CommandTableTest, EveryHandlerIsThePlaceholderUntilItsSubsystemArrives) {
     ParseInfo info;
     info.line = L"bg0 name image.png";
     info.tokens = {L"bg0", L"name", L"image.png"};
-    EXPECT_EQ(Mgr().Commands()->bg->try_ExecuteCommand(info), std::make_pair(true, CommandResult{13}));
+    EXPECT_EQ(Mgr().Commands()->bg->try_ExecuteCommand(info), std::make_pair(true, CommandResult::not_implemented));
     EXPECT_EQ(capture.ErrorChannel(), "Command: bg is not_implemented.\n");
 }
 

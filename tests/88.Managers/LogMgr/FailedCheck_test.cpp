@@ -56,7 +56,7 @@ TEST(FailedCheck, InfoMayBeWideOrNarrowAndAPassingCheckReportsNothing) {
 
 TEST(FailedCheck, WithCoreButNoLogGoesToTheErrorBoxOnly) {
     test::LogCapture capture;
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
     ReportFailedCheck("x", "f.cpp", 1, "Fn", std::string());
     CoreMgr::Destroy();
@@ -83,7 +83,7 @@ TEST(FailedCheck, WithLogButNoCoreIsOnlyLoggedAndKeepsTheEntriesBeforeIt) {
 
 TEST(FailedCheck, WithLogAndCoreShowsTheCheckBoxAndLogs) {
     test::LogCapture capture;
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
     CLogMgr::Create();
     CLogMgr::GetInstance().SetActive(true);
