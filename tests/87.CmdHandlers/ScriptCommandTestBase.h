@@ -18,7 +18,7 @@ struct ScriptCase {
     std::vector<std::wstring> notes;
     std::vector<int> results;
     std::vector<std::wstring> messages;
-    std::wstring script;
+    std::wstring script = {};
 };
 
 // Scripts of the script-control commands: the parser probes, plus `prev`, which records the
@@ -48,7 +48,9 @@ protected:
         EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(results, c.results);
         EXPECT_THAT(Messages(), testing::IsSupersetOf(c.messages));
-        if (!c.script.empty()) EXPECT_EQ(Mgr().MainParser()->_filepath_from_tdl_top.GetText(), c.script);
+        if (!c.script.empty()) {
+            EXPECT_EQ(Mgr().MainParser()->_filepath_from_tdl_top.GetText(), c.script);
+        }
         return run;
     }
 
