@@ -62,7 +62,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 }  // namespace
 
 int main() {
-    tdl::HostApp app(1);
+    tdl::HostApp app(tdl::RunMode::application);
     tdl::CoreMgr::Create(&app);
     tdl::CoreMgr::GetInstance().vnstates.push_back(std::make_shared<tdl::VNState>());
     tdl::CLogMgr::Create();  // inactive: nothing is written

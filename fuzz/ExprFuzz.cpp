@@ -28,7 +28,7 @@ using tdl::Calc::Token;
 // A core with a story state, an inactive log (entries are dropped) and a few user
 // variables of every kind, built once for the whole run.
 struct World {
-    tdl::HostApp app{1};
+    tdl::HostApp app{tdl::RunMode::application};
 
     World() {
         tdl::CoreMgr::Create(&app);

@@ -26,13 +26,14 @@ public:
     // Gives the core's application object the run mode of `other`.
     void CopyRunMode(const HostApp& other);
 
-    // Queues work on the normal queue. Kinds 0 and 1 are always appended; otherwise mode 0
-    // gives an entry already queued with the same kind and name the new body (taken out
-    // of `ef`) instead of appending, and mode 1 removes that entry before appending.
+    // Queues work on the normal queue. General work and memory accounting are always
+    // appended; otherwise mode 0 gives an entry already queued with the same kind and name
+    // the new body (taken out of `ef`) instead of appending, and mode 1 removes that entry
+    // before appending.
     void PushEventFunction(EventFunction& ef, std::uint8_t mode);
-    // Removes from both queues every entry whose kind is neither 1 nor in `kinds`.
-    void ClearEventFunctionsExcept(const std::unordered_set<int>& kinds);
-    // Whether either queue holds an entry of kind 6 (a parse event).
+    // Removes from both queues every entry whose kind is neither memory_accounting nor in `kinds`.
+    void ClearEventFunctionsExcept(const std::unordered_set<EventKind>& kinds);
+    // Whether either queue holds a parse event.
     bool HasQueuedEventFunctionKind6();
     // Hands every entry of the normal (or the immediate) queue over to a drain, which runs
     // them without the lock; the queue is empty afterwards.

@@ -30,7 +30,7 @@ void CoreState::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
     std::lock_guard lock(QueueMutex());
     ef.pushMode = mode;
     auto& queue = _eventFunctionQueue;
-    if (ef.kind != 0 && ef.kind != 1 && (mode == 0 || mode == 1)) {
+    if (ef.kind != EventKind::general && ef.kind != EventKind::memory_accounting && (mode == 0 || mode == 1)) {
         const auto found =
             std::find_if(queue.begin(), queue.end(), [&](const QueuedEventFunction& q) { return SameEntry(q, ef); });
         if (found != queue.end()) {
@@ -44,14 +44,14 @@ void CoreState::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
     queue.push_back(QueuedEventFunction{CoreHelper::MainParserLineNo(), ef});
 }
 
-void CoreState::ClearEventFunctionsExcept(const std::unordered_set<int>& kinds) {
+void CoreState::ClearEventFunctionsExcept(const std::unordered_set<EventKind>& kinds) {
     std::deque<QueuedEventFunction> dropped;
     {
         std::lock_guard lock(QueueMutex());
         for (auto* queue : {&_eventFunctionQueue, &_eventFunctionQueue_immediate}) {
             std::deque<QueuedEventFunction> kept;
             for (QueuedEventFunction& queued : *queue) {
-                const bool keep = queued.ef.kind == 1 || kinds.contains(queued.ef.kind);
+                const bool keep = queued.ef.kind == EventKind::memory_accounting || kinds.contains(queued.ef.kind);
                 (keep ? kept : dropped).push_back(std::move(queued));
             }
             *queue = std::move(kept);
@@ -67,9 +67,9 @@ std::deque<QueuedEventFunction> CoreState::TakeEventFunctions(bool immediate) {
 
 bool CoreState::HasQueuedEventFunctionKind6() {
     std::lock_guard lock(QueueMutex());
-    const auto kind6 = [](const QueuedEventFunction& q) { return q.ef.kind == 6; };
-    return std::any_of(_eventFunctionQueue.begin(), _eventFunctionQueue.end(), kind6) ||
-           std::any_of(_eventFunctionQueue_immediate.begin(), _eventFunctionQueue_immediate.end(), kind6);
+    const auto parseEvent = [](const QueuedEventFunction& q) { return q.ef.kind == EventKind::parse_event; };
+    return std::any_of(_eventFunctionQueue.begin(), _eventFunctionQueue.end(), parseEvent) ||
+           std::any_of(_eventFunctionQueue_immediate.begin(), _eventFunctionQueue_immediate.end(), parseEvent);
 }
 
 }  // namespace tdl

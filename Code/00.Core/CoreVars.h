@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
+#include "00.Core/RunMode.h"
+#include "90.Utility/Enum/EnumText.h"
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
 
@@ -17,6 +20,9 @@ enum class EngineState : std::uint8_t {
     loading_save = 3,     // a save slot is being loaded
 };
 
+// "EngineState::breakpoint"; a number without a name prints as "EngineState(4)".
+std::string ToString(EngineState value);
+
 // The core's process-wide record, reached through CoreHelper::CoreVars(). It has no setters:
 // whoever owns a field writes it directly.
 struct CoreVars {
@@ -27,7 +33,7 @@ struct CoreVars {
     std::thread::id core_thread_id;       // empty until the core records its thread
     CoreMath::Vector2<int> viewportSize;  // pixels; written when the camera manager sizes the back buffer
     CoreMath::Vector2<int> windowSize;    // pixels; the size the `screen` command last applied
-    std::int32_t runMode = 0;             // 0 before start-up, 1 application, 2 editor, 3 no managers, 4 text collection
+    RunMode runMode = RunMode::before_init;
     bool quitRequested = false;
     bool displayFPS = false;
     bool displayRAM = false;

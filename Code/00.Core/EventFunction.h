@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "00.Core/EventKind.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -10,15 +11,15 @@ namespace tdl {
 // A piece of engine work deferred to the core's event-function queues: it runs on the core
 // thread after the update instead of inside the handler that asked for it.
 struct EventFunction {
-    int kind = 0;                // what the work is for; with `name`, what the push modes match on
+    EventKind kind = EventKind::general;  // with `name`, what the push modes match on
     tstring name;
     std::function<void()> body;
     std::uint8_t pushMode = 0;   // the mode of the push that queued it
     bool requireObject = false;  // an object's event: runs only while an object named `name` exists
 
-    // An event of the object named `objectName` (kind 4), dropped unrun once that object is gone.
+    // An event of the object named `objectName`, dropped unrun once that object is gone.
     static EventFunction ForObject(const tstring& objectName, std::function<void()> body);
-    // A key trigger of the input manager (kind 8), named after the engine key.
+    // A key trigger of the input manager, named after the engine key.
     static EventFunction ForKey(const tstring& keyName, std::function<void()> body);
 };
 

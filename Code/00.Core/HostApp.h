@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "00.Core/RunMode.h"
 #include "90.Utility/Math/Vector2.h"
 
 namespace tdl {
@@ -13,11 +14,11 @@ namespace tdl {
 // real hosts override what they do differently.
 class HostApp {
 public:
-    explicit HostApp(std::int32_t runMode) : _runMode(runMode) {}
+    explicit HostApp(tdl::RunMode runMode) : _runMode(runMode) {}
     virtual ~HostApp() = default;
 
-    std::int32_t RunMode() const { return _runMode; }
-    void SetRunMode(std::int32_t runMode) { _runMode = runMode; }
+    tdl::RunMode RunMode() const { return _runMode; }
+    void SetRunMode(tdl::RunMode runMode) { _runMode = runMode; }
 
     // Shows an error to the user (UTF-8).
     virtual void ShowErrorMessageBox(const std::string& text);
@@ -39,7 +40,7 @@ public:
     const std::string& WindowTitle() const { return _windowTitle; }
 
 private:
-    std::int32_t _runMode;
+    tdl::RunMode _runMode;
     std::string _windowTitle;
     CoreMath::Vector2<int> _windowSize;
 };

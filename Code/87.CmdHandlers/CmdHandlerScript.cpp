@@ -25,7 +25,7 @@ using namespace ScriptShared;
 namespace {
 
 CommandResult BlockMarker(const ParseInfo& info) {
-    return SourceParser(info) ? CommandResult::success : CommandResult{15};
+    return SourceParser(info) ? CommandResult::success : CommandResult::invalid_tokens;
 }
 
 bool IsLuaPath(const tstring& text) { return text.find(L".lua") != tstring::npos; }
@@ -55,9 +55,9 @@ CommandResult RunLua(const ParseInfo& info, int waitingId) {
     const tstring text = EvalText(info.tokens.at(1));
     if (text.ends_with(L".lua")) {
         LogOrPrint(fmt::format(L"Execute_lua: {}", text), LOG_INFO);
-        return LuaLoadFile(text) ? CommandResult::success : CommandResult{12};
+        return LuaLoadFile(text) ? CommandResult::success : CommandResult::failed;
     }
-    if (text.ends_with(L".txt")) return CommandResult{15};
+    if (text.ends_with(L".txt")) return CommandResult::invalid_tokens;
 
     std::vector<tstring> pieces;
     for (std::size_t i = 1; i < info.tokens.size(); ++i) {
@@ -68,12 +68,12 @@ CommandResult RunLua(const ParseInfo& info, int waitingId) {
     }
     const tstring code = NHelper::joinTokens(pieces);
     LogOrPrint(fmt::format(L"Execute_lua: {}", code), LOG_INFO);
-    return LuaLoad(waitingId, code) ? CommandResult::success : CommandResult{12};
+    return LuaLoad(waitingId, code) ? CommandResult::success : CommandResult::failed;
 }
 
 }  // namespace
 
-CommandResult Execute_blockCommentStart(const ParseInfo&) { return CommandResult{4}; }
+CommandResult Execute_blockCommentStart(const ParseInfo&) { return CommandResult::in_block_comment; }
 
 CommandResult Execute_blockOpen(const ParseInfo& info) { return BlockMarker(info); }
 
@@ -81,17 +81,17 @@ CommandResult Execute_blockClose(const ParseInfo& info) { return BlockMarker(inf
 
 CommandResult Execute_bookmark(const ParseInfo&) { return CommandResult::success; }
 
-CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
+CommandResult Handle_script(const ParseInfo& info, ScriptType script_type) {
     const std::vector<tstring>& tokens = info.tokens;
-    if (tokens.size() < 2) return CommandResult{15};
+    if (tokens.size() < 2) return CommandResult::invalid_tokens;
     if (IsLuaPath(tokens[1])) {
         LuaLoadFile(tokens[1]);
         return CommandResult::success;
     }
     const std::size_t at = NHelper::strContainsDot(tokens[1]) || isCmdOption(tokens[1], L"current") ? 1 : 2;
-    if (at >= tokens.size()) return CommandResult{15};
-    if (info.source_parser_unique_id < 0) return CommandResult{11};
-    if (!CParserMgr::Exists()) return CommandResult{12};
+    if (at >= tokens.size()) return CommandResult::invalid_tokens;
+    if (info.source_parser_unique_id < 0) return CommandResult::invalid_source_parser;
+    if (!CParserMgr::Exists()) return CommandResult::failed;
     CParserMgr& mgr = CParserMgr::GetInstance();
 
     Parser* src = SourceParser(info);
@@ -100,7 +100,7 @@ CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
                                info.source_parser_unique_id),
                    LOG_WARNING);
         src = mgr.BaseParser();
-        if (!src) return CommandResult{12};
+        if (!src) return CommandResult::failed;
     }
     const NFilepath path = isCmdOption(tokens[at], L"current")
                                ? src->_filepath_from_tdl_top
@@ -111,35 +111,35 @@ CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
 
     if (CoreHelper::SysVars_Exists() && path == CoreHelper::SysVars().sysMsgboxScript.getCurVal(true) && DialogActive()) {
         LogOrPrint(tstring(L"dialog script attempting to be created when already active"), LOG_ERROR);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     const tstring id = Parser::MakeCustomId(path, bookmark, args);
     const tstring customId = at == 1 ? id : tokens[1];
-    if (!mgr.CanLoadScript(customId)) return CommandResult{7};
-    if (info.parse_type == 0 && CStreamLoadMgr::Exists()) {
+    if (!mgr.CanLoadScript(customId)) return CommandResult::failed_assumed_handled;
+    if (info.parse_type == ParseType::own_script && CStreamLoadMgr::Exists()) {
         if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary, StreamDirectory::data)) return *fetch;
     }
 
     const std::shared_ptr<Parser> created = Parser::Create(customId, path, script_type);
-    if (!mgr.PushParser(created)) return CommandResult{12};
+    if (!mgr.PushParser(created)) return CommandResult::failed;
     LogOrPrint(fmt::format(L"[Execute_Script] loading new script:{}", path.GetText()), LOG_INFO);
     if (!bookmark.empty()) {
         if (!created->warp_to_bookmark(bookmark)) {
             mgr.PopParser();
-            return CommandResult{12};
+            return CommandResult::failed;
         }
         created->PushScriptVarValues(args);
     }
     created->run_info.starting_point = id;
     const std::int32_t srcId = src->run_info.unique_id;
-    if (script_type != 4) {
+    if (script_type != ScriptType::parallel) {
         created->run_info.source_script_id = srcId;
         src->run_info.waiting_for_branch_script_ids.insert(created->run_info.unique_id);
     }
-    if (!TDL_CHECK_AS(mgr.HasMainParser(), "CParserMgr::GetInstance().HasMainParser()")) return CommandResult{12};
+    if (!TDL_CHECK_AS(mgr.HasMainParser(), "CParserMgr::GetInstance().HasMainParser()")) return CommandResult::failed;
 
     Parser* top = mgr.TopMostParserForRead();
-    if (!top) return CommandResult{12};
+    if (!top) return CommandResult::failed;
     std::ignore = top->setParserState(ParserState::PARSE_CONT);
     const std::uint64_t generation = CParserMgr::Generation();
     top->ReadScript(-1);
@@ -147,17 +147,17 @@ CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type) {
     if (generation != CParserMgr::Generation()) return CommandResult::success;
     const bool done = InPlayMode() || FinishInlineScript(mgr, *top);
     if (const Parser* source = mgr.GetParserByUniqueId(srcId)) mgr.SetParserIndex(source->run_info._stack_index);
-    return done ? CommandResult::success : CommandResult{12};
+    return done ? CommandResult::success : CommandResult::failed;
 }
 
-CommandResult Execute_script(const ParseInfo& info) { return Handle_script(info, 2); }
+CommandResult Execute_script(const ParseInfo& info) { return Handle_script(info, ScriptType::branch); }
 
-CommandResult Execute_baseScript(const ParseInfo& info) { return Handle_script(info, 1); }
+CommandResult Execute_baseScript(const ParseInfo& info) { return Handle_script(info, ScriptType::base); }
 
-CommandResult Execute_parallel_script(const ParseInfo& info) { return Handle_script(info, 4); }
+CommandResult Execute_parallel_script(const ParseInfo& info) { return Handle_script(info, ScriptType::parallel); }
 
 CommandResult Execute_unique_script(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult{15};
+    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     const NFilepath written(info.tokens[1]);
     if (CParserMgr::Exists()) {
         for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {
@@ -165,7 +165,7 @@ CommandResult Execute_unique_script(const ParseInfo& info) {
             LogOrPrint(fmt::format(L"Execute_unique_script. preventing load of already existing script: {}",
                                    info.tokens[1]),
                        LOG_INFO);
-            return CommandResult{7};
+            return CommandResult::failed_assumed_handled;
         }
     }
     // The start's own answer: a refused or failed start is no success, and a start

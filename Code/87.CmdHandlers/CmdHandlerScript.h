@@ -4,6 +4,7 @@
 
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
+#include "88.Managers/ParserMgr/Parser/ScriptType.h"
 
 // The handlers of the script-control commands.
 namespace tdl::NCommands {
@@ -24,7 +25,7 @@ CommandResult Execute_bookmark(const ParseInfo& info);
 // Forms: `<path> [bookmark [values...]]`, `current [bookmark ...]` (the source parser's
 // script), `<custom id> <path> [bookmark ...]`. A started script of type 1 or 2 is a branch:
 // its source waits until it has finished. Outside play mode it is read to its end at once.
-CommandResult Handle_script(const ParseInfo& info, std::uint8_t script_type);
+CommandResult Handle_script(const ParseInfo& info, ScriptType script_type);
 CommandResult Execute_script(const ParseInfo& info);
 CommandResult Execute_baseScript(const ParseInfo& info);
 CommandResult Execute_parallel_script(const ParseInfo& info);

@@ -31,19 +31,19 @@ using Spaces = std::list<SysVars::ScreenSpaceInfo>;
 CommandResult DefineMacro(const ParseInfo& info, LineTrackVar<SysVars::MacroRes> SysVars::*table, bool checked) {
     const tstring source = NHelper::removeQuotes(info.tokens.at(1));
     const tstring result = NHelper::removeQuotes(info.tokens.at(2));
-    if (source.empty() || result.empty()) return CommandResult{15};
-    if (checked && !NHelper::applyMacro(tstring(), source, result)) return CommandResult{12};
-    if (!CoreHelper::SysVars_Exists()) return CommandResult{12};
+    if (source.empty() || result.empty()) return CommandResult::invalid_tokens;
+    if (checked && !NHelper::applyMacro(tstring(), source, result)) return CommandResult::failed;
+    if (!CoreHelper::SysVars_Exists()) return CommandResult::failed;
     (CoreHelper::SysVars().*table).pushCurVal()[source] = SysVars::MacroInfo{result, LocationText()};
     return CommandResult::success;
 }
 
 CommandResult AddKeyTrigger(const ParseInfo& info, TdlKeyState keystate) {
-    if (!TDL_CHECK(CInputMgr::Exists())) return CommandResult{12};
+    if (!TDL_CHECK(CInputMgr::Exists())) return CommandResult::failed;
     const tstring commands = NHelper::removeQuotes(ParseHandler::JoinTokensFrom(info.tokens, 2));
     const bool added = CInputMgr::GetInstance().AddKeyTrigger(info.tokens.at(1), static_cast<std::uint8_t>(keystate),
                                                               SysVars::KeyTriggerInfo{commands, LocationText()});
-    return added ? CommandResult::success : CommandResult{12};
+    return added ? CommandResult::success : CommandResult::failed;
 }
 
 bool HasScreenSpace(const Spaces& spaces, const tstring& name) {
@@ -52,7 +52,7 @@ bool HasScreenSpace(const Spaces& spaces, const tstring& name) {
 
 CommandResult ScreenSpaceExists(const tstring& name) {
     LogOrPrint(fmt::format(L"screenspace: {} already exists", name), LOG_ERROR);
-    return CommandResult{12};
+    return CommandResult::failed;
 }
 
 void UpdateBaseParser() {
@@ -68,10 +68,10 @@ CommandResult Execute_stringMacro(const ParseInfo& info) { return DefineMacro(in
 CommandResult Execute_commandMacro(const ParseInfo& info) { return DefineMacro(info, &SysVars::commandMacros, false); }
 
 CommandResult Execute_macroApply(const ParseInfo& info) {
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return CommandResult{10};
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return CommandResult::script_only;
     Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
-    if (!parsing) return CommandResult{10};
-    if (!NHelper::checkTokensAreBools(info.tokens, {1})) return CommandResult{15};
+    if (!parsing) return CommandResult::script_only;
+    if (!NHelper::checkTokensAreBools(info.tokens, {1})) return CommandResult::invalid_tokens;
     parsing->run_info.using_macros.setCurVal(info.tokens[1] == L"true");
     return CommandResult::success;
 }
@@ -87,11 +87,11 @@ CommandResult Execute_keyTriggerReset(const ParseInfo&) {
     return CommandResult::success;
 }
 
-CommandResult Execute_keyTriggersActive(const ParseInfo&) { return CommandResult{14}; }
+CommandResult Execute_keyTriggersActive(const ParseInfo&) { return CommandResult::deprecated; }
 
 CommandResult Execute_inputLock(const ParseInfo& info) {
-    if (!NHelper::checkStringIsBool(info.tokens.at(1))) return CommandResult{15};
-    if (!CoreHelper::SysVars_Exists()) return CommandResult{12};
+    if (!NHelper::checkStringIsBool(info.tokens.at(1))) return CommandResult::invalid_tokens;
+    if (!CoreHelper::SysVars_Exists()) return CommandResult::failed;
     SysVars& sys = CoreHelper::SysVars();
     const tstring top = sys.TopScreenSpaceName(true);
     auto& locked = sys.input_locked_screenspaces.pushCurVal();
@@ -105,7 +105,7 @@ CommandResult Execute_inputLock(const ParseInfo& info) {
 
 CommandResult Execute_screenSpaceStart(const ParseInfo& info) {
     const Parser* source = SourceParser(info);
-    if (!source || !CoreHelper::SysVars_Exists()) return CommandResult{10};
+    if (!source || !CoreHelper::SysVars_Exists()) return CommandResult::script_only;
     const tstring name = EvalText(info.tokens.at(1));
     auto& stack = CoreHelper::SysVars().screenSpaceStack;
     if (HasScreenSpace(stack.getCurVal(true), name)) return ScreenSpaceExists(name);
@@ -118,18 +118,18 @@ CommandResult Execute_screenSpaceStart(const ParseInfo& info) {
 
 CommandResult Execute_screenSpaceOverwrite(const ParseInfo& info) {
     const Parser* source = SourceParser(info);
-    if (!source || !CoreHelper::SysVars_Exists()) return CommandResult{10};
+    if (!source || !CoreHelper::SysVars_Exists()) return CommandResult::script_only;
     const tstring name = EvalText(info.tokens.at(1));
     auto& stack = CoreHelper::SysVars().screenSpaceStack;
     const Spaces& spaces = stack.getCurVal(true);
     if (spaces.size() <= 1) {
         LogOrPrint(tstring(L"cannot overwrite vn_screen_space_main"), LOG_ERROR);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     if (HasScreenSpace(spaces, name)) return ScreenSpaceExists(name);
     if (spaces.back().source_parser_unique_id != source->run_info.unique_id) {
         LogOrPrint(tstring(L"attempting to overwrite screenspace from different script"), LOG_ERROR);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     Spaces& written = stack.pushCurVal();
     SysVars::ScreenSpaceInfo renamed = written.back();
@@ -142,21 +142,21 @@ CommandResult Execute_screenSpaceOverwrite(const ParseInfo& info) {
 }
 
 CommandResult Execute_screenSpaceFin(const ParseInfo& info) {
-    if (!CoreHelper::SysVars_Exists()) return CommandResult{12};
+    if (!CoreHelper::SysVars_Exists()) return CommandResult::failed;
     const tstring name = EvalText(info.tokens.at(1));
     Spaces& spaces = CoreHelper::SysVars().screenSpaceStack.pushCurVal();
     const tstring top = spaces.empty() ? tstring() : spaces.back().name;
     if (top != name) {
         LogOrPrint(fmt::format(L"screenspace: {} does not match: {}", top, name), LOG_ERROR);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     if (spaces.size() <= 1) {
         LogOrPrint(tstring(L"cannot pop vn_screen_space_main"), LOG_ERROR);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     spaces.pop_back();
     UpdateBaseParser();
-    ScreenSpaceChanged({3});
+    ScreenSpaceChanged({EventKind::kept_on_screen_space_fin});
     return CommandResult::success;
 }
 

@@ -41,7 +41,7 @@ bool IsScriptTarget(const tstring& target) { return target.size() > 3 && target.
 // The fetch of a script jump's file, and the release of unused resources when the only
 // parser changes script; a result when the line must answer now (failed, or retried).
 std::optional<CommandResult> PrepareScriptJump(const ParseInfo& info, const Parser& parser, const NFilepath& path) {
-    if (info.parse_type == 0 && CStreamLoadMgr::Exists()) {
+    if (info.parse_type == ParseType::own_script && CStreamLoadMgr::Exists()) {
         if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary, StreamDirectory::data)) return fetch;
     }
     const std::uint8_t memoryType = CoreHelper::CoreVars().sysMemoryManagementType;
@@ -59,17 +59,17 @@ std::vector<tstring> TokensFrom(const std::vector<tstring>& tokens, std::size_t 
 }
 
 CommandResult JumpRoutine(const ParseInfo& info, bool final) {
-    if (JumpRefused()) return CommandResult{7};
-    if (info.source_parser_unique_id < 0) return CommandResult{11};
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return CommandResult{12};
+    if (JumpRefused()) return CommandResult::failed_assumed_handled;
+    if (info.source_parser_unique_id < 0) return CommandResult::invalid_source_parser;
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return CommandResult::failed;
     CParserMgr& mgr = CParserMgr::GetInstance();
     Parser* target = final ? mgr.MainParser() : SourceParser(info);
     if (!target) {
         LogOrPrint(fmt::format(L"jump wanted for parser id: {}. parser doesn't exist.", info.source_parser_unique_id),
                    LOG_WARNING);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
-    if (WaitsForStateUpdate(*target)) return CommandResult{12};
+    if (WaitsForStateUpdate(*target)) return CommandResult::failed;
 
     const tstring text = EvalText(info.tokens.at(1));
     const bool current = isCmdOption(text, L"current");
@@ -88,13 +88,13 @@ CommandResult JumpRoutine(const ParseInfo& info, bool final) {
     const tstring id = Parser::MakeCustomId(path, bookmark, args);
 
     if (scriptJump) {
-        if (!target->warp_to_script(path, bookmark)) return CommandResult{12};
+        if (!target->warp_to_script(path, bookmark)) return CommandResult::failed;
     } else if (!target->warp_to_bookmark(bookmark)) {
         std::ignore = target->setParserState(ParserState::PARSE_CONT);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     target->ResetForJump(scriptJump || final);
-    if (!target->PushScriptVarValues(args)) return CommandResult{12};
+    if (!target->PushScriptVarValues(args)) return CommandResult::failed;
     if (final) {
         if (CoreHelper::SysVars_Exists()) {
             auto& spaces = CoreHelper::SysVars().screenSpaceStack.pushCurVal();
@@ -114,16 +114,16 @@ CommandResult Execute_jump(const ParseInfo& info) { return JumpRoutine(info, fal
 CommandResult Execute_finaljump(const ParseInfo& info) { return JumpRoutine(info, true); }
 
 CommandResult Execute_srcScriptJump(const ParseInfo& info) {
-    if (JumpRefused()) return CommandResult{7};
-    if (!NHelper::checkTokensAreNumbers(info.tokens, {1})) return CommandResult{15};
+    if (JumpRefused()) return CommandResult::failed_assumed_handled;
+    if (!NHelper::checkTokensAreNumbers(info.tokens, {1})) return CommandResult::invalid_tokens;
     const int index = LeadingInteger(info.tokens[1]);
     Parser* target = CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserAtIndex_Optional(index) : nullptr;
     if (!target) {
         LogOrPrint(fmt::format(L"script with source idx: {} doesn't exist.", index), LOG_ERROR);
-        return CommandResult{12};
+        return CommandResult::failed;
     }
-    if (WaitsForStateUpdate(*target)) return CommandResult{12};
-    if (info.tokens.size() < 3) return CommandResult{15};
+    if (WaitsForStateUpdate(*target)) return CommandResult::failed;
+    if (info.tokens.size() < 3) return CommandResult::invalid_tokens;
 
     const tstring text = EvalText(info.tokens[2]);
     const bool scriptJump = IsScriptTarget(text);
@@ -138,7 +138,7 @@ CommandResult Execute_srcScriptJump(const ParseInfo& info) {
     if (moved) target->ResetForJump(scriptJump);
     std::ignore = target->setParserState(ParserState::PARSE_CONT);
     // A failed move is a failure of the line, even though the parser reads on where it was.
-    return moved ? CommandResult::success : CommandResult{12};
+    return moved ? CommandResult::success : CommandResult::failed;
 }
 
 }  // namespace tdl::NCommands

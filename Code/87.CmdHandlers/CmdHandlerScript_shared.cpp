@@ -42,7 +42,7 @@ void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command) {
     if (handler && handler->_execfunc) handler->_execfunc(ParseInfo());
 }
 
-void ScreenSpaceChanged(const std::unordered_set<int>& keep) {
+void ScreenSpaceChanged(const std::unordered_set<EventKind>& keep) {
     if (CInputMgr::Exists()) CInputMgr::GetInstance().ReleaseAllKeys();
     if (CoreState* core = CoreState::Current()) core->ClearEventFunctionsExcept(keep);
 }

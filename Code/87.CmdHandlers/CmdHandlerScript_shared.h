@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "00.Core/EventKind.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "90.Utility/tstring.h"
@@ -32,8 +33,8 @@ tstring LocationText();
 void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command);
 
 // After the top screen space changed: every held key counts as released and the queued
-// event functions go, but those of kind 1 and of the kinds in `keep`.
-void ScreenSpaceChanged(const std::unordered_set<int>& keep);
+// event functions go, but those of memory accounting and of the kinds in `keep`.
+void ScreenSpaceChanged(const std::unordered_set<EventKind>& keep);
 
 // The Lua state's file and code runs; without a Lua state they fail with an error.
 bool LuaLoadFile(const tstring& path);

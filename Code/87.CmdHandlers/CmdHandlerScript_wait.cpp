@@ -48,7 +48,7 @@ std::optional<ScriptServices::TextArea> CurrentTextArea() {
 // line then fails rather than reporting a wait that is not there.
 CommandResult WaitRefused(const ParseInfo& info) {
     LogOrPrint(fmt::format(L"{}: the parser refused the wait", info.line), LOG_ERROR);
-    return CommandResult{12};
+    return CommandResult::failed;
 }
 
 // Sets the wait a target asks for; nothing when the target is none of the named ones.
@@ -61,7 +61,7 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
         if (opener != parser.run_info.unique_id) {
             LogOrPrint(fmt::format(L"button clicks only affect screenspace base stack script: (id: {})", opener),
                        LOG_ERROR);
-            return CommandResult{12};
+            return CommandResult::failed;
         }
         if (!parser.setParserState(ParserState::WAIT_BTNSEL)) return WaitRefused(info);
         parser.wait_btn_prefix.setCurVal(info.tokens[2]);
@@ -80,7 +80,7 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
         const std::optional<ScriptServices::TextArea> area = CurrentTextArea();
         if (!area) {
             LogOrPrint(tstring(L"no textbox exists"), LOG_ERROR);
-            return CommandResult{15};
+            return CommandResult::invalid_tokens;
         }
         if (area->displaying && !parser.setParserState(ParserState::WAIT_TEXTDISPLAYFIN)) return WaitRefused(info);
     } else if ((n == 2 || n == 3) && IsTarget(info, L"movieFin")) {
@@ -93,7 +93,7 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
         // Only the host's text input ends this wait: without one the script would stop for good.
         if (!services.startTextInput || !services.startTextInput()) {
             LogOrPrint(tstring(L"wait textInputFin: no text input available. the script goes on"), LOG_ERROR);
-            return CommandResult{12};
+            return CommandResult::failed;
         }
         if (!parser.setParserState(ParserState::WAIT_TEXTINPUT)) return WaitRefused(info);
     } else if (n == 2 && NHelper::checkStringsAreNumbers({info.tokens.back()})) {
@@ -113,36 +113,37 @@ void FadeOutVoices(const SysVars::VoicePlayConfig& voices) {
     if (const auto& mark = ScriptServices::Installed().markVoicesForFadeout) mark();
     if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return;
     const tstring& fadeout = CCommandMgr::GetInstance().Commands()->fadeout->_token_name;
-    ParseHandler handler(fmt::format(L"{} {} {}", fadeout, L".*_auto_destroyed_voice", voices.fadeout_ms), 1);
+    ParseHandler handler(fmt::format(L"{} {} {}", fadeout, L".*_auto_destroyed_voice", voices.fadeout_ms),
+                         ParseType::other_source);
     ParseHandler::DispatchLineOnBaseParser(handler);
 }
 
 }  // namespace
 
 CommandResult Execute_wait(const ParseInfo& info) {
-    if (LoadingSave()) return CommandResult{7};
+    if (LoadingSave()) return CommandResult::failed_assumed_handled;
     if (!InPlayMode()) return CommandResult::success;
     Parser* parser = SourceParser(info);
-    if (!TDL_CHECK_AS(parser != nullptr, "target_parser_p")) return CommandResult{12};
+    if (!TDL_CHECK_AS(parser != nullptr, "target_parser_p")) return CommandResult::failed;
     if (info.tokens.size() == 1) {
         return parser->setParserState(ParserState::PARSE_FIN) ? CommandResult::success : WaitRefused(info);
     }
     const std::optional<CommandResult> result = WaitForTarget(info, *parser);
-    if (!result) return CommandResult{15};
+    if (!result) return CommandResult::invalid_tokens;
     if (*result != CommandResult::success) return *result;
     LogOrPrint(fmt::format(L"wait for: {}", info.line), LOG_INFO);
     return CommandResult::success;
 }
 
 CommandResult Execute_continueRead(const ParseInfo& info) {
-    if (!InPlayMode()) return CommandResult{8};
+    if (!InPlayMode()) return CommandResult::play_mode_only;
     if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser() || !CoreHelper::SysVars_Exists()) {
-        return CommandResult{12};
+        return CommandResult::failed;
     }
     SysVars& sys = CoreHelper::SysVars();
     if (sys.restoreReadOnContinue.getCurVal(true)) RunCommandHandler(&CommandTable::textReadNormal);
     Parser* current = CParserMgr::GetInstance().CurParser();
-    if (!current) return CommandResult{12};
+    if (!current) return CommandResult::failed;
     const std::optional<ScriptServices::TextArea> area = CurrentTextArea();
 
     // A text still being revealed is only completed by this continue.
@@ -158,7 +159,7 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
         LogOrPrint(fmt::format(L"(Execute_ContinueGame) main-textbox:'{}' currently transparent. preventing continue",
                                area->name),
                    LOG_WARNING);
-        return CommandResult{7};
+        return CommandResult::failed_assumed_handled;
     }
     if (current->getParserState() != ParserState::PARSE_FIN) return CommandResult::success;
 
@@ -168,7 +169,7 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
                LOG_INFO);
     std::ignore = current->setParserState(ParserState::PARSE_CONT);
     if (info.tokens.size() > 1) {
-        ParseHandler handler(ParseHandler::JoinTokensFrom(info.tokens, 1), 1);
+        ParseHandler handler(ParseHandler::JoinTokensFrom(info.tokens, 1), ParseType::other_source);
         handler.source_text = L"Execute_continueRead";
         ParseHandler::DispatchLineOnBaseParser(handler);
     }

@@ -28,8 +28,6 @@ using Calc::Token;
 using Calc::TokenType;
 using TokenPtr = std::shared_ptr<Token>;
 
-constexpr CommandResult kFailed{12};
-
 void LogError(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
 
 bool IsCompoundOperatorChar(wchar_t c) { return c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'%'; }
@@ -75,7 +73,7 @@ bool KeyPartIsClosed(const Assignment& a) {
 
 CommandResult RefuseUnclosedKey(const Assignment& a) {
     LogError(fmt::format(L"invalid token. lhs_token:{}", a.lhs));
-    return kFailed;
+    return CommandResult::failed;
 }
 
 Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser(); }
@@ -90,7 +88,7 @@ std::optional<CommandResult> ReadCurrent(const std::unordered_map<tstring, VNVar
     if (found->second.range != range) {
         LogError(fmt::format(L"[ExecuteVarSet] existing var range: {} != wanted range: {}",
                              GetVNVarRangeString(found->second.range), GetVNVarRangeString(range)));
-        return kFailed;
+        return CommandResult::failed;
     }
     // An element whose key is never closed can't be stored; saying so names the real
     // mistake, where evaluating it would only report an invalid value.
@@ -117,7 +115,7 @@ std::variant<TokenPtr, CommandResult> NewValue(const Assignment& a, const TokenP
         if (!untyped && !current->IsSameType(*rhs) && !bothNumbers) {
             LogError(fmt::format(L"[ExecuteVarSet] lhs type:'{}' != rhs type:'{}'", current->GetTypeName(),
                                  rhs->GetTypeName()));
-            return kFailed;
+            return CommandResult::failed;
         }
         // A number variable that once held a fraction stays FLOAT; the right side itself,
         // perhaps another variable's own token, keeps its type.
@@ -133,12 +131,12 @@ std::variant<TokenPtr, CommandResult> NewValue(const Assignment& a, const TokenP
         const bool ok = Evaluator().Eval(result, {current, op, rhs});
         if (!ok || !result || result->type == TokenType::INVALID) {
             LogError(L"[ExecuteVarSet] invalid operation");
-            return kFailed;
+            return CommandResult::failed;
         }
         return result;
     }
     LogError(fmt::format(L"[ExecuteVarSet] operator:'{}' DOES NOT EXIST", a.op));
-    return CommandResult{7};
+    return CommandResult::failed_assumed_handled;
 }
 
 // Replaces the element the left side names inside its container; the container is the
@@ -148,7 +146,7 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
     const TokenPtr parent = Evaluate(a.lhs.substr(0, open));
     if (!Calc::IsContainer(parent->type)) {
         LogError(fmt::format(L"invalid calc: {}", source.line_non_parsed));
-        return kFailed;
+        return CommandResult::failed;
     }
     if (!KeyPartIsClosed(a)) return RefuseUnclosedKey(a);
     tstring keyText = KeyPart(a);
@@ -157,7 +155,7 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
     const TokenPtr key = Evaluate(keyText);
     const auto invalidKey = [&] {
         LogError(fmt::format(L"invalid child_key: '{}', value: '{}'", keyText, key->GetText()));
-        return kFailed;
+        return CommandResult::failed;
     };
     if (parent->type == TokenType::LIST) {
         if (!key->IsNumber()) return invalidKey();
@@ -166,7 +164,7 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
         if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) {
             LogError(fmt::format(L"child_key_value: {} out of list bounds: [0, {}]", index,
                                  static_cast<std::int64_t>(elements.size()) - 1));
-            return kFailed;
+            return CommandResult::failed;
         }
         elements[static_cast<std::size_t>(index)] = value;
         return CommandResult::success;
@@ -179,15 +177,15 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
 }  // namespace
 
 CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
-    if (!TDL_CHECK(CVarParserMgr::Exists() && CoreHelper::SysVars_Exists())) return kFailed;
+    if (!TDL_CHECK(CVarParserMgr::Exists() && CoreHelper::SysVars_Exists())) return CommandResult::failed;
     CoreHelper::SysVars().userVars.pushCurVal();
 
     Parser* parser = nullptr;
-    if (range == VNVarRange::TEMP_LOCAL && !TDL_CHECK(source.source_parser_unique_id >= 0)) return kFailed;
+    if (range == VNVarRange::TEMP_LOCAL && !TDL_CHECK(source.source_parser_unique_id >= 0)) return CommandResult::failed;
     const bool parsers = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser();
     if (source.source_parser_unique_id >= 0) {
         parser = parsers ? source.SourceParser().get() : nullptr;
-        if (!parser) return CommandResult{7};
+        if (!parser) return CommandResult::failed_assumed_handled;
         parser->Variables.pushCurVal();
     } else if (parsers) {
         parser = CParserMgr::GetInstance().CurParser();
@@ -196,12 +194,12 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
     const std::size_t wordLength = source.tokens.empty() ? 0 : source.tokens[0].size();
     if (!TDL_CHECK_AS(source.line_non_parsed.length() > wordLength,
                       "source.line_non_parsed.length() > source.tokens[0].length()")) {
-        return CommandResult{15};
+        return CommandResult::invalid_tokens;
     }
     const Assignment a = SplitAssignment(source.line_non_parsed.substr(wordLength));
     if (!IsValidVarName(a.name)) {
         LogError(fmt::format(L"variable name is of invalid format. name: {}", a.name));
-        return kFailed;
+        return CommandResult::failed;
     }
 
     // A script-local variable hides a user variable of the same name.
@@ -218,7 +216,7 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
     const TokenPtr rhs = Evaluate(a.rhs);
     if (rhs->type == TokenType::UNDEFINED || rhs->type == TokenType::INVALID) {
         LogError(fmt::format(L"[ExecuteVarSet] rhs type:'{}'", rhs->GetTypeName()));
-        return kFailed;
+        return CommandResult::failed;
     }
     auto computed = NewValue(a, current, rhs);
     if (auto* failed = std::get_if<CommandResult>(&computed)) return *failed;
@@ -259,7 +257,7 @@ CommandResult Execute_systemvar(const ParseInfo& source) {
         }
     }
     LogError(fmt::format(L"{} is not a system variable", name));
-    return kFailed;
+    return CommandResult::failed;
 }
 
 }  // namespace tdl::NCommands

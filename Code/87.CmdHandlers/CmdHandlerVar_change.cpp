@@ -17,8 +17,6 @@ namespace tdl::NCommands {
 
 namespace {
 
-constexpr CommandResult kFailed{12};
-
 const VNVar* Find(const std::unordered_map<tstring, VNVar>& table, const tstring& name) {
     const auto found = table.find(name);
     return found == table.end() ? nullptr : &found->second;
@@ -39,7 +37,7 @@ const VNVar* FindVariable(const ParseInfo& source, const tstring& name) {
 
 CommandResult Execute_varChange(const ParseInfo& source) {
     const NHelper::TokenView tokens(source.tokens);
-    if (!NHelper::checkTokensAreNumbers(tokens, {2})) return CommandResult{15};
+    if (!NHelper::checkTokensAreNumbers(tokens, {2})) return CommandResult::invalid_tokens;
     const std::optional<TweenInfo::Duration> duration = TweenHelper::getDuration(tokens, 3);
     const TweenMethod method = TweenHelper::strToTweenMethod(tokens.back()).second;
     const tstring name = NHelper::removeQuotes(tokens[1]);
@@ -47,13 +45,13 @@ CommandResult Execute_varChange(const ParseInfo& source) {
     const VNVar* var = FindVariable(source, name);
     if (!var) {
         LogOrPrint(fmt::format(L"var: '{}' does not exist", name), LOG_ERROR);
-        return kFailed;
+        return CommandResult::failed;
     }
     if (!var->value || !var->value->IsNumber()) {
         LogOrPrint(fmt::format(L"var: '{}' type is not a number", name), LOG_ERROR);
-        return kFailed;
+        return CommandResult::failed;
     }
-    if (!TDL_CHECK(CTweenMgr::Exists())) return kFailed;
+    if (!TDL_CHECK(CTweenMgr::Exists())) return CommandResult::failed;
 
     const auto current = static_cast<float>(var->value->number);
     const float target = NHelper::parseFloat(tokens[2]).value_or(0.0f);

@@ -8,18 +8,15 @@
 namespace tdl::NCommands {
 
 CommandResult Execute_varChecker(const ParseInfo& source) {
-    constexpr CommandResult kNothingExecuted{1};
-    constexpr CommandResult kFailed{12};
-    constexpr CommandResult kInvalidTokens{15};
-    if (source.tokens.size() < 4) return kInvalidTokens;
+    if (source.tokens.size() < 4) return CommandResult::invalid_tokens;
     const tstring name = ScriptShared::EvalText(source.tokens[1]);
     const ObjSearchResult search = searchObjWithName(name, {NType::var_checker}, true);
-    if (!search.is_valid_search) return kFailed;
+    if (!search.is_valid_search) return CommandResult::failed;
     const auto checker = NVarChecker::Create(name, source.tokens[2], ParseHandler::JoinTokensFrom(source.tokens, 3));
-    if (!checker) return kFailed;
+    if (!checker) return CommandResult::failed;
     if (search.foundEntity) search.foundEntity->Destroy();
     const bool added = CObjMgr::Exists() && CObjMgr::GetInstance().AddToEntities(checker);
-    return added ? CommandResult::success : kNothingExecuted;
+    return added ? CommandResult::success : CommandResult::nothing_executed;
 }
 
 }  // namespace tdl::NCommands

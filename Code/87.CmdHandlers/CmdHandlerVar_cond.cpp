@@ -28,13 +28,6 @@ namespace {
 
 using Tokens = std::vector<tstring>;
 
-constexpr CommandResult kChainClosed{2};
-constexpr CommandResult kChainOpen{3};
-constexpr CommandResult kInvalidTokens{15};
-constexpr CommandResult kFailed{12};
-constexpr CommandResult kRetry{18};
-constexpr CommandResult kThreadedFetch{19};
-
 Tokens Tokenize(const tstring& line) { return ParseHandler::Tokenize(line, {}); }
 
 Tokens Slice(const Tokens& tokens, std::size_t from, std::size_t to) {
@@ -126,7 +119,7 @@ std::optional<bool> ConditionValue(const ConditionLine& line) {
 // command holding blanks, "else" or "|" can be written as one quoted token.
 CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
     const tstring text = part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
-    const int parseType = text.find(L'|') != tstring::npos ? 1 : source.parse_type;
+    const ParseType parseType = text.find(L'|') != tstring::npos ? ParseType::other_source : source.parse_type;
     ParseHandler handler(text, parseType);
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
 }
@@ -155,77 +148,79 @@ tstring FormatWithNumber(const tstring& pattern, int number) {
     }
 }
 
-bool ChainContinues(CommandResult prev) { return prev == kChainOpen || prev == kRetry; }
+bool ChainContinues(CommandResult prev) { return prev == CommandResult::chain_open || prev == CommandResult::retry; }
 
 CommandResult NotInChain(CommandResult prev) {
     LogOrPrint(fmt::format(L"previous command not an 'if' or 'elseif'. value: '{}' ", static_cast<int>(prev)),
                LOG_ERROR);
-    return kFailed;
+    return CommandResult::failed;
 }
 
 }  // namespace
 
 CommandResult Execute_if(const ParseInfo& source) {
     ConditionLine line;
-    if (!ReadConditionLine(source, line)) return kInvalidTokens;
+    if (!ReadConditionLine(source, line)) return CommandResult::invalid_tokens;
     const int elseAt = FindElse(line.raw, line.command);
     if (!CommandFound(line)) {
         LogOrPrint(tstring(L"no true command"), LOG_ERROR);
-        return kFailed;
+        return CommandResult::failed;
     }
     const std::optional<bool> condition = ConditionValue(line);
-    if (!condition) return kFailed;
+    if (!condition) return CommandResult::failed;
 
     const std::size_t end = line.raw.size();
     const std::size_t split = elseAt < 0 ? end : static_cast<std::size_t>(elseAt);
     const Tokens part = *condition ? Slice(line.raw, line.command, split)
                                    : (elseAt < 0 ? Tokens() : Slice(line.raw, split + 1, end));
-    if (part.empty()) return (*condition || elseAt >= 0) ? CommandResult::success : kChainOpen;
-    if (RunNested(source, part) == kThreadedFetch) return kRetry;
-    return elseAt >= 0 ? CommandResult::success : kChainClosed;
+    if (part.empty()) return (*condition || elseAt >= 0) ? CommandResult::success : CommandResult::chain_open;
+    if (RunNested(source, part) == CommandResult::wait_threaded_fetch) return CommandResult::retry;
+    return elseAt >= 0 ? CommandResult::success : CommandResult::chain_closed;
 }
 
 CommandResult Execute_velseif(const ParseInfo& source) {
-    if (source.prev_result == kChainClosed) return kChainClosed;
+    if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
     if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
 
     ConditionLine line;
-    if (!ReadConditionLine(source, line)) return kInvalidTokens;
+    if (!ReadConditionLine(source, line)) return CommandResult::invalid_tokens;
     const std::optional<bool> condition = ConditionValue(line);
-    if (!condition) return kFailed;
-    if (!TDL_CHECK_AS(CommandFound(line), "posCmdIdx >= 0")) return kFailed;
-    if (!*condition) return kChainOpen;
-    return RunNested(source, Slice(line.raw, line.command, line.raw.size())) == kThreadedFetch ? kRetry
-                                                                                              : kChainClosed;
+    if (!condition) return CommandResult::failed;
+    if (!TDL_CHECK_AS(CommandFound(line), "posCmdIdx >= 0")) return CommandResult::failed;
+    if (!*condition) return CommandResult::chain_open;
+    return RunNested(source, Slice(line.raw, line.command, line.raw.size())) == CommandResult::wait_threaded_fetch
+               ? CommandResult::retry
+               : CommandResult::chain_closed;
 }
 
 CommandResult Execute_else(const ParseInfo& source) {
-    if (source.prev_result == kChainClosed) return kChainClosed;
+    if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
     if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
 
     const Tokens raw = Tokenize(source.line_non_parsed);
     if (raw.size() < 2) return CommandResult::success;
-    return RunNested(source, Slice(raw, 1, raw.size())) == kThreadedFetch ? kRetry : CommandResult::success;
+    return RunNested(source, Slice(raw, 1, raw.size())) == CommandResult::wait_threaded_fetch ? CommandResult::retry
+                                                                                              : CommandResult::success;
 }
 
 CommandResult Execute_forRun(const ParseInfo& source) {
     Parser* parser = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
                          ? CParserMgr::GetInstance().CurParser_Parsing_Optional()
                          : nullptr;
-    if (!parser) return CommandResult{10};
-    if (!NHelper::checkTokensAreNumbers(source.tokens, {1, 2})) return kInvalidTokens;
+    if (!parser) return CommandResult::script_only;
+    if (!NHelper::checkTokensAreNumbers(source.tokens, {1, 2})) return CommandResult::invalid_tokens;
     const tstring pattern = NHelper::removeQuotes(ParseHandler::JoinTokensFrom(source.tokens, 3));
     const std::optional<int> first = NHelper::parseInt(source.tokens[1]);
     const std::optional<int> last = NHelper::parseInt(source.tokens[2]);
-    if (!first || !last || *first >= *last) return kInvalidTokens;
+    if (!first || !last || *first >= *last) return CommandResult::invalid_tokens;
 
     if (CoreHelper::IsGameplayMode()) std::ignore = parser->setParserState(ParserState::WAIT_PARSE_EVENT);
     const int unique_id = parser->run_info.unique_id;
     for (int i = *first;; ++i) {
         const tstring text = FormatWithNumber(pattern, i);
-        ParseHandler handler(CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
-                                                     : text,
-                             1);
+        ParseHandler handler(
+            CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text) : text,
+            ParseType::other_source);
         // Every number runs, also when two of them give the same text.
         ParseHandler::DispatchLineNoEventFlag(unique_id, handler, ParseHandler::kAlwaysQueue);
         if (i == *last) break;

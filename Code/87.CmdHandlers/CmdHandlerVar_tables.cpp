@@ -32,9 +32,6 @@ namespace {
 
 using Table = std::unordered_map<tstring, VNVar>;
 
-constexpr CommandResult kFailed{12};
-constexpr CommandResult kPlayModeOnly{8};
-
 void LogError(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
 
 // The text of an argument. The line has already expanded the {{...}} groups outside
@@ -115,7 +112,7 @@ bool KeptByLevel(VNVarRange range, int level) {
 }  // namespace
 
 CommandResult Execute_eraseVars(const ParseInfo& source) {
-    if (!TDL_CHECK_AS(CoreHelper::SysVars_Exists(), "SysVars_Exists()")) return kFailed;
+    if (!TDL_CHECK_AS(CoreHelper::SysVars_Exists(), "SysVars_Exists()")) return CommandResult::failed;
     Parser* parser = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()
                          ? CParserMgr::GetInstance().CurParser_Parsing_Optional()
                          : nullptr;
@@ -132,23 +129,23 @@ CommandResult Execute_eraseVars(const ParseInfo& source) {
         std::optional<std::wregex> pattern;
         if (patterns) {
             pattern = CompilePattern(text);
-            if (!pattern) return CommandResult{15};
+            if (!pattern) return CommandResult::invalid_tokens;
         }
 
         const auto userNames = NamesToErase(users, text, pattern);
-        if (!userNames) return CommandResult{15};
+        if (!userNames) return CommandResult::invalid_tokens;
         for (const tstring& name : *userNames) {
             const VNVarRange range = users.at(name).range;
             if (IsProtectedRange(range)) {
                 LogError(fmt::format(L"cannot delete var: '{}' with range: '{}'", name, GetVNVarRangeString(range)));
-                return kFailed;
+                return CommandResult::failed;
             }
             users.erase(name);
         }
         if (parser) {
             Table& locals = parser->Variables.getCurVal(false);
             const auto localNames = NamesToErase(locals, text, pattern);
-            if (!localNames) return CommandResult{15};
+            if (!localNames) return CommandResult::invalid_tokens;
             for (const tstring& name : *localNames) locals.erase(name);
         }
         if (!listGoesOn) break;
@@ -157,12 +154,12 @@ CommandResult Execute_eraseVars(const ParseInfo& source) {
 }
 
 CommandResult Execute_clearVars(const ParseInfo& source) {
-    if (!TDL_CHECK_AS(CoreHelper::SysVars_Exists(), "SysVars_Exists()")) return kFailed;
+    if (!TDL_CHECK_AS(CoreHelper::SysVars_Exists(), "SysVars_Exists()")) return CommandResult::failed;
     int level = 0;
     if (source.tokens.size() == 2 && NHelper::checkStringIsNumber(source.tokens[1])) {
         level = NHelper::parseInt(source.tokens[1]).value_or(0);
     }
-    if (level != 0 && !CoreHelper::IsGameplayMode()) return CommandResult{9};
+    if (level != 0 && !CoreHelper::IsGameplayMode()) return CommandResult::app_mode_only;
 
     if (CParserMgr::Exists()) {
         for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {
@@ -178,7 +175,7 @@ CommandResult Execute_clearVars(const ParseInfo& source) {
     userVars.setCurVal(kept);
 
     if (level != 1 && level != 2) return CommandResult::success;
-    if (!DeleteAllSaveDataFiles()) return kFailed;
+    if (!DeleteAllSaveDataFiles()) return CommandResult::failed;
     if (level == 2 && CGameStateMgr::Exists()) CGameStateMgr::GetInstance().DeleteGlobalInfo();
     return CommandResult::success;
 }
@@ -196,22 +193,22 @@ bool DeleteAllSaveDataFiles() {
     return allRemoved;
 }
 
-CommandResult Execute_clearVarContents(const ParseInfo&) { return CommandResult{14}; }
+CommandResult Execute_clearVarContents(const ParseInfo&) { return CommandResult::deprecated; }
 
 CommandResult Execute_saveGlobalVars(const ParseInfo&) {
-    if (!CoreHelper::IsGameplayMode()) return kPlayModeOnly;
-    if (!TDL_CHECK(CGameStateMgr::Exists())) return kFailed;
+    if (!CoreHelper::IsGameplayMode()) return CommandResult::play_mode_only;
+    if (!TDL_CHECK(CGameStateMgr::Exists())) return CommandResult::failed;
     CGameStateMgr::GetInstance().record_global_variables();
     return CommandResult::success;
 }
 
 CommandResult Execute_saveSystemVars(const ParseInfo&) {
-    if (!CoreHelper::IsGameplayMode()) return kPlayModeOnly;
-    if (!TDL_CHECK_AS(CoreHelper::SysVars_Exists(), "SysVars_Exists()")) return kFailed;
+    if (!CoreHelper::IsGameplayMode()) return CommandResult::play_mode_only;
+    if (!TDL_CHECK_AS(CoreHelper::SysVars_Exists(), "SysVars_Exists()")) return CommandResult::failed;
     NHelperXML::ConfigSettings settings = NHelperXML::getConfigGameSettings();
     // Without the settings as they are, writing would replace them by an empty file.
     const pugi::xml_node root = settings.document ? settings.document->child("Vantrelle") : pugi::xml_node();
-    if (!root) return kFailed;
+    if (!root) return CommandResult::failed;
     pugi::xml_node gameSettings = settings.node ? settings.node : NHelperXML::getOrAddChild(root, L"GameSettings");
 
     const CoreVars& core = CoreHelper::CoreVars();
@@ -229,10 +226,10 @@ CommandResult Execute_saveSystemVars(const ParseInfo&) {
         if (varPair.second.range != VNVarRange::SYSTEM) continue;
         if (!TDL_CHECK_AS(varPair.second.SaveObjToData(gameSettings, varPair.first),
                           "varPair.second.SaveObjToData(gameSettings, varPair.first.c_str())")) {
-            return kFailed;
+            return CommandResult::failed;
         }
     }
-    return NHelperXML::SaveConfigFile(*settings.document) ? CommandResult::success : kFailed;
+    return NHelperXML::SaveConfigFile(*settings.document) ? CommandResult::success : CommandResult::failed;
 }
 
 }  // namespace tdl::NCommands

@@ -318,7 +318,7 @@ NFilepath getStoredFilepath(const NFilepath& path) {
 
 NFilepath getGlobalSaveFilepath() {
     const HostApp* app = CoreHelper::App();
-    if (app != nullptr && app->RunMode() == 3) return getTestGlobalSaveFilepath();
+    if (app != nullptr && app->RunMode() == RunMode::no_managers) return getTestGlobalSaveFilepath();
     return NFilepath(tstring(kSaveDataFolder) + kGlobalSaveName);
 }
 

@@ -29,7 +29,7 @@ TEST_F(CoreHelperTest, ResetBringsBackEveryDefault) {
     vars.core_thread_id = std::this_thread::get_id();
     vars.viewportSize = {640, 480};
     vars.windowSize = {800, 600};
-    vars.runMode = 2;
+    vars.runMode = RunMode::editor;
     vars.quitRequested = vars.displayFPS = vars.displayRAM = vars.copyDialogueToClipboard = true;
     vars.capUpdateDtToFixedUpdateDt = true;
     vars.renderEnabled = vars.memoryAutoReleaseDisplayError = vars.gameplaymode = false;
@@ -50,7 +50,7 @@ TEST_F(CoreHelperTest, ResetBringsBackEveryDefault) {
     EXPECT_EQ(reset.core_thread_id, std::thread::id());
     EXPECT_EQ(reset.viewportSize, CoreMath::Vector2<int>(0, 0));
     EXPECT_EQ(reset.windowSize, CoreMath::Vector2<int>(0, 0));
-    EXPECT_EQ(reset.runMode, 0);
+    EXPECT_EQ(reset.runMode, RunMode::before_init);
     EXPECT_FALSE(reset.quitRequested || reset.displayFPS || reset.displayRAM || reset.copyDialogueToClipboard);
     EXPECT_FALSE(reset.capUpdateDtToFixedUpdateDt);
     EXPECT_TRUE(reset.renderEnabled && reset.memoryAutoReleaseDisplayError && reset.gameplaymode);
@@ -110,7 +110,7 @@ TEST_F(CoreHelperTest, AppWithoutCoreIsAFailedCheck) {
     EXPECT_NE(capture.DebuggerText().find(L"FAILED CHECK: CoreMgr::Exists() \n"), std::wstring::npos);
     EXPECT_NE(capture.DebuggerText().find(L"\nFUNCTION:App\n"), std::wstring::npos);
 
-    HostApp app(2);
+    HostApp app(RunMode::editor);
     CoreMgr::Create(&app);
     EXPECT_EQ(CoreHelper::App(), &app);
     CoreMgr::Destroy();

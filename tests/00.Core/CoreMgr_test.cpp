@@ -12,13 +12,13 @@ namespace {
 TEST(EventFunction, ConstructorsFillKindNameAndFlags) {
     int runs = 0;
     const EventFunction object = EventFunction::ForObject(L"btn", [&] { ++runs; });
-    EXPECT_EQ(object.kind, 4);
+    EXPECT_EQ(object.kind, EventKind::object_event);
     EXPECT_EQ(object.name, L"btn");
     EXPECT_TRUE(object.requireObject);
     EXPECT_EQ(object.pushMode, 0);
 
     const EventFunction key = EventFunction::ForKey(L"mouse.left", [&] { runs += 10; });
-    EXPECT_EQ(key.kind, 8);
+    EXPECT_EQ(key.kind, EventKind::key_trigger);
     EXPECT_EQ(key.name, L"key:mouse.left");
     EXPECT_FALSE(key.requireObject);
     EXPECT_EQ(key.pushMode, 0);
@@ -29,18 +29,18 @@ TEST(EventFunction, ConstructorsFillKindNameAndFlags) {
     EXPECT_EQ(runs, 11);
 
     const EventFunction filled;
-    EXPECT_EQ(filled.kind, 0);
+    EXPECT_EQ(filled.kind, EventKind::general);
     EXPECT_EQ(filled.name, L"");
     EXPECT_FALSE(filled.body);
 }
 
 TEST(CoreMgr, DestroyingTheCoreDropsQueuedWorkUnrun) {
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr& core = CoreMgr::Create(&app);
     int runs = 0;
     auto held = std::make_shared<int>(0);
     std::weak_ptr<int> watch = held;
-    core._eventFunctionQueue.push_back({3, EventFunction{5, L"line", [held, &runs] { ++runs; }}});
+    core._eventFunctionQueue.push_back({3, EventFunction{EventKind::command_line, L"line", [held, &runs] { ++runs; }}});
     core._eventFunctionQueue_immediate.push_back({0, EventFunction::ForObject(L"o", [held, &runs] { ++runs; })});
     EXPECT_TRUE(core.vnstates.empty());
     held.reset();
@@ -50,10 +50,10 @@ TEST(CoreMgr, DestroyingTheCoreDropsQueuedWorkUnrun) {
 }
 
 TEST(CoreMgr, CopiesAnotherApplicationsRunMode) {
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
-    CoreMgr::GetInstance().CopyRunMode(HostApp(4));
-    EXPECT_EQ(app.RunMode(), 4);
+    CoreMgr::GetInstance().CopyRunMode(HostApp(RunMode::text_collection));
+    EXPECT_EQ(app.RunMode(), RunMode::text_collection);
     CoreMgr::Destroy();
 }
 

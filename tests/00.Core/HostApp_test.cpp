@@ -6,7 +6,7 @@ namespace tdl {
 namespace {
 
 TEST(HostApp, WindowlessHostKeepsWhatItIsTold) {
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMath::Vector2<int> size(9, 9);
     app.GetWindowSize(size);
     EXPECT_EQ(size, CoreMath::Vector2<int>(0, 0));
@@ -22,7 +22,7 @@ TEST(HostApp, WindowlessHostKeepsWhatItIsTold) {
     EXPECT_TRUE(app.CanRender());
     app.PresentFrame();
     app.OnEngineClosed();
-    EXPECT_EQ(app.RunMode(), 1);
+    EXPECT_EQ(app.RunMode(), RunMode::application);
 }
 
 }  // namespace

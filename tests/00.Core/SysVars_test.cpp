@@ -206,7 +206,8 @@ struct TouchFilterCase {
 };
 
 const TouchFilterCase kTouchFilterCases[] = {
-    {"EqualCountsPruneNothing", {L"A"}, {{L"vn_screen_space_main", 1}, {L"B", 2}}, {{L"vn_screen_space_main", 1}, {L"B", 2}}, 1},
+    {"EqualCountsPruneNothing", {L"A"}, {{L"vn_screen_space_main", 1}, {L"B", 2}},
+     {{L"vn_screen_space_main", 1}, {L"B", 2}}, 1},
     {"OnlyAClosedSpaceEmptiesTheFilters", {L"A"}, {{L"B", 2}}, {}, 2},
     {"ClosedSpacesAreDropped", {}, {{L"vn_screen_space_main", 1}, {L"B", 2}}, {{L"vn_screen_space_main", 1}}, 2},
 };
@@ -287,7 +288,7 @@ TEST(SysVars, SetDefaultsAtCurLineCoversItsList) {
 
 TEST(SysVars, ResetToDefaultSystemStateKeepsRenderingAndClearsItsList) {
     test::MainParserLine line(5);
-    HostApp app(2);
+    HostApp app(RunMode::editor);
     CoreMgr::Create(&app);
     CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
     SysVars& v = CoreHelper::SysVars();

@@ -47,7 +47,7 @@ TEST(CoreStateAccessors, WithoutACoreOnlyTheSafeTestsStayQuiet) {
 }
 
 TEST(CoreStateAccessors, TheNewestSnapshotIsTheCurrentOne) {
-    HostApp app(2);
+    HostApp app(RunMode::editor);
     CoreMgr& core = CoreMgr::Create(&app);
     {
         test::LogCapture capture;
@@ -80,7 +80,7 @@ TEST(CoreStateAccessors, MessageBoxScriptExistsOnlyWhenItCanBeLoaded) {
     EXPECT_FALSE(CoreHelper::MsgboxScriptExists()) << "no core";
 
     test::MainParserLine line(5);
-    HostApp app(2);
+    HostApp app(RunMode::editor);
     CoreMgr::Create(&app);
     CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
     SysVars& vars = CoreHelper::SysVars();

@@ -8,6 +8,19 @@
 
 namespace tdl::test {
 
+// One run of scripts of the script-control commands: main.txt and the other scripts, then
+// what `note` received, what `prev` saw and messages the log must hold. `script` is the main
+// parser's script at the end; empty when the case does not look.
+struct ScriptCase {
+    const char* name;
+    std::string main;
+    std::vector<std::pair<std::string, std::string>> others;
+    std::vector<std::wstring> notes;
+    std::vector<int> results;
+    std::vector<std::wstring> messages;
+    std::wstring script = {};
+};
+
 // Scripts of the script-control commands: the parser probes, plus `prev`, which records the
 // result of the command before it, and services a test can fill in.
 class ScriptCommandTest : public ParserTestBase {
@@ -25,6 +38,19 @@ protected:
             return CommandResult::success;
         });
         runner->Log();
+        return run;
+    }
+
+    // Starts the case's scripts, lets them run and checks what the case expects.
+    ScriptRunner& RunCase(const ScriptCase& c) {
+        ScriptRunner& run = Start(c.main, c.others);
+        for (int i = 0; i < 3; ++i) run.RunUntilIdle();
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(results, c.results);
+        EXPECT_THAT(Messages(), testing::IsSupersetOf(c.messages));
+        if (!c.script.empty()) {
+            EXPECT_EQ(Mgr().MainParser()->_filepath_from_tdl_top.GetText(), c.script);
+        }
         return run;
     }
 

@@ -6,33 +6,19 @@
 namespace tdl::test {
 namespace {
 
+using R = CommandResult;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing::IsSupersetOf;
 
-struct FlowCase {
-    const char* name;
-    std::string main;
-    std::vector<std::pair<std::string, std::string>> others;
-    std::vector<std::wstring> notes;
-    std::vector<int> results;  // what `prev` saw
-    std::vector<std::wstring> messages;
-};
-
-class ScriptFlowTest : public ScriptCommandTest, public testing::WithParamInterface<FlowCase> {};
+class ScriptFlowTest : public ScriptCommandTest, public testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ScriptFlowTest, RunsTheScripts) {
-    const FlowCase& c = GetParam();
-    ScriptRunner& run = Start(c.main, c.others);
-    for (int i = 0; i < 3; ++i) run.RunUntilIdle();
-    EXPECT_EQ(notes, c.notes);
-    EXPECT_EQ(results, c.results);
-    EXPECT_THAT(Messages(), IsSupersetOf(c.messages));
+    ScriptRunner& run = RunCase(GetParam());
     EXPECT_THAT(run.FailedChecks(), IsEmpty());
 }
 
-const FlowCase kFlows[] = {
+const ScriptCase kFlows[] = {
     {"BranchScriptRunsWhileItsSourceWaits",
      "note m1\nscript sub.txt\nnote m2",
      {{"sub.txt", "note s1\ndelay 50\nnote s2"}},
@@ -158,14 +144,14 @@ TEST_F(ScriptStackTest, InlineScriptThatDoesNotEndFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.reset();
-        ScriptRunner& run = Start("note m", {{"sub.txt", c.sub}}, Mode(false, 1));
+        ScriptRunner& run = Start("note m", {{"sub.txt", c.sub}}, Mode(false, RunMode::application));
         run.AddCommand(L"hold", [](const ParseInfo& info) {
             ParseHandler::GetParserOfParseInfo(info)->_ParserState = ParserState::WAIT_BTNSEL;
             return CommandResult::success;
         });
         ParseInfo info(L"script sub.txt");
         info.source_parser_unique_id = 0;
-        EXPECT_EQ(NCommands::Execute_script(info), CommandResult{12});
+        EXPECT_EQ(NCommands::Execute_script(info), CommandResult::failed);
         EXPECT_EQ(Mgr().GetParserCount(), 1);
         EXPECT_THAT(notes, IsEmpty());
         if (!c.message.empty()) {
@@ -181,7 +167,7 @@ TEST_F(ScriptStackTest, InlineScriptThatDoesNotEndFails) {
 }
 
 TEST_F(ScriptStackTest, ScriptFinOfTheMainParserOutsideTheApplicationPausesIt) {
-    ScriptRunner& run = Start("note m1\nscript_fin\nnote m2", {}, Mode(true, 2));
+    ScriptRunner& run = Start("note m1\nscript_fin\nnote m2", {}, Mode(true, RunMode::editor));
     run.StepFrames(1);
     EXPECT_THAT(notes, ElementsAre(L"m1"));
     EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::PARSE_FIN);
@@ -194,33 +180,35 @@ TEST_F(ScriptStackTest, LinesWithoutTheirParser) {
         CommandResult (*handler)(const ParseInfo&);
         const wchar_t* line;
         std::int32_t source;
-        int result;
+        CommandResult result;
         std::vector<std::wstring> messages;
         std::vector<std::string> checks;
     };
     const std::wstring noScript = L"source script with unique id: '42' does not exist";
     const Case cases[] = {
-        {"ScriptWithoutSource", NCommands::Execute_script, L"script sub.txt", -1, 11, {}, {}},
-        {"BlockOpenOfNoParser", NCommands::Execute_blockOpen, L"{", 42, 15, {}, {}},
-        {"BlockCloseWithoutSource", NCommands::Execute_blockClose, L"}", -1, 15, {}, {}},
-        {"ScriptFinOfNoParser", NCommands::Execute_script_fin, L"script_fin", 42, 12, {noScript}, {}},
-        {"ReturnToMainOfNoParser", NCommands::Execute_script_fin_return_to_main, L"script_fin_return_to_main", 42, 12,
+        {"ScriptWithoutSource", NCommands::Execute_script, L"script sub.txt", -1, R::invalid_source_parser, {}, {}},
+        {"BlockOpenOfNoParser", NCommands::Execute_blockOpen, L"{", 42, R::invalid_tokens, {}, {}},
+        {"BlockCloseWithoutSource", NCommands::Execute_blockClose, L"}", -1, R::invalid_tokens, {}, {}},
+        {"ScriptFinOfNoParser", NCommands::Execute_script_fin, L"script_fin", 42, R::failed, {noScript}, {}},
+        {"ReturnToMainOfNoParser", NCommands::Execute_script_fin_return_to_main, L"script_fin_return_to_main", 42,
+         R::failed,
          {noScript}, {}},
-        {"JumpWithoutSource", NCommands::Execute_jump, L"jump b", -1, 11, {}, {}},
-        {"FinalJumpWithoutSource", NCommands::Execute_finaljump, L"finaljump b", -1, 11, {}, {}},
-        {"JumpOfNoParser", NCommands::Execute_jump, L"jump b", 42, 12,
+        {"JumpWithoutSource", NCommands::Execute_jump, L"jump b", -1, R::invalid_source_parser, {}, {}},
+        {"FinalJumpWithoutSource", NCommands::Execute_finaljump, L"finaljump b", -1, R::invalid_source_parser, {}, {}},
+        {"JumpOfNoParser", NCommands::Execute_jump, L"jump b", 42, R::failed,
          {L"(warning) jump wanted for parser id: 42. parser doesn't exist."}, {}},
-        {"WaitOfNoParser", NCommands::Execute_wait, L"wait 5", 42, 12, {}, {"target_parser_p"}},
-        {"ScreenSpaceStartOfNoParser", NCommands::Execute_screenSpaceStart, L"screenSpaceStart s", 42, 10, {}, {}},
-        {"ScreenSpaceOverwriteOfNoParser", NCommands::Execute_screenSpaceOverwrite, L"screenSpaceOverwrite s", 42, 10,
+        {"WaitOfNoParser", NCommands::Execute_wait, L"wait 5", 42, R::failed, {}, {"target_parser_p"}},
+        {"ScreenSpaceStartOfNoParser", NCommands::Execute_screenSpaceStart, L"screenSpaceStart s", 42, R::script_only,
          {}, {}},
+        {"ScreenSpaceOverwriteOfNoParser", NCommands::Execute_screenSpaceOverwrite, L"screenSpaceOverwrite s", 42,
+         R::script_only, {}, {}},
     };
     Start("note m", {{"sub.txt", "note s"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParseInfo info(c.line);
         WithoutSource(info, c.source);
-        EXPECT_EQ(c.handler(info), CommandResult{c.result});
+        EXPECT_EQ(c.handler(info), c.result);
         std::vector<std::wstring> messages = Messages();
         std::erase_if(messages, [](const std::wstring& m) { return m.starts_with(L"FAILED CHECK: "); });
         EXPECT_EQ(messages, c.messages);
@@ -238,7 +226,8 @@ TEST_F(ScriptStackTest, ScriptOfAGoneParserBranchesOffTheBaseParser) {
     ParseInfo info(L"script sub.txt");
     WithoutSource(info, 42);
     EXPECT_EQ(NCommands::Execute_script(info), CommandResult::success);
-    EXPECT_THAT(Messages(), Contains(L"(warning) parser with unique_id: '42' does not exist. using baseparser instead"));
+    EXPECT_THAT(Messages(),
+     Contains(L"(warning) parser with unique_id: '42' does not exist. using baseparser instead"));
     EXPECT_THAT(Mgr().MainParser()->run_info.waiting_for_branch_script_ids, ElementsAre(1));
     for (int i = 0; i < 3; ++i) run.RunUntilIdle();
     EXPECT_THAT(notes, ElementsAre(L"s", L"s2", L"m"));
@@ -253,7 +242,7 @@ TEST_F(ScriptStackTest, DialogScriptIsNotStartedTwice) {
     active = true;
     ParseInfo info(L"script box.txt");
     info.source_parser_unique_id = 0;
-    EXPECT_EQ(NCommands::Execute_script(info), CommandResult{12});
+    EXPECT_EQ(NCommands::Execute_script(info), CommandResult::failed);
     EXPECT_THAT(Messages(), Contains(L"dialog script attempting to be created when already active"));
     EXPECT_EQ(Mgr().GetParserCount(), 1);
     active = false;

@@ -11,31 +11,12 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing::IsSupersetOf;
 
-struct JumpCase {
-    const char* name;
-    std::string main;
-    std::vector<std::pair<std::string, std::string>> others;
-    std::vector<std::wstring> notes;
-    std::vector<int> results;
-    std::vector<std::wstring> messages;
-    std::wstring script;  // the main parser's script at the end
-};
+class JumpTest : public ScriptCommandTest, public testing::WithParamInterface<ScriptCase> {};
 
-class JumpTest : public ScriptCommandTest, public testing::WithParamInterface<JumpCase> {};
+TEST_P(JumpTest, MovesTheParser) { RunCase(GetParam()); }
 
-TEST_P(JumpTest, MovesTheParser) {
-    const JumpCase& c = GetParam();
-    ScriptRunner& run = Start(c.main, c.others);
-    for (int i = 0; i < 3; ++i) run.RunUntilIdle();
-    EXPECT_EQ(notes, c.notes);
-    EXPECT_EQ(results, c.results);
-    EXPECT_THAT(Messages(), IsSupersetOf(c.messages));
-    EXPECT_EQ(Mgr().MainParser()->_filepath_from_tdl_top.GetText(), c.script);
-}
-
-const JumpCase kJumps[] = {
+const ScriptCase kJumps[] = {
     {"BookmarkWithValues", "jump start 1 \"x\"\nnote never\nbookmark start a b\nnote {{a}} {{b}}", {},
      {L"1 x"}, {}, {}, L"/scripts/main.txt"},
     {"OtherScriptAtABookmark", "jump other.txt there 5\nnote never",
@@ -142,7 +123,7 @@ TEST_F(JumpCommandTest, NoJumpWhileASaveLoads) {
         const CommandResult result = info.tokens[0] == L"jump"        ? NCommands::Execute_jump(info)
                                      : info.tokens[0] == L"finaljump" ? NCommands::Execute_finaljump(info)
                                                                       : NCommands::Execute_srcScriptJump(info);
-        EXPECT_EQ(result, CommandResult{7});
+        EXPECT_EQ(result, CommandResult::failed_assumed_handled);
     }
     CoreHelper::CoreVars().engineState = EngineState::normal;
     EXPECT_EQ(Mgr().MainParser()->run_info.readlineno, 1);

@@ -70,7 +70,7 @@ class WaitInputTest : public ScriptCommandTest {
 protected:
     // Runs a command line for the main parser as a key trigger would.
     void RunLine(const std::wstring& line) {
-        ParseHandler handler(line, 1);
+        ParseHandler handler(line, ParseType::other_source);
         handler.ParseLine_Actual(0, true, CommandResult::success);
     }
 };
@@ -140,7 +140,7 @@ TEST_F(WaitInputTest, WaitDoesNothingOutsidePlayAndWhileASaveLoads) {
     info.source_parser_unique_id = 0;
 
     CoreHelper::CoreVars().engineState = EngineState::loading_save;
-    EXPECT_EQ(NCommands::Execute_wait(info), CommandResult{7});
+    EXPECT_EQ(NCommands::Execute_wait(info), CommandResult::failed_assumed_handled);
     CoreHelper::CoreVars().engineState = EngineState::normal;
     CoreHelper::CoreVars().gameplaymode = false;
     EXPECT_EQ(NCommands::Execute_wait(info), CommandResult::success);
@@ -206,7 +206,7 @@ TEST_F(WaitInputTest, AWaitTheParserRefusesFailsTheLine) {
         main._ParserState = c.holding;
         ParseInfo info(c.line);
         info.source_parser_unique_id = 0;
-        EXPECT_EQ(NCommands::Execute_wait(info), CommandResult{12});
+        EXPECT_EQ(NCommands::Execute_wait(info), CommandResult::failed);
         EXPECT_EQ(main.getParserState(), c.holding);
         const std::vector<std::wstring> messages = Messages();
         EXPECT_THAT(messages, Contains(std::wstring(c.line) + L": the parser refused the wait"));
@@ -255,7 +255,7 @@ TEST_F(WaitInputTest, ContinueReadWithTheBacklogShownIgnoresATransparentTextArea
 TEST_F(WaitInputTest, ContinueReadIsForPlayModeOnly) {
     Start("note m", {}, Editor());
     ParseInfo info(L"continueRead");
-    EXPECT_EQ(NCommands::Execute_continueRead(info), CommandResult{8});
+    EXPECT_EQ(NCommands::Execute_continueRead(info), CommandResult::play_mode_only);
 }
 
 TEST_F(WaitInputTest, ContinueFadesOutTheVoicesThroughTheBaseParser) {
@@ -306,9 +306,11 @@ const DefinitionCase kDefinitions[] = {
      {L"invalid macro expression. src:[a, dest:x"}},
     {"MacroApplyTakesABool", "macroApply false\nprev\nmacroApply maybe\nprev", {0, 15}, {}},
     {"UnknownKeyIsRefused", "keyDown nokey note x\nprev", {12}, {L"invalid tdlkey: 'nokey'"}},
-    {"KeyTriggersActiveIsDeprecated", "keyTriggersActive true\nprev", {14}, {L"Command: keyTriggersActive is deprecated."}},
+    {"KeyTriggersActiveIsDeprecated", "keyTriggersActive true\nprev", {14},
+     {L"Command: keyTriggersActive is deprecated."}},
     {"InputLockTakesABool", "inputLock yes\nprev", {15}, {}},
-    {"ScreenSpaceNamesAreUnique", "screenSpaceStart a\nscreenSpaceStart a\nprev", {12}, {L"screenspace: a already exists"}},
+    {"ScreenSpaceNamesAreUnique", "screenSpaceStart a\nscreenSpaceStart a\nprev", {12},
+     {L"screenspace: a already exists"}},
     {"OnlyTheTopScreenSpaceCloses", "screenSpaceStart a\nscreenSpaceFin b\nprev\nscreenSpaceFin a\nprev\n"
      "screenSpaceFin vn_screen_space_main\nprev",
      {12, 0, 12},

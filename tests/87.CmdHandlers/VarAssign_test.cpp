@@ -6,6 +6,7 @@
 namespace tdl::test {
 namespace {
 
+using R = CommandResult;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -19,7 +20,7 @@ protected:
         const char* name;
         std::function<void()> setup;
         const wchar_t* line;
-        int result;
+        CommandResult result;
         const wchar_t* variable;
         const wchar_t* value;  // Dump of the variable afterwards
         const wchar_t* type;
@@ -33,7 +34,7 @@ protected:
             Users().clear();
             if (c.setup) c.setup();
             Messages();
-            EXPECT_EQ(Run(c.line), CommandResult{c.result});
+            EXPECT_EQ(Run(c.line), c.result);
             EXPECT_EQ(Value(c.variable), c.value);
             EXPECT_EQ(TypeOf(c.variable), c.type);
             EXPECT_EQ(Messages(), c.messages);
@@ -44,34 +45,35 @@ protected:
 TEST_F(VarAssignTest, AssignmentKeepsTypesAndRanges) {
     const auto x1 = [] { SetLocal(L"x", Int(1)); };
     RunCases({
-        {"NewNameIsAnInteger", nullptr, L"var x = 1", 0, L"x", L"1", L"NUMBER (INTEGER)", {}},
-        {"TypeChangeRefused", x1, L"var x = \"a\"", 12, L"x", L"1", L"NUMBER (INTEGER)",
+        {"NewNameIsAnInteger", nullptr, L"var x = 1", R::success, L"x", L"1", L"NUMBER (INTEGER)", {}},
+        {"TypeChangeRefused", x1, L"var x = \"a\"", R::failed, L"x", L"1", L"NUMBER (INTEGER)",
          {L"[ExecuteVarSet] lhs type:'NUMBER (INTEGER)' != rhs type:'STRING'"}},
-        {"FractionMakesAFloat", x1, L"var x = 2.5", 0, L"x", L"2.5f", L"NUMBER (FLOAT)", {}},
-        {"FloatStaysAFloat", [] { SetLocal(L"f", Float(1.5)); }, L"var f = 3", 0, L"f", L"3f", L"NUMBER (FLOAT)", {}},
-        {"BooleansMix", [] { SetLocal(L"b", Calc::Token::MakeTrue()); }, L"var b = false", 0, L"b", L"false",
+        {"FractionMakesAFloat", x1, L"var x = 2.5", R::success, L"x", L"2.5f", L"NUMBER (FLOAT)", {}},
+        {"FloatStaysAFloat", [] { SetLocal(L"f", Float(1.5)); }, L"var f = 3", R::success, L"f", L"3f",
+         L"NUMBER (FLOAT)", {}},
+        {"BooleansMix", [] { SetLocal(L"b", Calc::Token::MakeTrue()); }, L"var b = false", R::success, L"b", L"false",
          L"BFALSE", {}},
-        {"ExpressionRightSide", x1, L"var x = (x + 2) * 3", 0, L"x", L"9", L"NUMBER (INTEGER)", {}},
-        {"StringsConcatenate", [] { SetLocal(L"s", Str(L"a")); }, L"var s += \"b\"", 0, L"s", L"\"ab\"",
+        {"ExpressionRightSide", x1, L"var x = (x + 2) * 3", R::success, L"x", L"9", L"NUMBER (INTEGER)", {}},
+        {"StringsConcatenate", [] { SetLocal(L"s", Str(L"a")); }, L"var s += \"b\"", R::success, L"s", L"\"ab\"",
          L"STRING", {}},
-        {"GluedOperator", x1, L"var x+= 2 * 3", 0, L"x", L"7", L"NUMBER (INTEGER)", {}},
-        {"Subtract", x1, L"var x -= 3", 0, L"x", L"-2", L"NUMBER (INTEGER)", {}},
-        {"IntegerDivisionTruncates", [] { SetLocal(L"x", Int(7)); }, L"var x /= 2", 0, L"x", L"3",
+        {"GluedOperator", x1, L"var x+= 2 * 3", R::success, L"x", L"7", L"NUMBER (INTEGER)", {}},
+        {"Subtract", x1, L"var x -= 3", R::success, L"x", L"-2", L"NUMBER (INTEGER)", {}},
+        {"IntegerDivisionTruncates", [] { SetLocal(L"x", Int(7)); }, L"var x /= 2", R::success, L"x", L"3",
          L"NUMBER (INTEGER)", {}},
-        {"Modulo", [] { SetLocal(L"x", Int(7)); }, L"var x %= 4", 0, L"x", L"3", L"NUMBER (INTEGER)", {}},
-        {"CompoundMayChangeTheType", x1, L"var x *= 1.5", 0, L"x", L"1.5f", L"NUMBER (FLOAT)", {}},
-        {"CompoundOnAStringAndANumber", [] { SetLocal(L"s", Str(L"a")); }, L"var s -= 1", 12, L"s", L"\"a\"",
+        {"Modulo", [] { SetLocal(L"x", Int(7)); }, L"var x %= 4", R::success, L"x", L"3", L"NUMBER (INTEGER)", {}},
+        {"CompoundMayChangeTheType", x1, L"var x *= 1.5", R::success, L"x", L"1.5f", L"NUMBER (FLOAT)", {}},
+        {"CompoundOnAStringAndANumber", [] { SetLocal(L"s", Str(L"a")); }, L"var s -= 1", R::failed, L"s", L"\"a\"",
          L"STRING", {L"[ExecuteVarSet] invalid operation"}},
-        {"CompoundOnANewName", nullptr, L"var n += 1", 12, L"n", L"missing", L"missing",
+        {"CompoundOnANewName", nullptr, L"var n += 1", R::failed, L"n", L"missing", L"missing",
          {L"[ExecuteVarSet] invalid operation"}},
-        {"UndefinedRightSide", x1, L"var x = nosuch", 12, L"x", L"1", L"NUMBER (INTEGER)",
+        {"UndefinedRightSide", x1, L"var x = nosuch", R::failed, L"x", L"1", L"NUMBER (INTEGER)",
          {L"(warning) [getVariableValue] value:'nosuch' DOES NOT EXIST", L"[ExecuteVarSet] rhs type:'UNDEFINED'"}},
-        {"InvalidRightSide", x1, L"var x = 1 +", 12, L"x", L"1", L"NUMBER (INTEGER)",
+        {"InvalidRightSide", x1, L"var x = 1 +", R::failed, L"x", L"1", L"NUMBER (INTEGER)",
          {L"invalid expression: lack of values", L"invalid calc expression:  1 + \nerror info: ",
           L"[ExecuteVarSet] rhs type:'INVALID'"}},
-        {"InvalidName", nullptr, L"var x y z", 12, L"x", L"missing", L"missing",
+        {"InvalidName", nullptr, L"var x y z", R::failed, L"x", L"missing", L"missing",
          {L"variable name is of invalid format. name:  x y z"}},
-        {"NameWithBlankBeforeOperator", nullptr, L"var a b = 1", 12, L"a", L"missing", L"missing",
+        {"NameWithBlankBeforeOperator", nullptr, L"var a b = 1", R::failed, L"a", L"missing", L"missing",
          {L"variable name is of invalid format. name: a b"}},
     });
 }
@@ -118,23 +120,24 @@ TEST_F(VarAssignTest, RangeChangesAreRefused) {
     const auto globalG = [] { SetUser(L"g", Int(1), GLOBAL); };
     const auto locked = [] { SetUser(L"k", Int(1), VNVarRange::SYSTEM_NON_MODIFIABLE); };
     RunCases({
-        {"GlobalOverLocal", localX, L"globalvar x = 2", 12, L"x", L"1", L"NUMBER (INTEGER)",
+        {"GlobalOverLocal", localX, L"globalvar x = 2", R::failed, L"x", L"1", L"NUMBER (INTEGER)",
          {L"[ExecuteVarSet] existing var range: TEMP_LOCAL != wanted range: GLOBAL"}},
-        {"LocalOverGlobal", globalG, L"var g = 2", 12, L"g", L"1", L"NUMBER (INTEGER)",
+        {"LocalOverGlobal", globalG, L"var g = 2", R::failed, L"g", L"1", L"NUMBER (INTEGER)",
          {L"[ExecuteVarSet] existing var range: GLOBAL != wanted range: TEMP_LOCAL"}},
-        {"DataOverGlobal", globalG, L"datavar g = 2", 12, L"g", L"1", L"NUMBER (INTEGER)",
+        {"DataOverGlobal", globalG, L"datavar g = 2", R::failed, L"g", L"1", L"NUMBER (INTEGER)",
          {L"[ExecuteVarSet] existing var range: GLOBAL != wanted range: DATA"}},
-        {"SameRangeChanges", globalG, L"globalvar g = 2", 0, L"g", L"2", L"NUMBER (INTEGER)", {}},
-        {"SystemvarOnNonModifiable", locked, L"systemvar k = 2", 12, L"k", L"1", L"NUMBER (INTEGER)",
+        {"SameRangeChanges", globalG, L"globalvar g = 2", R::success, L"g", L"2", L"NUMBER (INTEGER)", {}},
+        {"SystemvarOnNonModifiable", locked, L"systemvar k = 2", R::failed, L"k", L"1", L"NUMBER (INTEGER)",
          {L"k is not a system variable"}},
-        {"DatavarOnNonModifiable", locked, L"datavar k = 2", 12, L"k", L"1", L"NUMBER (INTEGER)",
+        {"DatavarOnNonModifiable", locked, L"datavar k = 2", R::failed, L"k", L"1", L"NUMBER (INTEGER)",
          {L"[ExecuteVarSet] existing var range: SYSTEM_NON_MODIFIABLE != wanted range: DATA"}},
-        {"SystemvarOnSystem", [] { SetUser(L"s", Int(1), VNVarRange::SYSTEM); }, L"systemvar s = 5", 0, L"s", L"5",
+        {"SystemvarOnSystem", [] { SetUser(L"s", Int(1), VNVarRange::SYSTEM); }, L"systemvar s = 5", R::success, L"s",
+         L"5",
          L"NUMBER (INTEGER)", {}},
-        {"SystemvarOnNewName", nullptr, L"systemvar n = 5", 12, L"n", L"missing", L"missing",
+        {"SystemvarOnNewName", nullptr, L"systemvar n = 5", R::failed, L"n", L"missing", L"missing",
          {L"n is not a system variable"}},
         {"SystemvarNameWithGluedOperator", [] { SetUser(L"s", Int(1), VNVarRange::SYSTEM); }, L"systemvar s+= 1 + 1",
-         12, L"s", L"1", L"NUMBER (INTEGER)", {L"s+= is not a system variable"}},
+         R::failed, L"s", L"1", L"NUMBER (INTEGER)", {L"s+= is not a system variable"}},
     });
 }
 
@@ -142,28 +145,30 @@ TEST_F(VarAssignTest, ElementsOfListsAndHashMaps) {
     const auto list = [] { SetLocal(L"a", List({Int(1), Int(2), Int(3)})); };
     const auto map = [] { SetLocal(L"m", Map({{L"x", Int(0)}})); };
     RunCases({
-        {"ReplaceAListElement", list, L"var a[1] = 5", 0, L"a", L"[1, 5, 3]", L"LIST", {}},
-        {"IndexTruncatesTowardZero", list, L"var a[-0.5] = 5", 0, L"a", L"[5, 2, 3]", L"LIST", {}},
-        {"CompoundOnAnElement", list, L"var a[2] += 10", 0, L"a", L"[1, 2, 13]", L"LIST", {}},
-        {"ElementTypeChecked", list, L"var a[1] = \"s\"", 12, L"a", L"[1, 2, 3]", L"LIST",
+        {"ReplaceAListElement", list, L"var a[1] = 5", R::success, L"a", L"[1, 5, 3]", L"LIST", {}},
+        {"IndexTruncatesTowardZero", list, L"var a[-0.5] = 5", R::success, L"a", L"[5, 2, 3]", L"LIST", {}},
+        {"CompoundOnAnElement", list, L"var a[2] += 10", R::success, L"a", L"[1, 2, 13]", L"LIST", {}},
+        {"ElementTypeChecked", list, L"var a[1] = \"s\"", R::failed, L"a", L"[1, 2, 3]", L"LIST",
          {L"[ExecuteVarSet] lhs type:'NUMBER (INTEGER)' != rhs type:'STRING'"}},
-        {"AddAHashMapKey", map, L"var m[\"k\"] = 1", 0, L"m", L"{k: 1, x: 0}", L"HASH_MAP", {}},
-        {"FloatKeyHasSixDecimals", map, L"var m[1.5] = 1", 0, L"m", L"{1.500000: 1, x: 0}", L"HASH_MAP", {}},
+        {"AddAHashMapKey", map, L"var m[\"k\"] = 1", R::success, L"m", L"{k: 1, x: 0}", L"HASH_MAP", {}},
+        {"FloatKeyHasSixDecimals", map, L"var m[1.5] = 1", R::success, L"m", L"{1.500000: 1, x: 0}", L"HASH_MAP", {}},
         // The element is the current value, so a key the index cannot take fails its type test.
-        {"BooleanKey", map, L"var m[true] = 1", 12, L"m", L"{x: 0}", L"HASH_MAP",
+        {"BooleanKey", map, L"var m[true] = 1", R::failed, L"m", L"{x: 0}", L"HASH_MAP",
          {L"invalid calc expression: m[true] \nerror info: ",
           L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'"}},
-        {"StringIndexIntoAList", list, L"var a[\"k\"] = 1", 12, L"a", L"[1, 2, 3]", L"LIST",
+        {"StringIndexIntoAList", list, L"var a[\"k\"] = 1", R::failed, L"a", L"[1, 2, 3]", L"LIST",
          {L"invalid calc expression: a[\"k\"] \nerror info: ",
           L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'"}},
-        {"UnclosedKey", list, L"var a[0 = 1", 12, L"a", L"[1, 2, 3]", L"LIST", {L"invalid token. lhs_token:a[0"}},
-        {"UnclosedSecondKey", [] { SetLocal(L"a", List({List({Int(1)})})); }, L"var a[0][0 = 1", 12, L"a", L"[[1]]",
+        {"UnclosedKey", list, L"var a[0 = 1", R::failed, L"a", L"[1, 2, 3]", L"LIST",
+         {L"invalid token. lhs_token:a[0"}},
+        {"UnclosedSecondKey", [] { SetLocal(L"a", List({List({Int(1)})})); }, L"var a[0][0 = 1", R::failed, L"a",
+         L"[[1]]",
          L"LIST", {L"invalid token. lhs_token:a[0][0"}},
         // An element never creates its variable.
-        {"ParentIsNoVariable", nullptr, L"var n[0] = 1", 12, L"n", L"missing", L"missing",
+        {"ParentIsNoVariable", nullptr, L"var n[0] = 1", R::failed, L"n", L"missing", L"missing",
          {L"(warning) [getVariableValue] value:'n' DOES NOT EXIST",
           L"invalid calc: var n[0] = 1"}},
-        {"NestedList", [] { SetLocal(L"a", List({List({Int(1), Int(2)})})); }, L"var a[0][1] = 7", 0, L"a",
+        {"NestedList", [] { SetLocal(L"a", List({List({Int(1), Int(2)})})); }, L"var a[0][1] = 7", R::success, L"a",
          L"[[1, 7]]", L"LIST", {}},
     });
 }
@@ -171,7 +176,7 @@ TEST_F(VarAssignTest, ElementsOfListsAndHashMaps) {
 TEST_F(VarAssignTest, ElementOutsideTheListLeavesItUnchanged) {
     SetLocal(L"a", List({Int(1), Int(2), Int(3)}));
     Messages();
-    EXPECT_EQ(Run(L"var a[3] = 5"), CommandResult{12});
+    EXPECT_EQ(Run(L"var a[3] = 5"), CommandResult::failed);
     EXPECT_EQ(Value(L"a"), L"[1, 2, 3]");
     const std::vector<std::wstring> log = Messages();
     ASSERT_EQ(log.size(), 2u);
@@ -184,7 +189,7 @@ TEST_F(VarAssignTest, LineNoLongerThanItsCommandWord) {
     info.tokens = {L"var"};
     info.line_non_parsed = L"var";
     info.SetSourceParser(Mgr().MainParser());
-    EXPECT_EQ(NCommands::Execute_var(info), CommandResult{15});
+    EXPECT_EQ(NCommands::Execute_var(info), CommandResult::invalid_tokens);
     EXPECT_THAT(runner->FailedChecks(),
                 ElementsAre(HasSubstr("source.line_non_parsed.length() > source.tokens[0].length()")));
 }
@@ -192,11 +197,11 @@ TEST_F(VarAssignTest, LineNoLongerThanItsCommandWord) {
 TEST_F(VarAssignTest, SourceParserRules) {
     ParseInfo info(L"var x = 1");
     WithoutSource(info, -1);
-    EXPECT_EQ(NCommands::Execute_var(info), CommandResult{12});
+    EXPECT_EQ(NCommands::Execute_var(info), CommandResult::failed);
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("source.source_parser_unique_id >= 0")));
 
     WithoutSource(info, 42);
-    EXPECT_EQ(NCommands::Execute_var(info), CommandResult{7});
+    EXPECT_EQ(NCommands::Execute_var(info), CommandResult::failed_assumed_handled);
     EXPECT_EQ(Value(L"x"), L"missing");
 
     // Without a source parser every other range goes to the user variables.

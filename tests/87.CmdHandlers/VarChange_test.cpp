@@ -5,6 +5,7 @@
 namespace tdl::test {
 namespace {
 
+using R = CommandResult;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -38,18 +39,18 @@ TEST_F(VarChangeTest, RefusedLines) {
     struct Case {
         const char* name;
         const wchar_t* line;
-        int result;
+        CommandResult result;
         std::vector<std::wstring> messages;
     };
     const Case cases[] = {
-        {"ValueIsNoNumber", L"varChange hp x 1000", 15,
+        {"ValueIsNoNumber", L"varChange hp x 1000", R::invalid_tokens,
          {L"Command: varChange error. invalid tokens: varChange hp x 1000"}},
-        {"NoSuchVariable", L"varChange nosuch 0 1000", 12, {L"var: 'nosuch' does not exist"}},
-        {"StringVariable", L"varChange s 0 1000", 12, {L"var: 's' type is not a number"}},
-        {"StringVariableRelative", L"varChange2 s 10 1000", 12, {L"var: 's' type is not a number"}},
+        {"NoSuchVariable", L"varChange nosuch 0 1000", R::failed, {L"var: 'nosuch' does not exist"}},
+        {"StringVariable", L"varChange s 0 1000", R::failed, {L"var: 's' type is not a number"}},
+        {"StringVariableRelative", L"varChange2 s 10 1000", R::failed, {L"var: 's' type is not a number"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Run(c.line), CommandResult{c.result}) << c.name;
+        EXPECT_EQ(Run(c.line), c.result) << c.name;
         EXPECT_EQ(Messages(), c.messages) << c.name;
     }
     EXPECT_EQ(Value(L"hp"), L"100");
@@ -125,7 +126,8 @@ TEST_F(VarChangeTest, ASyncLineWaitsForTheTween) {
     runner->StepFrames(1);
     EXPECT_THAT(notes, ElementsAre(L"after"));
     EXPECT_EQ(Value(L"hp"), L"0");
-    EXPECT_THAT(Messages(), testing::Contains(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: 'hp', duration: 113ms"));
+    EXPECT_THAT(Messages(),
+     testing::Contains(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: 'hp', duration: 113ms"));
 }
 
 TEST_F(VarChangeTest, ASyncLineWhoseTweenEndsAtOnceDoesNotWait) {

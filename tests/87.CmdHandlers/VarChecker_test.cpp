@@ -13,8 +13,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr CommandResult kNothingExecuted{1};
-constexpr CommandResult kFailed{12};
 
 // Checkers on the user variable x (1 at the start), whose command lines are `note` probes.
 class VarCheckerTest : public VarCommandTest {
@@ -126,10 +124,10 @@ TEST_F(VarCheckerTest, RefusedLines) {
         std::vector<std::wstring> log;
     };
     const Case cases[] = {
-        {"NameOfAnotherKind", L"varChecker hero x note {}", kFailed,
+        {"NameOfAnotherKind", L"varChecker hero x note {}", CommandResult::failed,
          {L"name:'hero' is being used by different ntype! (actual: cg) (search_range: var_checker)"}},
-        {"EmptyName", L"varChecker \"\" x note {}", kFailed, {}},
-        {"InvalidObjectName", L"varChecker 12ab x note {}", kNothingExecuted,
+        {"EmptyName", L"varChecker \"\" x note {}", CommandResult::failed, {}},
+        {"InvalidObjectName", L"varChecker 12ab x note {}", CommandResult::nothing_executed,
          {L"(AddToEntities) name:12ab is not a valid object name"}},
     };
     for (const Case& c : cases) {

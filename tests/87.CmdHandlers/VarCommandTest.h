@@ -22,7 +22,7 @@ protected:
 
     // One line executed for the main parser as a command line.
     CommandResult Run(const std::wstring& line, CommandResult prev = CommandResult::success) {
-        ParseHandler handler(line, 1);
+        ParseHandler handler(line, ParseType::other_source);
         return handler.ParseLine_Actual(0, true, prev);
     }
 

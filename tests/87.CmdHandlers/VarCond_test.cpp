@@ -3,6 +3,7 @@
 namespace tdl::test {
 namespace {
 
+using R = CommandResult;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Notes = std::vector<std::wstring>;
@@ -12,8 +13,8 @@ protected:
     struct Case {
         const char* name;
         const wchar_t* line;
-        int prev;
-        int result;
+        CommandResult prev;
+        CommandResult result;
         Notes notes;  // what the nested line's `note` received
         std::vector<std::wstring> messages;
     };
@@ -22,7 +23,7 @@ protected:
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             notes.clear();
-            EXPECT_EQ(Run(c.line, CommandResult{c.prev}), CommandResult{c.result});
+            EXPECT_EQ(Run(c.line, c.prev), c.result);
             EXPECT_EQ(notes, c.notes);
             EXPECT_EQ(Messages(), c.messages);
         }
@@ -33,38 +34,42 @@ TEST_F(ConditionTest, IfElseifElseAnswerTheChainState) {
     SetLocal(L"x", Int(1));
     const std::wstring notChained = L"previous command not an 'if' or 'elseif'. value: '0' ";
     RunCases({
-        {"IfTrueRunsAndCloses", L"if (x == 1) note A", 0, 2, {L"A"}, {}},
-        {"IfFalseStaysOpen", L"if (x == 2) note A", 0, 3, {}, {}},
-        {"IfIgnoresThePreviousResult", L"if (x == 1) note A", 12, 2, {L"A"}, {}},
-        {"InlineElseTakesTheTruePart", L"if (x == 1) note A else note B", 0, 0, {L"A"}, {}},
-        {"InlineElseTakesTheFalsePart", L"if (x == 2) note A else note B", 0, 0, {L"B"}, {}},
-        {"EmptyTruePartWithElse", L"if (x == 1) else note B", 0, 0, {}, {}},
-        {"EmptyFalsePart", L"if (x == 2) note A else", 0, 0, {}, {}},
-        {"QuotedCommand", L"if true \"note a else b\"", 0, 2, {L"a else b"}, {}},
-        {"QuotedCommands", L"if true \"note a | note b\"", 0, 2, {L"a", L"b"}, {}},
-        {"ConditionFromBraces", L"if {{x == 1}} note A", 0, 2, {L"A"}, {}},
-        {"CommandExpandedWhenItRuns", L"if true note {{x + 1}}", 0, 2, {L"2"}, {}},
-        {"NotABoolean", L"if maybe note A", 0, 12, {}, {L"condition expression: 'maybe' is not a boolean."}},
-        {"NumberIsNoBoolean", L"if (x) note A", 0, 12, {}, {L"condition expression: '1' is not a boolean."}},
-        {"NothingAfterASpacedCondition", L"if ( x == 1 )", 0, 15, {},
+        {"IfTrueRunsAndCloses", L"if (x == 1) note A", R::success, R::chain_closed, {L"A"}, {}},
+        {"IfFalseStaysOpen", L"if (x == 2) note A", R::success, R::chain_open, {}, {}},
+        {"IfIgnoresThePreviousResult", L"if (x == 1) note A", R::failed, R::chain_closed, {L"A"}, {}},
+        {"InlineElseTakesTheTruePart", L"if (x == 1) note A else note B", R::success, R::success, {L"A"}, {}},
+        {"InlineElseTakesTheFalsePart", L"if (x == 2) note A else note B", R::success, R::success, {L"B"}, {}},
+        {"EmptyTruePartWithElse", L"if (x == 1) else note B", R::success, R::success, {}, {}},
+        {"EmptyFalsePart", L"if (x == 2) note A else", R::success, R::success, {}, {}},
+        {"QuotedCommand", L"if true \"note a else b\"", R::success, R::chain_closed, {L"a else b"}, {}},
+        {"QuotedCommands", L"if true \"note a | note b\"", R::success, R::chain_closed, {L"a", L"b"}, {}},
+        {"ConditionFromBraces", L"if {{x == 1}} note A", R::success, R::chain_closed, {L"A"}, {}},
+        {"CommandExpandedWhenItRuns", L"if true note {{x + 1}}", R::success, R::chain_closed, {L"2"}, {}},
+        {"NotABoolean", L"if maybe note A", R::success, R::failed, {},
+         {L"condition expression: 'maybe' is not a boolean."}},
+        {"NumberIsNoBoolean", L"if (x) note A", R::success, R::failed, {},
+         {L"condition expression: '1' is not a boolean."}},
+        {"NothingAfterASpacedCondition", L"if ( x == 1 )", R::success, R::invalid_tokens, {},
          {L"Command: if error. invalid tokens: if ( x == 1 )"}},
-        {"ComputedCommandWord", L"if true {{\"note\"}} A", 0, 12, {}, {L"no true command"}},
-        {"ElseifAfterClosedChain", L"elseif (x == 1) note C", 2, 2, {}, {}},
-        {"ElseifTrue", L"elseif (x == 1) note C", 3, 2, {L"C"}, {}},
-        {"ElseifFalse", L"elseif (x == 2) note C", 3, 3, {}, {}},
-        {"ElseifAfterRetry", L"elseif (x == 1) note C", 18, 2, {L"C"}, {}},
-        {"ElseifOutsideAChain", L"elseif (x == 1) note C", 0, 12, {}, {notChained}},
-        {"ElseifNotABoolean", L"elseif x note C", 3, 12, {}, {L"condition expression: 'x' is not a boolean."}},
-        {"ElseAfterClosedChain", L"else note D", 2, 2, {}, {}},
-        {"ElseRuns", L"else note D", 3, 0, {L"D"}, {}},
-        {"ElseAfterRetry", L"else note D", 18, 0, {L"D"}, {}},
-        {"ElseOutsideAChain", L"else note D", 0, 12, {}, {notChained}},
-        {"ElseAfterAFailure", L"else note D", 12, 12, {}, {L"previous command not an 'if' or 'elseif'. value: '12' "}},
+        {"ComputedCommandWord", L"if true {{\"note\"}} A", R::success, R::failed, {}, {L"no true command"}},
+        {"ElseifAfterClosedChain", L"elseif (x == 1) note C", R::chain_closed, R::chain_closed, {}, {}},
+        {"ElseifTrue", L"elseif (x == 1) note C", R::chain_open, R::chain_closed, {L"C"}, {}},
+        {"ElseifFalse", L"elseif (x == 2) note C", R::chain_open, R::chain_open, {}, {}},
+        {"ElseifAfterRetry", L"elseif (x == 1) note C", R::retry, R::chain_closed, {L"C"}, {}},
+        {"ElseifOutsideAChain", L"elseif (x == 1) note C", R::success, R::failed, {}, {notChained}},
+        {"ElseifNotABoolean", L"elseif x note C", R::chain_open, R::failed, {},
+         {L"condition expression: 'x' is not a boolean."}},
+        {"ElseAfterClosedChain", L"else note D", R::chain_closed, R::chain_closed, {}, {}},
+        {"ElseRuns", L"else note D", R::chain_open, R::success, {L"D"}, {}},
+        {"ElseAfterRetry", L"else note D", R::retry, R::success, {L"D"}, {}},
+        {"ElseOutsideAChain", L"else note D", R::success, R::failed, {}, {notChained}},
+        {"ElseAfterAFailure", L"else note D", R::failed, R::failed, {},
+         {L"previous command not an 'if' or 'elseif'. value: '12' "}},
     });
 }
 
 TEST_F(ConditionTest, ElseifWithoutACommandWordIsAFailedCheck) {
-    EXPECT_EQ(Run(L"elseif true {{\"note\"}} A", CommandResult{3}), CommandResult{12});
+    EXPECT_EQ(Run(L"elseif true {{\"note\"}} A", CommandResult::chain_open), CommandResult::failed);
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(testing::HasSubstr("posCmdIdx >= 0")));
 }
 
@@ -77,10 +82,10 @@ TEST_F(ConditionTest, TooFewTokensAreRefusedBeforeTheHandler) {
 TEST_F(ConditionTest, SpacedConditionHoldingTheCommandWord) {
     SetLocal(L"note", Int(1));
     RunCases({
-        {"True", L"if ( note == 1 ) note hit", 0, 2, {L"hit"}, {}},
-        {"FalseWithElse", L"if ( note == 2 ) note hit else note miss", 0, 0, {L"miss"}, {}},
-        {"ElseWordInTheCondition", L"if ( \"else\" == \"else\" ) note hit", 0, 2, {L"hit"}, {}},
-        {"Elseif", L"elseif ( note == 1 ) note hit", 3, 2, {L"hit"}, {}},
+        {"True", L"if ( note == 1 ) note hit", R::success, R::chain_closed, {L"hit"}, {}},
+        {"FalseWithElse", L"if ( note == 2 ) note hit else note miss", R::success, R::success, {L"miss"}, {}},
+        {"ElseWordInTheCondition", L"if ( \"else\" == \"else\" ) note hit", R::success, R::chain_closed, {L"hit"}, {}},
+        {"Elseif", L"elseif ( note == 1 ) note hit", R::chain_open, R::chain_closed, {L"hit"}, {}},
     });
 }
 
@@ -88,20 +93,20 @@ TEST_F(ConditionTest, SpacedConditionHoldingTheCommandWord) {
 TEST_F(ConditionTest, NestedFetchWaitAsksForARetry) {
     struct RetryCase {
         const wchar_t* line;
-        int prev;
-        int result;
+        CommandResult prev;
+        CommandResult result;
     };
     const RetryCase cases[] = {
-        {L"if true result 19", 0, 18},
-        {L"if false note A else result 19", 0, 18},
-        {L"elseif true result 19", 3, 18},
-        {L"else result 19", 3, 18},
-        {L"if true result 12", 0, 2},
+        {L"if true result 19", R::success, R::retry},
+        {L"if false note A else result 19", R::success, R::retry},
+        {L"elseif true result 19", R::chain_open, R::retry},
+        {L"else result 19", R::chain_open, R::retry},
+        {L"if true result 12", R::success, R::chain_closed},
     };
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.line);
         Mgr().MainParser()->_ParserState = ParserState::PARSE_CONT;
-        EXPECT_EQ(Run(c.line, CommandResult{c.prev}), CommandResult{c.result});
+        EXPECT_EQ(Run(c.line, c.prev), c.result);
     }
 }
 
@@ -113,9 +118,10 @@ TEST_F(ConditionTest, VariableTextIsNeverEvaluatedAgain) {
     SetLocal(L"braces", Str(L"{{x}}"));
     SetLocal(L"x", Int(1));
     RunCases({
-        {"StringInTheCondition", L"if ({{call}} == \"tdListPushBack(l, 9)\") note same", 0, 2, {L"same"}, {}},
-        {"BracesInTheCommand", L"if true note {{braces}}", 0, 2, {L"{{x}}"}, {}},
-        {"BracesInElse", L"else note {{braces}}", 3, 0, {L"{{x}}"}, {}},
+        {"StringInTheCondition", L"if ({{call}} == \"tdListPushBack(l, 9)\") note same", R::success, R::chain_closed,
+         {L"same"}, {}},
+        {"BracesInTheCommand", L"if true note {{braces}}", R::success, R::chain_closed, {L"{{x}}"}, {}},
+        {"BracesInElse", L"else note {{braces}}", R::chain_open, R::success, {L"{{x}}"}, {}},
     });
     EXPECT_EQ(Value(L"l"), L"[]");
 }
@@ -150,7 +156,7 @@ TEST_F(ConditionTest, RetriedIfRunsAgainAtTheNextTurn) {
     int calls = 0;
     StartMain("var n = 0\nif true fetchOnce\nnote after\n");
     runner->AddCommand(L"fetchOnce", [&calls](const ParseInfo&) {
-        return CommandResult{++calls == 1 ? 19 : 0};
+        return ++calls == 1 ? R::wait_threaded_fetch : R::success;
     });
     runner->RunUntilIdle();
     EXPECT_EQ(calls, 2);
@@ -213,22 +219,22 @@ TEST_F(ForRunTest, TemplateThatDoesNotFormatRunsAsWritten) {
 }
 
 TEST_F(ForRunTest, RefusedBoundsAndPlaces) {
-    EXPECT_EQ(Run(L"forRun 1 3 note {}"), CommandResult{10});  // no parse pass
+    EXPECT_EQ(Run(L"forRun 1 3 note {}"), CommandResult::script_only);  // no parse pass
     Mgr().SetParserIndex(0);
     struct Case {
         const wchar_t* line;
-        int result;
+        CommandResult result;
     };
     const Case cases[] = {
-        {L"forRun 3 3 note {}", 15},
-        {L"forRun 5 1 note {}", 15},
-        {L"forRun a 3 note {}", 15},
-        {L"forRun 1 b note {}", 15},
-        {L"forRun 1 2.7 note {}", 0},
+        {L"forRun 3 3 note {}", R::invalid_tokens},
+        {L"forRun 5 1 note {}", R::invalid_tokens},
+        {L"forRun a 3 note {}", R::invalid_tokens},
+        {L"forRun 1 b note {}", R::invalid_tokens},
+        {L"forRun 1 2.7 note {}", R::success},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(Run(c.line), CommandResult{c.result});
+        EXPECT_EQ(Run(c.line), c.result);
     }
     runner->RunUntilIdle();
     EXPECT_EQ(notes, (Notes{L"1", L"2"}));

@@ -15,6 +15,7 @@
 namespace tdl::test {
 namespace {
 
+using R = CommandResult;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
@@ -61,38 +62,39 @@ TEST_F(VarTablesTest, EraseVarsByNameOrPattern) {
     struct Case {
         const char* name;
         const wchar_t* line;
-        int result;
+        CommandResult result;
         Names locals;
         Names users;
         std::vector<std::wstring> messages;
     };
     const Names allUsers{L"data", L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"};
     const Case cases[] = {
-        {"CommaList", L"eraseVars loc, data, tg", 0, {L"tmp_l"},
+        {"CommaList", L"eraseVars loc, data, tg", R::success, {L"tmp_l"},
          {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tmp_x", L"tmp_y"}, {}},
-        {"NameAfterATokenWithoutCommaIsNotRead", L"eraseVars data glob", 0, {L"loc", L"tmp_l"},
+        {"NameAfterATokenWithoutCommaIsNotRead", L"eraseVars data glob", R::success, {L"loc", L"tmp_l"},
          {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"}, {}},
-        {"QuotedName", L"eraseVars \"glob\"", 0, {L"loc", L"tmp_l"},
+        {"QuotedName", L"eraseVars \"glob\"", R::success, {L"loc", L"tmp_l"},
          {L"data", L"fixed", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"}, {}},
-        {"UnknownNameIsNoError", L"eraseVars nosuch", 0, {L"loc", L"tmp_l"}, allUsers, {}},
-        {"WholeNameMatches", L"eraseVars2 tmp_.*", 0, {L"loc"}, {L"data", L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg"},
+        {"UnknownNameIsNoError", L"eraseVars nosuch", R::success, {L"loc", L"tmp_l"}, allUsers, {}},
+        {"WholeNameMatches", L"eraseVars2 tmp_.*", R::success, {L"loc"},
+         {L"data", L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg"},
          {}},
-        {"PatternList", L"eraseVars2 tmp_x, \"(tg|data)\"", 0, {L"loc", L"tmp_l"},
+        {"PatternList", L"eraseVars2 tmp_x, \"(tg|data)\"", R::success, {L"loc", L"tmp_l"},
          {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tmp_y"}, {}},
-        {"BadPattern", L"eraseVars2 tmp_[", 15, {L"loc", L"tmp_l"}, allUsers,
+        {"BadPattern", L"eraseVars2 tmp_[", R::invalid_tokens, {L"loc", L"tmp_l"}, allUsers,
          {L"invalid regex: 'tmp_['", L"[getObjsWithNameRegex] regex error: tmp_[",
           L"Command: eraseVars error. invalid tokens: eraseVars2 tmp_["}},
-        {"SystemVariableStays", L"eraseVars data, sys, glob", 12, {L"loc", L"tmp_l"},
+        {"SystemVariableStays", L"eraseVars data, sys, glob", R::failed, {L"loc", L"tmp_l"},
          {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"},
          {L"cannot delete var: 'sys' with range: 'SYSTEM'"}},
-        {"NonModifiableStays", L"eraseVars fixed", 12, {L"loc", L"tmp_l"}, allUsers,
+        {"NonModifiableStays", L"eraseVars fixed", R::failed, {L"loc", L"tmp_l"}, allUsers,
          {L"cannot delete var: 'fixed' with range: 'SYSTEM_NON_MODIFIABLE'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FillTables();
         Mgr().SetParserIndex(0);
-        EXPECT_EQ(Run(c.line), CommandResult{c.result});
+        EXPECT_EQ(Run(c.line), c.result);
         EXPECT_EQ(LocalNames(), c.locals);
         EXPECT_EQ(UserNames(), c.users);
         EXPECT_EQ(Messages(), c.messages);
@@ -130,23 +132,23 @@ TEST_F(VarTablesTest, EraseAndClearKeepEarlierLines) {
 TEST_F(VarTablesTest, ClearVarsKeepsWhatItsLevelKeeps) {
     struct Case {
         const wchar_t* line;
-        int result;
+        CommandResult result;
         Names users;
     };
     const Names untouched{L"data", L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"};
     const Case cases[] = {
-        {L"clearVars", 0, {L"glob", L"sys"}},
-        {L"clearVars 0", 0, {L"glob", L"sys"}},
-        {L"clearVars x", 0, {L"glob", L"sys"}},
-        {L"clearVars 1", 0, {L"glob", L"sys"}},
-        {L"clearVars 2", 0, {L"sys"}},
-        {L"clearVars 5", 0, {}},
-        {L"clearVars -1", 0, {}},
+        {L"clearVars", R::success, {L"glob", L"sys"}},
+        {L"clearVars 0", R::success, {L"glob", L"sys"}},
+        {L"clearVars x", R::success, {L"glob", L"sys"}},
+        {L"clearVars 1", R::success, {L"glob", L"sys"}},
+        {L"clearVars 2", R::success, {L"sys"}},
+        {L"clearVars 5", R::success, {}},
+        {L"clearVars -1", R::success, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         FillTables();
-        EXPECT_EQ(Run(c.line), CommandResult{c.result});
+        EXPECT_EQ(Run(c.line), c.result);
         EXPECT_THAT(LocalNames(), IsEmpty());
         EXPECT_EQ(UserNames(), c.users);
     }
@@ -156,7 +158,7 @@ TEST_F(VarTablesTest, ClearVarsLevelsNeedPlayMode) {
     runner.reset();
     Begin(Editor());
     FillTables();
-    EXPECT_EQ(Run(L"clearVars 1"), CommandResult{9});
+    EXPECT_EQ(Run(L"clearVars 1"), CommandResult::app_mode_only);
     EXPECT_EQ(LocalNames(), (Names{L"loc", L"tmp_l"}));
     EXPECT_EQ(UserNames().size(), 8u);
     EXPECT_EQ(Run(L"clearVars"), CommandResult::success);
@@ -195,14 +197,15 @@ bool SetImmutable(const std::string& path, bool on) {
 
 // A file that cannot be removed is reported; the others are removed all the same.
 TEST_F(VarTablesTest, ClearVarsRemovesWhatItCanAndReportsTheRest) {
-    for (const char* name : {"a.mcdat", "b.mcdat", "c.mcdat"}) project.Write(std::string("SaveData/") + name, "x", kWrite);
+    for (const char* name : {"a.mcdat", "b.mcdat", "c.mcdat"}) project.Write(std::string("SaveData/") + name, "x",
+     kWrite);
     FillTables();
     const std::string stuck = project.Path("SaveData/b.mcdat", kWrite);
     if (!SetImmutable(stuck, true)) GTEST_SKIP() << "the file system cannot keep a file from being removed";
     const CommandResult result = Run(L"clearVars 1");
     SetImmutable(stuck, false);
 
-    EXPECT_EQ(result, CommandResult{12});
+    EXPECT_EQ(result, CommandResult::failed);
     EXPECT_THAT(Messages(), ElementsAre(L"could not remove: '" + NHelper::utf8ToWide(stuck) + L"'"));
     EXPECT_THAT(project.List(kWrite), testing::IsSupersetOf({"SaveData/b.mcdat"}));
     EXPECT_FALSE(project.Exists("SaveData/a.mcdat", kWrite));
@@ -246,11 +249,11 @@ TEST_F(VarTablesTest, SaveGlobalVarsRecordsWithoutWriting) {
 }
 
 TEST_F(VarTablesTest, DeprecatedAndPlayModeOnlyCommands) {
-    EXPECT_EQ(Run(L"clearVarContents a"), CommandResult{14});
+    EXPECT_EQ(Run(L"clearVarContents a"), CommandResult::deprecated);
     runner.reset();
     Begin(Editor());
-    EXPECT_EQ(Run(L"saveGlobalVars"), CommandResult{8});
-    EXPECT_EQ(Run(L"saveSystemVars"), CommandResult{8});
+    EXPECT_EQ(Run(L"saveGlobalVars"), CommandResult::play_mode_only);
+    EXPECT_EQ(Run(L"saveSystemVars"), CommandResult::play_mode_only);
 }
 
 class SaveSystemVarsTest : public VarTablesTest {
@@ -311,7 +314,7 @@ TEST_F(SaveSystemVarsTest, SettingsThatDoNotLoadAreNeverOverwritten) {
     project.Write("Config/settings.xml", "<Vantrelle><GameSettings", kWrite);
     project.Write("Config/settings.xml", "<broken", TempProject::Where::project);
     NHelperXML::ForgetRememberedAnswers();
-    EXPECT_EQ(Run(L"saveSystemVars"), CommandResult{12});
+    EXPECT_EQ(Run(L"saveSystemVars"), CommandResult::failed);
     EXPECT_EQ(Written(), "<Vantrelle><GameSettings");
     EXPECT_THAT(runner->FailedChecks(), testing::Contains(testing::HasSubstr("FAILED CHECK: LoadConfigFile(config)")));
 }

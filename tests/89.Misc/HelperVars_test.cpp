@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { CoreMgr::Destroy(); }
 
-    HostApp _app{2};
+    HostApp _app{RunMode::editor};
     test::MainParserLine line;
     test::LogCapture capture;
 };

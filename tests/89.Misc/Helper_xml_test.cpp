@@ -151,11 +151,11 @@ TEST_F(XmlTest, StoredNames) {
 TEST_F(XmlTest, HostRunModeThreeUsesTheTestGlobalDataFile) {
     struct Case {
         const char* name;
-        std::int32_t runMode;
+        RunMode runMode;
         const wchar_t* path;
     } const cases[] = {
-        {"Application", 1, L"/savedata/global0.xml"},
-        {"NoManagers", 3, L"/savedata/test_global0.xml"},
+        {"Application", RunMode::application, L"/savedata/global0.xml"},
+        {"NoManagers", RunMode::no_managers, L"/savedata/test_global0.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

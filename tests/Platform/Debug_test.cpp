@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -9,10 +14,38 @@
 namespace tdl::platform {
 namespace {
 
-TEST(Debugger, NotAttachedUnderTheTestRunnerAndBreakDoesNothing) {
+volatile std::sig_atomic_t g_traps = 0;
+
+TEST(Debugger, WithoutADebuggerBreakRaisesNothing) {
     if (IsDebuggerAttached()) GTEST_SKIP() << "running under a debugger";
-    BreakIfDebuggerAttached();  // must not raise SIGTRAP
-    SUCCEED();
+    g_traps = 0;
+    const auto previous = std::signal(SIGTRAP, [](int) { g_traps = g_traps + 1; });
+    BreakIfDebuggerAttached();
+    std::signal(SIGTRAP, previous);
+    EXPECT_EQ(g_traps, 0);
+}
+
+// A child that asks to be traced has its parent as its debugger: it sees one attached, and
+// its break stops it with SIGTRAP for the parent to continue.
+TEST(Debugger, UnderATracerBreakStopsWithATrap) {
+    enum ChildExit { kRanOn = 3, kSawNoDebugger = 4, kTraceRefused = 5 };
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kTraceRefused);
+        if (!IsDebuggerAttached()) _exit(kSawNoDebugger);
+        BreakIfDebuggerAttached();
+        _exit(kRanOn);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kTraceRefused) GTEST_SKIP() << "tracing is not permitted here";
+    ASSERT_TRUE(WIFSTOPPED(status)) << "child exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WSTOPSIG(status), SIGTRAP);
+    ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);  // continue without the signal
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kRanOn);
 }
 
 TEST(OutputChannel, LineSeparatesValuesWithBlanksAndEndsTheLine) {

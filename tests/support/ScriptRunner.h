@@ -39,7 +39,7 @@ class ScriptRunner {
 public:
     struct Options {
         bool gameplay = true;           // play mode; false runs as the editor reads scripts
-        std::int32_t runMode = 1;       // the core's run mode (1 application, 2 editor, 3 no managers)
+        RunMode runMode = RunMode::application;  // the core's run mode
         double frameMs = 1000.0 / 60.0; // the time one StepFrames frame takes
         std::wstring lang = L"eng";
         std::string commandFile;        // command-file XML; empty for one that renames nothing

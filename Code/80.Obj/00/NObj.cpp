@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -28,7 +30,18 @@ bool NameMatches(const tstring& name, const tstring& pattern) {
     return !pattern.empty() && NHelper::regexSearch(name, pattern);
 }
 
+constexpr EnumName kRunStateNames[] = {
+    {0, "alive"},
+    {1, "destroyed"},
+    {2, "destroyed_in_gameplay"},
+    {3, "not_created"},
+};
+
 }  // namespace
+
+std::string ToString(NRunState value) {
+    return EnumText("NRunState", kRunStateNames, static_cast<std::int64_t>(value));
+}
 
 NObj::NObj(const NType& type, const tstring& name)
     : _name(name), _ntype(type), _runState(NRunState::not_created) {

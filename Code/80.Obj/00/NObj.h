@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "80.Obj/00/LineTrackVar.h"
 #include "80.Obj/00/NState_Abstract.h"
 #include "80.Obj/00/NType.h"
+#include "90.Utility/Enum/EnumText.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -21,6 +23,9 @@ enum class NRunState : std::uint32_t {
     destroyed_in_gameplay = 2,  // final: the object manager buries it
     not_created = 3,            // at lines before the object's creation
 };
+
+// "NRunState::alive"; a number without a name prints as "NRunState(4)".
+std::string ToString(NRunState value);
 
 constexpr bool is_terminated_state(NRunState state) {
     return static_cast<std::uint32_t>(state) - 1u < 2u;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "90.Utility/Enum/EnumText.h"
 
 namespace tdl {
 
@@ -50,5 +53,8 @@ enum class NType : std::uint8_t {
     sysSkybox = 40,
     variable = 41,
 };
+
+// "NType::cg"; a number without a name prints as "NType(42)".
+std::string ToString(NType value);
 
 }  // namespace tdl

@@ -2,6 +2,6 @@
 
 namespace tdl::NCommands {
 
-CommandResult Execute_notImplemented(const ParseInfo&) { return CommandResult{13}; }
+CommandResult Execute_notImplemented(const ParseInfo&) { return CommandResult::not_implemented; }
 
 }  // namespace tdl::NCommands

@@ -31,7 +31,7 @@ CommandResult ReportUnmatchedLine(const ParseInfo& info) {
     bool isError = true;
     if (CoreHelper::SysVars_Exists()) isError = CoreHelper::SysVars().errorOnNoCommandMatch.getCurVal(true);
     LogOrPrint(fmt::format(L"unmatched line: '{}'", info.line), isError ? LOG_ERROR : LOG_WARNING);
-    return isError ? CommandResult{16} : CommandResult::success;
+    return isError ? CommandResult::unmatched_line : CommandResult::success;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/CommandMgr/ParseType.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -25,8 +26,7 @@ struct ParseInfo {
     tstring line_non_parsed;
     // Token 0 is the command word as written (suffix included); the arguments follow.
     std::vector<tstring> tokens;
-    // 0: a line the parser reads from its own script; 1: any other source.
-    std::int32_t parse_type = 0;
+    ParseType parse_type = ParseType::own_script;
     // The parser on whose behalf the line runs; -1 for none.
     std::int32_t source_parser_unique_id = -1;
     // That parser, held weakly: a parser that has gone since is no source any more.

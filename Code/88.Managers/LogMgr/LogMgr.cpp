@@ -138,7 +138,7 @@ void CLogMgr::Init(const tstring& path) {
     Log(fmt::format(L"filepath: {} \n\n", path), LOG_INFO, false);
     RedirectLibraryOutput();
     Log(fmt::format(L"Core Version: {}", NHelper::utf8ToWide(CoreHelper::CoreVersion())), LOG_INFO, false);
-    Log(fmt::format(L"Engine Usage: {}", CoreHelper::CoreVars().runMode), LOG_INFO, false);
+    Log(fmt::format(L"Engine Usage: {}", static_cast<int>(CoreHelper::CoreVars().runMode)), LOG_INFO, false);
 }
 
 CLogMgr::~CLogMgr() {
@@ -227,14 +227,14 @@ void CLogMgr::WriteExternText(const std::string& capture, int kind, const EntryF
 void CLogMgr::WriteEntry(int kind, const tstring& text, const EntryFilter& filter) {
     platform::WriteDebuggerOutput(text);
     if (!_active) return;
-    if (filter.runMode == 3 || kind == LOG_DEBUGGER) return;
+    if (filter.runMode == RunMode::no_managers || kind == LOG_DEBUGGER) return;
     if (!_logDuringSkip && filter.gameplaymode && filter.skippingText && kind != LOG_ERROR) return;
     if (_logFile.good()) {
         const std::string bytes = ToFileText(text);
         _logFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         _logFile.flush();
     }
-    if (filter.runMode == 1) return;
+    if (filter.runMode == RunMode::application) return;
     std::lock_guard lock(_messageMutex);
     _logText += text;
 }
@@ -265,7 +265,7 @@ void CLogMgr::ClearRemainingLogs() {
 }
 
 void CLogMgr::QueueErrorMessage(const tstring& text, const EntryFilter& filter) {
-    if (filter.runMode == 0) return;
+    if (filter.runMode == RunMode::before_init) return;
     std::lock_guard lock(_messageMutex);
     _errorMessages.push_back(text);
     if (CoreHelper::IsCoreThread()) ShowQueuedErrorMessages();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "00.Core/RunMode.h"
 #include "90.Utility/Foundation/ConcurrentQueue.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/Singleton/Singleton.h"
@@ -65,7 +66,7 @@ protected:
     // What decides where an entry goes, read on the calling thread when it is queued so
     // that the writer thread never reads the core's state.
     struct EntryFilter {
-        std::int32_t runMode = 0;
+        RunMode runMode = RunMode::before_init;
         bool gameplaymode = true;
         bool skippingText = false;
     };
@@ -95,7 +96,7 @@ private:
     void ShowQueuedErrorMessages();
 
     // The last filter values seen on the core thread, for entries queued elsewhere.
-    std::atomic<std::int32_t> _publishedRunMode{0};
+    std::atomic<RunMode> _publishedRunMode{RunMode::before_init};
     std::atomic<bool> _publishedGameplay{true};
     std::atomic<bool> _publishedSkipping{false};
 };

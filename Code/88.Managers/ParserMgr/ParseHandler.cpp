@@ -62,24 +62,24 @@ Parser* ParserForLine(Parser* owner) {
 
 }  // namespace
 
-ParseHandler::ParseHandler(tstring line_, int parse_type_) : line(std::move(line_)), parse_type(parse_type_) {}
+ParseHandler::ParseHandler(tstring line_, ParseType parse_type_) : line(std::move(line_)), parse_type(parse_type_) {}
 
 ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
-    : source_text(fmt::format(L"obj: '{}'", obj_name)), line(std::move(line_)), parse_type(1) {}
+    : source_text(fmt::format(L"obj: '{}'", obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {}
 
 CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result) {
     // Keeps the parsers alive should a command of the line load a save.
     const CParserMgr::InUse inUse;
-    LogClock clock(fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, parse_type), 0.5f);
+    LogClock clock(fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, static_cast<int>(parse_type)), 0.5f);
     tstring& current = CurParsePosition::Line();
     current = line;
     CurParsePosition::Source() = source_text;
     if (!current.empty() && current.front() == L'\uFEFF') current.erase(0, 1);
 
-    if (prev_result == CommandResult{4}) {
+    if (prev_result == CommandResult::in_block_comment) {
         current = NHelper::trim(current);
         const bool closes = current.size() >= 2 && current.ends_with(L"*/");
-        return closes ? CommandResult::success : CommandResult{4};
+        return closes ? CommandResult::success : CommandResult::in_block_comment;
     }
 
     Parser* owner = ParserWithId(unique_id);
@@ -100,7 +100,7 @@ CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_r
     current = ExpandBraces(current);
     ParseInfo info;
     info.line = NHelper::trimStart(current);
-    info.parse_type = 0;
+    info.parse_type = ParseType::own_script;
     info.line_already_read = line_already_read;
     info.prev_result = prev_result;
     parser->run_info.continue_parsing_command_index.reset();
@@ -128,28 +128,29 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     }
     if (NHelper::trim(current).empty()) {
         if (parser) parser->run_info.continue_parsing_command_index.reset();
-        return CommandResult{1};
+        return CommandResult::nothing_executed;
     }
 
     const std::vector<tstring> commands = SplitCommands(current);
     const int count = static_cast<int>(commands.size());
     int start = 0;
-    if (parse_type == 0 && parser && parser->run_info.continue_parsing_command_index) {
+    if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {
         start = *parser->run_info.continue_parsing_command_index;
-        if (!TDL_CHECK_AS_IN(start >= 0, "start_parsing_command_index >= 0", "ParseLine_Actual")) return CommandResult{17};
+        if (!TDL_CHECK_AS_IN(start >= 0, "start_parsing_command_index >= 0", "ParseLine_Actual"))
+            return CommandResult::invalid_continuation;
     }
 
     CommandResult result = CommandResult::success;
     if (start >= count) {
-        if (parse_type == 0 && parser) parser->run_info.continue_parsing_command_index.reset();
+        if (parse_type == ParseType::own_script && parser) parser->run_info.continue_parsing_command_index.reset();
     }
     CommandResult previous = prev_result;
     for (int index = start; index < count; ++index) {
         tstring command = commands[static_cast<std::size_t>(index)];
         if (!command.empty() && command.front() == L'.') {
-            if (parse_type == 1) {
+            if (parse_type == ParseType::other_source) {
                 LogOrPrint(tstring(L"sync command cannot be from non-script source"), LOG_ERROR);
-                return CommandResult{12};
+                return CommandResult::failed;
             }
             command.erase(0, 1);
             if (parser) std::ignore = parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
@@ -205,9 +206,9 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
 }
 
 bool ParseHandler::UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const {
-    if (parse_type != 0 || !parser) return false;
+    if (parse_type != ParseType::own_script || !parser) return false;
     auto& resume = parser->run_info.continue_parsing_command_index;
-    if (result == CommandResult{18} || result == CommandResult{19}) {
+    if (result == CommandResult::retry || result == CommandResult::wait_threaded_fetch) {
         resume = index;
         return true;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/CommandMgr/ParseType.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "90.Utility/tstring.h"
 
@@ -37,7 +38,7 @@ public:
     };
 
     // A line read by a parser (parse type 0) or from elsewhere (1).
-    ParseHandler(tstring line, int parse_type);
+    ParseHandler(tstring line, ParseType parse_type);
     // A command line stored by the object named `obj_name`.
     ParseHandler(const tstring& obj_name, tstring line);
 
@@ -101,7 +102,7 @@ public:
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;
-    int parse_type = 1;
+    ParseType parse_type = ParseType::other_source;
     bool line_already_read = false;
     bool is_event = false;
 

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <array>
 #include <memory>
+#include <string_view>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
@@ -53,7 +53,7 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
     if (handler.line.empty()) return;
     std::shared_ptr<EventRunningHold> hold;
     if (withEventFlag && handler.is_event) hold = std::make_shared<EventRunningHold>();
-    handler.parse_type = 1;
+    handler.parse_type = ParseType::other_source;
     tstring name = handler.line;
     auto body = [moved = std::move(handler), unique_id, hold]() mutable {
         moved.ParseLine_Actual(unique_id, true, CommandResult::success);
@@ -64,7 +64,7 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
     CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
     if (core) {
         EventFunction ef;
-        ef.kind = 5;
+        ef.kind = EventKind::command_line;
         ef.name = std::move(name);
         ef.body = std::move(body);
         core->PushEventFunction(ef, pushMode);
@@ -142,43 +142,13 @@ Parser* ParseHandler::GetParserOfParseInfo(const ParseInfo& source) {
 }
 
 tstring ParseHandler::ParserStateToString(ParserState state) {
-    // Indexed by value; empty names are the values without one.
-    static constexpr std::array<const wchar_t*, 30> kNames = {
-        L"FORBID_READ",
-        L"PARSE_CONT",
-        L"PARSE_FIN",
-        L"PARSE_SCRIPT_FIN",
-        L"PARSE_FIN_MAYBE_INFINITE_LOOP",
-        L"PARSE_CUT_TEXT_OVERFLOW",
-        L"TRY_WAIT_CMDFIN",
-        L"",
-        L"",
-        L"WAIT_TIME",
-        L"WAIT_CMDFIN",
-        L"WAIT_EXTERNAL_SCRIPT_FINISH",
-        L"WAIT_BTNSEL",
-        L"WAIT_TWEEN_FINISH",
-        L"WAIT_ANIMATION_FINISH",
-        L"WAIT_OBJECT_DESTRUCTION",
-        L"WAIT_MSGBOXSEL",
-        L"WAIT_TEXTDISPLAYFIN",
-        L"WAIT_MOVIEFIN",
-        L"WAIT_MOVIEFIN_FREE",
-        L"WAIT_TEXTINPUT",
-        L"WAIT_CORE_UPDATE",
-        L"WAIT_ASYNC_RESOURCE_FETCH",
-        L"WAIT_THREADED_RESOURCE_FETCH",
-        L"WAIT_PREVENTCONTINUEREAD",
-        L"WAIT_PARSE_EVENT",
-        L"",
-        L"",
-        L"PARALLEL_SCRIPT_YIELD",
-        L"ENGINE_STATE_YIELD",
-    };
-    static_assert(kNames.size() == static_cast<std::size_t>(ParserState::ENGINE_STATE_YIELD) + 1);
-    const auto value = static_cast<std::size_t>(state);
-    if (value < kNames.size() && kNames[value][0] != L'\0') return kNames[value];
-    return fmt::format(L"INVALID: {}", value);
+    // WAIT_STATE_UPDATE has no printed name of its own: it logs as a number, as every
+    // number without a name does.
+    const std::string_view name = ParserStateName(state);
+    if (name.empty() || state == ParserState::WAIT_STATE_UPDATE) {
+        return fmt::format(L"INVALID: {}", static_cast<std::size_t>(state));
+    }
+    return tstring(name.begin(), name.end());
 }
 
 }  // namespace tdl

@@ -144,7 +144,7 @@ bool CParserMgr::Init(SysVars& sysvars, const tstring& initial_script) {
     if (!TDL_CHECK(_parserDeque.empty())) return false;
     WireVariableSources();
     const NFilepath path = NFilepath::CreateFromScriptPath(L"Scripts/", initial_script);
-    std::shared_ptr<Parser> parser = Parser::Create(path.GetText(), path, 1);
+    std::shared_ptr<Parser> parser = Parser::Create(path.GetText(), path, ScriptType::base);
     if (!parser) {
         LogOrPrint(fmt::format(L"main parser could not be created. filepath: '{}'", path.GetText()), LOG_ERROR);
         return false;

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "90.Utility/Enum/EnumText.h"
 
 namespace tdl {
 
 // Why a parser reads or does not read. 8 to 29 are the waits and yields that may not be
 // requested over one another; 8 to 27 are the waits proper, which stop the reading loop and
 // reset the manager's line counter. 7, 8 and 27 are never used; 26 has no printed name and
-// logs as "INVALID: 26". ORDER: ParseHandler::ParserStateToString.
+// logs as "INVALID: 26". ORDER: the name table in ParserState.cpp.
 enum class ParserState : std::uint8_t {
     FORBID_READ = 0,
     PARSE_CONT = 1,
@@ -47,5 +51,10 @@ constexpr bool IsWaitOrYieldState(ParserState state) {
 constexpr bool IsWaitState(ParserState state) {
     return static_cast<int>(state) >= 8 && static_cast<int>(state) <= 27;
 }
+
+// The bare name, as the state logs ("WAIT_TIME"); empty for a number without a name.
+std::string_view ParserStateName(ParserState state);
+// "ParserState::WAIT_TIME"; a number without a name prints as "ParserState(8)".
+std::string ToString(ParserState state);
 
 }  // namespace tdl

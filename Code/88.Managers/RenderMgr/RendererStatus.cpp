@@ -11,10 +11,6 @@
 
 namespace tdl {
 
-namespace {
-constexpr std::int32_t kNoManagersRunMode = 3;
-}
-
 bool CECORE_CHECK_RENDERER_STATUS_IMPL(const char* file, int line) {
     bool clean = true;
     for (const platform::gl::GlError error : platform::gl::DrainGlErrors()) {
@@ -33,7 +29,7 @@ bool CECORE_CHECK_RENDERER_STATUS_IMPL(const char* file, int line) {
 
 void CheckRendererStatus(const char* file, int line) {
     const CoreState* core = CoreState::Current();
-    if (core && core->App() && core->App()->RunMode() == kNoManagersRunMode) {
+    if (core && core->App() && core->App()->RunMode() == RunMode::no_managers) {
         CECORE_CHECK_RENDERER_STATUS_IMPL(file, line);
     }
 }

@@ -11,12 +11,11 @@ namespace tdl {
 namespace {
 
 constexpr int kCloseRequest = 1;
-constexpr int kApplicationRunMode = 1;
 
 // The event's command line runs as a line of the base parser (queued in play mode), with
 // `source` as the location that what it creates records.
 void DispatchOnBaseParser(const tstring& source, const tstring& commandLine) {
-    ParseHandler handler(commandLine, 1);
+    ParseHandler handler(commandLine, ParseType::other_source);
     handler.source_text = source;
     handler.is_event = true;
     ParseHandler::DispatchLineOnBaseParser(handler);
@@ -30,7 +29,7 @@ void CVNLayerMgr::ProcessSystemEvents() {
     while (!sysEventQueue.empty()) {
         const int code = sysEventQueue.front();
         sysEventQueue.pop_front();
-        if (code != kCloseRequest || CoreHelper::CoreVars().runMode != kApplicationRunMode) continue;
+        if (code != kCloseRequest || CoreHelper::CoreVars().runMode != RunMode::application) continue;
         // The system-range variables reach the project settings before anything may end.
         CCommandMgr::RunWithAnEmptyLine(&CommandTable::saveSystemVars);
         if (TriggerEvent(L"close_signal", 1)) return;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "90.Utility/Enum/EnumText.h"
 
 namespace tdl::Calc {
 
 // The kind of an expression token. The numbers are stored in saved values (the `type`
-// attribute), so they never change; 21 to 24, 41 and 42 are unused.
+// attribute), so they never change; 21 to 24, 41 and 42 are unused. ORDER: the name
+// table in TokenType.cpp.
 enum class TokenType : std::int32_t {
     UNDEFINED = 0,
     INVALID = 1,
@@ -50,6 +54,10 @@ enum class TokenType : std::int32_t {
     BTRUE = 46,
     BFALSE = 47,
 };
+
+// "TokenType::STRING"; a number without a name prints as "TokenType(21)".
+std::string ToString(TokenType type);
+using tdl::PrintTo;
 
 constexpr std::int32_t ToInt(TokenType t) { return static_cast<std::int32_t>(t); }
 

@@ -1,5 +1,8 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "88.Managers/VarParserMgr/VarNameRules.h"
@@ -12,20 +15,22 @@ namespace tdl {
 namespace {
 constexpr const char* kBoolCheck =
     "value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE)";
-}
+
+constexpr EnumName kRangeNames[] = {
+    {0, "TEMP_LOCAL"}, {1, "TEMP_GLOBAL"}, {2, "DATA"}, {3, "GLOBAL"}, {4, "SYSTEM"}, {5, "SYSTEM_NON_MODIFIABLE"},
+};
+}  // namespace
 
 tstring GetVNVarRangeString(VNVarRange range) {
-    switch (range) {
-        case VNVarRange::TEMP_LOCAL: return L"TEMP_LOCAL";
-        case VNVarRange::TEMP_GLOBAL: return L"TEMP_GLOBAL";
-        case VNVarRange::DATA: return L"DATA";
-        case VNVarRange::GLOBAL: return L"GLOBAL";
-        case VNVarRange::SYSTEM: return L"SYSTEM";
-        case VNVarRange::SYSTEM_NON_MODIFIABLE: return L"SYSTEM_NON_MODIFIABLE";
+    const std::string_view name = FindEnumName(kRangeNames, static_cast<std::int64_t>(range));
+    if (name.empty()) {
+        TDL_CHECK(false);
+        return L"undefined";
     }
-    TDL_CHECK(false);
-    return L"undefined";
+    return tstring(name.begin(), name.end());
 }
+
+std::string ToString(VNVarRange value) { return EnumText("VNVarRange", kRangeNames, static_cast<std::int64_t>(value)); }
 
 bool IsValidVarName(const tstring& name) {
     if (name.empty()) return false;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "88.Managers/VarParserMgr/Token.h"
+#include "90.Utility/Enum/EnumText.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -21,6 +23,9 @@ enum class VNVarRange : std::uint8_t {
     SYSTEM = 4,
     SYSTEM_NON_MODIFIABLE = 5,
 };
+
+// "VNVarRange::SYSTEM"; a number without a name prints as "VNVarRange(6)".
+std::string ToString(VNVarRange value);
 
 // "TEMP_LOCAL", ...; "undefined" (after a failed check) for any other value.
 tstring GetVNVarRangeString(VNVarRange range);

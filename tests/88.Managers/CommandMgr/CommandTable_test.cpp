@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
-#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "89.Misc/Helper.h"
 #include "support/LogCapture.h"
 
 namespace tdl {
@@ -21,19 +24,6 @@ protected:
     CCommandMgr& Mgr() { return CCommandMgr::GetInstance(); }
     CCommandMgr::Data& Data() { return Mgr()._data; }
 
-    // The command that takes a line the way the dispatch finds it: the exact command word,
-    // or else a prefix command. Null when no command takes it.
-    std::shared_ptr<NCommand> CommandOf(const std::wstring& line) {
-        const auto tokens = ParseHandler::Tokenize(line, {});
-        if (tokens.empty()) return nullptr;
-        if (const auto found = Data().commandTokenMap.find(tokens[0]); found != Data().commandTokenMap.end()) {
-            return found->second->checkCommandMatch(tokens) ? found->second : nullptr;
-        }
-        for (const auto& [name, command] : Data().prefixCommandMap) {
-            if (command->checkCommandMatch(tokens)) return command;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(CommandTableTest, HoldsEveryCommandOnceWithThePartsCounts) {
@@ -74,7 +64,8 @@ TEST_F(CommandTableTest, MembersReadByNameElsewhereAreFilled) {
         {&table.bookmark, L"bookmark"}, {&table.blockCommentStart, L"/*"}, {&table.line, L"\""},
         {&table.lineCont, L"-\""},      {&table.macro, L"macro"},          {&table.lua, L"lua"},
         {&table.vif, L"if"},            {&table.elseif, L"elseif"},        {&table.velse, L"else"},
-        {&table.fadeout, L"fadeout"},   {&table.voice, L"voice"},          {&table.textureCreateRect, L"textureCreateRect"},
+        {&table.fadeout, L"fadeout"},   {&table.voice, L"voice"},          {&table.textureCreateRect,
+         L"textureCreateRect"},
         {&table.blockOpen, L"{"},       {&table.blockClose, L"}"},         {&table.endGame, L"endGame"},
     };
     for (const auto& [member, name] : members) {
@@ -118,16 +109,40 @@ const LineCase kLineCases[] = {
     {"UnknownWord", L"nosuchcommand a", nullptr},
 };
 
-class CommandTableLineTest : public CommandTableTest, public testing::WithParamInterface<LineCase> {};
+class CommandTableLineTest : public CommandTableTest, public testing::WithParamInterface<LineCase> {
+protected:
+    // Every command keeps its names, suffixes and bounds but its handler only notes the
+    // command's English name, so the dispatch itself shows which command takes a line.
+    CommandTableLineTest() {
+        std::unordered_map<const NCommand*, std::shared_ptr<NCommand>> probes;
+        for (const auto& [name, command] : Data().commandMap) {
+            const auto probe = [this, english = command->_english_name](const ParseInfo&) {
+                ran.push_back(english);
+                return CommandResult::success;
+            };
+            probes[command.get()] = std::make_shared<NCommand>(command->_english_name, probe, command->_suffixes,
+                                                               command->_min, command->_max, command->_is_prefix);
+        }
+        for (auto* map : {&Data().commandMap, &Data().commandTokenMap, &Data().prefixCommandMap}) {
+            for (auto& [text, command] : *map) command = probes.at(command.get());
+        }
+    }
+
+    std::vector<std::wstring> ran;
+};
 
 TEST_P(CommandTableLineTest, TheLineIsTakenByItsCommandOnly) {
     const LineCase& c = GetParam();
-    const auto command = CommandOf(c.line);
+    test::LogCapture capture;
+    ParseInfo info(c.line);
+    const CommandResult result = ExecuteParseInfo(info);
     if (c.command == nullptr) {
-        EXPECT_EQ(command, nullptr);
+        EXPECT_TRUE(ran.empty()) << "taken by " << testing::PrintToString(ran);
+        EXPECT_EQ(result, CommandResult::unmatched_line);
+        EXPECT_EQ(capture.ErrorChannel(), "unmatched line: '" + NHelper::wideToUtf8(info.line) + "'\n");
     } else {
-        ASSERT_NE(command, nullptr);
-        EXPECT_EQ(command->_english_name, c.command);
+        EXPECT_EQ(ran, std::vector<std::wstring>{c.command});
+        EXPECT_EQ(result, CommandResult::success);
     }
 }
 
@@ -139,7 +154,7 @@ TEST_F(CommandTableTest, EveryHandlerIsThePlaceholderUntilItsSubsystemArrives) {
     ParseInfo info;
     info.line = L"bg0 name image.png";
     info.tokens = {L"bg0", L"name", L"image.png"};
-    EXPECT_EQ(Mgr().Commands()->bg->try_ExecuteCommand(info), std::make_pair(true, CommandResult{13}));
+    EXPECT_EQ(Mgr().Commands()->bg->try_ExecuteCommand(info), std::make_pair(true, CommandResult::not_implemented));
     EXPECT_EQ(capture.ErrorChannel(), "Command: bg is not_implemented.\n");
 }
 

@@ -11,6 +11,7 @@
 namespace tdl {
 namespace {
 
+using R = CommandResult;
 using Tokens = std::vector<std::wstring>;
 
 Tokens WordAndArgs(const std::wstring& word, int tokenCount) {
@@ -159,28 +160,29 @@ TEST_F(CommandTest, RegistrationWithoutAManagerFailsAndLeavesTheMemberEmpty) {
 
 struct ResultCase {
     const char* name;
-    int result;
+    CommandResult result;
     std::string debugChannel;  // information
     std::string errorChannel;  // errors
 };
 
 const ResultCase kResultCases[] = {
-    {"Success", 0, "", ""},
-    {"NothingExecuted", 1, "", ""},
-    {"IfChainClosed", 2, "", ""},
-    {"Skipped", 5, "", ""},
-    {"FailedAssumingHandled", 7, "Command: haikei failed. assuming handled\n", ""},
-    {"PlayModeOnly", 8, "Command: haikei only works in play mode.\n", ""},
-    {"AppModeOnly", 9, "Command: haikei only works in app mode\n", ""},
-    {"ScriptOnly", 10,
+    {"Success", R::success, "", ""},
+    {"NothingExecuted", R::nothing_executed, "", ""},
+    {"IfChainClosed", R::chain_closed, "", ""},
+    {"Skipped", R::skipped, "", ""},
+    {"FailedAssumingHandled", R::failed_assumed_handled, "Command: haikei failed. assuming handled\n", ""},
+    {"PlayModeOnly", R::play_mode_only, "Command: haikei only works in play mode.\n", ""},
+    {"AppModeOnly", R::app_mode_only, "Command: haikei only works in app mode\n", ""},
+    {"ScriptOnly", R::script_only,
      "Command: haikei only works when executed within a script. will fail ex. through key triggers\n", ""},
-    {"InvalidSourceParser", 11, "", "Command: haikei triggered with invalid source_parser_unique_id: 42\n"},
-    {"FailedAndReported", 12, "", ""},
-    {"NotImplemented", 13, "", "Command: haikei is not_implemented.\n"},
-    {"Deprecated", 14, "", "Command: haikei is deprecated.\n"},
-    {"InvalidTokens", 15, "", "Command: haikei error. invalid tokens: haikei a  b\n"},
-    {"Unmatched", 16, "", ""},
-    {"Retry", 18, "", ""},
+    {"InvalidSourceParser", R::invalid_source_parser, "",
+     "Command: haikei triggered with invalid source_parser_unique_id: 42\n"},
+    {"FailedAndReported", R::failed, "", ""},
+    {"NotImplemented", R::not_implemented, "", "Command: haikei is not_implemented.\n"},
+    {"Deprecated", R::deprecated, "", "Command: haikei is deprecated.\n"},
+    {"InvalidTokens", R::invalid_tokens, "", "Command: haikei error. invalid tokens: haikei a  b\n"},
+    {"Unmatched", R::unmatched_line, "", ""},
+    {"Retry", R::retry, "", ""},
 };
 
 class CommandResultTest : public CommandTest, public testing::WithParamInterface<ResultCase> {};
@@ -191,7 +193,7 @@ TEST_P(CommandResultTest, RunsTheHandlerAndLogsItsResultsMessage) {
     const auto bg = Register(L"bg", {L"0"}, 1, -1, 0, [&](const ParseInfo& info) {
         ++calls;
         EXPECT_EQ(info.tokens.front(), L"haikei0");
-        return CommandResult{c.result};
+        return c.result;
     });
     bg->Reset_WithCommandToken(L"haikei");
     ParseInfo info;
@@ -201,7 +203,7 @@ TEST_P(CommandResultTest, RunsTheHandlerAndLogsItsResultsMessage) {
 
     const auto [taken, result] = bg->try_ExecuteCommand(info);
     EXPECT_TRUE(taken);
-    EXPECT_EQ(result, CommandResult{c.result});
+    EXPECT_EQ(result, c.result);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(_capture.DebugChannel(), c.debugChannel);
     EXPECT_EQ(_capture.ErrorChannel(), c.errorChannel);
@@ -238,7 +240,7 @@ TEST_F(CommandTest, AFetchWaitWithoutItsSourceParserIsRefusedAfterTheHandlerRan)
     int calls = 0;
     const auto bg = Register(L"bg", {}, 1, -1, 0, [&](const ParseInfo&) {
         ++calls;
-        return CommandResult{19};
+        return CommandResult::wait_threaded_fetch;
     });
     ParseInfo info;
     info.tokens = {L"bg"};

@@ -86,7 +86,7 @@ TEST(FailedCheck, ChecksAnswerTheirConditionAndBuildTheInfoOnlyForAReport) {
 
 TEST(FailedCheck, WithCoreButNoLogGoesToTheErrorBoxOnly) {
     test::LogCapture capture;
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
     ReportFailedCheck("x", "f.cpp", 1, "Fn", std::string());
     CoreMgr::Destroy();
@@ -113,7 +113,7 @@ TEST(FailedCheck, WithLogButNoCoreIsOnlyLoggedAndKeepsTheEntriesBeforeIt) {
 
 TEST(FailedCheck, WithLogAndCoreShowsTheCheckBoxAndLogs) {
     test::LogCapture capture;
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
     CLogMgr::Create();
     CLogMgr::GetInstance().SetActive(true);

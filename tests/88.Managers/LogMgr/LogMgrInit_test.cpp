@@ -115,11 +115,11 @@ TEST_F(LogMgrInitTest, LogDuringSkipKeepsEverythingWhileTextIsSkipped) {
         {"Off", "", "kept error\r\n"},
         {"On", "1", "skipped info\r\n(warning) skipped warning\r\nkept error\r\n"},
     };
-    HostApp app(2);
+    HostApp app(RunMode::editor);
     CoreMgr::Create(&app);
     CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
     CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
-    CoreHelper::CoreVars().runMode = 2;
+    CoreHelper::CoreVars().runMode = RunMode::editor;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NHelperXML::ForgetRememberedAnswers();

@@ -59,10 +59,10 @@ TEST_F(LogMgrTest, EntryShapes) {
 
 TEST_F(LogMgrTest, RunModeThreeWritesNothingAndRunModeOneKeepsNoCopy) {
     CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
-    CoreHelper::CoreVars().runMode = 3;
+    CoreHelper::CoreVars().runMode = RunMode::no_managers;
     log().Log(L"mode three", LOG_INFO, false);
     EXPECT_EQ(Written(), L"");
-    CoreHelper::CoreVars().runMode = 1;
+    CoreHelper::CoreVars().runMode = RunMode::application;
     CoreHelper::CoreVars().gameplaymode = false;
     log().Log(L"mode one", LOG_INFO, false);
     EXPECT_EQ(Written(), L"");
@@ -78,10 +78,10 @@ TEST_F(LogMgrTest, InactiveDropsEverything) {
 }
 
 TEST_F(LogMgrTest, ErrorsAreShownAtOnceOnTheCoreThreadInGameplay) {
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
     CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
-    CoreHelper::CoreVars().runMode = 1;
+    CoreHelper::CoreVars().runMode = RunMode::application;
     log().Log(L"broken", LOG_ERROR, false);
     CoreMgr::Destroy();
     const auto boxes = capture.MessageBoxes();
@@ -92,10 +92,10 @@ TEST_F(LogMgrTest, ErrorsAreShownAtOnceOnTheCoreThreadInGameplay) {
 // While text is skipped in play only errors reach the log; the switch is read on the core
 // thread when the entry is queued.
 TEST_F(LogMgrTest, SkippingTextKeepsOnlyErrors) {
-    HostApp app(2);
+    HostApp app(RunMode::editor);
     CoreMgr::Create(&app);
     CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
-    CoreHelper::CoreVars().runMode = 2;
+    CoreHelper::CoreVars().runMode = RunMode::editor;
     log().Log(L"no story state yet", LOG_INFO, false);
     CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
     CoreHelper::SysVars().sysTextReadMethod = TextReadMethod::skip;
@@ -184,9 +184,9 @@ TEST_F(LogMgrTest, WaitingAndClearingDropTheEntriesStillQueued) {
 }
 
 TEST_F(LogMgrTest, UpdateShowsErrorsQueuedOffTheCoreThread) {
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app);
-    CoreHelper::CoreVars().runMode = 1;
+    CoreHelper::CoreVars().runMode = RunMode::application;
     const auto errorBoxes = [this] {
         std::vector<std::string> texts;
         for (const auto& [kind, text] : capture.MessageBoxes()) {

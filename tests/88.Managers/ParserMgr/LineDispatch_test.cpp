@@ -5,6 +5,7 @@
 namespace tdl::test {
 namespace {
 
+using R = CommandResult;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -43,7 +44,7 @@ TEST_F(DispatchTest, ParseInfoOfAComposedLine) {
     EXPECT_EQ(info.line, L"note  a \"b c\" // d");
     EXPECT_EQ(info.line_non_parsed, info.line);
     EXPECT_EQ(info.tokens, (std::vector<std::wstring>{L"note", L"a", L"\"b c\""}));
-    EXPECT_EQ(info.parse_type, 0);
+    EXPECT_EQ(info.parse_type, ParseType::own_script);
     EXPECT_EQ(info.source_parser_unique_id, 0);
     EXPECT_FALSE(info.line_already_read);
     EXPECT_EQ(info.prev_result, CommandResult::success);
@@ -52,24 +53,24 @@ TEST_F(DispatchTest, ParseInfoOfAComposedLine) {
 TEST_F(DispatchTest, LinesReachTheirCommandsOrAreReportedUnmatched) {
     struct Case {
         const wchar_t* line;
-        int result;
+        CommandResult result;
         std::vector<std::wstring> messages;
     };
     const Case cases[] = {
-        {L"", 0, {}},
-        {L"   ", 0, {}},
-        {L"note a", 0, {}},
-        {L"zzz 1 2", 16, {L"unmatched line: 'zzz 1 2'"}},
-        {L"script_fin x", 16, {L"unmatched line: 'script_fin x'"}},
-        {L"// only a comment", 16, {L"unmatched line: '// only a comment'"}},
-        {L"\"Hello\"", 13, {L"Command: \" is not_implemented."}},
-        {L"-\"more", 13, {L"Command: -\" is not_implemented."}},
-        {L"/* note", 4, {}},
-        {L"tachie a b c d e", 13, {L"Command: tachie is not_implemented."}},
-        {L"{ a b", 0, {}},
+        {L"", R::success, {}},
+        {L"   ", R::success, {}},
+        {L"note a", R::success, {}},
+        {L"zzz 1 2", R::unmatched_line, {L"unmatched line: 'zzz 1 2'"}},
+        {L"script_fin x", R::unmatched_line, {L"unmatched line: 'script_fin x'"}},
+        {L"// only a comment", R::unmatched_line, {L"unmatched line: '// only a comment'"}},
+        {L"\"Hello\"", R::not_implemented, {L"Command: \" is not_implemented."}},
+        {L"-\"more", R::not_implemented, {L"Command: -\" is not_implemented."}},
+        {L"/* note", R::in_block_comment, {}},
+        {L"tachie a b c d e", R::not_implemented, {L"Command: tachie is not_implemented."}},
+        {L"{ a b", R::success, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Execute(c.line), CommandResult{c.result}) << c.line;
+        EXPECT_EQ(Execute(c.line), c.result) << c.line;
         EXPECT_EQ(Messages(), c.messages) << c.line;
     }
 }
@@ -77,7 +78,7 @@ TEST_F(DispatchTest, LinesReachTheirCommandsOrAreReportedUnmatched) {
 TEST_F(DispatchTest, BlockMarkersNeedARunningSourceParser) {
     ParseInfo info(L"}");
     WithoutSource(info, 4);
-    EXPECT_EQ(ExecuteParseInfo(info), CommandResult{15});
+    EXPECT_EQ(ExecuteParseInfo(info), CommandResult::invalid_tokens);
     EXPECT_THAT(Messages(), ElementsAre(L"Command: } error. invalid tokens: }"));
 }
 
@@ -93,17 +94,17 @@ TEST_F(ParserTestBase, UnmatchedLinesBecomeWarningsAfterTheSettingIsOffAndBackAf
 
     main.run_info.readlineno = 3;
     ParseInfo atThree(L"zzz");
-    EXPECT_EQ(ExecuteParseInfo(atThree), CommandResult{16});
+    EXPECT_EQ(ExecuteParseInfo(atThree), CommandResult::unmatched_line);
     EXPECT_THAT(Messages(), ElementsAre(L"unmatched line: 'zzz'"));
     (void)run;
 }
 
 TEST_F(DispatchTest, FetchResultMakesTheSourceParserWaitAndEndsASyncAttempt) {
-    runner->AddCommand(L"fetch", [](const ParseInfo&) { return CommandResult{19}; });
+    runner->AddCommand(L"fetch", [](const ParseInfo&) { return CommandResult::wait_threaded_fetch; });
     Parser& main = *Mgr().MainParser();
     main._ParserState = ParserState::TRY_WAIT_CMDFIN;
     ParseInfo info(L"fetch");
-    EXPECT_EQ(ExecuteParseInfo(info), CommandResult{19});
+    EXPECT_EQ(ExecuteParseInfo(info), CommandResult::wait_threaded_fetch);
     EXPECT_EQ(main.getParserState(), ParserState::WAIT_THREADED_RESOURCE_FETCH);
 
     main._ParserState = ParserState::TRY_WAIT_CMDFIN;
@@ -113,10 +114,10 @@ TEST_F(DispatchTest, FetchResultMakesTheSourceParserWaitAndEndsASyncAttempt) {
 }
 
 TEST_F(DispatchTest, FetchResultWithoutASourceParserIsNotTaken) {
-    runner->AddCommand(L"fetch", [](const ParseInfo&) { return CommandResult{19}; });
+    runner->AddCommand(L"fetch", [](const ParseInfo&) { return CommandResult::wait_threaded_fetch; });
     ParseInfo info(L"fetch");
     WithoutSource(info, -1);
-    EXPECT_EQ(ExecuteParseInfo(info), CommandResult{16});
+    EXPECT_EQ(ExecuteParseInfo(info), CommandResult::unmatched_line);
     const std::vector<std::string> checks = runner->FailedChecks();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_THAT(checks[0], StartsWith("FAILED CHECK: target_parser \n"));

@@ -6,6 +6,8 @@
 namespace tdl::test {
 namespace {
 
+using P = ParseType;
+using R = CommandResult;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -70,7 +72,7 @@ protected:
         });
     }
 
-    CommandResult Run(const std::wstring& line, int parseType = 1, CommandResult prev = CommandResult::success,
+    CommandResult Run(const std::wstring& line, ParseType parseType = ParseType::other_source, CommandResult prev = CommandResult::success,
                       bool commandMode = true) {
         ParseHandler handler(line, parseType);
         return handler.ParseLine_Actual(0, commandMode, prev);
@@ -82,8 +84,8 @@ protected:
 struct LineCase {
     const char* name;
     std::wstring line;
-    int prev;
-    int result;
+    CommandResult prev;
+    CommandResult result;
     std::vector<std::wstring> notes;
 };
 
@@ -91,28 +93,28 @@ class LineResultTest : public LineTest, public testing::WithParamInterface<LineC
 
 TEST_P(LineResultTest, ExecutesTheCommandsOfTheLine) {
     const LineCase& c = GetParam();
-    EXPECT_EQ(Run(c.line, 1, CommandResult{c.prev}), CommandResult{c.result});
+    EXPECT_EQ(Run(c.line, P::other_source, c.prev), c.result);
     EXPECT_EQ(notes, c.notes);
 }
 
 const LineCase kLines[] = {
-    {"EmptyLine", L"", 0, 1, {}},
-    {"BlankLine", L"  \t ", 0, 1, {}},
-    {"CommentOnlyLine", L"   // note x", 0, 1, {}},
-    {"BlockCommentOpensOnItsOwnLine", L"/* note x */", 0, 4, {}},
-    {"InsideABlockCommentNothingRuns", L"note x", 4, 4, {}},
-    {"LineEndingTheBlockCommentRunsNothing", L"note x */", 4, 0, {}},
-    {"ShortCloseIsNoClose", L" / ", 4, 4, {}},
-    {"TwoCommands", L"note a | note b", 0, 0, {L"a", L"b"}},
-    {"LastCommandGivesTheResult", L"result 7 | note b", 0, 0, {L"b"}},
-    {"ExpressionCommandIsNotDispatched", L"result 5 | (1 + 2)", 0, 5, {}},
-    {"EmptyCommandAtTheEndAnswersZero", L"result 5 | ", 0, 0, {}},
-    {"ByteOrderMarkAndCarriageReturnAreDropped", L"\uFEFFnote a\r", 0, 0, {L"a"}},
-    {"BracesAreExpanded", L"note {{1 + 2}} \"{{4}}\"", 0, 0, {L"3 \"{{4}}\""}},
-    {"CommentAfterTheCommands", L"note a // note b", 0, 0, {L"a"}},
-    {"UrlIsNoLineComment", L"note http://x.y \"a\"// z", 0, 0, {L"http://x.y \"a\"// z"}},
-    {"TildeIsDropped", L"~note a | ~note b", 0, 0, {L"a", L"b"}},
-    {"UnmatchedLine", L"zzz", 0, 16, {}},
+    {"EmptyLine", L"", R::success, R::nothing_executed, {}},
+    {"BlankLine", L"  \t ", R::success, R::nothing_executed, {}},
+    {"CommentOnlyLine", L"   // note x", R::success, R::nothing_executed, {}},
+    {"BlockCommentOpensOnItsOwnLine", L"/* note x */", R::success, R::in_block_comment, {}},
+    {"InsideABlockCommentNothingRuns", L"note x", R::in_block_comment, R::in_block_comment, {}},
+    {"LineEndingTheBlockCommentRunsNothing", L"note x */", R::in_block_comment, R::success, {}},
+    {"ShortCloseIsNoClose", L" / ", R::in_block_comment, R::in_block_comment, {}},
+    {"TwoCommands", L"note a | note b", R::success, R::success, {L"a", L"b"}},
+    {"LastCommandGivesTheResult", L"result 7 | note b", R::success, R::success, {L"b"}},
+    {"ExpressionCommandIsNotDispatched", L"result 5 | (1 + 2)", R::success, R::skipped, {}},
+    {"EmptyCommandAtTheEndAnswersZero", L"result 5 | ", R::success, R::success, {}},
+    {"ByteOrderMarkAndCarriageReturnAreDropped", L"\uFEFFnote a\r", R::success, R::success, {L"a"}},
+    {"BracesAreExpanded", L"note {{1 + 2}} \"{{4}}\"", R::success, R::success, {L"3 \"{{4}}\""}},
+    {"CommentAfterTheCommands", L"note a // note b", R::success, R::success, {L"a"}},
+    {"UrlIsNoLineComment", L"note http://x.y \"a\"// z", R::success, R::success, {L"http://x.y \"a\"// z"}},
+    {"TildeIsDropped", L"~note a | ~note b", R::success, R::success, {L"a", L"b"}},
+    {"UnmatchedLine", L"zzz", R::success, R::unmatched_line, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Line, LineResultTest, testing::ValuesIn(kLines),
@@ -128,40 +130,40 @@ TEST_F(LineTest, VariableTextIsNeverEvaluatedByTheParenthesesStep) {
 }
 
 TEST_F(LineTest, EachCommandGetsTheResultBeforeIt) {
-    Run(L"info | result 7 | info", 1, CommandResult{3});
+    Run(L"info | result 7 | info", P::other_source, CommandResult::chain_open);
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].prev_result, CommandResult{3});
-    EXPECT_EQ(received[1].prev_result, CommandResult{7});
+    EXPECT_EQ(received[0].prev_result, CommandResult::chain_open);
+    EXPECT_EQ(received[1].prev_result, CommandResult::failed_assumed_handled);
 }
 
 TEST_F(LineTest, ParseInfoOfACommand) {
-    Run(L".info (1 + 2) {{3}}", 0);
+    Run(L".info (1 + 2) {{3}}", P::own_script);
     ASSERT_EQ(received.size(), 1u);
     const ParseInfo& info = received[0];
     EXPECT_EQ(info.line, L"info 3 3");
     EXPECT_EQ(info.line_non_parsed, L"info (1 + 2) 3");
     EXPECT_EQ(info.tokens, (std::vector<std::wstring>{L"info", L"3", L"3"}));
-    EXPECT_EQ(info.parse_type, 0);
+    EXPECT_EQ(info.parse_type, ParseType::own_script);
     EXPECT_EQ(info.source_parser_unique_id, 0);
     EXPECT_EQ(ParseHandler::GetCurParseLine(), L"info 3 3");
 }
 
 TEST_F(LineTest, SyncMarkHoldsTheParserWhileItsCommandRuns) {
-    EXPECT_EQ(Run(L".note a | note b", 0), CommandResult::success);
+    EXPECT_EQ(Run(L".note a | note b", P::own_script), CommandResult::success);
     EXPECT_EQ(states, (std::vector<ParserState>{ParserState::TRY_WAIT_CMDFIN, ParserState::PARSE_CONT}));
     EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::PARSE_CONT);
 }
 
 TEST_F(LineTest, SyncMarkFromAnotherSourceIsRefused) {
     Messages();
-    EXPECT_EQ(Run(L"note a | .note b | note c", 1), CommandResult{12});
+    EXPECT_EQ(Run(L"note a | .note b | note c", P::other_source), CommandResult::failed);
     EXPECT_EQ(notes, Pieces{L"a"});
     EXPECT_THAT(Messages(), ElementsAre(L"sync command cannot be from non-script source"));
 }
 
 TEST_F(LineTest, SyncMarkWithoutACommand) {
     Messages();
-    EXPECT_EQ(Run(L"note a | . | note b", 0), CommandResult::success);
+    EXPECT_EQ(Run(L"note a | . | note b", P::own_script), CommandResult::success);
     EXPECT_EQ(notes, (Pieces{L"a", L"b"}));
     EXPECT_THAT(Messages(), ElementsAre(L"command line starts with sync identifier '.' but no command given"));
     EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::PARSE_CONT);
@@ -170,27 +172,27 @@ TEST_F(LineTest, SyncMarkWithoutACommand) {
 TEST_F(LineTest, ContinueIndexOnlyForScriptLines) {
     Parser& main = *Mgr().MainParser();
     main.run_info.continue_parsing_command_index = 1;
-    Run(L"note a | note b", 1);
+    Run(L"note a | note b", P::other_source);
     EXPECT_EQ(notes, (Pieces{L"a", L"b"}));
     EXPECT_EQ(main.run_info.continue_parsing_command_index, 1);
 
     notes.clear();
-    Run(L"note a | note b", 0);
+    Run(L"note a | note b", P::own_script);
     EXPECT_EQ(notes, Pieces{L"b"});
     EXPECT_FALSE(main.run_info.continue_parsing_command_index);
 
     main.run_info.continue_parsing_command_index = 5;
-    EXPECT_EQ(Run(L"note a | note b", 0), CommandResult::success);
+    EXPECT_EQ(Run(L"note a | note b", P::own_script), CommandResult::success);
     EXPECT_FALSE(main.run_info.continue_parsing_command_index);
 
     main.run_info.continue_parsing_command_index = 1;
-    EXPECT_EQ(Run(L"   ", 1), CommandResult{1});
+    EXPECT_EQ(Run(L"   ", P::other_source), CommandResult::nothing_executed);
     EXPECT_FALSE(main.run_info.continue_parsing_command_index);
 }
 
 TEST_F(LineTest, NegativeContinueIndexExecutesNothing) {
     Mgr().MainParser()->run_info.continue_parsing_command_index = -1;
-    EXPECT_EQ(Run(L"note a", 0), CommandResult{17});
+    EXPECT_EQ(Run(L"note a", P::own_script), CommandResult::invalid_continuation);
     EXPECT_THAT(notes, IsEmpty());
     const std::vector<std::string> checks = runner->FailedChecks();
     ASSERT_EQ(checks.size(), 1u);
@@ -200,11 +202,11 @@ TEST_F(LineTest, NegativeContinueIndexExecutesNothing) {
 
 TEST_F(LineTest, RetriedCommandRunsAgainFromItsIndex) {
     int calls = 0;
-    runner->AddCommand(L"retry", [&](const ParseInfo&) { return ++calls == 1 ? CommandResult{18} : CommandResult{0}; });
+    runner->AddCommand(L"retry", [&](const ParseInfo&) { return ++calls == 1 ? R::retry : R::success; });
     Parser& main = *Mgr().MainParser();
-    EXPECT_EQ(Run(L"note a | retry | note b", 0), CommandResult{18});
+    EXPECT_EQ(Run(L"note a | retry | note b", P::own_script), CommandResult::retry);
     EXPECT_EQ(main.run_info.continue_parsing_command_index, 1);
-    EXPECT_EQ(Run(L"note a | retry | note b", 0), CommandResult::success);
+    EXPECT_EQ(Run(L"note a | retry | note b", P::own_script), CommandResult::success);
     EXPECT_EQ(notes, (Pieces{L"a", L"b"}));
     EXPECT_EQ(calls, 2);
 }
@@ -246,7 +248,7 @@ TEST_F(LineTest, InvalidLineMacroIsSkipped) {
 TEST_F(LineTest, ParserWithMacrosOffReadsLinesAsWritten) {
     Sys().commandMacros.pushCurVal()[L"greet"] = {L"note hey", L""};
     Script("sub.txt", "greet you\n");
-    Parser* sub = Push(L"sub.txt", 2);
+    Parser* sub = Push(L"sub.txt", ScriptType::branch);
     ASSERT_NE(sub, nullptr);
     sub->run_info.using_macros.setCurVal(false);
     std::ignore = sub->setParserState(ParserState::PARSE_CONT);
@@ -273,7 +275,7 @@ protected:
         Mgr().MainParser()->parsing_scenario.setCurVal(true);
     }
 
-    CommandResult Text(const std::wstring& line) { return Run(line, 0, CommandResult::success, false); }
+    CommandResult Text(const std::wstring& line) { return Run(line, P::own_script, CommandResult::success, false); }
 
     std::vector<std::wstring> shown;
 };
@@ -299,14 +301,14 @@ TEST_F(TextLineTest, TildeEndsTheTextBlock) {
 }
 
 TEST_F(TextLineTest, CommandModeIgnoresTheTextBlock) {
-    Run(L"note a", 0, CommandResult::success, true);
+    Run(L"note a", P::own_script, CommandResult::success, true);
     EXPECT_EQ(notes, Pieces{L"a"});
     EXPECT_THAT(shown, IsEmpty());
 }
 
 TEST_F(LineTest, ParsePositionTexts) {
     ParseHandler object(L"door", L"note a");
-    EXPECT_EQ(object.parse_type, 1);
+    EXPECT_EQ(object.parse_type, ParseType::other_source);
     object.ParseLine_Actual(0, true, CommandResult::success);
     EXPECT_EQ(ParseHandler::GetCurParseLineInfo(), L"line: note a, source: obj: 'door'");
     EXPECT_EQ(ParseHandler::GetCurParseDebugText(), L"cur parse line: note a\nscript index: 0\nsource: obj: 'door'");
@@ -344,7 +346,7 @@ TEST_F(LineTest, DispatchedLinesWaitForTheFrameInPlay) {
 }
 
 TEST_F(LineTest, DispatchedSyncMarkIsRefused) {
-    ParseHandler handler(L".note a", 0);
+    ParseHandler handler(L".note a", ParseType::own_script);
     ParseHandler::DispatchLineOnBaseParser(handler);
     runner->StepFrames(1);
     EXPECT_THAT(notes, IsEmpty());
@@ -356,7 +358,7 @@ void QueueEventBeforeTheScript() {
     Parser& main = *CParserMgr::GetInstance().MainParser();
     main.reset_with_content(NFilepath(L"Scripts/main.txt"), L"note script");
     std::ignore = main.setParserState(ParserState::PARSE_CONT);
-    ParseHandler event(L"note event", 1);
+    ParseHandler event(L"note event", ParseType::other_source);
     event.is_event = true;
     ParseHandler::DispatchLineOnBaseParser(event);
 }

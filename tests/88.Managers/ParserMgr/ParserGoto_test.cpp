@@ -102,7 +102,7 @@ TEST_F(ParserGotoTest, LineJumpRecordsTheBlocksStandingAfterTheLine) {
     EXPECT_TRUE(main.parsing_scenario.getCurVal(false));
     ASSERT_TRUE(main.jump_to_line(6));
     EXPECT_FALSE(main.parsing_scenario.getCurVal(false));
-    EXPECT_EQ(main.GetPreviousCommandResult(false), CommandResult{4});
+    EXPECT_EQ(main.GetPreviousCommandResult(false), CommandResult::in_block_comment);
     EXPECT_EQ(main.PeekNextLine(), L"*/");
 }
 
@@ -210,8 +210,8 @@ TEST_F(ParserGotoTest, PushingValuesOffABookmarkLineFailsTheCheck) {
 
 // The values a jump hands on are logged, but not by the game itself.
 TEST_F(ParserGotoTest, PushedValuesAreLoggedOutsideTheApplication) {
-    for (const std::int32_t runMode : {1, 2}) {
-        SCOPED_TRACE(runMode);
+    for (const RunMode runMode : {RunMode::application, RunMode::editor}) {
+        SCOPED_TRACE(ToString(runMode));
         runner.reset();
         StartMain("bookmark b x y", Mode(true, runMode));
         Parser& main = *Mgr().MainParser();
@@ -219,7 +219,7 @@ TEST_F(ParserGotoTest, PushedValuesAreLoggedOutsideTheApplication) {
         runner->Log();
         EXPECT_TRUE(main.PushScriptVarValues({L"1+2", L"\"s\""}));
         const std::wstring logged = L"PushScriptVarValues: 1+2 \"s\"";
-        EXPECT_EQ(std::ranges::count(Messages(), logged), runMode == 1 ? 0 : 1);
+        EXPECT_EQ(std::ranges::count(Messages(), logged), runMode == RunMode::application ? 0 : 1);
     }
 }
 

@@ -30,7 +30,7 @@ protected:
         StartMain("note main\n");
     }
 
-    Parser* PushReading(const std::wstring& name, std::uint8_t type = 2) {
+    Parser* PushReading(const std::wstring& name, ScriptType type = ScriptType::branch) {
         Parser* parser = Push(name, type);
         if (parser) std::ignore = parser->setParserState(ParserState::PARSE_CONT);
         return parser;
@@ -41,10 +41,10 @@ TEST_F(ParserMgrTest, InitMakesTheMainParserTheOpenerOfTheBottomScreenSpace) {
     Parser& main = *Mgr().MainParser();
     EXPECT_EQ(main.run_info._stack_index, 0);
     EXPECT_EQ(main.run_info.unique_id, 0);
-    EXPECT_EQ(main.GetScriptType(), 1);
+    EXPECT_EQ(main.GetScriptType(), ScriptType::base);
     EXPECT_EQ(main._custom_id.getCurVal(true), L"/scripts/main.txt");
     EXPECT_EQ(Sys().screenSpaceStack.getCurVal(true).front().source_parser_unique_id, 0);
-    const Parser* one = Push(L"one.txt", 2);
+    const Parser* one = Push(L"one.txt", ScriptType::branch);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->run_info.unique_id, 1);
     EXPECT_EQ(one->run_info._stack_index, 1);
@@ -65,10 +65,10 @@ TEST_F(ParserMgrTest, InitRefusesASecondStartAndAMissingScript) {
 TEST_F(ParserMgrTest, PushRefusesRunningIdsAndPreventedPaths) {
     Messages();
     EXPECT_FALSE(Mgr().PushParser(nullptr));
-    ASSERT_NE(Push(L"one.txt", 2), nullptr);
-    EXPECT_EQ(Push(L"one.txt", 2), nullptr);
+    ASSERT_NE(Push(L"one.txt", ScriptType::branch), nullptr);
+    EXPECT_EQ(Push(L"one.txt", ScriptType::branch), nullptr);
     Sys().scripts_to_prevent_load.pushCurVal().insert(L"Scripts/T");
-    EXPECT_EQ(Push(L"two.txt", 2), nullptr);
+    EXPECT_EQ(Push(L"two.txt", ScriptType::branch), nullptr);
     EXPECT_THAT(Messages(),
                 ElementsAre(L"attempting to push null parser",
                             L"(warning) script id: '/scripts/one.txt' already exists + running. prevent load",
@@ -111,7 +111,7 @@ TEST_F(ParserMgrTest, FinishedParsersLeaveAtTheNextPassAndIdsStartOver) {
 
     runner->StepFrames(1);
     EXPECT_EQ(Mgr().GetParserCount(), 1);
-    EXPECT_EQ(Push(L"one.txt", 2)->run_info.unique_id, 1);
+    EXPECT_EQ(Push(L"one.txt", ScriptType::branch)->run_info.unique_id, 1);
 }
 
 TEST_F(ParserMgrTest, EndedBranchReleasesItsStarterWhicheverWayItLeaves) {
@@ -125,7 +125,7 @@ TEST_F(ParserMgrTest, EndedBranchReleasesItsStarterWhicheverWayItLeaves) {
     runner->StepFrames(1);
     EXPECT_TRUE(main.run_info.waiting_for_branch_script_ids.empty());
 
-    Parser* two = Push(L"two.txt", 2);
+    Parser* two = Push(L"two.txt", ScriptType::branch);
     two->run_info.source_script_id = 0;
     main.run_info.waiting_for_branch_script_ids.insert(two->run_info.unique_id);
     EXPECT_TRUE(Mgr().PopParser());
@@ -160,13 +160,14 @@ TEST_F(ParserMgrTest, PopRefusesTheBaseOfTheCurrentScreenSpace) {
     EXPECT_FALSE(Mgr().PopParser());
     EXPECT_THAT(CheckConditions(*runner), ElementsAre("_parserDeque.size() >= 2"));
 
-    const Parser* one = Push(L"one.txt", 2);
+    const Parser* one = Push(L"one.txt", ScriptType::branch);
     Sys().screenSpaceStack.pushCurVal().push_back({L"menu", one->run_info.unique_id, true, L""});
     Mgr().UpdateBaseParserIndex();
     EXPECT_EQ(Mgr().BaseParser(), one);
     Messages();
     EXPECT_FALSE(Mgr().PopParser());
-    EXPECT_THAT(Messages(), ElementsAre(L"attempting to pop parser that is the base of the current screenspace: 'menu'. "
+    EXPECT_THAT(Messages(),
+     ElementsAre(L"attempting to pop parser that is the base of the current screenspace: 'menu'. "
                                         L"likely FATAL ERROR"));
 
     Sys().screenSpaceStack.pushCurVal().pop_back();
@@ -176,13 +177,13 @@ TEST_F(ParserMgrTest, PopRefusesTheBaseOfTheCurrentScreenSpace) {
 }
 
 TEST_F(ParserMgrTest, ReturnToTheMainParser) {
-    Push(L"one.txt", 2);
-    Push(L"two.txt", 2);
+    Push(L"one.txt", ScriptType::branch);
+    Push(L"two.txt", ScriptType::branch);
     EXPECT_FALSE(Mgr().pop_to_MainParser());
     EXPECT_THAT(CheckConditions(*runner), ElementsAre("!tdl::CoreHelper::CoreVars().gameplaymode"));
     EXPECT_EQ(Mgr().GetParserCount(), 3);
 
-    ParseHandler queued(L"note later", 1);
+    ParseHandler queued(L"note later", ParseType::other_source);
     ParseHandler::DispatchLineOnBaseParser(queued);
     EXPECT_TRUE(Mgr().FinishAllButMainParser());
     EXPECT_EQ(Mgr().GetParserAtIndex(1)->getParserState(), ParserState::PARSE_SCRIPT_FIN);
@@ -196,7 +197,7 @@ TEST_F(ParserMgrTest, ReturnToTheMainParser) {
 }
 
 TEST_F(ParserMgrTest, LookupsAndIndexChanges) {
-    Parser* one = Push(L"one.txt", 2);
+    Parser* one = Push(L"one.txt", ScriptType::branch);
     EXPECT_EQ(Mgr().GetParserByUniqueId(1), one);
     EXPECT_EQ(Mgr().GetParserByUniqueId(-1), nullptr);
     EXPECT_EQ(Mgr().GetParserByCustomId(L"/scripts/one.txt"), one);
@@ -213,7 +214,7 @@ TEST_F(ParserMgrTest, LookupsAndIndexChanges) {
 }
 
 TEST_F(ParserMgrTest, StackInfoListsTheParsersFromTheTop) {
-    Parser* one = Push(L"one.txt", 2);
+    Parser* one = Push(L"one.txt", ScriptType::branch);
     one->run_info.source_script_id = 0;
     one->run_info.starting_point = L"/scripts/one.txt";
     std::ignore = Mgr().MainParser()->setParserState(ParserState::PARSE_CONT);
@@ -268,17 +269,17 @@ TEST_F(ParserTestBase, AccessorsAnswerNoParserOnAnEmptyStack) {
     EXPECT_THAT(CheckConditions(run), ElementsAre("!_parserDeque.empty()", "!_parserDeque.empty()",
                                                   "!_parserDeque.empty()", "!_parserDeque.empty()",
                                                   "!_parserDeque.empty()", "parser", "!_parserDeque.empty()"));
-    ParseHandler line(L"zzz", 1);
-    EXPECT_EQ(line.ParseLine_Actual(0, true, CommandResult::success), CommandResult{16});
+    ParseHandler line(L"zzz", ParseType::other_source);
+    EXPECT_EQ(line.ParseLine_Actual(0, true, CommandResult::success), CommandResult::unmatched_line);
 }
 
 TEST_F(ParserMgrTest, CurrentParserOutOfRangeAfterAPopIsNoParser) {
-    Push(L"one.txt", 2);
+    Push(L"one.txt", ScriptType::branch);
     Mgr().TopMostParserForRead();
     Mgr().PopParser();
     EXPECT_EQ(Mgr().CurParser(), nullptr);
     EXPECT_THAT(CheckConditions(*runner), ElementsAre("_parserDeque.size() > _cur_parser_index"));
-    ParseHandler line(L"note x", 1);
+    ParseHandler line(L"note x", ParseType::other_source);
     EXPECT_EQ(line.ParseLine_Actual(5, true, CommandResult::success), CommandResult::success);
     EXPECT_EQ(notes, Pieces{L"x"});
 }

@@ -121,7 +121,7 @@ TEST_F(ParserSaveTest, MissingChildrenAndAttributesLoadEmpty) {
     EXPECT_FALSE(sub.run_info.allow_parse.getCurVal(true));
 
     Script("new.txt", "note n");
-    Parser* added = Push(L"new.txt", 2);
+    Parser* added = Push(L"new.txt", ScriptType::branch);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->run_info.unique_id, 6);
 }

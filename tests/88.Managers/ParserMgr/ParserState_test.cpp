@@ -13,7 +13,7 @@ struct StateRequestCase {
     State request;
     int stackIndex;  // 0 the main parser, 1 a script above it
     bool gameplay;
-    std::int32_t runMode;
+    RunMode runMode;
     bool accepted;
     State after;
     std::vector<std::wstring> messages;
@@ -25,7 +25,7 @@ TEST_P(StateRequestTest, FollowsTheTransitionRules) {
     const StateRequestCase& c = GetParam();
     Script("sub.txt", "\n");
     StartMain("\n", Mode(c.gameplay, c.runMode));
-    Parser* parser = c.stackIndex == 0 ? Mgr().MainParser() : Push(L"sub.txt", 2);
+    Parser* parser = c.stackIndex == 0 ? Mgr().MainParser() : Push(L"sub.txt", ScriptType::branch);
     ASSERT_NE(parser, nullptr);
     parser->_ParserState = c.from;
     Messages();
@@ -36,35 +36,47 @@ TEST_P(StateRequestTest, FollowsTheTransitionRules) {
 }
 
 const StateRequestCase kStateRequests[] = {
-    {"WaitOverWaitIsRefused", State::WAIT_TWEEN_FINISH, State::WAIT_TIME, 0, true, 1, false, State::WAIT_TWEEN_FINISH,
+    {"WaitOverWaitIsRefused", State::WAIT_TWEEN_FINISH, State::WAIT_TIME, 0, true, RunMode::application, false,
+     State::WAIT_TWEEN_FINISH,
      {L"invalid operation. trying to set parser state: WAIT_TIME from state: WAIT_TWEEN_FINISH"}},
-    {"YieldOverWaitIsRefused", State::WAIT_TIME, State::PARALLEL_SCRIPT_YIELD, 0, true, 1, false, State::WAIT_TIME,
+    {"YieldOverWaitIsRefused", State::WAIT_TIME, State::PARALLEL_SCRIPT_YIELD, 0, true, RunMode::application, false,
+     State::WAIT_TIME,
      {L"invalid operation. trying to set parser state: PARALLEL_SCRIPT_YIELD from state: WAIT_TIME"}},
-    {"WaitInPlayIsStoredAndLogged", State::PARSE_CONT, State::WAIT_TIME, 0, true, 1, true, State::WAIT_TIME,
+    {"WaitInPlayIsStoredAndLogged", State::PARSE_CONT, State::WAIT_TIME, 0, true, RunMode::application, true,
+     State::WAIT_TIME,
      {L"setting parser idx: 0 to new state: WAIT_TIME"}},
-    {"WaitOutsidePlayIsAcceptedNotStored", State::PARSE_CONT, State::WAIT_BTNSEL, 0, false, 2, true, State::PARSE_CONT,
+    {"WaitOutsidePlayIsAcceptedNotStored", State::PARSE_CONT, State::WAIT_BTNSEL, 0, false, RunMode::editor, true,
+     State::PARSE_CONT,
      {L"setting parser idx: 0 to new state: WAIT_BTNSEL"}},
-    {"ContinueEndsAWaitSilently", State::WAIT_TIME, State::PARSE_CONT, 0, true, 1, true, State::PARSE_CONT, {}},
-    {"SyncAttemptIsNotLogged", State::PARSE_CONT, State::TRY_WAIT_CMDFIN, 0, true, 1, true, State::TRY_WAIT_CMDFIN,
+    {"ContinueEndsAWaitSilently", State::WAIT_TIME, State::PARSE_CONT, 0, true, RunMode::application, true,
+     State::PARSE_CONT, {}},
+    {"SyncAttemptIsNotLogged", State::PARSE_CONT, State::TRY_WAIT_CMDFIN, 0, true, RunMode::application, true,
+     State::TRY_WAIT_CMDFIN,
      {}},
-    {"ForbidReadIsLogged", State::PARSE_CONT, State::FORBID_READ, 0, true, 1, true, State::FORBID_READ,
+    {"ForbidReadIsLogged", State::PARSE_CONT, State::FORBID_READ, 0, true, RunMode::application, true,
+     State::FORBID_READ,
      {L"setting parser idx: 0 to new state: FORBID_READ"}},
-    {"FinishedParserRefusesContinue", State::PARSE_SCRIPT_FIN, State::PARSE_CONT, 1, true, 1, false,
+    {"FinishedParserRefusesContinue", State::PARSE_SCRIPT_FIN, State::PARSE_CONT, 1, true, RunMode::application, false,
      State::PARSE_SCRIPT_FIN,
      {L"(warning) [Parser::setParserState] parser state currently: PARSE_SCRIPT_FIN. preventing state change"}},
-    {"FinishedParserLogsAWaitBeforeRefusing", State::PARSE_SCRIPT_FIN, State::WAIT_TIME, 1, true, 1, false,
+    {"FinishedParserLogsAWaitBeforeRefusing", State::PARSE_SCRIPT_FIN, State::WAIT_TIME, 1, true,
+     RunMode::application, false,
      State::PARSE_SCRIPT_FIN,
      {L"setting parser idx: 1 to new state: WAIT_TIME",
       L"(warning) [Parser::setParserState] parser state currently: PARSE_SCRIPT_FIN. preventing state change"}},
-    {"BranchScriptFinishes", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 1, true, 1, true, State::PARSE_SCRIPT_FIN,
+    {"BranchScriptFinishes", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 1, true, RunMode::application, true,
+     State::PARSE_SCRIPT_FIN,
      {}},
-    {"MainScriptFinIsRefusedInTheApplication", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 0, true, 1, false,
+    {"MainScriptFinIsRefusedInTheApplication", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 0, true,
+     RunMode::application, false,
      State::PARSE_CONT, {L"script_fin should not be used in script index 0."}},
-    {"MainScriptFinPausesInPlayOfAnotherRunMode", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 0, true, 2, true,
+    {"MainScriptFinPausesInPlayOfAnotherRunMode", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 0, true,
+     RunMode::editor, true,
      State::PARSE_FIN, {}},
-    {"MainScriptFinDoesNothingOutsidePlay", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 0, false, 2, true,
+    {"MainScriptFinDoesNothingOutsidePlay", State::PARSE_CONT, State::PARSE_SCRIPT_FIN, 0, false, RunMode::editor, true,
      State::PARSE_CONT, {}},
-    {"FinOutsidePlayIsAcceptedNotStored", State::PARSE_CONT, State::PARSE_FIN, 0, false, 2, true, State::PARSE_CONT,
+    {"FinOutsidePlayIsAcceptedNotStored", State::PARSE_CONT, State::PARSE_FIN, 0, false, RunMode::editor, true,
+     State::PARSE_CONT,
      {}},
 };
 

@@ -68,7 +68,7 @@ protected:
     }
 
     // Creates a parser on Data/Scripts/<name> and pushes it; null when either step failed.
-    static Parser* Push(const std::wstring& name, std::uint8_t script_type) {
+    static Parser* Push(const std::wstring& name, ScriptType script_type) {
         const NFilepath path(L"Scripts/" + name);
         std::shared_ptr<Parser> parser = Parser::Create(path.GetText(), path, script_type);
         if (!parser || !Mgr().PushParser(parser)) return nullptr;
@@ -83,14 +83,14 @@ protected:
     }
 
     // Play mode or not, in a run mode.
-    static ScriptRunner::Options Mode(bool gameplay, std::int32_t runMode) {
+    static ScriptRunner::Options Mode(bool gameplay, RunMode runMode) {
         ScriptRunner::Options options;
         options.gameplay = gameplay;
         options.runMode = runMode;
         return options;
     }
-    // The editor reading a script: outside play mode, run mode 2.
-    static ScriptRunner::Options Editor() { return Mode(false, 2); }
+    // The editor reading a script: outside play mode.
+    static ScriptRunner::Options Editor() { return Mode(false, RunMode::editor); }
 
     static CParserMgr& Mgr() { return CParserMgr::GetInstance(); }
     static SysVars& Sys() { return CoreHelper::SysVars(); }

@@ -16,7 +16,7 @@ protected:
     }
 
     static std::shared_ptr<Parser> CreateA(const std::wstring& name) {
-        return Parser::Create(name, NFilepath(L"Scripts/a.txt"), 2);
+        return Parser::Create(name, NFilepath(L"Scripts/a.txt"), ScriptType::branch);
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(ParserObjectTest, CreateLoadsTheScriptOffTheStack) {
     const std::shared_ptr<Parser> parser = CreateA(L"/scripts/a.txt");
     ASSERT_NE(parser, nullptr);
     EXPECT_EQ(parser->getParserState(), ParserState::PARSE_FIN);
-    EXPECT_EQ(parser->GetScriptType(), 2);
+    EXPECT_EQ(parser->GetScriptType(), ScriptType::branch);
     EXPECT_EQ(parser->run_info.unique_id, -1);
     EXPECT_EQ(parser->run_info._stack_index, -1);
     EXPECT_EQ(parser->run_info.readlineno, 0);
@@ -52,7 +52,7 @@ TEST_F(ParserObjectTest, CreateLoadsTheScriptOffTheStack) {
 
 TEST_F(ParserObjectTest, MissingScriptCreatesNothing) {
     Messages();
-    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/missing.txt"), 2), nullptr);
+    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/missing.txt"), ScriptType::branch), nullptr);
     const std::vector<std::wstring> log = runner->Log();
     EXPECT_THAT(log, Contains(L"/scripts/missing.txt does not exist"));
     EXPECT_THAT(log, Not(Contains(L"Parser created. filepath: /scripts/missing.txt")));
@@ -64,11 +64,11 @@ TEST_F(ParserObjectTest, EmptyScriptFileIsAValidScript) {
     Script("Empty.TXT", "");
     project.MakeFolder("Data/Scripts/folder.txt");
     Messages();
-    const std::shared_ptr<Parser> parser = Parser::Create(L"x", NFilepath(L"Scripts/empty.txt"), 2);
+    const std::shared_ptr<Parser> parser = Parser::Create(L"x", NFilepath(L"Scripts/empty.txt"), ScriptType::branch);
     ASSERT_NE(parser, nullptr);
     EXPECT_EQ(parser->PeekNextLine(), L"");
     EXPECT_THAT(runner->Log(), Contains(L"Parser created. filepath: /scripts/empty.txt"));
-    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/folder.txt"), 2), nullptr);
+    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/folder.txt"), ScriptType::branch), nullptr);
     EXPECT_THAT(runner->Log(), Contains(L"/scripts/folder.txt does not exist"));
 }
 
@@ -91,7 +91,7 @@ TEST_F(ParserObjectTest, ResetWithContentStartsTheNewTextAtLineOne) {
     parser->run_info.waiting_for_branch_script_ids = {7};
     parser->run_info._readline_tracker[1] = 3;
     parser->parsing_scenario.setCurVal(true);
-    parser->_previous_command_result.setCurVal(CommandResult{4});
+    parser->_previous_command_result.setCurVal(CommandResult::in_block_comment);
     parser->_ParserState = ParserState::WAIT_TIME;
     Messages();
 
@@ -107,7 +107,7 @@ TEST_F(ParserObjectTest, ResetWithContentStartsTheNewTextAtLineOne) {
     EXPECT_TRUE(parser->run_info._readline_tracker.empty());
     EXPECT_EQ(parser->_custom_id.getCurVal(true), L"/scripts/b.txt");
     EXPECT_FALSE(parser->parsing_scenario.getCurVal(true));
-    EXPECT_EQ(parser->GetPreviousCommandResult(true), CommandResult{4});
+    EXPECT_EQ(parser->GetPreviousCommandResult(true), CommandResult::in_block_comment);
     EXPECT_EQ(parser->getParserState(), ParserState::WAIT_TIME);
     EXPECT_EQ(parser->PeekNextLine(), L"one");
     EXPECT_THAT(Messages(), ElementsAre(L"[Parser::reset_with_content] filename: '/scripts/b.txt'"));
@@ -164,12 +164,12 @@ TEST_F(ParserTestBase, CreatedAtIsWhereTheLineBeingReadIs) {
     ScriptRunner& run = StartMain("\nmake");
     std::wstring createdInPass;
     run.AddCommand(L"make", [&](const ParseInfo&) {
-        createdInPass = Parser::Create(L"x", NFilepath(L"Scripts/sub.txt"), 2)->run_info.created_at;
+        createdInPass = Parser::Create(L"x", NFilepath(L"Scripts/sub.txt"), ScriptType::branch)->run_info.created_at;
         return CommandResult::success;
     });
     run.RunUntilIdle();
     EXPECT_EQ(createdInPass, L"/scripts/main.txt:2");
-    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/sub.txt"), 2)->run_info.created_at,
+    EXPECT_EQ(Parser::Create(L"x", NFilepath(L"Scripts/sub.txt"), ScriptType::branch)->run_info.created_at,
               L"temp. line: make");
 }
 

@@ -29,7 +29,7 @@ struct Frame {
 struct ReadCase {
     const char* name;
     std::string script;
-    std::uint8_t scriptType;
+    ScriptType scriptType;
     std::vector<Frame> frames;
 };
 
@@ -50,31 +50,34 @@ TEST_P(ReadPassTest, ReadsLinesUntilSomethingStopsThePass) {
 }
 
 const ReadCase kReadPasses[] = {
-    {"ThreeLinesWithoutFinalLineFeedInOnePass", "note 1\nnote 2\nnote 3", 1,
+    {"ThreeLinesWithoutFinalLineFeedInOnePass", "note 1\nnote 2\nnote 3", ScriptType::base,
      {{{L"1", L"2", L"3"}, 3, State::PARSE_FIN}, {{}, 3, State::PARSE_FIN}}},
-    {"EmptyScriptRunsOneEmptyLineAndEnds", "", 1, {{{}, 1, State::PARSE_FIN}}},
-    {"FinalLineFeedGivesAFourthEmptyLine", "note 1\nnote 2\nnote 3\n", 1, {{{L"1", L"2", L"3"}, 4, State::PARSE_FIN}}},
-    {"PauseStopsThePassUntilContinued", "note 1\nstate 2\nnote 2", 1, {{{L"1"}, 2, State::PARSE_FIN}, {{}, 2, State::PARSE_FIN}}},
-    {"SlowLineSpendsTheFrameAndTheNextLineWaits", "slow 9\nnote 1\nslow 9\nnote 2", 1,
+    {"EmptyScriptRunsOneEmptyLineAndEnds", "", ScriptType::base, {{{}, 1, State::PARSE_FIN}}},
+    {"FinalLineFeedGivesAFourthEmptyLine", "note 1\nnote 2\nnote 3\n", ScriptType::base,
+     {{{L"1", L"2", L"3"}, 4, State::PARSE_FIN}}},
+    {"PauseStopsThePassUntilContinued", "note 1\nstate 2\nnote 2", ScriptType::base,
+     {{{L"1"}, 2, State::PARSE_FIN}, {{}, 2, State::PARSE_FIN}}},
+    {"SlowLineSpendsTheFrameAndTheNextLineWaits", "slow 9\nnote 1\nslow 9\nnote 2", ScriptType::base,
      {{{}, 1, State::WAIT_CORE_UPDATE}, {{L"1"}, 3, State::WAIT_CORE_UPDATE}, {{L"2"}, 4, State::PARSE_FIN}}},
-    {"FirstLineOfAPassAlwaysRuns", "slow 20\nslow 20\nnote 1", 2,
+    {"FirstLineOfAPassAlwaysRuns", "slow 20\nslow 20\nnote 1", ScriptType::branch,
      {{{}, 1, State::WAIT_CORE_UPDATE}, {{}, 2, State::WAIT_CORE_UPDATE}, {{L"1"}, 3, State::PARSE_FIN}}},
-    {"ScriptTypeThreeNeverYieldsToTheFrame", "slow 9\nslow 9\nnote 1", 3, {{{L"1"}, 3, State::PARSE_FIN}}},
-    {"ParallelScriptRunsOneCountedLinePerFrame", "\nnote 1\n/* c\nnote x\n*/\nnote 2\nnote 3", 4,
+    {"ScriptTypeThreeNeverYieldsToTheFrame", "slow 9\nslow 9\nnote 1", ScriptType::read_through,
+     {{{L"1"}, 3, State::PARSE_FIN}}},
+    {"ParallelScriptRunsOneCountedLinePerFrame", "\nnote 1\n/* c\nnote x\n*/\nnote 2\nnote 3", ScriptType::parallel,
      {{{L"1"}, 2, State::PARALLEL_SCRIPT_YIELD},
       {{}, 5, State::PARALLEL_SCRIPT_YIELD},
       {{L"2"}, 6, State::PARALLEL_SCRIPT_YIELD},
       {{L"3"}, 7, State::PARSE_FIN}}},
     {"TimeWaitSplitsItsLineAndResumesAfterIt", "note 1\ndelay 30 | note 2\nnote 3",
-     1,
+     ScriptType::base,
      {{{L"1"}, 1, State::WAIT_TIME},
       {{}, 1, State::WAIT_TIME},
       {{L"2", L"3"}, 3, State::PARSE_FIN}}},
-    {"ZeroTimeWaitEndsAtTheNextFrameStep", "delay 0\nnote 1", 1,
+    {"ZeroTimeWaitEndsAtTheNextFrameStep", "delay 0\nnote 1", ScriptType::base,
      {{{}, 1, State::WAIT_TIME}, {{L"1"}, 2, State::PARSE_FIN}}},
-    {"YieldStatesEndAtTheNextFrameStep", "state 21\nnote 1\nstate 28\nnote 2", 1,
+    {"YieldStatesEndAtTheNextFrameStep", "state 21\nnote 1\nstate 28\nnote 2", ScriptType::base,
      {{{}, 1, State::WAIT_CORE_UPDATE}, {{L"1"}, 3, State::PARALLEL_SCRIPT_YIELD}, {{L"2"}, 4, State::PARSE_FIN}}},
-    {"UnreleasedWaitHoldsTheParser", "state 24\nnote 1", 1,
+    {"UnreleasedWaitHoldsTheParser", "state 24\nnote 1", ScriptType::base,
      {{{}, 1, State::WAIT_PREVENTCONTINUEREAD}, {{}, 1, State::WAIT_PREVENTCONTINUEREAD}}},
 };
 
@@ -85,7 +88,7 @@ TEST_F(ParserTestBase, EndOfFileIsLoggedBeforeTheReadAfterTheLastLine) {
     ScriptRunner& run = StartMain("note 1\n");
     run.StepFrames(1);
     EXPECT_THAT(Messages(), ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
-    EXPECT_EQ(Mgr().MainParser()->GetPreviousCommandResult(true), CommandResult{1});
+    EXPECT_EQ(Mgr().MainParser()->GetPreviousCommandResult(true), CommandResult::nothing_executed);
 }
 
 TEST_F(ParserTestBase, PassReportsItsDurationAndLines) {
@@ -280,7 +283,9 @@ TEST_F(ParserTestBase, FetchWaitEndsWhenTheLoaderIsIdle) {
 TEST_F(ParserTestBase, CommandWaitingForAFetchRunsAgainAfterIt) {
     ScriptRunner& run = StartMain("note 1 | fetch | note 2\nnote 3");
     int calls = 0;
-    run.AddCommand(L"fetch", [&](const ParseInfo&) { return ++calls == 1 ? CommandResult{19} : CommandResult::success; });
+    run.AddCommand(L"fetch", [&](const ParseInfo&) {
+        return ++calls == 1 ? CommandResult::wait_threaded_fetch : CommandResult::success;
+    });
     run.StepFrames(1);
     EXPECT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_THREADED_RESOURCE_FETCH);
     EXPECT_EQ(Mgr().MainParser()->run_info.readlineno, 0);

@@ -146,7 +146,7 @@ TEST_F(ReadlineTrackerTest, OnlyTheMainParserInPlayModeIsTracked) {
 TEST_F(ReadlineTrackerTest, OtherParsersAreNotTracked) {
     Script("sub.txt", "note s");
     Main();
-    Parser* sub = Push(L"sub.txt", 2);
+    Parser* sub = Push(L"sub.txt", ScriptType::branch);
     ASSERT_NE(sub, nullptr);
     Visit(*sub, {1, 2});
     EXPECT_TRUE(sub->run_info._readline_tracker.empty());

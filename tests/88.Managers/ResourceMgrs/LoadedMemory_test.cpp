@@ -128,7 +128,7 @@ class MemoryBoundTest : public LoadedMemoryTest {
 protected:
     void SetUp() override {
         LoadedMemoryTest::SetUp();
-        CoreHelper::CoreVars().runMode = 1;
+        CoreHelper::CoreVars().runMode = RunMode::application;
         CoreMgr::Create(&app);
         CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
     }
@@ -149,7 +149,7 @@ protected:
         return text;
     }
 
-    HostApp app{1};
+    HostApp app{RunMode::application};
 
 private:
     std::size_t _seenEntries = 0;

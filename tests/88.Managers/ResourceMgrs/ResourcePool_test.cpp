@@ -169,17 +169,17 @@ TEST_F(ResourcePoolTest, EraseDropsOnlyThatExactPath) {
 }
 
 TEST_F(ResourcePoolTest, FetchTriggersForCommands) {
-    EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L""), StreamLifetime::temporary), CommandResult{12});
+    EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L""), StreamLifetime::temporary), CommandResult::failed);
     // No story state exists: the loader refuses to fetch.
     EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L"Images/a.png"), StreamLifetime::temporary),
-              CommandResult{12});
+              CommandResult::failed);
     Get(L"Images/a.png");
     EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L"Images/a.png"), StreamLifetime::temporary),
               std::nullopt);
 }
 
 TEST_F(ResourcePoolTest, ABackgroundFetchPoolsTheResourceForTheRetriedLine) {
-    HostApp app(1);
+    HostApp app(RunMode::application);
     CoreMgr::Create(&app).vnstates.push_back(std::make_shared<VNState>());
     struct Case {
         const char* name;
@@ -189,13 +189,13 @@ TEST_F(ResourcePoolTest, ABackgroundFetchPoolsTheResourceForTheRetriedLine) {
     } const cases[] = {
         {"Found", L"Images/b.png", std::nullopt,
          L"[ResourcePool::printPool] pool contents. name:'/images/b.png' use_count:1\n"},
-        {"Missing", L"Images/none.png", CommandResult{12}, L"[ResourcePool::printPool] pool empty\n"},
+        {"Missing", L"Images/none.png", CommandResult::failed, L"[ResourcePool::printPool] pool empty\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         mgr().ReleaseUnused(true);
         EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(c.path), StreamLifetime::temporary),
-                  CommandResult{19});
+                  CommandResult::wait_threaded_fetch);
         ASSERT_TRUE(WaitUntilIdle(CStreamLoadMgr::GetInstance()));
         EXPECT_EQ(PoolDump(), c.pooled);
         EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(c.path), StreamLifetime::temporary), c.retried);

@@ -132,19 +132,19 @@ TEST_F(StreamCacheTest, ByteCountAndDump) {
 TEST_F(StreamCacheTest, NeedsNoFetchOutsideThePackedFolders) {
     struct Case {
         const char* name;
-        std::int32_t runMode;
+        RunMode runMode;
         bool gameplay;
         const wchar_t* path;
         bool direct;
     } const cases[] = {
-        {"SettingsInGameplay", 1, true, L"/config/settings.xml", true},
-        {"SaveDataOutsideGameplay", 0, false, L"/savedata/global0.xml", true},
-        {"SaveDataInRunModeThree", 3, false, L"/savedata/global0.xml", true},
-        {"ImageInGameplay", 0, true, L"/images/a.png", false},
-        {"ImageInTheApplication", 1, false, L"/images/a.png", false},
-        {"ImageOutsideGameplay", 2, false, L"/images/a.png", false},
-        {"TestDataInRunModeThree", 3, false, L"/x/test_data/a.png", false},
-        {"TestDataInOtherModes", 1, true, L"/x/test_data/a.png", true},
+        {"SettingsInGameplay", RunMode::application, true, L"/config/settings.xml", true},
+        {"SaveDataOutsideGameplay", RunMode::before_init, false, L"/savedata/global0.xml", true},
+        {"SaveDataInRunModeThree", RunMode::no_managers, false, L"/savedata/global0.xml", true},
+        {"ImageInGameplay", RunMode::before_init, true, L"/images/a.png", false},
+        {"ImageInTheApplication", RunMode::application, false, L"/images/a.png", false},
+        {"ImageOutsideGameplay", RunMode::editor, false, L"/images/a.png", false},
+        {"TestDataInRunModeThree", RunMode::no_managers, false, L"/x/test_data/a.png", false},
+        {"TestDataInOtherModes", RunMode::application, true, L"/x/test_data/a.png", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,7 +74,7 @@ protected:
         return sign.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     }
 
-    HostApp app{1};
+    HostApp app{RunMode::application};
     CountingLoader loader;
     std::promise<void> gate;
 };
@@ -255,9 +255,9 @@ TEST_F(StreamFetchTest, AFetchRunningWhenTheWorkerStopsEndsWhole) {
 TEST(FetchResultToCommandResult, Mapping) {
     EXPECT_EQ(FetchResultToCommandResult(FetchResult::ready), std::nullopt);
     EXPECT_EQ(FetchResultToCommandResult(FetchResult::not_applicable), std::nullopt);
-    EXPECT_EQ(FetchResultToCommandResult(FetchResult::pending), CommandResult{19});
-    EXPECT_EQ(FetchResultToCommandResult(FetchResult::failed), CommandResult{12});
-    EXPECT_EQ(FetchResultToCommandResult(static_cast<FetchResult>(9)), CommandResult{12});
+    EXPECT_EQ(FetchResultToCommandResult(FetchResult::pending), CommandResult::wait_threaded_fetch);
+    EXPECT_EQ(FetchResultToCommandResult(FetchResult::failed), CommandResult::failed);
+    EXPECT_EQ(FetchResultToCommandResult(static_cast<FetchResult>(9)), CommandResult::failed);
 }
 
 // The adapters reach the loader through its holder.
@@ -283,7 +283,7 @@ protected:
     }
     static bool WaitIdle() { return WaitUntilIdle(CStreamLoadMgr::GetInstance()); }
 
-    HostApp app{1};
+    HostApp app{RunMode::application};
 };
 
 TEST_F(CommandAdapterTest, OnePath) {
@@ -291,27 +291,27 @@ TEST_F(CommandAdapterTest, OnePath) {
         return CStreamLoadMgr::TriggerFetchResource_ForCommand(NFilepath(path), StreamLifetime::temporary,
                                                                StreamDirectory::data);
     };
-    EXPECT_EQ(one(L"/images/a.png"), CommandResult{19});
+    EXPECT_EQ(one(L"/images/a.png"), CommandResult::wait_threaded_fetch);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(one(L"/images/a.png"), std::nullopt);
-    EXPECT_EQ(one(L"/images/none.png"), CommandResult{19});
+    EXPECT_EQ(one(L"/images/none.png"), CommandResult::wait_threaded_fetch);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(one(L"/images/none.png"), CommandResult{12});
+    EXPECT_EQ(one(L"/images/none.png"), CommandResult::failed);
 }
 
 TEST_F(CommandAdapterTest, PathLists) {
     EXPECT_EQ(ForCommand({NFilepath(L"/images/a.png"), NFilepath(L"/config/settings.xml")}), std::nullopt)
         << "a path needing no fetch ends the list, even after a pending one";
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(ForCommand({NFilepath(L"/images/none.png")}), CommandResult{19});
+    EXPECT_EQ(ForCommand({NFilepath(L"/images/none.png")}), CommandResult::wait_threaded_fetch);
     ASSERT_TRUE(WaitIdle());
 
     EXPECT_EQ(ForCommand({NFilepath(L"/images/a.png"), NFilepath(L"/images/none.png"), NFilepath(L"/images/b.png")}),
-              CommandResult{12});
+              CommandResult::failed);
     EXPECT_TRUE(CStreamLoadMgr::GetInstance().IsFetchIdle()) << "the path after the failed one is not triggered";
 
     EXPECT_EQ(ForCommand({NFilepath(L"/images/a.png"), NFilepath(L"/images/b.png"), NFilepath(L"/images/c.png")}),
-              CommandResult{19});
+              CommandResult::wait_threaded_fetch);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(ForCommand({NFilepath(L"/images/b.png"), NFilepath(L"/images/c.png")}), std::nullopt);
     EXPECT_EQ(ForCommand({}), std::nullopt);

@@ -15,7 +15,7 @@ class StreamLookupTest : public test::LoaderTestBase {
 protected:
     void SetUp() override {
         LoaderTestBase::SetUp();
-        CoreHelper::CoreVars().runMode = 3;
+        CoreHelper::CoreVars().runMode = RunMode::no_managers;
         ASSERT_TRUE(InitOn(loader));
         Logged();
     }
@@ -35,7 +35,8 @@ TEST_F(StreamLookupTest, PatchFoldersTakePrecedenceOverData) {
         std::string loaded;
     } const cases[] = {
         {"TopPatchFirst",
-         {{"Patch/Images/BG.png", "top patch"}, {"Data/patch/images/bg.PNG", "data patch"}, {"Data/Images/Bg.png", "data"}},
+         {{"Patch/Images/BG.png", "top patch"}, {"Data/patch/images/bg.PNG", "data patch"},
+          {"Data/Images/Bg.png", "data"}},
          "top patch"},
         {"DataPatchNext", {{"Data/Patch/Images/bg.png", "data patch"}, {"Data/Images/bg.png", "data"}}, "data patch"},
         {"DataLast", {{"Data/Images/bg.png", "data"}}, "data"},
@@ -226,10 +227,10 @@ TEST_F(DataIndexTest, DataModeIsKeptOutsideRunModeThree) {
     WriteIndex("Patch/0.mcdat", "{}");
     project.Write("Data/data001.vndat", "");
     EXPECT_EQ(Load(L"/images/bg.png"), "loose") << "packed: the index is never read";
-    CoreHelper::CoreVars().runMode = 0;
+    CoreHelper::CoreVars().runMode = RunMode::before_init;
     project.Remove("Data/data001.vndat");
     EXPECT_EQ(Load(L"/images/bg.png"), "loose") << "still packed";
-    CoreHelper::CoreVars().runMode = 3;
+    CoreHelper::CoreVars().runMode = RunMode::no_managers;
     EXPECT_EQ(Load(L"/images/bg.png"), Content("main")) << "detected again: indexed";
 }
 

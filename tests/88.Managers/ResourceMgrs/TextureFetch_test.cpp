@@ -33,9 +33,9 @@ TEST(TextureFetchTest, CommandsWaitForTheBackgroundDecodeThenGoOn) {
     runner.RunUntilIdle();
 
     ASSERT_GE(results.size(), 5u);
-    EXPECT_EQ(results[0], CommandResult{12});
+    EXPECT_EQ(results[0], CommandResult::failed);
     EXPECT_EQ(results[1], std::nullopt);
-    EXPECT_EQ(results[2], CommandResult{19});
+    EXPECT_EQ(results[2], CommandResult::wait_threaded_fetch);
     // The line is read again until the decode is done; the image is pooled by then.
     EXPECT_EQ(results[results.size() - 2], std::nullopt);
     EXPECT_EQ(results.back(), std::nullopt);

@@ -61,7 +61,7 @@ protected:
         return samples;
     }
 
-    HostApp app{1};
+    HostApp app{RunMode::application};
 };
 
 }  // namespace tdl::test

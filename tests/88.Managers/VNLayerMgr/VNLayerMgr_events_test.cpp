@@ -34,12 +34,12 @@ protected:
         CoreMgr::Destroy();
     }
 
-    void RunIn(int runMode) { CoreHelper::CoreVars().runMode = runMode; }
+    void RunIn(RunMode runMode) { CoreHelper::CoreVars().runMode = runMode; }
     SysVars::Events& Table() { return CoreHelper::SysVars().events.getCurVal(true); }
     CVNLayerMgr& Layer() { return CVNLayerMgr::GetInstance(); }
 
     test::MainParserLine _line{5};
-    HostApp _app{1};
+    HostApp _app{RunMode::application};
 };
 
 TEST_F(SystemEvents, LaterRegistrationReplacesTheCommandOfTheSameNameAndKind) {
@@ -66,7 +66,7 @@ TEST_F(SystemEvents, OnlyARegisteredNonEmptyCommandIsTriggered) {
 
 struct QueueCase {
     const char* name;
-    int runMode;
+    RunMode runMode;
     bool closeCommand;  // a "close_signal" command is registered
     std::deque<int> codes;
     bool quit;
@@ -74,10 +74,10 @@ struct QueueCase {
 };
 
 const QueueCase kQueueCases[] = {
-    {"CloseWithoutCommandQuitsAndDrainsTheRest", 1, false, {1, 2, 1}, true, {}},
-    {"CloseWithCommandStopsAndLeavesTheRestQueued", 1, true, {1, 1, 2}, false, {1, 2}},
-    {"EditorDropsCloseRequests", 2, false, {1, 1}, false, {}},
-    {"OtherCodesAreDropped", 1, true, {2, 0, -1}, false, {}},
+    {"CloseWithoutCommandQuitsAndDrainsTheRest", RunMode::application, false, {1, 2, 1}, true, {}},
+    {"CloseWithCommandStopsAndLeavesTheRestQueued", RunMode::application, true, {1, 1, 2}, false, {1, 2}},
+    {"EditorDropsCloseRequests", RunMode::editor, false, {1, 1}, false, {}},
+    {"OtherCodesAreDropped", RunMode::application, true, {2, 0, -1}, false, {}},
 };
 
 class SystemEventQueue : public SystemEvents, public testing::WithParamInterface<QueueCase> {};
@@ -106,7 +106,7 @@ TEST(SystemEventDispatch, RaisedLineRunsLaterOnTheBaseParserWithTheEventAsItsSou
     std::vector<std::wstring> seen;
     runner.AddCommand(L"seen", [&seen](const ParseInfo& info) {
         seen.push_back(fmt::format(L"{} | parse type {} | parser {} | event running {}",
-                                   ParseHandler::GetCurParseLineInfo(), info.parse_type, info.source_parser_unique_id,
+                                   ParseHandler::GetCurParseLineInfo(), static_cast<int>(info.parse_type), info.source_parser_unique_id,
                                    CParserMgr::GetInstance().GetEventRunning()));
         return CommandResult::success;
     });

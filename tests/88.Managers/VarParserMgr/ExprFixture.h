@@ -71,7 +71,7 @@ protected:
         User(name).range = VNVarRange::TEMP_GLOBAL;
     }
 
-    HostApp app{1};
+    HostApp app{RunMode::application};
     LogCapture capture;
     std::map<std::wstring, VNVar> locals;
     std::map<std::wstring, int> writes;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -115,14 +116,17 @@ TEST(ConcurrentQueue, RestartStartsAStoppedQueueAgain) {
     EXPECT_TRUE(ran);
 }
 
-TEST(ConcurrentQueue, QueueWithoutThreadsRefusesEveryPushAndDestructsCleanly) {
+TEST(ConcurrentQueue, QueueWithoutThreadsRefusesEveryPushAndKeepsNoTask) {
     auto queue = std::make_unique<ConcurrentQueue>("none", 0);
     EXPECT_FALSE(queue->Is_Processing());
-    EXPECT_FALSE(queue->Push([] {}).valid());
+    const auto held = std::make_shared<int>(0);
+    EXPECT_FALSE(queue->Push([held] { ++*held; }).valid());
+    EXPECT_EQ(held.use_count(), 1) << "a refused task is released at once";
     queue->Stop();
     queue->Clear_And_Stop();
+    EXPECT_FALSE(queue->Is_Processing());
     queue.reset();
-    SUCCEED();
+    EXPECT_EQ(*held, 0);
 }
 
 TEST(ConcurrentQueue, TaskMayPushOntoItsOwnQueue) {

@@ -1,7 +1,11 @@
 #include "88.Managers/CommandMgr/Commands/Command.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <tuple>
+
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -10,6 +14,46 @@
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
+
+namespace {
+
+// What fills a result message's second placeholder.
+enum class MessageDetail : std::uint8_t { none, source_parser, line };
+
+struct ResultMessage {
+    const wchar_t* format;  // null: the result logs nothing here
+    int kind;
+    MessageDetail detail;
+};
+
+// The message each result carries, indexed by the result's number; the first placeholder is
+// the command's current name.
+constexpr ResultMessage kResultMessages[] = {
+    {},  // success
+    {},  // nothing_executed
+    {},  // chain_closed
+    {},  // chain_open
+    {},  // in_block_comment
+    {},  // skipped
+    {},  // 6
+    {L"Command: {} failed. assuming handled", LOG_INFO, MessageDetail::none},
+    {L"Command: {} only works in play mode.", LOG_INFO, MessageDetail::none},
+    {L"Command: {} only works in app mode", LOG_INFO, MessageDetail::none},
+    {L"Command: {} only works when executed within a script. will fail ex. through key triggers", LOG_INFO,
+     MessageDetail::none},
+    {L"Command: {} triggered with invalid source_parser_unique_id: {}", LOG_ERROR, MessageDetail::source_parser},
+    {},  // failed: already reported
+    {L"Command: {} is not_implemented.", LOG_ERROR, MessageDetail::none},
+    {L"Command: {} is deprecated.", LOG_ERROR, MessageDetail::none},
+    {L"Command: {} error. invalid tokens: {}", LOG_ERROR, MessageDetail::line},
+    {},  // unmatched_line: the dispatch logs its own
+    {},  // invalid_continuation
+    {},  // retry
+    {},  // wait_threaded_fetch: the source parser waits instead
+};
+static_assert(std::size(kResultMessages) == kCommandResultCount, "one message entry per CommandResult number");
+
+}  // namespace
 
 NCommand::NCommand(const tstring& name, Handler handler, const std::vector<tstring>& suffixes,
                    std::int32_t min, std::int32_t max, std::int32_t prefix)
@@ -92,29 +136,14 @@ std::pair<bool, CommandResult> NCommand::try_ExecuteCommand(const ParseInfo& inf
 }
 
 void NCommand::LogResultMessage(const ParseInfo& info, CommandResult result) const {
-    const tstring& name = _token_name;
-    switch (static_cast<std::int32_t>(result)) {
-        case 7: LogOrPrint(fmt::format(L"Command: {} failed. assuming handled", name), LOG_INFO); break;
-        case 8: LogOrPrint(fmt::format(L"Command: {} only works in play mode.", name), LOG_INFO); break;
-        case 9: LogOrPrint(fmt::format(L"Command: {} only works in app mode", name), LOG_INFO); break;
-        case 10:
-            LogOrPrint(fmt::format(L"Command: {} only works when executed within a script. will fail "
-                                   L"ex. through key triggers",
-                                   name),
-                       LOG_INFO);
-            break;
-        case 11:
-            LogOrPrint(fmt::format(L"Command: {} triggered with invalid source_parser_unique_id: {}", name,
-                                   info.source_parser_unique_id),
-                       LOG_ERROR);
-            break;
-        case 13: LogOrPrint(fmt::format(L"Command: {} is not_implemented.", name), LOG_ERROR); break;
-        case 14: LogOrPrint(fmt::format(L"Command: {} is deprecated.", name), LOG_ERROR); break;
-        case 15:
-            LogOrPrint(fmt::format(L"Command: {} error. invalid tokens: {}", name, info.line), LOG_ERROR);
-            break;
-        default: break;
-    }
+    const auto index = static_cast<std::size_t>(result);
+    if (index >= std::size(kResultMessages) || kResultMessages[index].format == nullptr) return;
+    const ResultMessage& message = kResultMessages[index];
+    const tstring detail = message.detail == MessageDetail::line ? info.line
+                           : message.detail == MessageDetail::source_parser
+                               ? std::to_wstring(info.source_parser_unique_id)
+                               : tstring{};
+    LogOrPrint(fmt::format(fmt::runtime(message.format), _token_name, detail), message.kind);
 }
 
 // The source parser's side of a run. A result 19 makes the source parser wait for the
@@ -122,7 +151,7 @@ void NCommand::LogResultMessage(const ParseInfo& info, CommandResult result) con
 // command set no wait of its own) goes back to PARSE_CONT.
 bool NCommand::ApplyResultToSourceParser(const ParseInfo& info, CommandResult result) const {
     const std::shared_ptr<Parser> source = CParserMgr::Exists() ? info.SourceParser() : nullptr;
-    if (result == CommandResult{19}) {
+    if (result == CommandResult::wait_threaded_fetch) {
         Parser* target_parser = source.get();
         if (!TDL_CHECK_AS(target_parser != nullptr, "target_parser")) return false;
         std::ignore = target_parser->setParserState(ParserState::WAIT_THREADED_RESOURCE_FETCH);

@@ -33,7 +33,7 @@ Parser::~Parser() {
     LogOrPrint(tstring(L"--------------------------------------\n\n"), LOG_INFO);
 }
 
-std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& path, std::uint8_t script_type) {
+std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& path, ScriptType script_type) {
     LogClock clock(fmt::format(L"Parser::Create: {}", path.GetText()), 0.5f);
     std::shared_ptr<NStream> stream;
     bool emptyFile = false;

@@ -12,6 +12,7 @@
 #include "80.Obj/00/LineTrackVar.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
+#include "88.Managers/ParserMgr/Parser/ScriptType.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
@@ -67,7 +68,7 @@ public:
 
     // A parser on the script at `path`, in PARSE_FIN and not yet on the stack; empty
     // (after an error) when the file cannot be loaded. `name` gives the custom id.
-    static std::shared_ptr<Parser> Create(const tstring& name, const NFilepath& path, std::uint8_t script_type);
+    static std::shared_ptr<Parser> Create(const tstring& name, const NFilepath& path, ScriptType script_type);
     // Replaces the script by a text in memory and starts it over at line 1.
     void reset_with_content(const NFilepath& path, const tstring& content);
     // True while the stream is good; logs a warning otherwise.
@@ -81,7 +82,7 @@ public:
     bool ResumeAtLine(int line);
     // The next line, trimmed, without moving the read position.
     tstring PeekNextLine();
-    std::uint8_t GetScriptType() const { return script_type; }
+    ScriptType GetScriptType() const { return script_type; }
     CommandResult GetPreviousCommandResult(bool trim);
 
     // ---- states and waits
@@ -156,7 +157,7 @@ public:
     LineTrackVar<tstring> wait_btn_prefix;
     LineTrackVar<std::unordered_set<tstring>> _wait_obj_names;
     ParserState _ParserState = ParserState::FORBID_READ;
-    std::uint8_t script_type = 0;
+    ScriptType script_type = ScriptType::none;
     double _script_delay_ms_total = 0;
     double _script_delay_ms_passed = 0;
     LineTrackVar<Vars> Variables;

@@ -45,7 +45,7 @@ public:
     std::optional<std::vector<tstring>> Next(tstring& text) {
         _stream.getline(text);
         const tstring trimmed = NHelper::trim(text);
-        if (_comment == CommandResult{4}) {
+        if (_comment == CommandResult::in_block_comment) {
             if (trimmed.size() >= 2 && trimmed.ends_with(L"*/")) _comment = CommandResult::success;
             return std::nullopt;
         }
@@ -61,7 +61,7 @@ public:
             return std::nullopt;
         }
         if (_textBlock) return std::nullopt;
-        if (Matches(table->blockCommentStart, tokens)) _comment = CommandResult{4};
+        if (Matches(table->blockCommentStart, tokens)) _comment = CommandResult::in_block_comment;
         return tokens;
     }
 
@@ -197,7 +197,7 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
 }
 
 bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
-    if (CoreHelper::CoreVars().runMode != 1) {
+    if (CoreHelper::CoreVars().runMode != RunMode::application) {
         LogOrPrint(fmt::format(L"PushScriptVarValues: {}", NHelper::joinTokens(values)), LOG_INFO);
     }
     if (values.empty()) return true;

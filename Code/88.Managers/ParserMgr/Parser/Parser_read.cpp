@@ -49,7 +49,7 @@ std::uint8_t CurrentTextReadMethod() {
 }
 
 // Lines of a manager-less tool never yield to the frame.
-bool YieldsToFrame() { return CoreHelper::IsGameplayMode() && CoreHelper::CoreVars().runMode != 3; }
+bool YieldsToFrame() { return CoreHelper::IsGameplayMode() && CoreHelper::CoreVars().runMode != RunMode::no_managers; }
 
 bool FrameBudgetExceeded() { return CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceeded(); }
 
@@ -120,11 +120,12 @@ void Parser::ReadScript_Parse() {
         bool stop = ReadScriptBreak();
         while (!stop) {
             if (YieldsToFrame()) {
-                if (script_type == 4 && counted) {
+                if (script_type == ScriptType::parallel && counted) {
                     _ParserState = ParserState::PARALLEL_SCRIPT_YIELD;
                     break;
                 }
-                if (script_type != 3 && script_type != 4 && counted && FrameBudgetExceeded()) {
+                if (script_type != ScriptType::read_through && script_type != ScriptType::parallel && counted &&
+                    FrameBudgetExceeded()) {
                     _ParserState = ParserState::WAIT_CORE_UPDATE;
                     break;
                 }
@@ -142,8 +143,9 @@ void Parser::ReadScript_Parse() {
             const ScriptStream::Position lineStart = _script_stream.tellg();
             _script_stream.getline(_cur_line_text);
 
-            ParseHandler handler(_cur_line_text, 1);
-            handler.parse_type = script_type == 3 ? 1 : 0;
+            ParseHandler handler(_cur_line_text, ParseType::other_source);
+            handler.parse_type =
+                script_type == ScriptType::read_through ? ParseType::other_source : ParseType::own_script;
             handler.line_already_read = GetCurReadlineRange().second;
             const std::uint64_t generation = CParserMgr::Generation();
             const CommandResult result =
@@ -164,7 +166,8 @@ void Parser::ReadScript_Parse() {
                 UpdateCurReadlineTracker();
             }
             run_info.readlineno += 1;
-            if (!counted && result != CommandResult{1} && result != CommandResult{4}) counted = true;
+            if (!counted && result != CommandResult::nothing_executed && result != CommandResult::in_block_comment)
+                counted = true;
 
             CParserMgr* mgr = CParserMgr::Exists() ? &CParserMgr::GetInstance() : nullptr;
             if (!mgr) {
@@ -180,7 +183,7 @@ void Parser::ReadScript_Parse() {
                 const tstring message = fmt::format(
                     L"Parser::ReadScript_Parse breaking. potential infinite loop: read more than limited line count: {}",
                     CParserMgr::GetLineLimit());
-                if (CoreHelper::CoreVars().runMode == 2 && !CoreHelper::IsGameplayMode()) {
+                if (CoreHelper::CoreVars().runMode == RunMode::editor && !CoreHelper::IsGameplayMode()) {
                     CheckAs(false, "false", __FILE__, __LINE__, "ReadScript_Parse", NHelper::wideToUtf8(message));
                 } else {
                     LogOrPrint(message, LOG_ERROR);

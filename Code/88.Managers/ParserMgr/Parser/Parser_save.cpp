@@ -81,7 +81,7 @@ std::shared_ptr<Parser> Parser::CreateFromData(const pugi::xml_node& parser_node
     }
     const NFilepath path(readTextAttribute(parser_node, "script_filepath"));
     const std::int32_t readlineno = parser_node.attribute("readlineno").as_int(0);
-    const auto type = static_cast<std::uint8_t>(parser_node.attribute("script_type").as_int(0));
+    const auto type = static_cast<ScriptType>(parser_node.attribute("script_type").as_int(0));
     std::shared_ptr<Parser> obj = Create(readTextAttribute(parser_node, "script_custom_id"), path, type);
     if (!TDL_CHECK_AS(obj != nullptr, "obj")) return nullptr;
 

@@ -59,7 +59,7 @@ bool Parser::setParserState(ParserState state) {
             return true;
         }
         // The main parser never ends: the application refuses, a tool pauses it instead.
-        if (CoreHelper::CoreVars().runMode == 1) {
+        if (CoreHelper::CoreVars().runMode == RunMode::application) {
             LogOrPrint(tstring(L"script_fin should not be used in script index 0."), LOG_ERROR);
             return false;
         }

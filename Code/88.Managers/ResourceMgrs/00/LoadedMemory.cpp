@@ -29,7 +29,7 @@ struct BoundView {
     bool storyState = false;  // a SysVars exists
     std::uint64_t boundBytes = 0;
     std::uint8_t memoryManagementType = 0;
-    std::int32_t runMode = 0;
+    RunMode runMode = RunMode::before_init;
     bool displayErrorOnRecovery = true;
 };
 
@@ -74,7 +74,7 @@ void ReportOverBound(const BoundView& view) {
     } else {
         report += fmt::format("\nmemory dropped to safe levels after releasing unused. (current: {} mbs)",
                               total / kBytesPerMegabyte);
-        shown = !(view.runMode == 1 && !view.displayErrorOnRecovery);
+        shown = !(view.runMode == RunMode::application && !view.displayErrorOnRecovery);
     }
     if (shown && g_overBoundErrorLatch.exchange(false)) {
         LogOrPrint(report, LOG_ERROR);

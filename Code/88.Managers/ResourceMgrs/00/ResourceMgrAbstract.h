@@ -75,7 +75,7 @@ public:
     // For command handlers before they use a resource: none means go on, a value is the
     // handler's result (19 waits for the background load, 12 reports a failure).
     std::optional<CommandResult> TriggerFetchResource_IfNeeded(const NFilepath& path, StreamLifetime lifetime) {
-        if (path.IsEmpty()) return CommandResult{12};
+        if (path.IsEmpty()) return CommandResult::failed;
         const tstring key = path.GetText();
         auto& loader = CStreamLoadMgr::GetInstance();
         if (!loader.NeedsNoFetch(key)) {

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "00.Core/RunMode.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
@@ -136,7 +137,7 @@ private:
     std::optional<tstring> StoredNameInIndex(const NFilepath& path);
 
     // Background fetches (StreamLoadMgr_utility.cpp)
-    std::int32_t RunMode() const;
+    RunMode CurrentRunMode() const;
     FetchResult FetchNow(const NFilepath& path, const std::function<void()>& onReady,
                          const StreamLifetime& lifetime, const StreamDirectory& directory);
     void FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
@@ -158,7 +159,7 @@ private:
     platform::CaseInsensitivePaths _paths;
     // The core's run mode as of the last queued fetch: the worker reads this copy, never
     // the core's own record.
-    std::atomic<std::int32_t> _worker_run_mode{0};
+    std::atomic<RunMode> _worker_run_mode{RunMode::before_init};
 };
 
 // The folder of the running executable, ending with "/"; "./" when unknown.

@@ -24,7 +24,7 @@ std::shared_ptr<NStream> CStreamLoadMgr::load_stream(const NFilepath& path, cons
     const LogClock clock(fmt::format(L"load_stream. filepath: {}", path.GetText()), 0.0f);
     if (directory == StreamDirectory::read || directory == StreamDirectory::data) {
         // Run mode 3 (tests and tools) may switch projects, so it detects at every lookup.
-        if (ProcessDataMode() == DataMode::undetected || RunMode() == 3) DetectDataMode();
+        if (ProcessDataMode() == DataMode::undetected || CurrentRunMode() == RunMode::no_managers) DetectDataMode();
         if (ProcessDataMode() == DataMode::indexed) {
             if (auto stream = load_stream_from_index(path, directory)) return stream;
         }

@@ -23,7 +23,7 @@ thread_local bool t_onFetchWorker = false;
 
 }  // namespace
 
-std::int32_t CStreamLoadMgr::RunMode() const {
+RunMode CStreamLoadMgr::CurrentRunMode() const {
     return t_onFetchWorker ? _worker_run_mode.load() : CoreHelper::CoreVars().runMode;
 }
 
@@ -80,7 +80,7 @@ std::shared_ptr<NStream> CStreamLoadMgr::get_stream_overwriteIfExists(const NFil
 // directly every time. A packed file goes through the cache and, in the running game, the
 // background fetch; once cached it is served from the cache, whoever else holds it.
 bool CStreamLoadMgr::NeedsNoFetch(const tstring& pathText) {
-    const bool testData = RunMode() == 3 && pathText.find(TEST_DATA) != tstring::npos;
+    const bool testData = CurrentRunMode() == RunMode::no_managers && pathText.find(TEST_DATA) != tstring::npos;
     return !testData && !NFilepath::IsInPackedFolder(pathText);
 }
 
@@ -192,10 +192,8 @@ std::optional<CommandResult> FetchResultToCommandResult(FetchResult result) {
         case FetchResult::ready:
         case FetchResult::not_applicable:
             return std::nullopt;
-        case FetchResult::pending:
-            return CommandResult{19};
-        default:
-            return CommandResult{12};
+        case FetchResult::pending: return CommandResult::wait_threaded_fetch;
+        default: return CommandResult::failed;
     }
 }
 
@@ -215,11 +213,8 @@ std::optional<CommandResult> CStreamLoadMgr::TriggerFetchResources_ForCommand(co
                 return std::nullopt;
             case FetchResult::ready:
                 break;
-            case FetchResult::pending:
-                waiting = CommandResult{19};
-                break;
-            default:
-                return CommandResult{12};
+            case FetchResult::pending: waiting = CommandResult::wait_threaded_fetch; break;
+            default: return CommandResult::failed;
         }
     }
     return waiting;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "90.Utility/Enum/EnumText.h"
 
 namespace tdl {
 
@@ -11,12 +14,18 @@ enum class StreamDirectory : std::int32_t {
     write = 2,  // log, save data, screenshots, written settings
 };
 
+// "StreamDirectory::data"; a number without a name prints as "StreamDirectory(3)".
+std::string ToString(StreamDirectory value);
+
 // How long a loaded stream (or pooled resource) is kept.
 enum class StreamLifetime : std::int32_t {
     temporary = 0,   // dropped by any release once nothing else holds it
     persistent = 1,  // dropped only by a forced release once nothing else holds it
     dont_cache = 2,  // handed out without being cached by get_stream
 };
+
+// "StreamLifetime::persistent"; a number without a name prints as "StreamLifetime(3)".
+std::string ToString(StreamLifetime value);
 
 // The answer to a background-fetch request.
 enum class FetchResult : std::int32_t {
@@ -26,6 +35,9 @@ enum class FetchResult : std::int32_t {
     not_applicable = 3,  // no fetch needed or possible: load directly
 };
 
+// "FetchResult::pending"; a number without a name prints as "FetchResult(4)".
+std::string ToString(FetchResult value);
+
 // How the project stores its data, detected from the data directory.
 enum class DataMode : std::int32_t {
     undetected = 0,
@@ -33,5 +45,8 @@ enum class DataMode : std::int32_t {
     indexed = 2,  // "_/" present: the data index is consulted first
     loose = 3,
 };
+
+// "DataMode::indexed"; a number without a name prints as "DataMode(4)".
+std::string ToString(DataMode value);
 
 }  // namespace tdl

@@ -26,8 +26,6 @@ using platform::Image;
 using platform::PixelFormat;
 
 constexpr int kRgba8Bytes = 4;
-// Memory changes run in the core's order and survive the clearing of the event queues.
-constexpr int kMemoryEventKind = 1;
 constexpr std::uint8_t kAppendMode = 2;
 
 // Changes of the loaded-bytes total go through the core's queue, in order, on the core
@@ -39,7 +37,8 @@ void QueueMemoryChange(std::function<void()> change) {
         return;
     }
     EventFunction event;
-    event.kind = kMemoryEventKind;
+    // Memory changes run in the core's order and survive the clearing of the event queues.
+    event.kind = EventKind::memory_accounting;
     event.body = std::move(change);
     core->PushEventFunction(event, kAppendMode);
 }

@@ -88,7 +88,7 @@ std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const ts
                                                                         StreamLifetime lifetime) {
     PublishCoreState();
     const tstring name = NHelper::removeQuotes(token);
-    if (name.empty()) return CommandResult{12};
+    if (name.empty()) return CommandResult::failed;
     const NFilepath path = NFilepath::CreateFromScriptPath(kImagesFolder, token);
     if (CoreHelper::SysVars_Exists()) {
         auto& vars = CoreHelper::SysVars();

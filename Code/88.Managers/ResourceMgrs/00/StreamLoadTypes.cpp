@@ -1,0 +1,45 @@
+#include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
+
+#include <cstdint>
+
+namespace tdl {
+
+namespace {
+
+constexpr EnumName kStreamDirectoryNames[] = {
+    {0, "read"},
+    {1, "data"},
+    {2, "write"},
+};
+
+constexpr EnumName kStreamLifetimeNames[] = {
+    {0, "temporary"},
+    {1, "persistent"},
+    {2, "dont_cache"},
+};
+
+constexpr EnumName kFetchResultNames[] = {
+    {0, "failed"},
+    {1, "pending"},
+    {2, "ready"},
+    {3, "not_applicable"},
+};
+
+constexpr EnumName kDataModeNames[] = {
+    {0, "undetected"},
+    {1, "packed"},
+    {2, "indexed"},
+    {3, "loose"},
+};
+
+}  // namespace
+
+std::string ToString(StreamDirectory value) { return EnumText("StreamDirectory", kStreamDirectoryNames, static_cast<std::int64_t>(value)); }
+
+std::string ToString(StreamLifetime value) { return EnumText("StreamLifetime", kStreamLifetimeNames, static_cast<std::int64_t>(value)); }
+
+std::string ToString(FetchResult value) { return EnumText("FetchResult", kFetchResultNames, static_cast<std::int64_t>(value)); }
+
+std::string ToString(DataMode value) { return EnumText("DataMode", kDataModeNames, static_cast<std::int64_t>(value)); }
+
+}  // namespace tdl
