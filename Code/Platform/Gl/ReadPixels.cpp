@@ -16,12 +16,16 @@ RgbaPixels ReadPixels(const RenderTarget& target) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bytes.data());
-    for (int top = 0, bottom = pixels.height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(pixels.bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * top),
-                         pixels.bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * (top + 1)),
-                         pixels.bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * bottom));
-    }
+    FlipRows(pixels.bytes, rowBytes, pixels.height);
     return pixels;
+}
+
+void FlipRows(std::vector<std::uint8_t>& bytes, std::size_t rowBytes, int height) {
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * top),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * (top + 1)),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * bottom));
+    }
 }
 
 }  // namespace tdl::platform::gl

@@ -17,6 +17,9 @@ struct RgbaPixels {
     const std::uint8_t* At(int x, int y) const { return bytes.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 };
 
+// Swaps the first row with the last, the second with the one before the last, and so on.
+void FlipRows(std::vector<std::uint8_t>& bytes, std::size_t rowBytes, int height);
+
 // Reads the whole target; needs its context current.
 RgbaPixels ReadPixels(const RenderTarget& target);
 
