@@ -31,6 +31,7 @@ set(TDL_CORE_PUBLIC_LIBRARIES
 set(TDL_CORE_PRIVATE_LIBRARIES
   SDL2::SDL2
   date::date-tz
+  PkgConfig::EGL
   PkgConfig::GLESV2
   PkgConfig::STB
   PkgConfig::WEBP

@@ -38,6 +38,12 @@ bool SysVars_Exists();
 // The number of snapshots on the stack; needs the core like App().
 std::int32_t VNStateCount();
 
+// Puts a deep copy of the current snapshot on top of the stack.
+void PushVNStateCopy();
+// Throws away every snapshot above the oldest one, drops the queued work (all but kind 1)
+// and lets the VN layer run again.
+void RevertVNState();
+
 // Whether the message-box script the settings name can be loaded; never reports.
 bool MsgboxScriptExists();
 

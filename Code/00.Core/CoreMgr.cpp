@@ -22,6 +22,7 @@ CoreState* CurrentCore() { return CoreMgr::Exists() ? &CoreMgr::GetInstance() : 
 CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
     SetFailedCheckBox(&ShowInHostErrorBox);
     SetLookup(&CurrentCore);
+    InstallStateHooks();
 }
 
 CoreMgr::~CoreMgr() = default;

@@ -31,8 +31,12 @@ public:
     // the new body (taken out of `ef`) instead of appending, and mode 1 removes that entry
     // before appending.
     void PushEventFunction(EventFunction& ef, std::uint8_t mode);
+    // The same rules on the immediate queue, which the drain runs to its end.
+    void PushEventFunction_Immediate(EventFunction& ef, std::uint8_t mode);
     // Removes from both queues every entry whose kind is neither memory_accounting nor in `kinds`.
     void ClearEventFunctionsExcept(const std::unordered_set<EventKind>& kinds);
+    // Removes from both queues every entry whose kind is in `kinds`.
+    void ClearEventFunctionsOfKinds(const std::unordered_set<EventKind>& kinds);
     // Whether either queue holds a parse event.
     bool HasQueuedEventFunctionKind6();
     // Hands every entry of the normal (or the immediate) queue over to a drain, which runs

@@ -24,12 +24,28 @@ bool SameEntry(const QueuedEventFunction& queued, const EventFunction& ef) {
     return queued.ef.kind == ef.kind && queued.ef.name == ef.name;
 }
 
-}  // namespace
+// Drops queued entries the predicate names, in both queues, keeping the others' order.
+template <typename Drop>
+void RemoveEntries(std::deque<QueuedEventFunction>& normal, std::deque<QueuedEventFunction>& immediate, Drop drop) {
+    std::deque<QueuedEventFunction> dropped;
+    {
+        std::lock_guard lock(QueueMutex());
+        for (auto* queue : {&normal, &immediate}) {
+            std::deque<QueuedEventFunction> kept;
+            for (QueuedEventFunction& queued : *queue) {
+                (drop(queued.ef.kind) ? dropped : kept).push_back(std::move(queued));
+            }
+            *queue = std::move(kept);
+        }
+    }
+    // The dropped work is destroyed outside the lock: what it holds may push or clear.
+}
 
-void CoreState::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
+// General work and memory accounting are never merged; mode 0 gives a queued twin the new body, mode 1
+// moves the twin to the back.
+void Push(std::deque<QueuedEventFunction>& queue, EventFunction& ef, std::uint8_t mode) {
     std::lock_guard lock(QueueMutex());
     ef.pushMode = mode;
-    auto& queue = _eventFunctionQueue;
     if (ef.kind != EventKind::general && ef.kind != EventKind::memory_accounting && (mode == 0 || mode == 1)) {
         const auto found =
             std::find_if(queue.begin(), queue.end(), [&](const QueuedEventFunction& q) { return SameEntry(q, ef); });
@@ -44,20 +60,22 @@ void CoreState::PushEventFunction(EventFunction& ef, std::uint8_t mode) {
     queue.push_back(QueuedEventFunction{CoreHelper::MainParserLineNo(), ef});
 }
 
+}  // namespace
+
+void CoreState::PushEventFunction(EventFunction& ef, std::uint8_t mode) { Push(_eventFunctionQueue, ef, mode); }
+
+void CoreState::PushEventFunction_Immediate(EventFunction& ef, std::uint8_t mode) {
+    Push(_eventFunctionQueue_immediate, ef, mode);
+}
+
 void CoreState::ClearEventFunctionsExcept(const std::unordered_set<EventKind>& kinds) {
-    std::deque<QueuedEventFunction> dropped;
-    {
-        std::lock_guard lock(QueueMutex());
-        for (auto* queue : {&_eventFunctionQueue, &_eventFunctionQueue_immediate}) {
-            std::deque<QueuedEventFunction> kept;
-            for (QueuedEventFunction& queued : *queue) {
-                const bool keep = queued.ef.kind == EventKind::memory_accounting || kinds.contains(queued.ef.kind);
-                (keep ? kept : dropped).push_back(std::move(queued));
-            }
-            *queue = std::move(kept);
-        }
-    }
-    // The dropped work is destroyed outside the lock: what it holds may push or clear.
+    RemoveEntries(_eventFunctionQueue, _eventFunctionQueue_immediate,
+                  [&](EventKind kind) { return kind != EventKind::memory_accounting && !kinds.contains(kind); });
+}
+
+void CoreState::ClearEventFunctionsOfKinds(const std::unordered_set<EventKind>& kinds) {
+    RemoveEntries(_eventFunctionQueue, _eventFunctionQueue_immediate,
+                  [&](EventKind kind) { return kinds.contains(kind); });
 }
 
 std::deque<QueuedEventFunction> CoreState::TakeEventFunctions(bool immediate) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "00.Core/InputReport.h"
 #include "00.Core/RunMode.h"
 #include "90.Utility/Math/Vector2.h"
+#include "90.Utility/tstring.h"
 
 namespace tdl {
 
@@ -36,13 +39,36 @@ public:
     virtual void PresentFrame() {}
     // Whether a frame may be drawn now.
     virtual bool CanRender() { return true; }
+    // Shows or hides the platform's own mouse pointer over the window.
+    virtual void ShowSystemCursor(bool show) { _systemCursorShown = show; }
+    // Moves the platform's pointer to a position of the window, in window pixels.
+    virtual void WarpPointer(CoreMath::Vector2<int> position) {}
 
     const std::string& WindowTitle() const { return _windowTitle; }
+    bool IsSystemCursorShown() const { return _systemCursorShown; }
+
+    // Where the host's input reports go; the input work connects it to the input manager.
+    using InputSink = std::function<void(const InputReport&)>;
+    void SetInputSink(InputSink sink) { _inputSink = std::move(sink); }
+
+    // In the text-collection run mode the text and textbox commands and new backlog lines
+    // append their text here instead of showing it.
+    void AppendText(const tstring& text) { _textBuffer += text; }
+    const tstring& TextBuffer() const { return _textBuffer; }
+
+protected:
+    // Hands one report to the sink; dropped while none is connected.
+    void Report(const InputReport& report) {
+        if (_inputSink) _inputSink(report);
+    }
 
 private:
     tdl::RunMode _runMode;
     std::string _windowTitle;
     CoreMath::Vector2<int> _windowSize;
+    bool _systemCursorShown = true;
+    InputSink _inputSink;
+    tstring _textBuffer;
 };
 
 }  // namespace tdl

@@ -6,35 +6,19 @@
 #include <cstdio>
 #include <fstream>
 
+#include "support/ShellCommand.h"
+
 namespace tdl::test {
 
-namespace {
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-}  // namespace
 
 ConverterRun RunConverter(const TempProject& project, const std::string& input) {
     project.MakeFolder("tools");
     project.Write("tools/input.txt", input);
-    const std::string command = "cd " + Quoted(project.Path("tools")) + " && " + Quoted(TDL_CONVERT_PATH) +
+    const std::string command = "cd " + ShellQuoted(project.Path("tools")) + " && " + ShellQuoted(TDL_CONVERT_PATH) +
                                 " <input.txt 2>/dev/null";
-    ConverterRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << TDL_CONVERT_PATH;
-        return run;
-    }
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+    const ShellRun shell = RunShellCommand(command);
     project.Remove("tools/input.txt");
-    return run;
+    return ConverterRun{shell.exitCode, shell.output};
 }
 
 std::vector<std::string> ProgressLines(const std::string& output) {

@@ -35,4 +35,26 @@ std::vector<std::pair<platform::MessageBoxKind, std::string>> LogCapture::Messag
     return _messageBoxes;
 }
 
+std::vector<std::wstring> LogCapture::DebuggerLinesFrom(std::size_t& read) const {
+    const std::vector<std::wstring> all = DebuggerEntries();
+    std::vector<std::wstring> fresh;
+    for (std::size_t i = read; i < all.size(); ++i) {
+        std::wstring entry = all[i];
+        if (!entry.empty() && entry.back() == L'\n') entry.pop_back();
+        fresh.push_back(std::move(entry));
+    }
+    read = all.size();
+    return fresh;
+}
+
+std::vector<std::string> LogCapture::FailedChecksFrom(std::size_t& read) const {
+    const auto boxes = MessageBoxes();
+    std::vector<std::string> checks;
+    for (std::size_t i = read; i < boxes.size(); ++i) {
+        if (boxes[i].first == platform::MessageBoxKind::FailedCheck) checks.push_back(boxes[i].second);
+    }
+    read = boxes.size();
+    return checks;
+}
+
 }  // namespace tdl::test

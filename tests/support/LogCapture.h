@@ -25,6 +25,10 @@ public:
     std::wstring DebuggerText() const;
     std::vector<std::wstring> DebuggerEntries() const;
     std::vector<std::pair<platform::MessageBoxKind, std::string>> MessageBoxes() const;
+    // The debugger-output entries from index `read` on, without their line end, and the
+    // failed-check texts from message box `read` on; `read` moves past what was returned.
+    std::vector<std::wstring> DebuggerLinesFrom(std::size_t& read) const;
+    std::vector<std::string> FailedChecksFrom(std::size_t& read) const;
     std::string DebugChannel() const { return _debug.str(); }
     std::string WarningChannel() const { return _warning.str(); }
     std::string ErrorChannel() const { return _error.str(); }

@@ -22,28 +22,12 @@
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "Platform/Time/SteadyClock.h"
+#include "support/PlainCommandFile.h"
 #include "support/TempProject.h"
 
 namespace tdl::test {
 
 namespace {
-
-// Renames nothing; holds the type keywords every command file must define and the option
-// words of the script-control commands.
-constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
-<ScriptStrings>
-  <Keywords>
-    <Types><Type name="all"/><Type name="camera"/><Type name="backlog"/></Types>
-    <CmdOptions>
-      <Option name="current"/><Option name="userCanEnd"/><Option name="freeOnReturnToMain"/>
-      <Option name="buttonSelect"/><Option name="tween_finish"/><Option name="animation_finish"/>
-      <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
-      <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
-      <Option name="stateUpdate"/>
-    </CmdOptions>
-  </Keywords>
-  <Commands/>
-</ScriptStrings>)";
 
 const VNVar* UserVariable(const tstring& name) {
     const SysVars::UserVars& vars = CoreHelper::SysVars().userVars.getCurVal(true);
@@ -225,26 +209,12 @@ void ScriptRunner::SetVar(const tstring& name, const VNVar& value) {
 
 std::vector<std::wstring> ScriptRunner::Log() {
     CLogMgr::GetInstance().Flush();
-    const std::vector<std::wstring> all = _capture.DebuggerEntries();
-    std::vector<std::wstring> fresh;
-    for (std::size_t i = _logRead; i < all.size(); ++i) {
-        std::wstring entry = all[i];
-        if (!entry.empty() && entry.back() == L'\n') entry.pop_back();
-        fresh.push_back(std::move(entry));
-    }
-    _logRead = all.size();
-    return fresh;
+    return _capture.DebuggerLinesFrom(_logRead);
 }
 
 std::vector<std::string> ScriptRunner::FailedChecks() {
     CLogMgr::GetInstance().Flush();
-    const auto boxes = _capture.MessageBoxes();
-    std::vector<std::string> checks;
-    for (std::size_t i = _boxesRead; i < boxes.size(); ++i) {
-        if (boxes[i].first == platform::MessageBoxKind::FailedCheck) checks.push_back(boxes[i].second);
-    }
-    _boxesRead = boxes.size();
-    return checks;
+    return _capture.FailedChecksFrom(_boxesRead);
 }
 
 Parser& ScriptRunner::MainParser() { return *CParserMgr::GetInstance()._main_parser; }

@@ -16,6 +16,10 @@
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace tdl {
 
 class NShader;
@@ -144,6 +148,10 @@ public:
     // Trims every line-tracked member to the current line, drops what belongs to screen spaces
     // no longer open, and mirrors three settings into script variables.
     void trimAllToCurLine();
+    // Adds the variables of the global document's "GlobalVars" to the table (its newest entry,
+    // so they outlive every trim); a name already there is logged and kept. False, after a
+    // failed check, at a variable without value.
+    bool LoadGlobalVars(const pugi::xml_document& globalDoc);
 
     tstring GetCurBacklogUseTextboxName();
     // The current screen space (the innermost open one) at the current line, trimmed to it

@@ -59,6 +59,10 @@ public:
     }
 
     bool empty() const { return _history.empty(); }
+    // Forgets every line's entry: the value is the default again.
+    void clearHistory() { _history.clear(); }
+    // The value read while no entry exists (before the first line, and after clearHistory).
+    void setDefault(T value) { _default = std::move(value); }
     std::size_t size() const { return _history.size(); }
 
     // The smallest line of the history, or -1 when it is empty.

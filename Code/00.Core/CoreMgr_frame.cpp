@@ -1,0 +1,189 @@
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "89.Misc/Helper.h"
+#include "Platform/Debug/DebuggerOutput.h"
+#include "Platform/Gl/ClearFramebuffer.h"
+#include "Platform/Time/SteadyClock.h"
+
+// The frame: the update step at the update rate, the fixed steps it catches up, and the
+// render step at the render rate.
+
+namespace tdl {
+
+namespace {
+
+constexpr std::int32_t kRunModeApplication = 1;
+constexpr std::int32_t kRunModeEditor = 2;
+constexpr std::int32_t kRunModeNoManagers = 3;
+constexpr int kEditorIdleRenderFps = 30;
+constexpr int kEditorPlayRenderFps = 120;
+
+// A delta above this is a stall (a breakpoint, a dragged window): the frame is skipped.
+constexpr double kLongFrameMs = 1000.0;
+constexpr int kMaxLongFramesSkipped = 3;
+// A fixed clock this far behind is moved on instead of caught up.
+constexpr std::int64_t kFixedResyncLagMs = 4000;
+constexpr std::int64_t kNsPerMs = 1'000'000;
+
+void DebuggerLine(const std::wstring& text) { platform::WriteDebuggerOutput(text + L"\n"); }
+
+}  // namespace
+
+std::string CoreMgr::BuildWindowTitle() const {
+    const CoreVars& core = CoreHelper::CoreVars();
+    const tstring suffix = CoreHelper::SysVars().title_suffix.getCurVal(true);
+    std::string title = NHelper::wideToUtf8(core.novelTitle) + NHelper::wideToUtf8(suffix) + " - Tandrel (Cindral Engine) ";
+    if (!core.displayFPS && !core.displayRAM) return title;
+    title += "(";
+    if (core.displayFPS) {
+        const CTimeMgr& time = CTimeMgr::GetInstance();
+        title += fmt::format("fps render: {} update: {}", time.GetRendersPerSecond(), time.GetUpdatesPerSecond());
+    }
+    if (core.displayFPS && core.displayRAM) title += " ";
+    if (core.displayRAM) title += fmt::format("RAM: {}mb", GetLoadedResourceMegabytes());
+    return title + ")";
+}
+
+void CoreMgr::Tick(bool force) {
+    if (_closed) return;
+    CoreVars& core = CoreHelper::CoreVars();
+    if (core.quitRequested) {
+        CloseEngine();
+        return;
+    }
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    if (!force) {
+        while (!time.IsUpdateDue()) {
+        }
+    }
+    if (core.runMode == kRunModeApplication) App()->SetWindowTitle(BuildWindowTitle());
+    if (!force) {
+        time.UpdateFPSCounters();
+        time.AddUpdateFrame();
+        const double delta = time.GetDeltaUpdateMs();
+        if (delta > kLongFrameMs) {
+            if (_longFramesSkipped < kMaxLongFramesSkipped) {
+                DebuggerLine(fmt::format(L"skipping odd long-delay frame. delta-ms: {}. count: {}", delta,
+                                         _longFramesSkipped + 1));
+                time.ResetFrameTimers();
+                ++_longFramesSkipped;
+                return;
+            }
+        } else {
+            _longFramesSkipped = 0;
+        }
+    }
+    if (core.engineState == EngineState::breakpoint) {
+        // CInputMgr::PumpEvents, CCameraMgr::Update (the free camera) and
+        // CInputMgr::StartFrame run here once input collection and the camera are built.
+        ClearEventFunctionsExcept({});
+        return;
+    }
+    if (CVNLayerMgr::GetInstance().runFlag && CParserMgr::Exists() && CParserMgr::GetInstance().GetParserCount() > 0) {
+        // CInputMgr::PumpEvents: closes the input frame here once input collection is built.
+        Update(force ? 0.0 : time.GetDeltaUpdateMs());
+        // CInputMgr::StartFrame: opens the next input frame here.
+        DrainEventFunctionQueues(force);
+        return;
+    }
+    // CInputMgr::SetAllKeysFree: every key becomes free here once input collection is built.
+    ClearEventFunctionsExcept({});
+}
+
+void CoreMgr::Update(double deltaMs) {
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    CObjMgr& objects = CObjMgr::GetInstance();
+    CTextureMgr::GetInstance().Update();
+    CoreHelper::CurVNState().trimToCurLine();
+    // CGameStateMgr::Update: drops its pending jobs outside play mode, once it has any.
+    objects.Update_First();
+    // CCameraMgr::Update and CColliderMgr::Update run here once built.
+    // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.
+    objects.Update();
+    CTweenMgr::GetInstance().Update(time.GetDeltaUpdateMs());
+    // CPickingMgr::Update, CColliderMgr::DetectCollisions, CPathfinderMgr::Update and
+    // CCSVMgr::Update run here, in this order, once built.
+    CVNLayerMgr::GetInstance().Update(deltaMs);
+    if (time.IsFixedUpdateDue()) {
+        FixedUpdate();
+        time.AddFixedUpdateFrame();
+    }
+    // CInputMgr::UpdateMouse: click consumption and the key triggers run here once built.
+    if (objects.RemoveDead() && IsOverMemoryBound()) Release_UnusedResources(false);
+}
+
+void CoreMgr::FixedUpdate() {
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    CObjMgr& objects = CObjMgr::GetInstance();
+    CTweenMgr& tweens = CTweenMgr::GetInstance();
+    // CInputMgr::UpdateFixed: the fixed step's key triggers run first once input is built.
+    if (CoreHelper::CoreVars().fixedUpdateMethod != 0) {
+        objects.Update_Fixed();
+        tweens.Update_Fixed();
+        // CColliderMgr::FixedUpdate: the fixed step's collision checks run here once built.
+        return;
+    }
+    const std::int64_t startNs = platform::SteadyNowNs();
+    const std::int64_t lagMs = (startNs - time.GetFixedUpdateTime()) / kNsPerMs;
+    if (lagMs >= kFixedResyncLagMs) {
+        DebuggerLine(fmt::format(L"skipping fixed update due to dt_ms_from_now high. value: {}", lagMs));
+        time.AdvanceFixedUpdateTime(static_cast<int>(lagMs));
+        return;
+    }
+    const double interval = time.GetFixedUpdateLapseMs();
+    const int count = static_cast<int>(static_cast<double>(lagMs) / interval);
+    if (count >= 2) DebuggerLine(fmt::format(L"IsTimeToFixedUpdate count: {}. catchup-delay: {}ms", count, lagMs));
+    int ran = 0;
+    for (; ran < count; ++ran) {
+        if (ran > 0 && static_cast<double>((platform::SteadyNowNs() - startNs) / kNsPerMs) > interval / 2.0) {
+            DebuggerLine(fmt::format(L"consecutive fixed updates, stopped at: {}", ran));
+            break;
+        }
+        objects.Update_Fixed();
+        tweens.Update_Fixed();
+    }
+    if (ran < count) DebuggerLine(fmt::format(L"IsTimeToFixedUpdate count: {} (actual)", ran));
+    time.AdvanceFixedUpdateTime(static_cast<int>(count * interval));
+    // CColliderMgr::FixedUpdate: the fixed step's collision checks run here once built.
+}
+
+void CoreMgr::Render(bool force) {
+    if (_closed) return;
+    const CoreVars& core = CoreHelper::CoreVars();
+    if (!(App()->CanRender() || core.runMode == kRunModeNoManagers) || !core.renderEnabled) return;
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    if (core.runMode == kRunModeEditor) {
+        time.SetRenderFPS(core.gameplaymode ? kEditorPlayRenderFps : kEditorIdleRenderFps);
+    }
+    if (core.engineState != EngineState::breakpoint) {
+        // CRenderMgr::UpdatePostShaders: the post-process shaders advance here once built.
+        if (!force && !time.IsRenderDue()) return;
+        CObjMgr::GetInstance().Update_Last();
+    } else if (!force && !time.IsRenderDue()) {
+        return;
+    }
+    // CCameraMgr::UpdateMatrices: runs here once the camera is built.
+    time.AddRenderFrame();
+    // CRenderMgr::Render draws the scene here once rendering is built; until then the
+    // window shows its clear colour.
+    const CoreMath::Colour clear = CoreHelper::SysVars().windowClearColour.getCurVal(true);
+    platform::gl::ClearFramebuffer(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+    if (core.engineState == EngineState::save_screenshot) return;
+    // CheckRendererStatusForced runs before and after the presentation once built.
+    App()->PresentFrame();
+}
+
+}  // namespace tdl

@@ -1,0 +1,166 @@
+#include <fmt/xchar.h>
+
+#include <thread>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/VNState.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/InputMgr/InputMgr.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+// Start-up and shut-down: the one place that knows every manager and the order in which
+// they come and go. A manager that is not part of the engine yet keeps its place in each
+// order as a marked line.
+
+namespace tdl {
+
+namespace {
+
+// The run mode in which the core makes no managers: tools that only need the state records.
+constexpr std::int32_t kRunModeNoManagers = 3;
+constexpr std::int32_t kRunModeApplication = 1;
+
+constexpr int kRenderFps = 120;
+constexpr int kUpdateFps = 500;
+constexpr int kFixedUpdateFps = 50;
+
+// A failing start-up step: reported with the step's text, then the debugger may stop here.
+bool StepFailed(const char* condition, int line, const char* function) {
+    ReportFailedCheck(condition, __FILE__, line, function, std::string());
+    platform::BreakIfDebuggerAttached();
+    return false;
+}
+
+}  // namespace
+
+bool CoreMgr::InitManagers() {
+    if (!CStreamLoadMgr::Exists()) {
+        CStreamLoadMgr::Create(std::uint8_t{1});
+        if (!CStreamLoadMgr::GetInstance().Init(tstring(), tstring())) {
+            return StepFailed("CStreamLoadMgr::GetInstance().Init()", __LINE__, "InitManagers");
+        }
+    }
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    if (CLogMgr::Exists()) {
+        CLogMgr::GetInstance().Log(L"CoreMgr::InitManagers: logmgr created before here!", LOG_WARNING, false);
+    } else {
+        CLogMgr::Create(loader);
+    }
+    CLogMgr& log = CLogMgr::GetInstance();
+    log.Log(fmt::format(L"tdl read directory: '{}'", loader.GetReadDirectory()), LOG_INFO, false);
+    log.Log(fmt::format(L"tdl write directory: '{}'", loader.GetWriteDirectory()), LOG_INFO, false);
+
+    CTimeMgr::Create();
+    // CRenderMgr: created here once rendering is part of the engine.
+    // CBufferMgr: created here once the render buffers are part of the engine.
+    CTextureMgr::Create();
+    // CFontMgr: created here once text rendering is part of the engine.
+    // CTilemapBufferMgr: created here once tile maps are part of the engine.
+    // CAudioMgr: created here once audio is part of the engine.
+    CShaderMgr::Create();
+    // CShaderMgr::Init: the GLSL 300 check and the built-in shaders, checked here
+    // ("CShaderMgr::GetInstance().Init()") once the shader manager has them.
+    // CCSVMgr: created here once the CSV tables are part of the engine.
+    if (!CCommandMgr::Exists()) {
+        CCommandMgr::Create();
+        if (!CCommandMgr::GetInstance().Init()) {
+            return StepFailed("CCommandMgr::GetInstance().Init()", __LINE__, "InitManagers");
+        }
+    }
+    CVNLayerMgr::Create();
+    CObjMgr::Create();
+    CInputMgr::Create();
+    // CPickingMgr: created here once picking is part of the engine.
+    CGameStateMgr::Create();
+    // The parsers keep the lines read in the global document the game-state manager holds.
+    ScriptServices::Installed().globalDocument = [] {
+        return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
+    };
+    // CGameStateMgr::Init: its save and screenshot folders are made by the stream loader's Init.
+    // CColliderMgr: created here once colliders are part of the engine.
+    // CPathfinderMgr: created here once path finding is part of the engine.
+    CVarParserMgr::Create();
+    CTweenMgr::Create();
+    // CExternScriptMgr: created here once Lua scripts are part of the engine.
+    return true;
+}
+
+bool CoreMgr::Init() {
+    const std::int32_t runMode = App()->RunMode();
+    if (runMode != kRunModeNoManagers && !InitManagers()) return false;
+
+    vnstates.push_back(std::make_shared<VNState>());
+    CoreHelper::SysVars();
+
+    CoreVars& core = CoreHelper::CoreVars(true);
+    core.runMode = runMode;
+    core.gameplaymode = runMode == kRunModeApplication;
+    core.quitRequested = false;
+    core.gameplayLineNo = 0;
+    core.core_thread_id = std::this_thread::get_id();
+
+    // The camera (NCamera::Create) and a new mouse cursor (NCursor::Create) go into the
+    // first state's Entities here once those objects are part of the engine.
+
+    if (runMode != kRunModeNoManagers) {
+        CTimeMgr& time = CTimeMgr::GetInstance();
+        time.SetRenderFPS(kRenderFps);
+        time.SetUpdateFPS(kUpdateFps);
+        time.SetFixedUpdateFPS(kFixedUpdateFps);
+        if (!CVNLayerMgr::GetInstance().Init()) {
+            return StepFailed("tdl::CVNLayerMgr::GetInstance().Init()", __LINE__, "Init");
+        }
+    }
+    LogOrPrint(L"CoreMgr::Init complete", LOG_INFO);
+    _initialised = true;
+    return true;
+}
+
+void CoreMgr::CloseEngine() {
+    if (App()->RunMode() == kRunModeNoManagers || _closed) return;
+    _closed = true;
+
+    // The read-line tracker goes into the global document before the document is written,
+    // so that the lines read in this run are kept.
+    if (_initialised && CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
+        CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
+    }
+    if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().SaveGlobalInfo(true);
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().ClearRemainingLogs();
+    LogOrPrint(L"\nCloseEngine \n", LOG_INFO);
+    // Only the normal queue: work on the immediate queue stays queued.
+    TakeEventFunctions(false);
+
+    vnstates.clear();
+
+    CObjMgr::Destroy();
+    CCommandMgr::Destroy();
+    CParserMgr::Destroy();
+    // CRenderMgr: destroyed here.
+    if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().StopWorker();
+    CTextureMgr::Destroy();
+    // CTilemapBufferMgr, CFontMgr and CAudioMgr: destroyed here, in this order.
+    CShaderMgr::Destroy();
+    // CBufferMgr, CColliderMgr and CPathfinderMgr: destroyed here, in this order.
+    CLogMgr::Destroy();
+
+    App()->OnEngineClosed();
+}
+
+}  // namespace tdl

@@ -1,0 +1,68 @@
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/VNState/Entities.h"
+#include "00.Core/VNState/VNState.h"
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/Root/NRoot.h"
+#include "81.Components/Node/CNode.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+// The story-state stack: copies pushed on top and the revert to the oldest.
+
+namespace tdl {
+
+namespace {
+
+// Parents before their children, in each node's order.
+void PushStateDFS(NObj& object) {
+    object.GetAbstractState(NStateGetMethod::PUSH);
+    NState_Abstract& state = object.GetAbstractState();
+    if (!state.HasComponent<CNode>()) return;
+    for (const std::shared_ptr<NObj>& child : state.GetComponent<CNode>().GetChildren()) {
+        if (child) PushStateDFS(*child);
+    }
+}
+
+// The camera and the backlog get their entry after the tree once those objects are built;
+// they live outside it.
+void PushObjectStates(Entities& entities) {
+    if (entities.pRoot) PushStateDFS(*entities.pRoot);
+}
+
+}  // namespace
+
+void CoreMgr::InstallStateHooks() { VNState::SetObjectStatePush(&PushObjectStates); }
+
+namespace CoreHelper {
+
+void PushVNStateCopy() {
+    TDL_CHECK(CoreMgr::Exists());
+    if (!CoreMgr::Exists()) return;
+    auto& vnstates = CoreState::Current()->vnstates;
+    TDL_CHECK(vnstates.empty() == false);
+    if (vnstates.empty()) return;
+    LogOrPrint(L"CoreMgr::PUSH NOVEL STATE COPY", LOG_INFO);
+    vnstates.push_back(std::make_shared<VNState>(*vnstates.back()));
+    // CInputMgr::SetAllKeysFree: every key becomes free here once input collection is built.
+}
+
+void RevertVNState() {
+    TDL_CHECK(CoreMgr::Exists());
+    if (!CoreMgr::Exists()) return;
+    CoreState& core = *CoreState::Current();
+    TDL_CHECK(core.vnstates.empty() == false);
+    if (core.vnstates.empty()) return;
+    LogOrPrint(L"CoreMgr::REVERT NOVEL STATE", LOG_INFO);
+    core.vnstates.erase(core.vnstates.begin() + 1, core.vnstates.end());
+    // NBacklog::ClearLines on the current backlog, and CInputMgr::SetAllKeysFree, run here
+    // once the backlog and input collection are built.
+    core.ClearEventFunctionsExcept({});
+    if (CVNLayerMgr::Exists()) CVNLayerMgr::GetInstance().runFlag = true;
+    // CRenderMgr::ClearPostShaders: the post-process shaders are dropped here once built.
+}
+
+}  // namespace CoreHelper
+
+}  // namespace tdl

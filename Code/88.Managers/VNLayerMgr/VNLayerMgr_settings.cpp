@@ -1,0 +1,200 @@
+#include <fmt/xchar.h>
+
+#include <functional>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "88.Managers/VarParserMgr/Token.h"
+#include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+// The project settings file (Config/settings.xml): the core's settings, the defaults of a
+// few line-tracked system settings, the eleven settings variables, and the initial script.
+
+namespace tdl {
+
+namespace {
+
+constexpr std::int32_t kRunModeApplication = 1;
+constexpr std::int32_t kRunModeEditor = 2;
+// A window mode of 1 when the settings name none.
+constexpr const wchar_t* kDefaultWindowMode = L"1";
+
+using NHelperXML::fromXml;
+using NHelperXML::getOrAddAttribute;
+using NHelperXML::toXml;
+
+// A Settings key the start-up reads with its default and writes back in the library's form.
+bool ReadBackBool(pugi::xml_node settings, const wchar_t* name, bool fallback) {
+    pugi::xml_attribute attribute = getOrAddAttribute(settings, name).first;
+    const bool value = attribute.as_bool(fallback);
+    attribute.set_value(value);
+    return value;
+}
+
+std::uint8_t ReadBackByte(pugi::xml_node settings, const wchar_t* name, int fallback) {
+    pugi::xml_attribute attribute = getOrAddAttribute(settings, name).first;
+    const int value = attribute.as_int(fallback);
+    attribute.set_value(value);
+    return static_cast<std::uint8_t>(value);
+}
+
+struct SettingsVarDefault {
+    const wchar_t* name;
+    bool isBool;
+    float value;
+};
+
+// The settings variables in the order they are read; the volumes and flags in percent and
+// on/off, the speeds as the text boxes take them, the automatic-reading wait in ms.
+constexpr SettingsVarDefault kSettingsVars[] = {
+    {L"vn_sysMasterVolume", false, 100.0f}, {L"vn_sysBgmVolume", false, 100.0f},
+    {L"vn_sysSfxVolume", false, 100.0f},    {L"vn_sysVoiceVolume", false, 100.0f},
+    {L"vn_sysMasterVolumeOn", true, 1.0f},  {L"vn_sysBgmVolumeOn", true, 1.0f},
+    {L"vn_sysSfxVolumeOn", true, 1.0f},     {L"vn_sysVoiceVolumeOn", true, 1.0f},
+    {L"vn_sysTextSpeed", false, 30.0f},     {L"vn_sysAutoSpeed", false, 50.0f},
+    {L"vn_sysAutoWait", false, 4500.0f},
+};
+// Read so far when each type test runs: after the master volume, after its on/off flag.
+constexpr std::size_t kNumberTestAfter = 1;
+constexpr std::size_t kBoolTestAfter = 5;
+
+VNVar DefaultOf(const SettingsVarDefault& entry) {
+    return entry.isBool ? VNVar(entry.value != 0.0f, VNVarRange::SYSTEM) : VNVar(entry.value, VNVarRange::SYSTEM);
+}
+
+}  // namespace
+
+bool CVNLayerMgr::LoadSettingsVar(pugi::xml_node gameSettings, SysVars::UserVars& vars, const tstring& name,
+                                  const std::function<void()>& setDefault) {
+    for (pugi::xml_node child : gameSettings.children("vnvar")) {
+        if (fromXml(child.attribute("name").value()) != name) continue;
+        vars[name] = VNVar::CreateFromData(child);
+        // An element that cannot be read gives an undefined value: the default stands in.
+        const auto& value = vars[name].value;
+        if (value && value->type != Calc::TokenType::UNDEFINED) return true;
+        break;
+    }
+    setDefault();
+    return true;
+}
+
+bool CVNLayerMgr::LoadSettingsVars(pugi::xml_node gameSettings, SysVars::UserVars& vars, bool reset) {
+    for (;;) {
+        if (reset) {
+            while (pugi::xml_node child = gameSettings.first_child()) gameSettings.remove_child(child);
+        }
+        bool typesHold = true;
+        for (std::size_t i = 0; i < std::size(kSettingsVars) && typesHold; ++i) {
+            const SettingsVarDefault& entry = kSettingsVars[i];
+            LoadSettingsVar(gameSettings, vars, entry.name, [&] { vars[entry.name] = DefaultOf(entry); });
+            const auto& value = vars[entry.name].value;
+            if (i + 1 == kNumberTestAfter) typesHold = value && value->IsNumber();
+            if (i + 1 == kBoolTestAfter) typesHold = value && value->IsBool();
+        }
+        if (typesHold) return true;
+        LogOrPrint(L"vnvars in settings.xml have incorrect types. likely due to update. resetting to default values",
+                   LOG_ERROR);
+        // With no children left every variable takes its default, so this runs once more at most.
+        reset = true;
+    }
+}
+
+bool CVNLayerMgr::LoadSettings(bool atInit) {
+    CoreVars& core = CoreHelper::CoreVars();
+    SysVars& sys = CoreHelper::SysVars();
+    SysVars::UserVars& vars = sys.userVars.getCurVal(true);
+
+    pugi::xml_document document;
+    if (!NHelperXML::LoadConfigFile(document)) return false;
+    pugi::xml_node settings = document.child("Vantrelle").child("Settings");
+    pugi::xml_node gameSettings = document.child("Vantrelle").child("GameSettings");
+    if (!settings) {
+        LogOrPrint(L"settings.xml has no Vantrelle/Settings element", LOG_ERROR);
+        return false;
+    }
+
+    if (atInit) {
+        getOrAddAttribute(settings, L"Version").first.set_value(CoreHelper::CoreVersion().c_str());
+        core.novelTitle = fromXml(settings.attribute("NovelTitle").value());
+        pugi::xml_attribute folder = getOrAddAttribute(settings, L"sysProjectFolder").first;
+        tstring folderText = fromXml(folder.value());
+        if (folderText.empty()) folderText = fromXml(getOrAddAttribute(settings, L"NovelTitle").first.value());
+        folder.set_value(toXml(folderText).c_str());
+        core.projectFolder = folderText;
+        core.displayFPS = ReadBackBool(settings, L"displayFPS", true);
+        core.displayRAM = ReadBackBool(settings, L"displayRAM", true);
+        core.capUpdateDtToFixedUpdateDt = ReadBackBool(settings, L"cap_update_dt_to_fixed_update_dt", false);
+        core.sysMemoryManagementType = ReadBackByte(settings, L"sysMemoryManagementType", 2);
+        core.memoryAutoReleaseDisplayError = ReadBackBool(settings, L"memory_auto_release_display_error", true);
+        core.fixedUpdateMethod = ReadBackByte(settings, L"FixedUpdateMethod", 0);
+        core.copyDialogueToClipboard = ReadBackBool(settings, L"copy_dialogue_to_clipboard", false);
+    }
+    const auto autoWait = static_cast<TextAutoWaitMethod>(ReadBackByte(settings, L"TextAutoWaitMethodDefault", 2));
+    if (atInit) sys.textAutoWait.clearHistory();
+    sys.textAutoWait.setDefault(autoWait);
+
+    vars[L"vn_system_name"] = VNVar(tstring(L"Windows"), VNVarRange::SYSTEM_NON_MODIFIABLE);
+    LoadSettingsVars(gameSettings, vars, false);
+    vars[L"vn_sysTextReadVersion"] = VNVar(0.0f, VNVarRange::SYSTEM);
+    for (const wchar_t* name : {L"vn_sysTextAutoOn", L"vn_sysTextSkipOn", L"vn_sysTextNormalForce"}) {
+        vars[name] = VNVar(false, VNVarRange::SYSTEM);
+    }
+    sys.sysTextSkipMethod = static_cast<std::uint8_t>(gameSettings.attribute("vn_sysTextSkipMethod").as_int(1));
+    const int voicePlayType = gameSettings.attribute("vn_sysVoicePlayType").as_int(1);
+    sys.sysVoicePlayConfig.clearHistory();
+    sys.sysVoicePlayConfig.setDefault(SysVars::VoicePlayConfig{static_cast<std::uint8_t>(voicePlayType), 0});
+
+    if (atInit) {
+        while (pugi::xml_node child = gameSettings.first_child()) gameSettings.remove_child(child);
+        for (const auto& varPair : sys.userVars.getCurVal(true)) {
+            if (varPair.second.range != VNVarRange::SYSTEM) continue;
+            if (!varPair.second.SaveObjToData(gameSettings, varPair.first.c_str())) {
+                ReportFailedCheck("varPair.second.SaveObjToData(gameSettings, varPair.first.c_str())", __FILE__,
+                                  __LINE__, "LoadSettings", std::string());
+                return false;
+            }
+        }
+        if (!NHelperXML::SaveConfigFile(document)) return false;
+    }
+    // CInputMgr::ResetMousePosition: the mouse variables return to the origin here once
+    // input collection is built.
+    sys.trimAllToCurLine();
+    return sys.LoadGlobalVars(CGameStateMgr::GetInstance().GetGlobalDoc());
+}
+
+bool CVNLayerMgr::Init() {
+    if (!LoadSettings(true)) return false;
+    NHelperXML::ConfigSettings config = NHelperXML::getConfigSettings();
+    pugi::xml_node gameSettings = config.document ? config.document->child("Vantrelle").child("GameSettings")
+                                                  : pugi::xml_node();
+    CParserMgr::Recreate();
+    const tstring initial_script = fromXml(config.node.attribute("InitialScript").value());
+    if (!CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)) {
+        ReportFailedCheck("CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)", __FILE__, __LINE__,
+                          "Init", std::string());
+        return false;
+    }
+    CParserMgr::GetInstance().CurParser()->setParserState(ParserState::PARSE_CONT);
+
+    const std::int32_t runMode = CoreHelper::CoreVars().runMode;
+    if (runMode == kRunModeApplication || runMode == kRunModeEditor) {
+        const CoreMath::Vector2<int> size{config.node.attribute("Width").as_int(0),
+                                          config.node.attribute("Height").as_int(0)};
+        if (!CoreHelper::App()->SetWindowSize(size)) return false;
+        tstring windowMode = fromXml(getOrAddAttribute(gameSettings, L"vn_sysWindowMode").first.value());
+        if (windowMode.empty()) windowMode = kDefaultWindowMode;
+        // The `screen` command applies fmt::format(L"screen {}", windowMode) here once the
+        // window commands are built.
+    }
+    // NDialog: the message-box dialog singleton is created here once it is built.
+    return true;
+}
+
+}  // namespace tdl

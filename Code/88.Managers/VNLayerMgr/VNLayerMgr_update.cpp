@@ -1,0 +1,88 @@
+#include <fmt/xchar.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Time/SteadyClock.h"
+
+// The VN layer's frame: system events, the dialog, the text reading method (automatic
+// reading and skipping release a parser that stopped at the end of a text), the parsers.
+
+namespace tdl {
+
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+// The value outside the three methods that is left alone without a message.
+constexpr int kReadMethodIgnored = 3;
+
+// Whether a voice object exists; the search itself logs nothing.
+bool AnyVoiceObject() {
+    const bool logging = CLogMgr::Exists() && CLogMgr::GetInstance().IsActive();
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().SetActive(false);
+    const bool found = !getObjsWithNType(NType::sound_voice).empty();
+    // Back to what it was: a log switched off by someone else stays off.
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().SetActive(logging);
+    return found;
+}
+
+void ReleaseIfStopped(Parser* parser) {
+    if (parser && parser->getParserState() == ParserState::PARSE_FIN) parser->setParserState(ParserState::PARSE_CONT);
+}
+
+}  // namespace
+
+void CVNLayerMgr::Update(double dt) {
+    ProcessSystemEvents();
+    // NDialog::Update: the message-box dialog's frame runs here once it is built.
+    ApplyTextreadMethod();
+    CParserMgr::GetInstance().Continue(dt);
+}
+
+void CVNLayerMgr::ApplyTextreadMethod() {
+    CParserMgr& parsers = CParserMgr::GetInstance();
+    parsers.MainParser()->UpdateCurReadlineTracker();
+    const int method = static_cast<int>(CoreHelper::SysVars().sysTextReadMethod);
+    const auto& currentTextArea = ScriptServices::Installed().currentTextArea;
+    const std::optional<ScriptServices::TextArea> textArea =
+        currentTextArea && (method == static_cast<int>(TextReadMethod::automatic) || method == static_cast<int>(TextReadMethod::skip)) ? currentTextArea() : std::nullopt;
+    const bool hasTextArea = textArea.has_value();
+    const bool displaying = hasTextArea && textArea->displaying;
+    switch (method) {
+        case static_cast<int>(TextReadMethod::normal):
+        case kReadMethodIgnored:
+            return;
+        case static_cast<int>(TextReadMethod::skip):
+            if (!displaying) ReleaseIfStopped(parsers.CurParser());
+            return;
+        case static_cast<int>(TextReadMethod::automatic):
+            break;
+        default:
+            LogOrPrint(fmt::format(L"(ApplyTextreadMethod) INVALID STEXT READ METHOD: {}", method), LOG_ERROR);
+            return;
+    }
+    Parser* current = parsers.CurParser();
+    if (displaying || (hasTextArea && (!current || current->getParserState() != ParserState::PARSE_FIN))) return;
+    if (AnyVoiceObject()) return;
+    const std::int64_t now = platform::SteadyNowNs();
+    if (hasTextArea && _autoWaitRestart) _autoWaitStartNs = now;
+    const std::int64_t elapsedMs = (now - _autoWaitStartNs) / kNsPerMs;
+    const auto& vars = CoreHelper::SysVars().userVars.getCurVal(true);
+    const auto wait = vars.find(L"vn_sysAutoWait");
+    const auto waitMs = static_cast<std::int64_t>(wait == vars.end() ? 0.0 : wait->second.GetNumber());
+    if (hasTextArea && elapsedMs < waitMs) {
+        _autoWaitRestart = false;
+        return;
+    }
+    ReleaseIfStopped(current);
+    _autoWaitRestart = true;
+}
+
+}  // namespace tdl

@@ -1,0 +1,12 @@
+#include "Platform/Gl/ClearFramebuffer.h"
+
+#include <GLES3/gl3.h>
+
+namespace tdl::platform::gl {
+
+void ClearFramebuffer(float red, float green, float blue, float alpha) {
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace tdl::platform::gl

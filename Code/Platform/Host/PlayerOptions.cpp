@@ -1,0 +1,70 @@
+#include "Platform/Host/PlayerOptions.h"
+
+#include <charconv>
+
+namespace tdl {
+
+namespace {
+
+// A whole number of at least `minimum`, nothing else in the text.
+std::optional<long> ReadCount(const std::string& text, long minimum) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < minimum) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+const char* const PlayerOptions::kUsage =
+    "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] [--fixed-time-step MS]";
+
+std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
+    PlayerOptions options;
+    bool haveFolder = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool takesValue = argument == "--frames" || argument == "--screenshot" || argument == "--fixed-time-step";
+        if (takesValue && i + 1 == arguments.size()) {
+            error = argument + " needs a value";
+            return std::nullopt;
+        }
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--frames") {
+            options.frames = ReadCount(arguments[++i], 1);
+            if (!options.frames) {
+                error = "--frames needs a whole number of at least 1, not '" + arguments[i] + "'";
+                return std::nullopt;
+            }
+        } else if (argument == "--screenshot") {
+            options.screenshot = arguments[++i];
+            if (options.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+        } else if (argument == "--fixed-time-step") {
+            options.fixedTimeStepMs = ReadCount(arguments[++i], kMinFixedTimeStepMs);
+            if (!options.fixedTimeStepMs) {
+                error = "--fixed-time-step needs a whole number of milliseconds of at least 2, not '" + arguments[i] + "'";
+                return std::nullopt;
+            }
+        } else if (argument.starts_with("--")) {
+            error = "unknown option '" + argument + "'";
+            return std::nullopt;
+        } else if (haveFolder) {
+            error = "one project folder only, not also '" + argument + "'";
+            return std::nullopt;
+        } else {
+            options.projectFolder = argument;
+            haveFolder = true;
+        }
+    }
+    if (!haveFolder || options.projectFolder.empty()) {
+        error = "no project folder given";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace tdl

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tdl {
+
+// The player's command line:
+//     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] [--fixed-time-step MS]
+struct PlayerOptions {
+    std::string projectFolder;
+    bool headless = false;
+    std::optional<long> frames;            // end after this many frames
+    std::string screenshot;                // PNG of the last frame; empty for none
+    std::optional<long> fixedTimeStepMs;   // the engine clock moves this much per frame
+
+    static constexpr long kMinFixedTimeStepMs = 2;  // the update interval: every frame updates
+    static const char* const kUsage;
+
+    // Empty with the reason in `error` for a command line the player cannot run.
+    static std::optional<PlayerOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
+};
+
+}  // namespace tdl

@@ -1,0 +1,143 @@
+#include "Platform/Host/SdlHost.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include "90.Utility/Log/Log.h"
+#include "Platform/Gl/ReadPixels.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr const char* kUntitled = "Tandrel";
+
+// The engine's names of the mouse buttons; other buttons are not reported.
+const wchar_t* MouseButtonName(std::uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return L"l.click";
+        case SDL_BUTTON_RIGHT: return L"r.click";
+        case SDL_BUTTON_MIDDLE: return L"wheel.click";
+        default: return nullptr;
+    }
+}
+
+InputReport EngineKey(const wchar_t* name, bool released) {
+    InputReport report;
+    report.kind = InputReport::Kind::engineKey;
+    report.keyName = name;
+    report.released = released;
+    return report;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(std::int32_t runMode) : PlayerHost(runMode) {
+    // A touch is reported once, as itself; SDL's mouse copy of it would report it twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
+
+SdlHost::~SdlHost() = default;
+
+void SdlHost::SetWindowTitle(std::string title) {
+    if (_window && title != WindowTitle()) SDL_SetWindowTitle(_window->Window(), title.c_str());
+    HostApp::SetWindowTitle(std::move(title));
+}
+
+bool SdlHost::SetWindowSize(CoreMath::Vector2<int> size) {
+    if (_window) {
+        SDL_SetWindowSize(_window->Window(), size.x, size.y);
+        return HostApp::SetWindowSize(size);
+    }
+    std::string error;
+    const std::string title = WindowTitle().empty() ? kUntitled : WindowTitle();
+    _window = platform::gl::SdlWindowContext::Create(title, size.x, size.y, error);
+    if (!_window) {
+        LogOrPrint(fmt::format("the host refused the window size: {}", error), LOG_ERROR);
+        return false;
+    }
+    return HostApp::SetWindowSize(size);
+}
+
+void SdlHost::GetWindowSize(CoreMath::Vector2<int>& size) {
+    if (_window) {
+        SDL_GetWindowSize(_window->Window(), &size.x, &size.y);
+    } else {
+        HostApp::GetWindowSize(size);
+    }
+}
+
+void SdlHost::PresentFrame() {
+    if (_window) _window->Swap();
+}
+
+void SdlHost::ShowSystemCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    HostApp::ShowSystemCursor(show);
+}
+
+void SdlHost::WarpPointer(CoreMath::Vector2<int> position) {
+    if (_window) SDL_WarpMouseInWindow(_window->Window(), position.x, position.y);
+}
+
+void SdlHost::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event);
+}
+
+void SdlHost::Translate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            _closeRequested = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // A held key's repeats are no new presses.
+            if (event.key.repeat == 0) {
+                InputReport report;
+                report.kind = InputReport::Kind::platformKey;
+                report.keyCode = event.key.keysym.sym;
+                report.released = event.type == SDL_KEYUP;
+                Report(report);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (const wchar_t* name = MouseButtonName(event.button.button)) {
+                Report(EngineKey(name, event.type == SDL_MOUSEBUTTONUP));
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.y == 0) break;
+            const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+            const int amount = flipped ? -event.wheel.y : event.wheel.y;
+            Report(EngineKey(amount > 0 ? L"wheel.up" : L"wheel.down", false));
+            InputReport wheel;
+            wheel.kind = InputReport::Kind::wheel;
+            wheel.wheelAmount = amount;
+            Report(wheel);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            // Motion comes in the units of SDL_GetWindowSize, the size the engine is told.
+            InputReport report;
+            report.kind = InputReport::Kind::pointerPosition;
+            report.position = {event.motion.x, event.motion.y};
+            Report(report);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+            Report(EngineKey(L"l.click", event.type == SDL_FINGERUP));
+            break;
+        default:
+            break;
+    }
+}
+
+platform::gl::RgbaPixels SdlHost::ReadFrame() {
+    if (!_window) return {};
+    return platform::gl::ReadPixels(_window->Target());
+}
+
+}  // namespace tdl

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/Gl/SdlWindowContext.h"
+#include "Platform/Host/PlayerHost.h"
+
+union SDL_Event;
+
+namespace tdl {
+
+// The desktop host: an SDL window with a GLES 3 context, made at the first size the engine
+// asks for, titled as the engine says; its events become the engine's input reports.
+class SdlHost : public PlayerHost {
+public:
+    explicit SdlHost(std::int32_t runMode);
+    ~SdlHost() override;
+
+    void SetWindowTitle(std::string title) override;
+    // The first call opens the window; refused (and logged) for a size no window can have.
+    bool SetWindowSize(CoreMath::Vector2<int> size) override;
+    void GetWindowSize(CoreMath::Vector2<int>& size) override;
+    void PresentFrame() override;
+    bool CanRender() override { return _window != nullptr; }
+    void ShowSystemCursor(bool show) override;
+    void WarpPointer(CoreMath::Vector2<int> position) override;
+
+    void PumpEvents() override;
+    bool CloseRequested() const override { return _closeRequested; }
+    platform::gl::RgbaPixels ReadFrame() override;
+
+private:
+    void Translate(const SDL_Event& event);
+
+    std::unique_ptr<platform::gl::SdlWindowContext> _window;
+    bool _closeRequested = false;
+};
+
+}  // namespace tdl

@@ -1,0 +1,167 @@
+// tdl-player: runs a game project the way the game's own executable in its folder would.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "89.Misc/Helper.h"
+#include "Platform/Files/CaseInsensitivePaths.h"
+#include "Platform/Files/FileSystem.h"
+#include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/PlayerOptions.h"
+#include "Platform/Host/ScreenshotFile.h"
+#include "Platform/Host/SdlHost.h"
+#include "Platform/Time/SteadyClock.h"
+
+namespace {
+
+using namespace tdl;
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,
+    kExitUsage = 2,
+    kExitNoProject = 3,
+};
+
+constexpr std::int32_t kRunModeApplication = 1;
+constexpr int kCloseRequestEvent = 1;
+constexpr std::int64_t kNsPerMs = 1'000'000;
+
+std::atomic<bool> g_signalledClose{false};
+
+void OnCloseSignal(int) { g_signalledClose = true; }
+
+int Fail(int code, const std::string& message) {
+    std::cerr << "tdl-player: " << message << "\n";
+    return code;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.ends_with('/')) folder += '/';
+    return folder;
+}
+
+// Empty when the folder is a project the player can run; else why not.
+std::string ProjectProblem(const std::string& folder) {
+    if (!platform::IsFolder(folder)) return "no project folder at '" + folder + "'";
+    if (::access(folder.c_str(), R_OK | X_OK) != 0) return "the project folder '" + folder + "' cannot be read";
+    platform::CaseInsensitivePaths paths;
+    for (const char* candidate : {"config/settings.xml", "settings.xml"}) {
+        const auto found = paths.Resolve(folder, candidate);
+        if (found && platform::PathExists(*found) && !platform::IsFolder(*found)) return {};
+    }
+    return "the project folder '" + folder + "' has no settings file (Config/settings.xml)";
+}
+
+// The engine's clock when every frame is to take the same time: moved only by Advance.
+class FixedStepClock {
+public:
+    explicit FixedStepClock(long stepMs) : _stepNs(stepMs * kNsPerMs) {
+        platform::SetSteadyClockSource([this] { return _nowNs; });
+    }
+    ~FixedStepClock() { platform::SetSteadyClockSource({}); }
+    FixedStepClock(const FixedStepClock&) = delete;
+    FixedStepClock& operator=(const FixedStepClock&) = delete;
+
+    void Advance() { _nowNs += _stepNs; }
+
+private:
+    std::int64_t _stepNs;
+    std::int64_t _nowNs = 1'000'000'000;
+};
+
+// A close asked for by the user or the system: the VN layer's close event while a script
+// runs, the core's quit request otherwise (the layer does not run then).
+void RequestClose() {
+    const bool scriptRuns = CParserMgr::Exists() && CParserMgr::GetInstance().GetParserCount() > 0;
+    if (scriptRuns && CVNLayerMgr::Exists()) {
+        CVNLayerMgr::GetInstance().QueueSystemEvent(kCloseRequestEvent);
+    } else {
+        CoreHelper::CoreVars().quitRequested = true;
+    }
+}
+
+// The last frame, drawn again unpresented the way a save screenshot is.
+platform::gl::RgbaPixels DrawLastFrame(CoreMgr& core, PlayerHost& host) {
+    CoreVars& vars = CoreHelper::CoreVars();
+    const EngineState previous = vars.engineState;
+    vars.engineState = EngineState::save_screenshot;
+    core.Render(true);
+    platform::gl::RgbaPixels pixels = host.ReadFrame();
+    vars.engineState = previous;
+    return pixels;
+}
+
+int Play(const PlayerOptions& options) {
+    const std::string folder = WithSlash(options.projectFolder);
+    if (const std::string problem = ProjectProblem(folder); !problem.empty()) return Fail(kExitNoProject, problem);
+
+    std::signal(SIGINT, OnCloseSignal);
+    std::signal(SIGTERM, OnCloseSignal);
+    std::unique_ptr<FixedStepClock> clock;
+    if (options.fixedTimeStepMs) clock = std::make_unique<FixedStepClock>(*options.fixedTimeStepMs);
+
+    std::unique_ptr<PlayerHost> host;
+    if (options.headless) {
+        std::string error;
+        host = HeadlessHost::Create(kRunModeApplication, error);
+        if (!host) return Fail(kExitFailed, "no headless OpenGL ES 3 context: " + error);
+    } else {
+        host = std::make_unique<SdlHost>(kRunModeApplication);
+    }
+
+    // The game's folder is both where it reads and, as for an executable in its folder, where it writes.
+    const tstring directory = NHelper::utf8ToWide(folder);
+    CStreamLoadMgr::Create(std::uint8_t{1});
+    const std::string logPath = folder + "debug.txt";
+    if (!CStreamLoadMgr::GetInstance().Init(directory, directory)) {
+        return Fail(kExitFailed, "the project folder '" + folder + "' cannot be used for reading and writing");
+    }
+    CoreMgr& core = CoreMgr::Create(host.get());
+    int code = kExitOk;
+    if (!core.Init()) {
+        code = Fail(kExitFailed, "the engine did not start (the reason is above); the log is at '" + logPath + "'");
+    } else {
+        for (long frame = 0; !core.IsClosed() && (!options.frames || frame < *options.frames); ++frame) {
+            if (clock) clock->Advance();
+            host->PumpEvents();
+            if (host->CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
+            core.Tick(false);
+            core.Render(false);
+        }
+        if (!options.screenshot.empty() && !core.IsClosed() &&
+            !WriteScreenshot(DrawLastFrame(core, *host), options.screenshot)) {
+            code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot +
+                                         "'; the log is at '" + logPath + "'");
+        }
+    }
+    core.CloseEngine();
+    CoreMgr::Destroy();
+    CStreamLoadMgr::GetInstance().StopWorker();
+    CStreamLoadMgr::Destroy();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = PlayerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "tdl-player: " << error << "\n" << PlayerOptions::kUsage << "\n";
+        return kExitUsage;
+    }
+    return Play(*options);
+}

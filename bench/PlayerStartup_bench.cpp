@@ -1,0 +1,127 @@
+// Times the engine's start-up to its first frame against reading the project's files once.
+//
+// For examples/ and for a generated project of 100,000 script lines in 200 scripts: the
+// headless host is made first (its GL context is not part of the start-up), then the time
+// from the core's creation through Init, the first update and the first render is measured,
+// and compared with reading every file of the project once in the same run. Prints both
+// times and their ratio (the target is at most 3).
+//
+//   PlayerStartup_bench
+//
+// Build it in a release tree for figures worth quoting.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "00.Core/CoreMgr.h"
+#include "Platform/Host/HeadlessHost.h"
+#include "support/EngineRun.h"
+#include "support/TempProject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kScripts = 200;
+constexpr int kLinesPerScript = 500;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Every file below the folder read whole once; the bytes read keep the reads from being dropped.
+double ReadAllOnceMs(const std::string& folder, std::size_t& bytes) {
+    const Clock::time_point start = Clock::now();
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) bytes += ReadWhole(entry.path()).size();
+    }
+    return MsSince(start);
+}
+
+void CopyExamples(const tdl::test::TempProject& project) {
+    const fs::path examples = fs::path(TDL_SOURCE_DIR) / "examples";
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(examples, error)) {
+        if (entry.is_regular_file(error)) {
+            project.Write(fs::relative(entry.path(), examples).generic_string(), ReadWhole(entry.path()));
+        }
+    }
+    // The player's first script and window size, as the demo gives them.
+    std::string settings = project.Read("Config/settings.xml");
+    const std::string tag = "<Settings ";
+    settings.replace(settings.find(tag), tag.size(), tag + R"(InitialScript="main.txt" Width="640" Height="360" )");
+    project.Write("Config/settings.xml", settings);
+}
+
+void GenerateProject(const tdl::test::TempProject& project) {
+    tdl::test::EngineRun::WriteGame(project, "main.txt", "x = 0\nwaitClick\n");
+    for (int script = 0; script < kScripts; ++script) {
+        std::string text;
+        for (int line = 0; line < kLinesPerScript; ++line) {
+            switch (line % 4) {
+                case 0: text += "x = x + " + std::to_string(line) + "\n"; break;
+                case 1: text += "\"Keeper: the tide comes in at dusk, and the lamp must be lit.\n"; break;
+                case 2: text += "~\n"; break;
+                default: text += "// notes for line " + std::to_string(line) + "\n"; break;
+            }
+        }
+        project.Write("Data/Scripts/chapter" + std::to_string(script / 20) + "/part" + std::to_string(script) + ".txt",
+                      text);
+    }
+}
+
+void Measure(const char* name, tdl::HostApp& host, const tdl::test::TempProject& project) {
+    std::size_t bytes = 0;
+    const double readMs = ReadAllOnceMs(project.Path(""), bytes);
+    const Clock::time_point start = Clock::now();
+    {
+        tdl::test::EngineRun engine(project, host);
+        if (!engine.Init()) {
+            std::cout << name << ": the engine did not start\n";
+            return;
+        }
+        engine.Core().Tick(true);
+        engine.Core().Render(true);
+        const double startMs = MsSince(start);
+        std::printf("%-10s start-up to the first frame %8.2f ms, reading %zu bytes once %8.2f ms, ratio %.2f%s\n",
+                    name, startMs, bytes, readMs, startMs / readMs,
+                    std::string(name) == "examples" && startMs < 500.0 ? " (under 0.5 s)" : "");
+    }
+}
+
+}  // namespace
+
+int main() {
+    std::string error;
+    auto host = tdl::HeadlessHost::Create(1, error);
+    if (!host) {
+        std::cerr << "no headless GL context: " << error << "\n";
+        return 1;
+    }
+    {
+        tdl::test::TempProject project;
+        CopyExamples(project);
+        Measure("examples", *host, project);
+    }
+    {
+        tdl::test::TempProject project;
+        GenerateProject(project);
+        Measure("generated", *host, project);
+    }
+    return 0;
+}

@@ -1,0 +1,197 @@
+#include <GLES3/gl3.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/EventFunction.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "support/EngineRun.h"
+#include "support/GlContext.h"
+#include "support/TempProject.h"
+
+namespace tdl {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class EngineFrame : public testing::Test {
+protected:
+    EngineFrame() {
+        test::EngineRun::WriteGame(project, "main.txt", "x = 1\nwaitClick\n");
+        engine.emplace(project);
+        EXPECT_TRUE(engine->Init());
+        engine->Log();
+    }
+
+    CoreMgr& Core() { return engine->Core(); }
+    void Frame(double ms) {
+        engine->Clock().AdvanceMs(ms);
+        Core().Tick(false);
+    }
+    // The lines logged since the last call that start with one of the texts.
+    std::vector<std::wstring> Lines(std::initializer_list<const wchar_t*> starts) {
+        std::vector<std::wstring> found;
+        for (const std::wstring& line : engine->Log()) {
+            for (const wchar_t* start : starts) {
+                if (line.starts_with(start)) found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    test::TempProject project;
+    std::optional<test::EngineRun> engine;
+};
+
+TEST_F(EngineFrame, LongFramesAreSkippedAtMostThreeInARow) {
+    Frame(16);
+    struct Step {
+        double ms;
+        std::vector<std::wstring> logged;
+    } const steps[] = {
+        {1500, {L"skipping odd long-delay frame. delta-ms: 1500. count: 1"}},
+        {1500, {L"skipping odd long-delay frame. delta-ms: 1500. count: 2"}},
+        {1500, {L"skipping odd long-delay frame. delta-ms: 1500. count: 3"}},
+        {1500, {}},  // the fourth runs
+        {16, {}},    // and a normal frame starts the count again
+        {1500, {L"skipping odd long-delay frame. delta-ms: 1500. count: 1"}},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        Frame(steps[i].ms);
+        EXPECT_EQ(Lines({L"skipping odd"}), steps[i].logged);
+    }
+}
+
+TEST_F(EngineFrame, AQuitRequestClosesAtTheNextTickAndNothingRunsAfter) {
+    Frame(16);
+    const std::size_t titles = engine->Host().titles.size();
+    CoreHelper::CoreVars().quitRequested = true;
+    Frame(16);
+    EXPECT_TRUE(Core().IsClosed());
+    EXPECT_EQ(engine->Host().closed, 1);
+    Frame(16);
+    EXPECT_EQ(engine->Host().closed, 1);
+    EXPECT_EQ(engine->Host().titles.size(), titles) << "no title after the quit request";
+}
+
+TEST_F(EngineFrame, AForcedTickRunsWithoutWaitingForTheUpdateInterval) {
+    Core().Tick(true);
+    EXPECT_EQ(CoreHelper::MainParserLineNo() > 0, true) << "the script read its first line";
+}
+
+TEST_F(EngineFrame, TheFixedCatchUpFollowsTheLag) {
+    struct Case {
+        const char* name;
+        double lagMs;
+        std::vector<std::wstring> logged;
+    } const cases[] = {
+        {"ThreeSteps", 65, {L"IsTimeToFixedUpdate count: 3. catchup-delay: 65ms"}},
+        {"OneStepLogsNothing", 39, {}},
+        {"JustUnderTheResyncIsCaughtUp", 3999, {L"IsTimeToFixedUpdate count: 199. catchup-delay: 3999ms"}},
+        {"ResyncedAtFourSeconds", 4000, {L"skipping fixed update due to dt_ms_from_now high. value: 4000"}},
+    };
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        time.AdvanceFixedUpdateTime(1'000'000);  // never past now: the fixed clock catches up
+        engine->Clock().AdvanceMs(c.lagMs);
+        const auto before = time.GetFixedUpdateTime();
+        Core().FixedUpdate();
+        EXPECT_EQ(Lines({L"IsTimeToFixedUpdate", L"skipping fixed"}), c.logged);
+        EXPECT_GT(time.GetFixedUpdateTime(), before);
+    }
+}
+
+TEST_F(EngineFrame, OneFixedStepPerFrameKeepsTheFixedClock) {
+    CoreHelper::CoreVars().fixedUpdateMethod = 1;
+    CTimeMgr& time = CTimeMgr::GetInstance();
+    const auto before = time.GetFixedUpdateTime();
+    engine->Clock().AdvanceMs(500);
+    Core().FixedUpdate();
+    EXPECT_EQ(time.GetFixedUpdateTime(), before);
+    EXPECT_THAT(Lines({L"IsTimeToFixedUpdate"}), IsEmpty());
+}
+
+TEST_F(EngineFrame, TheWindowTitleShowsTheRatesAndMemoryAsAsked) {
+    struct Case {
+        const char* name;
+        bool fps;
+        bool ram;
+        const char* title;
+    } const cases[] = {
+        {"Neither", false, false, "Lantern - Tandrel (Cindral Engine) "},
+        {"RatesOnly", true, false, "Lantern - Tandrel (Cindral Engine) (fps render: 0 update: 0)"},
+        {"MemoryOnly", false, true, "Lantern - Tandrel (Cindral Engine) (RAM: 0mb)"},
+        {"Both", true, true, "Lantern - Tandrel (Cindral Engine) (fps render: 0 update: 0 RAM: 0mb)"},
+    };
+    CoreVars& vars = CoreHelper::CoreVars();
+    vars.novelTitle = L"Lantern";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars.displayFPS = c.fps;
+        vars.displayRAM = c.ram;
+        Frame(16);
+        ASSERT_FALSE(engine->Host().titles.empty());
+        EXPECT_EQ(engine->Host().titles.back(), c.title);
+    }
+}
+
+TEST_F(EngineFrame, TheEditorSetsNoTitle) {
+    CoreHelper::CoreVars().runMode = 2;
+    const std::size_t titles = engine->Host().titles.size();
+    Frame(16);
+    EXPECT_EQ(engine->Host().titles.size(), titles);
+}
+
+TEST_F(EngineFrame, AtABreakpointQueuedWorkIsDroppedAndNoLineIsRead) {
+    CoreHelper::CoreVars().engineState = EngineState::breakpoint;
+    int ran = 0;
+    EventFunction line{5, L"line", [&] { ++ran; }};
+    EventFunction memory{1, L"", [&] { ++ran; }};
+    Core().PushEventFunction(line, 0);
+    Core().PushEventFunction(memory, 2);
+    Frame(16);
+    EXPECT_EQ(ran, 0);
+    ASSERT_EQ(Core()._eventFunctionQueue.size(), 1u);
+    EXPECT_EQ(Core()._eventFunctionQueue.front().ef.kind, 1);
+    EXPECT_EQ(CoreHelper::MainParserLineNo(), 0);
+}
+
+TEST_F(EngineFrame, RenderClearsTheWindowWithItsClearColourAndPresents) {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(4, 3);
+    CoreHelper::SysVars().windowClearColour.setCurVal(CoreMath::Colour{255, 0, 51, 255});
+    Core().Render(true);
+    EXPECT_EQ(engine->Host().presented, 1);
+    const auto pixels = gl->ReadPixels();
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const std::uint8_t* p = pixels.At(x, y);
+            EXPECT_THAT(std::vector<int>(p, p + 4), ElementsAre(255, 0, 51, 255));
+        }
+    }
+}
+
+TEST_F(EngineFrame, ASaveScreenshotRenderIsNotPresented) {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(2, 2);
+    CoreHelper::CoreVars().engineState = EngineState::save_screenshot;
+    Core().Render(true);
+    EXPECT_EQ(engine->Host().presented, 0);
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+    Core().Render(false);
+    EXPECT_EQ(engine->Host().presented, 0) << "not yet due";
+    engine->Clock().AdvanceMs(10);
+    Core().Render(false);
+    EXPECT_EQ(engine->Host().presented, 1);
+}
+
+}  // namespace
+}  // namespace tdl

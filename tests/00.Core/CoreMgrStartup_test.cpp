@@ -1,0 +1,171 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/EventFunction.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "support/EngineRun.h"
+#include "support/TempProject.h"
+
+namespace tdl {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+class EngineStartup : public testing::Test {
+protected:
+    void WriteGame(const std::string& settingsExtra = "") {
+        test::EngineRun::WriteGame(project, "main.txt", "x = 1\nwaitClick\n", settingsExtra);
+    }
+    // What the global file holds after the run: read by a game-state manager of its own.
+    bool GlobalFileHasReadTracker() {
+        CGameStateMgr::Destroy();
+        CGameStateMgr::Create();
+        return !CGameStateMgr::GetInstance().GetGlobalDoc().child("ReadTracker").empty();
+    }
+
+    test::TempProject project;
+};
+
+TEST_F(EngineStartup, InitBringsTheEngineUpOnTheInitialScript) {
+    WriteGame();
+    test::EngineRun engine(project);
+    ASSERT_TRUE(engine.Init());
+    const auto log = engine.Log();
+    const tstring read = CStreamLoadMgr::GetInstance().GetReadDirectory();
+    EXPECT_THAT(log, Contains(L"tdl read directory: '" + read + L"'"));
+    EXPECT_THAT(log, Contains(L"tdl write directory: '" + CStreamLoadMgr::GetInstance().GetWriteDirectory() + L"'"));
+    EXPECT_THAT(log, Contains(L"CoreMgr::Init complete"));
+    EXPECT_TRUE(engine.Core().IsInitialised());
+    EXPECT_EQ(CoreHelper::VNStateCount(), 1);
+    EXPECT_TRUE(CoreHelper::IsCoreThread());
+    EXPECT_TRUE(CoreHelper::IsGameplayMode());
+    EXPECT_EQ(CTimeMgr::GetInstance().GetFixedUpdateFPS(), 50);
+    ASSERT_TRUE(CParserMgr::GetInstance().HasMainParser());
+    EXPECT_EQ(CParserMgr::GetInstance().MainParser()->getParserState(), ParserState::PARSE_CONT);
+    CoreMath::Vector2<int> size;
+    engine.Host().GetWindowSize(size);
+    EXPECT_EQ(size, (CoreMath::Vector2<int>{64, 48}));
+    EXPECT_THAT(engine.FailedChecks(), testing::IsEmpty());
+}
+
+TEST_F(EngineStartup, AFailingCommandManagerStopsTheStartUpWithTheEarlierManagersAlive) {
+    WriteGame(R"(CommandFile="missing.xml")");
+    project.Write("Config/settings.xml",
+                  R"(<Vantrelle><Settings lang="eng" InitialScript="main.txt" Width="64" Height="48"/></Vantrelle>)");
+    test::EngineRun engine(project);
+    EXPECT_FALSE(engine.Init());
+    EXPECT_TRUE(CStreamLoadMgr::Exists());
+    EXPECT_TRUE(CLogMgr::Exists());
+    EXPECT_TRUE(CTimeMgr::Exists());
+    EXPECT_FALSE(CVNLayerMgr::Exists());
+    EXPECT_TRUE(engine.Core().vnstates.empty());
+    EXPECT_FALSE(engine.Core().IsInitialised());
+    EXPECT_THAT(engine.Log(), Not(Contains(L"CoreMgr::Init complete")));
+    EXPECT_THAT(engine.FailedChecks(), Contains(testing::HasSubstr("CCommandMgr::GetInstance().Init()")));
+}
+
+TEST_F(EngineStartup, ACommandManagerMadeBeforehandIsKept) {
+    WriteGame();
+    test::EngineRun engine(project);
+    CCommandMgr& made = CCommandMgr::Create();
+    made.BuildCommandTable();
+    const CommandTable* table = made.Commands();
+    ASSERT_TRUE(engine.Init());
+    EXPECT_EQ(&CCommandMgr::GetInstance(), &made);
+    EXPECT_EQ(CCommandMgr::GetInstance().Commands(), table) << "no second Init";
+}
+
+TEST_F(EngineStartup, AMissingInitialScriptIsAFailedStartUp) {
+    test::EngineRun::WriteGame(project, "main.txt", "x = 1");
+    project.Remove("Data/Scripts/main.txt");
+    test::EngineRun engine(project);
+    EXPECT_FALSE(engine.Init());
+    EXPECT_FALSE(engine.Core().IsInitialised());
+    EXPECT_EQ(engine.Core().vnstates.size(), 1u) << "the first state stays";
+    EXPECT_THAT(engine.FailedChecks(), Contains(testing::HasSubstr("tdl::CVNLayerMgr::GetInstance().Init()")));
+}
+
+TEST_F(EngineStartup, RunModeThreeMakesNoManagersAndCloseLeavesEverything) {
+    test::EngineRun engine(project, 3);
+    ASSERT_TRUE(engine.Init());
+    EXPECT_FALSE(CTimeMgr::Exists());
+    EXPECT_FALSE(CVNLayerMgr::Exists());
+    EXPECT_EQ(engine.Core().vnstates.size(), 1u);
+    engine.Core().CloseEngine();
+    EXPECT_EQ(engine.Host().closed, 0);
+    EXPECT_EQ(engine.Core().vnstates.size(), 1u);
+}
+
+TEST_F(EngineStartup, CloseRunsOnceAndLeavesTheImmediateQueue) {
+    WriteGame();
+    test::EngineRun engine(project);
+    ASSERT_TRUE(engine.Init());
+    CoreMgr& core = engine.Core();
+    EventFunction normal{5, L"line", [] {}};
+    EventFunction immediate{8, L"key:a", [] {}};
+    core.PushEventFunction(normal, 0);
+    core.PushEventFunction_Immediate(immediate, 0);
+    core.CloseEngine();
+    EXPECT_TRUE(core.IsClosed());
+    EXPECT_EQ(engine.Host().closed, 1);
+    EXPECT_TRUE(core._eventFunctionQueue.empty());
+    EXPECT_EQ(core._eventFunctionQueue_immediate.size(), 1u);
+    EXPECT_TRUE(core.vnstates.empty());
+    EXPECT_FALSE(CObjMgr::Exists());
+    EXPECT_FALSE(CParserMgr::Exists());
+    EXPECT_FALSE(CLogMgr::Exists());
+    EXPECT_TRUE(CTimeMgr::Exists()) << "the time manager outlives the close";
+    core.CloseEngine();
+    EXPECT_EQ(engine.Host().closed, 1);
+}
+
+// The global file is written after the read lines entered it, so the lines read in the
+// last session are kept.
+TEST_F(EngineStartup, CloseKeepsTheLinesReadInTheGlobalFile) {
+    WriteGame();
+    test::EngineRun engine(project);
+    ASSERT_TRUE(engine.Init());
+    for (int i = 0; i < 3; ++i) {
+        engine.Clock().AdvanceMs(16);
+        engine.Core().Tick(false);
+    }
+    engine.Core().CloseEngine();
+    EXPECT_TRUE(GlobalFileHasReadTracker());
+}
+
+TEST_F(EngineStartup, CloseBeforeACompleteStartUpSavesNoReadLines) {
+    test::EngineRun::WriteGame(project, "main.txt", "x = 1");
+    project.Remove("Data/Scripts/main.txt");
+    test::EngineRun engine(project);
+    ASSERT_FALSE(engine.Init());
+    engine.Core().CloseEngine();
+    EXPECT_FALSE(GlobalFileHasReadTracker());
+}
+
+// Frames the host still drives after the close reach no deleted manager.
+TEST_F(EngineStartup, TickAndRenderAfterTheCloseDoNothing) {
+    WriteGame();
+    test::EngineRun engine(project);
+    ASSERT_TRUE(engine.Init());
+    engine.Core().CloseEngine();
+    engine.Clock().AdvanceMs(100);
+    engine.Core().Tick(false);
+    engine.Core().Tick(true);
+    engine.Core().Render(true);
+    EXPECT_EQ(engine.Host().presented, 0);
+    EXPECT_THAT(engine.FailedChecks(), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace tdl

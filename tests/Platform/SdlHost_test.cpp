@@ -1,0 +1,89 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/Host/SdlHost.h"
+#include "support/GlContext.h"
+
+namespace tdl {
+namespace {
+
+class SdlHostOffscreen : public testing::Test {
+protected:
+    SdlHostOffscreen() {
+        test::KeepGlDriverLoaded();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        host.SetInputSink([this](const InputReport& report) { reports.push_back(report); });
+    }
+    ~SdlHostOffscreen() override {
+        if (auto* gl = test::GlContext::Shared()) gl->MakeCurrent();
+    }
+
+    static void Push(SDL_Event event) { SDL_PushEvent(&event); }
+
+    SdlHost host{1};
+    std::vector<InputReport> reports;
+};
+
+TEST_F(SdlHostOffscreen, OpensTheWindowAtTheFirstSizeWithTheTitle) {
+    host.SetWindowTitle("Lantern - Tandrel");
+    ASSERT_TRUE(host.SetWindowSize({320, 200}));
+    CoreMath::Vector2<int> size;
+    host.GetWindowSize(size);
+    EXPECT_EQ(size, (CoreMath::Vector2<int>{320, 200}));
+    host.SetWindowTitle("Lantern 2");
+    EXPECT_TRUE(host.CanRender());
+    const platform::gl::RgbaPixels frame = host.ReadFrame();
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 200);
+}
+
+TEST_F(SdlHostOffscreen, RefusesASizeNoWindowCanHave) {
+    EXPECT_FALSE(host.SetWindowSize({0, 600}));
+    EXPECT_FALSE(host.CanRender());
+}
+
+TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
+    ASSERT_TRUE(host.SetWindowSize({64, 48}));
+    host.PumpEvents();
+    reports.clear();
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    Push(key);
+    key.key.repeat = 1;  // a held key's repeat is no new press
+    Push(key);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONUP;
+    button.button.button = SDL_BUTTON_RIGHT;
+    Push(button);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    Push(motion);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    Push(finger);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    host.PumpEvents();
+
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[0].kind, InputReport::Kind::platformKey);
+    EXPECT_EQ(reports[0].keyCode, SDLK_a);
+    EXPECT_FALSE(reports[0].released);
+    EXPECT_EQ(reports[1].keyName, L"r.click");
+    EXPECT_TRUE(reports[1].released);
+    EXPECT_EQ(reports[2].kind, InputReport::Kind::pointerPosition);
+    EXPECT_EQ(reports[2].position, (CoreMath::Vector2<int>{10, 20}));
+    EXPECT_EQ(reports[3].keyName, L"l.click") << "a touch is one left click";
+    EXPECT_TRUE(host.CloseRequested());
+}
+
+}  // namespace
+}  // namespace tdl

@@ -1,0 +1,90 @@
+#include "support/EngineRun.h"
+
+#include <fmt/format.h>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/InputMgr/InputMgr.h"
+#include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/Helper_xml.h"
+#include "support/PlainCommandFile.h"
+#include "support/TempProject.h"
+
+namespace tdl::test {
+
+void EngineRun::WriteGame(const TempProject& project, const std::string& script, const std::string& text,
+                          const std::string& settingsExtra, const std::string& gameSettings) {
+    project.Write("Config/settings.xml",
+                  fmt::format(R"(<?xml version="1.0" encoding="utf-8"?>
+<Vantrelle>
+  <Settings lang="eng" CommandFile="commands.xml" InitialScript="{}" Width="64" Height="48" {}/>
+  <GameSettings>{}</GameSettings>
+</Vantrelle>
+)",
+                              script, settingsExtra, gameSettings));
+    project.Write("Config/commands.xml", kPlainCommandFile);
+    project.Write("Data/Scripts/" + script, text);
+}
+
+EngineRun::EngineRun(const TempProject& project, std::int32_t runMode) : EngineRun(project, runMode, nullptr) {}
+
+EngineRun::EngineRun(const TempProject& project, HostApp& host) : EngineRun(project, host.RunMode(), &host) {}
+
+EngineRun::EngineRun(const TempProject& project, std::int32_t runMode, HostApp* host) : _host(runMode) {
+    NHelperXML::ForgetRememberedAnswers();
+    CStreamLoadMgr::Create(std::uint8_t{1});
+    CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory());
+    CoreMgr::Create(host ? host : &_host);
+}
+
+EngineRun::~EngineRun() {
+    CoreMgr& core = CoreMgr::GetInstance();
+    core.CloseEngine();
+    CoreMgr::Destroy();
+    // What the core leaves alive at close, and what a failed start-up left behind.
+    CParserMgr::Destroy();
+    CObjMgr::Destroy();
+    CCommandMgr::Destroy();
+    CTweenMgr::Destroy();
+    CVarParserMgr::Destroy();
+    CGameStateMgr::Destroy();
+    CInputMgr::Destroy();
+    CVNLayerMgr::Destroy();
+    CTimeMgr::Destroy();
+    CLogMgr::Destroy();
+    CStreamLoadMgr::GetInstance().StopWorker();
+    CStreamLoadMgr::Destroy();
+    ScriptServices::Installed().globalDocument = nullptr;
+    CoreHelper::CoreVars(true);
+    NHelperXML::ForgetRememberedAnswers();
+}
+
+bool EngineRun::Init() {
+    const bool started = CoreMgr::GetInstance().Init();
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().SetActive(true);
+    return started;
+}
+
+CoreMgr& EngineRun::Core() { return CoreMgr::GetInstance(); }
+
+std::vector<std::wstring> EngineRun::Log() {
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().Flush();
+    return _capture.DebuggerLinesFrom(_logRead);
+}
+
+std::vector<std::string> EngineRun::FailedChecks() {
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().Flush();
+    return _capture.FailedChecksFrom(_boxesRead);
+}
+
+}  // namespace tdl::test

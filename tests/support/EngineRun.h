@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "00.Core/HostApp.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+
+namespace tdl {
+class CoreMgr;
+}
+
+namespace tdl::test {
+
+class TempProject;
+
+// A host that counts what the core asked of it.
+class RecordingHost : public HostApp {
+public:
+    using HostApp::HostApp;
+
+    void OnEngineClosed() override { ++closed; }
+    void SetWindowTitle(std::string title) override {
+        titles.push_back(title);
+        HostApp::SetWindowTitle(std::move(title));
+    }
+    void PresentFrame() override { ++presented; }
+
+    int closed = 0;
+    int presented = 0;
+    std::vector<std::string> titles;
+};
+
+// The whole engine started by the core on a temporary project, the way the player starts
+// it; the managers the core leaves alive at close are removed again at the end.
+//
+//     test::TempProject project;
+//     test::EngineRun::WriteGame(project, "main.txt", "x = 1");
+//     test::EngineRun engine(project);
+//     ASSERT_TRUE(engine.Init());
+class EngineRun {
+public:
+    // Settings naming the initial script, a window size and the command file; the plain
+    // command file; the script under Data/Scripts/. `settingsExtra` goes into the Settings
+    // element, `gameSettings` into GameSettings.
+    static void WriteGame(const TempProject& project, const std::string& script, const std::string& text,
+                          const std::string& settingsExtra = "", const std::string& gameSettings = "");
+
+    explicit EngineRun(const TempProject& project, std::int32_t runMode = 1);
+    // The engine on `host` instead of a recording one (a host that draws, for instance).
+    EngineRun(const TempProject& project, HostApp& host);
+    ~EngineRun();
+    EngineRun(const EngineRun&) = delete;
+    EngineRun& operator=(const EngineRun&) = delete;
+
+    bool Init();
+    CoreMgr& Core();
+    RecordingHost& Host() { return _host; }
+    TestClock& Clock() { return _clock; }
+    // Debugger-output lines since the last call, without the line end.
+    std::vector<std::wstring> Log();
+    std::vector<std::string> FailedChecks();
+
+private:
+    EngineRun(const TempProject& project, std::int32_t runMode, HostApp* host);
+
+    TestClock _clock;
+    LogCapture _capture;
+    RecordingHost _host;
+    std::size_t _logRead = 0;
+    std::size_t _boxesRead = 0;
+};
+
+}  // namespace tdl::test

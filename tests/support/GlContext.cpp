@@ -1,0 +1,70 @@
+#include "support/GlContext.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace tdl::test {
+
+namespace {
+
+struct SharedState {
+    std::unique_ptr<GlContext> context;
+    std::string whyUnavailable;
+    bool tried = false;
+};
+
+SharedState& State() {
+    // Never destroyed: the context lives as long as the process, past every test's statics.
+    static SharedState* state = new SharedState;
+    return *state;
+}
+
+}  // namespace
+
+void KeepGlDriverLoaded() {
+    static const bool loaded = [] {
+        const char* candidates[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                    "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"};
+        for (const char* path : candidates) {
+            if (dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) return true;
+        }
+        return false;
+    }();
+    (void)loaded;
+}
+
+GlContext* GlContext::Shared() {
+    SharedState& state = State();
+    if (!state.tried) {
+        state.tried = true;
+        KeepGlDriverLoaded();
+        std::string error;
+        if (auto context = platform::gl::EglContext::Create(error)) {
+            state.context.reset(new GlContext(std::move(context)));
+        } else {
+            state.whyUnavailable = "no OpenGL ES 3 context: " + error;
+        }
+    }
+    if (state.context) state.context->MakeCurrent();
+    return state.context.get();
+}
+
+const std::string& GlContext::WhyUnavailable() { return State().whyUnavailable; }
+
+bool GlContext::MakeCurrent() { return _context->MakeCurrent(); }
+
+const platform::gl::RenderTarget& GlContext::UseWindowTarget(int width, int height) {
+    std::string error;
+    auto target = platform::gl::RenderTarget::CreateOffscreen(width, height, error);
+    if (target) {
+        _target = std::move(*target);
+    } else {
+        ADD_FAILURE() << "the test asked for a window target GL cannot have: " << error;
+    }
+    _target.Bind();
+    return _target;
+}
+
+platform::gl::RgbaPixels GlContext::ReadPixels() const { return platform::gl::ReadPixels(_target); }
+
+}  // namespace tdl::test

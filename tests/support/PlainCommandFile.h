@@ -1,0 +1,22 @@
+#pragma once
+
+namespace tdl::test {
+
+// A command file that renames nothing; it holds the type keywords every command file must
+// define and the option words of the script-control commands.
+inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
+<ScriptStrings>
+  <Keywords>
+    <Types><Type name="all"/><Type name="camera"/><Type name="backlog"/></Types>
+    <CmdOptions>
+      <Option name="current"/><Option name="userCanEnd"/><Option name="freeOnReturnToMain"/>
+      <Option name="buttonSelect"/><Option name="tween_finish"/><Option name="animation_finish"/>
+      <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
+      <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
+      <Option name="stateUpdate"/>
+    </CmdOptions>
+  </Keywords>
+  <Commands/>
+</ScriptStrings>)";
+
+}  // namespace tdl::test

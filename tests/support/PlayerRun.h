@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/ShellCommand.h"
+
+namespace tdl::test {
+
+// What one run of the real player program gave; its output holds the standard output and
+// the standard error together.
+using PlayerRun = ShellRun;
+
+// Runs tdl-player (or `program`, which then gets the player's path among its arguments)
+// with these arguments and the extra environment entries ("NAME=value").
+// The leak check is off in the player: Mesa unloads its driver at exit, which the check
+// would count as a leak of the player's.
+PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                    const std::string& program = TDL_PLAYER_PATH);
+
+}  // namespace tdl::test
