@@ -11,7 +11,8 @@ set(TDL_PCH_TEST_HEADERS ${TDL_PCH_CORE_HEADERS}
 
 # tdl_precompile(target CORE|TESTS) gives the target a header of its own;
 # tdl_precompile(target REUSE_FROM other) shares the other's, for targets compiled with the
-# same flags. Without TDL_PCH (to check that every file includes what it uses) it does nothing.
+# same flags. The engine's header is not shared: its libraries' private definitions make it
+# invalid for the programs that link the engine. Without TDL_PCH (to check that every file includes what it uses) it does nothing.
 function(tdl_precompile target)
   if(NOT TDL_PCH)
     return()

@@ -75,7 +75,7 @@ TEST_P(EnumNamesTest, EveryValuePrintsItsNameAndAnUnknownValueItsNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Enums, EnumNamesTest, testing::ValuesIn(kEnums),
-                         [](const testing::TestParamInfo<EnumCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EnumCase>& c) { return std::string(c.param.name); });
 
 // The names are the enumerators' own, so a failure reads like the code.
 TEST(EnumNames, NamesAreTheEnumeratorsNames) {

@@ -200,7 +200,7 @@ TEST_F(StreamLoadMgrTest, UnknownDirectoryKindIsAFailedCheck) {
     EXPECT_EQ(loader.get_filepath_prefix(static_cast<StreamDirectory>(7)), L"");
     const std::wstring logged = Logged();
     EXPECT_TRUE(Contains(logged, L"FAILED CHECK: false \n\nFILE: ")) << NHelper::wideToUtf8(logged);
-    EXPECT_TRUE(Contains(logged, L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 118 \n"
+    EXPECT_TRUE(Contains(logged, L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 117 \n"
                                  L"FUNCTION:get_filepath_prefix\n"));
 }
 

@@ -52,14 +52,14 @@ TEST_F(TimeMgrTest, RejectedRatesAndBoundsReportAndKeepTheirValue) {
     EXPECT_DOUBLE_EQ(mgr().GetFixedUpdateLapseMs(), 20.0);
     const std::wstring fixedReport = capture.DebuggerText();
     EXPECT_NE(fixedReport.find(L"FAILED CHECK: result > _update_lapse_ai_ms \n\nFILE: "
-                               L"Tandrel/Code/88.Managers/TimeMgr/TimeMgr.cpp \nLINE: 57 \n"
+                               L"Tandrel/Code/88.Managers/TimeMgr/TimeMgr.cpp \nLINE: 56 \n"
                                L"FUNCTION:SetFixedUpdateFPS\n"),
               std::wstring::npos)
         << fixedReport;
 
     mgr().SetMaxUpdateDeltaMs(20);  // not longer than the fixed interval
     EXPECT_NE(capture.DebuggerText().find(L"FAILED CHECK: max_ms > _fixed_update_lapse_ai_ms \n\nFILE: "
-                                          L"Tandrel/Code/88.Managers/TimeMgr/TimeMgr.cpp \nLINE: 34 \n"
+                                          L"Tandrel/Code/88.Managers/TimeMgr/TimeMgr.cpp \nLINE: 33 \n"
                                           L"FUNCTION:SetMaxUpdateDeltaMs\n"),
               std::wstring::npos)
         << capture.DebuggerText();
