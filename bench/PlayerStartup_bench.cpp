@@ -108,7 +108,7 @@ void Measure(const char* name, tdl::HostApp& host, const tdl::test::TempProject&
 
 int main() {
     std::string error;
-    auto host = tdl::HeadlessHost::Create(1, error);
+    auto host = tdl::HeadlessHost::Create(tdl::RunMode::application, error);
     if (!host) {
         std::cerr << "no headless GL context: " << error << "\n";
         return 1;

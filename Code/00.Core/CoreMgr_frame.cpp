@@ -1,5 +1,5 @@
 #include <fmt/format.h>
-#include <fmt/xchar.h>
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
@@ -13,7 +13,7 @@
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Gl/ClearFramebuffer.h"
 #include "Platform/Time/SteadyClock.h"
@@ -25,9 +25,6 @@ namespace tdl {
 
 namespace {
 
-constexpr std::int32_t kRunModeApplication = 1;
-constexpr std::int32_t kRunModeEditor = 2;
-constexpr std::int32_t kRunModeNoManagers = 3;
 constexpr int kEditorIdleRenderFps = 30;
 constexpr int kEditorPlayRenderFps = 120;
 
@@ -69,7 +66,7 @@ void CoreMgr::Tick(bool force) {
         while (!time.IsUpdateDue()) {
         }
     }
-    if (core.runMode == kRunModeApplication) App()->SetWindowTitle(BuildWindowTitle());
+    if (core.runMode == RunMode::application) App()->SetWindowTitle(BuildWindowTitle());
     if (!force) {
         time.UpdateFPSCounters();
         time.AddUpdateFrame();
@@ -163,9 +160,9 @@ void CoreMgr::FixedUpdate() {
 void CoreMgr::Render(bool force) {
     if (_closed) return;
     const CoreVars& core = CoreHelper::CoreVars();
-    if (!(App()->CanRender() || core.runMode == kRunModeNoManagers) || !core.renderEnabled) return;
+    if (!(App()->CanRender() || core.runMode == RunMode::no_managers) || !core.renderEnabled) return;
     CTimeMgr& time = CTimeMgr::GetInstance();
-    if (core.runMode == kRunModeEditor) {
+    if (core.runMode == RunMode::editor) {
         time.SetRenderFPS(core.gameplaymode ? kEditorPlayRenderFps : kEditorIdleRenderFps);
     }
     if (core.engineState != EngineState::breakpoint) {

@@ -1,4 +1,4 @@
-#include <fmt/xchar.h>
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include <thread>
 
@@ -33,8 +33,6 @@ namespace tdl {
 namespace {
 
 // The run mode in which the core makes no managers: tools that only need the state records.
-constexpr std::int32_t kRunModeNoManagers = 3;
-constexpr std::int32_t kRunModeApplication = 1;
 
 constexpr int kRenderFps = 120;
 constexpr int kUpdateFps = 500;
@@ -102,15 +100,15 @@ bool CoreMgr::InitManagers() {
 }
 
 bool CoreMgr::Init() {
-    const std::int32_t runMode = App()->RunMode();
-    if (runMode != kRunModeNoManagers && !InitManagers()) return false;
+    const RunMode runMode = App()->RunMode();
+    if (runMode != RunMode::no_managers && !InitManagers()) return false;
 
     vnstates.push_back(std::make_shared<VNState>());
     CoreHelper::SysVars();
 
     CoreVars& core = CoreHelper::CoreVars(true);
     core.runMode = runMode;
-    core.gameplaymode = runMode == kRunModeApplication;
+    core.gameplaymode = runMode == RunMode::application;
     core.quitRequested = false;
     core.gameplayLineNo = 0;
     core.core_thread_id = std::this_thread::get_id();
@@ -118,7 +116,7 @@ bool CoreMgr::Init() {
     // The camera (NCamera::Create) and a new mouse cursor (NCursor::Create) go into the
     // first state's Entities here once those objects are part of the engine.
 
-    if (runMode != kRunModeNoManagers) {
+    if (runMode != RunMode::no_managers) {
         CTimeMgr& time = CTimeMgr::GetInstance();
         time.SetRenderFPS(kRenderFps);
         time.SetUpdateFPS(kUpdateFps);
@@ -133,7 +131,7 @@ bool CoreMgr::Init() {
 }
 
 void CoreMgr::CloseEngine() {
-    if (App()->RunMode() == kRunModeNoManagers || _closed) return;
+    if (App()->RunMode() == RunMode::no_managers || _closed) return;
     _closed = true;
 
     // The read-line tracker goes into the global document before the document is written,

@@ -42,7 +42,7 @@ public:
     // Shows or hides the platform's own mouse pointer over the window.
     virtual void ShowSystemCursor(bool show) { _systemCursorShown = show; }
     // Moves the platform's pointer to a position of the window, in window pixels.
-    virtual void WarpPointer(CoreMath::Vector2<int> position) {}
+    virtual void WarpPointer(CoreMath::Vector2<int> /*position*/) {}
 
     const std::string& WindowTitle() const { return _windowTitle; }
     bool IsSystemCursorShown() const { return _systemCursorShown; }

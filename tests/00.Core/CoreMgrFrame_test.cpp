@@ -142,7 +142,7 @@ TEST_F(EngineFrame, TheWindowTitleShowsTheRatesAndMemoryAsAsked) {
 }
 
 TEST_F(EngineFrame, TheEditorSetsNoTitle) {
-    CoreHelper::CoreVars().runMode = 2;
+    CoreHelper::CoreVars().runMode = RunMode::editor;
     const std::size_t titles = engine->Host().titles.size();
     Frame(16);
     EXPECT_EQ(engine->Host().titles.size(), titles);
@@ -151,14 +151,14 @@ TEST_F(EngineFrame, TheEditorSetsNoTitle) {
 TEST_F(EngineFrame, AtABreakpointQueuedWorkIsDroppedAndNoLineIsRead) {
     CoreHelper::CoreVars().engineState = EngineState::breakpoint;
     int ran = 0;
-    EventFunction line{5, L"line", [&] { ++ran; }};
-    EventFunction memory{1, L"", [&] { ++ran; }};
+    EventFunction line{EventKind::command_line, L"line", [&] { ++ran; }};
+    EventFunction memory{EventKind::memory_accounting, L"", [&] { ++ran; }};
     Core().PushEventFunction(line, 0);
     Core().PushEventFunction(memory, 2);
     Frame(16);
     EXPECT_EQ(ran, 0);
     ASSERT_EQ(Core()._eventFunctionQueue.size(), 1u);
-    EXPECT_EQ(Core()._eventFunctionQueue.front().ef.kind, 1);
+    EXPECT_EQ(Core()._eventFunctionQueue.front().ef.kind, EventKind::memory_accounting);
     EXPECT_EQ(CoreHelper::MainParserLineNo(), 0);
 }
 

@@ -29,7 +29,7 @@ protected:
 
     CoreMgr& Core() { return engine->Core(); }
     EventFunction Entry(int kind, const tstring& name, const std::string& mark) {
-        return EventFunction{kind, name, [this, mark] { ran.push_back(mark); }};
+        return EventFunction{static_cast<EventKind>(kind), name, [this, mark] { ran.push_back(mark); }};
     }
     void Push(int kind, const tstring& name, const std::string& mark, std::uint8_t mode = 0) {
         EventFunction ef = Entry(kind, name, mark);
@@ -41,7 +41,7 @@ protected:
     }
     static std::vector<int> Kinds(const std::deque<QueuedEventFunction>& queue) {
         std::vector<int> kinds;
-        for (const auto& q : queue) kinds.push_back(q.ef.kind);
+        for (const auto& q : queue) kinds.push_back(static_cast<int>(q.ef.kind));
         return kinds;
     }
     void SetMainLine(std::int32_t line) { CParserMgr::GetInstance().MainParser()->run_info.readlineno = line; }
@@ -92,10 +92,12 @@ TEST_F(EngineQueues, ClearsKeepOrRemoveKindsInBothQueues) {
         PushImmediate(7, L"c", "i7", 1);
         PushImmediate(1, L"", "i1", 2);
         PushImmediate(8, L"key:a", "i8");
+        std::unordered_set<EventKind> kinds;
+        for (const int kind : c.kinds) kinds.insert(static_cast<EventKind>(kind));
         if (c.except) {
-            Core().ClearEventFunctionsExcept(c.kinds);
+            Core().ClearEventFunctionsExcept(kinds);
         } else {
-            Core().ClearEventFunctionsOfKinds(c.kinds);
+            Core().ClearEventFunctionsOfKinds(kinds);
         }
         EXPECT_EQ(Kinds(Core()._eventFunctionQueue), c.normal);
         EXPECT_EQ(Kinds(Core()._eventFunctionQueue_immediate), c.immediate);
@@ -105,7 +107,7 @@ TEST_F(EngineQueues, ClearsKeepOrRemoveKindsInBothQueues) {
 }
 
 TEST_F(EngineQueues, WorkQueuedByABodyRunsInThisDrainOnlyWhenImmediate) {
-    EventFunction body{5, L"outer", [this] {
+    EventFunction body{EventKind::command_line, L"outer", [this] {
         ran.push_back("outer");
         Push(5, L"later", "normal from body");
         PushImmediate(8, L"key:b", "immediate from body");
@@ -119,7 +121,7 @@ TEST_F(EngineQueues, WorkQueuedByABodyRunsInThisDrainOnlyWhenImmediate) {
 }
 
 TEST_F(EngineQueues, AnOverrunFrameBudgetDefersTheRestBehindNewWork) {
-    EventFunction slow{5, L"slow", [this] {
+    EventFunction slow{EventKind::command_line, L"slow", [this] {
         ran.push_back("slow");
         engine->Clock().AdvanceMs(10);  // the frame's budget is 8.333 ms
         Push(5, L"pushed", "pushed by slow");
@@ -149,7 +151,7 @@ TEST_F(EngineQueues, OutsidePlayModeWorkOfLinesNotReachedIsDropped) {
 TEST_F(EngineQueues, AnObjectEventRunsOnlyWhileItsObjectExistsWhenItRequiresIt) {
     EventFunction required = EventFunction::ForObject(L"gone", [this] { ran.push_back("required"); });
     Core().PushEventFunction_Immediate(required, 0);
-    EventFunction plain{4, L"gone", [this] { ran.push_back("plain"); }};
+    EventFunction plain{EventKind::object_event, L"gone", [this] { ran.push_back("plain"); }};
     Core().PushEventFunction_Immediate(plain, 2);
     Core().DrainEventFunctionQueues(true);
     EXPECT_THAT(ran, ElementsAre("plain"));

@@ -97,7 +97,7 @@ TEST_F(EngineStartup, AMissingInitialScriptIsAFailedStartUp) {
 }
 
 TEST_F(EngineStartup, RunModeThreeMakesNoManagersAndCloseLeavesEverything) {
-    test::EngineRun engine(project, 3);
+    test::EngineRun engine(project, RunMode::no_managers);
     ASSERT_TRUE(engine.Init());
     EXPECT_FALSE(CTimeMgr::Exists());
     EXPECT_FALSE(CVNLayerMgr::Exists());
@@ -112,8 +112,8 @@ TEST_F(EngineStartup, CloseRunsOnceAndLeavesTheImmediateQueue) {
     test::EngineRun engine(project);
     ASSERT_TRUE(engine.Init());
     CoreMgr& core = engine.Core();
-    EventFunction normal{5, L"line", [] {}};
-    EventFunction immediate{8, L"key:a", [] {}};
+    EventFunction normal{EventKind::command_line, L"line", [] {}};
+    EventFunction immediate{EventKind::key_trigger, L"key:a", [] {}};
     core.PushEventFunction(normal, 0);
     core.PushEventFunction_Immediate(immediate, 0);
     core.CloseEngine();

@@ -32,7 +32,7 @@ protected:
     static std::size_t Count() { return CoreMgr::GetInstance().vnstates.size(); }
 
     test::MainParserLine _line{1};
-    HostApp _app{1};
+    HostApp _app{RunMode::application};
 };
 
 TEST_F(StateStack, ARevertBringsBackTheSettingsOfTheFirstPush) {
@@ -53,15 +53,15 @@ TEST_F(StateStack, ARevertBringsBackTheSettingsOfTheFirstPush) {
 
 TEST_F(StateStack, ARevertOfTheOnlySnapshotStillDropsQueuedWorkAndLetsTheLayerRun) {
     CoreMgr& core = CoreMgr::GetInstance();
-    EventFunction line{5, L"line", [] {}};
-    EventFunction memory{1, L"", [] {}};
+    EventFunction line{EventKind::command_line, L"line", [] {}};
+    EventFunction memory{EventKind::memory_accounting, L"", [] {}};
     core.PushEventFunction(line, 0);
     core.PushEventFunction(memory, 2);
     CVNLayerMgr::GetInstance().runFlag = false;
     CoreHelper::RevertVNState();
     EXPECT_EQ(Count(), 1u);
     ASSERT_EQ(core._eventFunctionQueue.size(), 1u);
-    EXPECT_EQ(core._eventFunctionQueue.front().ef.kind, 1);
+    EXPECT_EQ(core._eventFunctionQueue.front().ef.kind, EventKind::memory_accounting);
     EXPECT_TRUE(CVNLayerMgr::GetInstance().runFlag);
 }
 

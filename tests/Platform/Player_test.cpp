@@ -34,12 +34,12 @@ protected:
     }
     // The global file the run left, read the way the engine reads it.
     bool GlobalFileHasReadTracker() {
-        HostApp app(1);
+        HostApp app(RunMode::application);
         CoreMgr::Create(&app);
         NHelperXML::ForgetRememberedAnswers();
         CStreamLoadMgr::Create(std::uint8_t{1});
         const tstring directory = project.ReadDirectory();
-        CStreamLoadMgr::GetInstance().Init(directory, directory);
+        EXPECT_TRUE(CStreamLoadMgr::GetInstance().Init(directory, directory));
         CGameStateMgr::Create();
         const bool has = !CGameStateMgr::GetInstance().GetGlobalDoc().child("ReadTracker").empty();
         CGameStateMgr::Destroy();

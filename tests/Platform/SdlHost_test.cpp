@@ -23,7 +23,7 @@ protected:
 
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
 
-    SdlHost host{1};
+    SdlHost host{RunMode::application};
     std::vector<InputReport> reports;
 };
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "support/EngineRun.h"
 
 #include <fmt/format.h>
@@ -36,14 +38,14 @@ void EngineRun::WriteGame(const TempProject& project, const std::string& script,
     project.Write("Data/Scripts/" + script, text);
 }
 
-EngineRun::EngineRun(const TempProject& project, std::int32_t runMode) : EngineRun(project, runMode, nullptr) {}
+EngineRun::EngineRun(const TempProject& project, RunMode runMode) : EngineRun(project, runMode, nullptr) {}
 
 EngineRun::EngineRun(const TempProject& project, HostApp& host) : EngineRun(project, host.RunMode(), &host) {}
 
-EngineRun::EngineRun(const TempProject& project, std::int32_t runMode, HostApp* host) : _host(runMode) {
+EngineRun::EngineRun(const TempProject& project, RunMode runMode, HostApp* host) : _host(runMode) {
     NHelperXML::ForgetRememberedAnswers();
     CStreamLoadMgr::Create(std::uint8_t{1});
-    CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory());
+    EXPECT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory()));
     CoreMgr::Create(host ? host : &_host);
 }
 

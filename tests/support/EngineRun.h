@@ -48,7 +48,7 @@ public:
     static void WriteGame(const TempProject& project, const std::string& script, const std::string& text,
                           const std::string& settingsExtra = "", const std::string& gameSettings = "");
 
-    explicit EngineRun(const TempProject& project, std::int32_t runMode = 1);
+    explicit EngineRun(const TempProject& project, RunMode runMode = RunMode::application);
     // The engine on `host` instead of a recording one (a host that draws, for instance).
     EngineRun(const TempProject& project, HostApp& host);
     ~EngineRun();
@@ -64,7 +64,7 @@ public:
     std::vector<std::string> FailedChecks();
 
 private:
-    EngineRun(const TempProject& project, std::int32_t runMode, HostApp* host);
+    EngineRun(const TempProject& project, RunMode runMode, HostApp* host);
 
     TestClock _clock;
     LogCapture _capture;

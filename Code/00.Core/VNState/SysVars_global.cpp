@@ -1,4 +1,4 @@
-#include <fmt/xchar.h>
+#include "90.Utility/Foundation/WideFormat.h"
 #include <pugixml.hpp>
 
 #include "00.Core/VNState/SysVars.h"

@@ -1,4 +1,6 @@
-#include <fmt/xchar.h>
+#include <tuple>
+
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include <functional>
 
@@ -21,8 +23,6 @@ namespace tdl {
 
 namespace {
 
-constexpr std::int32_t kRunModeApplication = 1;
-constexpr std::int32_t kRunModeEditor = 2;
 // A window mode of 1 when the settings name none.
 constexpr const wchar_t* kDefaultWindowMode = L"1";
 
@@ -181,10 +181,10 @@ bool CVNLayerMgr::Init() {
                           "Init", std::string());
         return false;
     }
-    CParserMgr::GetInstance().CurParser()->setParserState(ParserState::PARSE_CONT);
+    std::ignore = CParserMgr::GetInstance().CurParser()->setParserState(ParserState::PARSE_CONT);
 
-    const std::int32_t runMode = CoreHelper::CoreVars().runMode;
-    if (runMode == kRunModeApplication || runMode == kRunModeEditor) {
+    const RunMode runMode = CoreHelper::CoreVars().runMode;
+    if (runMode == RunMode::application || runMode == RunMode::editor) {
         const CoreMath::Vector2<int> size{config.node.attribute("Width").as_int(0),
                                           config.node.attribute("Height").as_int(0)};
         if (!CoreHelper::App()->SetWindowSize(size)) return false;

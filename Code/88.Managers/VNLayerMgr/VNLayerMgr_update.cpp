@@ -1,4 +1,6 @@
-#include <fmt/xchar.h>
+#include <tuple>
+
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -34,7 +36,7 @@ bool AnyVoiceObject() {
 }
 
 void ReleaseIfStopped(Parser* parser) {
-    if (parser && parser->getParserState() == ParserState::PARSE_FIN) parser->setParserState(ParserState::PARSE_CONT);
+    if (parser && parser->getParserState() == ParserState::PARSE_FIN) std::ignore = parser->setParserState(ParserState::PARSE_CONT);
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 
 namespace tdl {
 
-std::unique_ptr<HeadlessHost> HeadlessHost::Create(std::int32_t runMode, std::string& error) {
+std::unique_ptr<HeadlessHost> HeadlessHost::Create(tdl::RunMode runMode, std::string& error) {
     auto context = platform::gl::EglContext::Create(error);
     if (!context) return nullptr;
     return std::unique_ptr<HeadlessHost>(new HeadlessHost(runMode, std::move(context)));
 }
 
-HeadlessHost::HeadlessHost(std::int32_t runMode, std::unique_ptr<platform::gl::EglContext> context)
+HeadlessHost::HeadlessHost(tdl::RunMode runMode, std::unique_ptr<platform::gl::EglContext> context)
     : PlayerHost(runMode), _context(std::move(context)) {}
 
 void HeadlessHost::ShowErrorMessageBox(const std::string& text) {

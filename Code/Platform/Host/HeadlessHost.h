@@ -17,7 +17,7 @@ namespace tdl {
 class HeadlessHost : public PlayerHost {
 public:
     // Empty with the reason in `error` when no GL context can be made.
-    static std::unique_ptr<HeadlessHost> Create(std::int32_t runMode, std::string& error);
+    static std::unique_ptr<HeadlessHost> Create(tdl::RunMode runMode, std::string& error);
 
     void ShowErrorMessageBox(const std::string& text) override;
     void ShowCheckMessageBox(const std::string& text) override;
@@ -40,7 +40,7 @@ public:
     const std::vector<std::string>& Calls() const { return _calls; }
 
 private:
-    HeadlessHost(std::int32_t runMode, std::unique_ptr<platform::gl::EglContext> context);
+    HeadlessHost(tdl::RunMode runMode, std::unique_ptr<platform::gl::EglContext> context);
 
     std::unique_ptr<platform::gl::EglContext> _context;
     platform::gl::RenderTarget _target;

@@ -32,7 +32,7 @@ InputReport EngineKey(const wchar_t* name, bool released) {
 
 }  // namespace
 
-SdlHost::SdlHost(std::int32_t runMode) : PlayerHost(runMode) {
+SdlHost::SdlHost(tdl::RunMode runMode) : PlayerHost(runMode) {
     // A touch is reported once, as itself; SDL's mouse copy of it would report it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 }

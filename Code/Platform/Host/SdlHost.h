@@ -13,7 +13,7 @@ namespace tdl {
 // asks for, titled as the engine says; its events become the engine's input reports.
 class SdlHost : public PlayerHost {
 public:
-    explicit SdlHost(std::int32_t runMode);
+    explicit SdlHost(tdl::RunMode runMode);
     ~SdlHost() override;
 
     void SetWindowTitle(std::string title) override;

@@ -15,7 +15,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
-#include "89.Misc/Helper.h"
+#include "89.Misc/HelperUtf8.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
@@ -35,7 +35,6 @@ enum ExitCode : int {
     kExitNoProject = 3,
 };
 
-constexpr std::int32_t kRunModeApplication = 1;
 constexpr int kCloseRequestEvent = 1;
 constexpr std::int64_t kNsPerMs = 1'000'000;
 
@@ -116,10 +115,10 @@ int Play(const PlayerOptions& options) {
     std::unique_ptr<PlayerHost> host;
     if (options.headless) {
         std::string error;
-        host = HeadlessHost::Create(kRunModeApplication, error);
+        host = HeadlessHost::Create(RunMode::application, error);
         if (!host) return Fail(kExitFailed, "no headless OpenGL ES 3 context: " + error);
     } else {
-        host = std::make_unique<SdlHost>(kRunModeApplication);
+        host = std::make_unique<SdlHost>(RunMode::application);
     }
 
     // The game's folder is both where it reads and, as for an executable in its folder, where it writes.

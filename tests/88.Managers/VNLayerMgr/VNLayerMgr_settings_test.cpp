@@ -31,7 +31,7 @@ std::string NumberVar(const char* name, int number) {
 
 class ProjectSettings : public testing::Test {
 protected:
-    void Start(const std::string& settingsExtra, const std::string& gameSettings, std::int32_t runMode = 1) {
+    void Start(const std::string& settingsExtra, const std::string& gameSettings, RunMode runMode = RunMode::application) {
         test::EngineRun::WriteGame(project, "main.txt", "waitClick\n", settingsExtra, gameSettings);
         engine.emplace(project, runMode);
         started = engine->Init();
@@ -129,7 +129,7 @@ TEST_F(ProjectSettings, TheTextAutoWaitDefaultComesFromTheSettings) {
 }
 
 TEST_F(ProjectSettings, TextCollectionAsksNoWindowButStartsTheScript) {
-    Start("", "", 4);
+    Start("", "", RunMode::text_collection);
     ASSERT_TRUE(started);
     CoreMath::Vector2<int> size;
     engine->Host().GetWindowSize(size);
