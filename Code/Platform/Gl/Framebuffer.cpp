@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include "Platform/Gl/ReadImage.h"
+
 namespace tdl::platform::gl {
 
 Framebuffer Framebuffer::Create(int width, int height) {
@@ -39,13 +41,6 @@ void Framebuffer::Bind() const {
     glViewport(0, 0, _width, _height);
 }
 
-std::optional<Image> Framebuffer::ReadImage() const {
-    auto image = Image::Zeroed(PixelFormat::RGBA8, _width, _height);
-    if (!image) return std::nullopt;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, Id());
-    glPixelStorei(GL_PACK_ALIGNMENT, image->RowAlignment());
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image->Row(0));
-    return image;
-}
+std::optional<Image> Framebuffer::ReadImage() const { return ReadFramebufferImage(Id(), _width, _height); }
 
 }  // namespace tdl::platform::gl

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+#include "Platform/Media/Image.h"
+
+namespace tdl::platform::gl {
+
+// The pixels (0, 0) to (width, height) of a framebuffer as an RGBA8 image with row alignment
+// 4, bottom row first as GL counts rows; binds it for reading. Nothing for a size no image
+// can have.
+std::optional<Image> ReadFramebufferImage(unsigned framebuffer, int width, int height);
+
+}  // namespace tdl::platform::gl
