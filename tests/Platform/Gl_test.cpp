@@ -14,27 +14,30 @@ namespace {
 
 using test::GlContext;
 
-TEST(PlatformGl, ReadPixelsGivesTheTopRowFirst) {
+TEST(PlatformGl, ReadPixelsGivesTheBottomRowFirst) {
     auto* gl = GlContext::Shared();
     if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
     const auto& target = gl->UseWindowTarget(3, 4);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    // GL counts rows from the bottom: the scissor's upper row is the image's row 0.
+    // GL counts rows from the bottom, and so does the image: the scissor's upper row is its last.
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, target.Height() - 1, target.Width(), 1);
     glClearColor(1.0f, 0.0f, 0.0f, 0.5f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    const RgbaPixels pixels = gl->ReadPixels();
-    ASSERT_EQ(pixels.width, 3);
-    ASSERT_EQ(pixels.height, 4);
+    const auto pixels = gl->ReadPixels();
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->Width(), 3);
+    ASSERT_EQ(pixels->Height(), 4);
     for (int x = 0; x < 3; ++x) {
-        EXPECT_EQ(pixels.At(x, 0)[0], 255);
-        EXPECT_EQ(pixels.At(x, 0)[3], 128);
-        EXPECT_EQ(pixels.At(x, 3)[2], 255);
-        EXPECT_EQ(pixels.At(x, 3)[0], 0);
+        const std::uint8_t* top = pixels->Row(3) + x * 4;
+        const std::uint8_t* bottom = pixels->Row(0) + x * 4;
+        EXPECT_EQ(top[0], 255);
+        EXPECT_EQ(top[3], 128);
+        EXPECT_EQ(bottom[2], 255);
+        EXPECT_EQ(bottom[0], 0);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "Platform/Gl/ReadImage.h"
+
 namespace tdl::test {
 
 namespace {
@@ -65,6 +67,8 @@ const platform::gl::RenderTarget& GlContext::UseWindowTarget(int width, int heig
     return _target;
 }
 
-platform::gl::RgbaPixels GlContext::ReadPixels() const { return platform::gl::ReadPixels(_target); }
+std::optional<platform::Image> GlContext::ReadPixels() const {
+    return platform::gl::ReadFramebufferImage(_target.Framebuffer(), _target.Width(), _target.Height());
+}
 
 }  // namespace tdl::test

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Platform/Gl/EglContext.h"
-#include "Platform/Gl/ReadPixels.h"
 #include "Platform/Gl/RenderTarget.h"
+#include "Platform/Media/Image.h"
 
 namespace tdl::test {
 
@@ -24,8 +24,8 @@ public:
     // Replaces the window target by an off-screen one of the size and binds it.
     const platform::gl::RenderTarget& UseWindowTarget(int width, int height);
     const platform::gl::RenderTarget& WindowTarget() const { return _target; }
-    // The window target's pixels, top row first.
-    platform::gl::RgbaPixels ReadPixels() const;
+    // The window target's pixels as an RGBA8 image, bottom row first.
+    std::optional<platform::Image> ReadPixels() const;
 
 private:
     explicit GlContext(std::unique_ptr<platform::gl::EglContext> context) : _context(std::move(context)) {}

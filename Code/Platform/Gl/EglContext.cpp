@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Gl/GlThread.h"
+
 namespace tdl::platform::gl {
 
 namespace {
@@ -60,6 +62,10 @@ EglContext::~EglContext() {
     eglTerminate(_display);
 }
 
-bool EglContext::MakeCurrent() { return eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) == EGL_TRUE; }
+bool EglContext::MakeCurrent() {
+    if (eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) != EGL_TRUE) return false;
+    AdoptGlThread();
+    return true;
+}
 
 }  // namespace tdl::platform::gl

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Gl/GlThread.h"
+
 namespace tdl::platform::gl {
 
 namespace {
@@ -47,6 +49,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& ut
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    AdoptGlThread();
     return std::unique_ptr<SdlWindowContext>(new SdlWindowContext(window, context));
 }
 
@@ -64,7 +67,11 @@ RenderTarget SdlWindowContext::Target() const {
     return RenderTarget::WindowFramebuffer(width, height);
 }
 
-bool SdlWindowContext::MakeCurrent() { return SDL_GL_MakeCurrent(_window, _context) == 0; }
+bool SdlWindowContext::MakeCurrent() {
+    if (SDL_GL_MakeCurrent(_window, _context) != 0) return false;
+    AdoptGlThread();
+    return true;
+}
 
 void SdlWindowContext::Swap() { SDL_GL_SwapWindow(_window); }
 

@@ -1,0 +1,202 @@
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <thread>
+
+#include "Platform/Gl/CubeTexture.h"
+#include "Platform/Gl/FlatProgram.h"
+#include "Platform/Gl/GlErrors.h"
+#include "Platform/Gl/GlName.h"
+#include "Platform/Gl/Program.h"
+#include "Platform/Gl/Shader.h"
+#include "Platform/Gl/Texture2D.h"
+#include "Platform/Gl/VertexArray.h"
+#include "support/GlContext.h"
+
+namespace tdl::platform::gl {
+namespace {
+
+#define TDL_NEED_GL()                                                     \
+    auto* gl = test::GlContext::Shared();                                 \
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();           \
+    DeleteQueuedGlNames();                                                \
+    DrainGlErrors()
+
+TEST(PlatformGlShader, DualVersionSourcesGetTheVersionLine) {
+    const struct {
+        const char* name;
+        const char* source;
+        const char* prepared;
+    } cases[] = {
+        {"MarkedSource", "//#version 100\nvoid main() {}", "#version 300 es\n//#version 100\nvoid main() {}"},
+        {"OwnVersionKept", "#version 300 es\nvoid main() {}", "#version 300 es\nvoid main() {}"},
+        {"MarkNotAtTheStart", "\n//#version 100\n", "\n//#version 100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shader::PrepareSource(c.source), c.prepared);
+    }
+}
+
+TEST(PlatformGlShader, CompileAndLinkFailuresGiveTheLog) {
+    TDL_NEED_GL();
+    std::string error;
+    EXPECT_TRUE(Shader::Compile(ShaderStage::vertex, "//#version 100\nvoid main() { gl_Position = vec4(0.0); }",
+                                error));
+    EXPECT_FALSE(Shader::Compile(ShaderStage::fragment, "#version 300 es\nvoid main() { nonsense; }", error));
+    EXPECT_NE(error.find("nonsense"), std::string::npos) << error;
+    error.clear();
+    // A fragment output the vertex stage does not provide fails at link time.
+    EXPECT_FALSE(Program::Build("#version 300 es\nvoid main() { gl_Position = vec4(0.0); }",
+                                "#version 300 es\nin highp vec4 v; out highp vec4 o; void main() { o = v; }", {},
+                                error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PlatformGlErrors, DrainTakesInjectedThenRealErrors) {
+    TDL_NEED_GL();
+    InjectGlError(GlError::outOfMemory);
+    glBindTexture(0x1234, 0);  // an invalid target
+    const auto errors = DrainGlErrors();
+    EXPECT_EQ(errors, (std::vector<GlError>{GlError::outOfMemory, GlError::invalidEnum}));
+    EXPECT_TRUE(DrainGlErrors().empty());
+    EXPECT_EQ(GlErrorName(GlError::outOfMemory), "GL_OUT_OF_MEMORY");
+    EXPECT_EQ(GlErrorName(static_cast<GlError>(0x9999)), "0x9999");
+}
+
+TEST(PlatformGlNames, NamesReleasedOnAnotherThreadWaitForTheGlThread) {
+    TDL_NEED_GL();
+    std::string error;
+    auto texture = Texture2D::Allocate(PixelFormat::RGBA8, 2, 2, error);
+    ASSERT_TRUE(texture);
+    const unsigned name = texture->Id();
+    std::thread([moved = std::move(*texture)] {}).join();
+    EXPECT_EQ(QueuedGlNameCount(), 1u);
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    DeleteQueuedGlNames();
+    EXPECT_EQ(QueuedGlNameCount(), 0u);
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
+}
+
+TEST(PlatformGlTexture, SizesBeyondTheLimitAreRefused) {
+    TDL_NEED_GL();
+    std::string error;
+    const int limit = MaxTextureSize();
+    EXPECT_FALSE(Texture2D::Allocate(PixelFormat::RGBA8, 0, 4, error));
+    EXPECT_EQ(error, "texture size 0x4 is not positive");
+    EXPECT_FALSE(CubeTexture::Allocate(PixelFormat::RGB8, limit + 1, 1, error));
+    EXPECT_EQ(error, "texture size " + std::to_string(limit + 1) + "x1 exceeds the limit of " + std::to_string(limit));
+}
+
+// Draws `texture` over the whole 4 × 4 window target with the textured flat program.
+void DrawFullScreen(const Texture2D& texture) {
+    static constexpr float kQuad[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, -1, 1, 0, 0, 1, 1, 1, 0, 1, 1};
+    std::string error;
+    auto program = FlatProgram::Build(true, error);
+    ASSERT_TRUE(program) << error;
+    auto buffer = Buffer::Create();
+    buffer.SetData(kQuad, sizeof kQuad, Buffer::Usage::staticDraw);
+    auto mesh = VertexArray::Create();
+    mesh.SetFloatAttribute(FlatProgram::kPositionLocation, buffer, 3, 5 * sizeof(float), 0);
+    mesh.SetFloatAttribute(FlatProgram::kTextureCoordinatesLocation, buffer, 2, 5 * sizeof(float), 3 * sizeof(float));
+    glDisable(GL_BLEND);
+    program->Use(glm::mat4(1.f), glm::vec4(1.f));
+    program->BindTexture(texture);
+    mesh.Draw(VertexArray::Primitive::triangleStrip, 0, 4);
+}
+
+TEST(PlatformGlTexture, OneLevelTexturesSampleUnderEveryFilter) {
+    TDL_NEED_GL();
+    gl->UseWindowTarget(4, 4);
+    const auto image = Image::FromBytes(PixelFormat::RGB8, 1, 1, {200, 100, 50, 0});
+    ASSERT_TRUE(image);
+    std::string error;
+    auto texture = Texture2D::FromImage(*image, error);
+    ASSERT_TRUE(texture);
+    for (const bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "smooth" : "sharp");
+        texture->SetFilters(MagnificationFor(smooth), MinificationFor(smooth));
+        EXPECT_EQ(texture->Minification(),
+                  smooth ? TextureFilter::linearMipmapLinear : TextureFilter::nearestMipmapNearest);
+        DrawFullScreen(*texture);
+        const auto pixels = gl->ReadPixels();
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(std::vector<std::uint8_t>(pixels->Row(0), pixels->Row(0) + 4),
+                  (std::vector<std::uint8_t>{200, 100, 50, 255}));
+    }
+    EXPECT_TRUE(DrainGlErrors().empty());
+}
+
+TEST(PlatformGlTexture, SixteenBitImagesUploadAsEightBits) {
+    TDL_NEED_GL();
+    gl->UseWindowTarget(4, 4);
+    std::vector<std::uint8_t> bytes(8);
+    const std::uint16_t samples[] = {0xFFFF, 0x8080, 0x0000, 0xFFFF};
+    std::memcpy(bytes.data(), samples, sizeof samples);
+    const auto image = Image::FromBytes(PixelFormat::RGBA16, 1, 1, bytes);
+    std::string error;
+    auto texture = Texture2D::FromImage(*image, error);
+    ASSERT_TRUE(texture);
+    DrawFullScreen(*texture);
+    const auto pixels = gl->ReadPixels();
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels->Row(3) + 12, pixels->Row(3) + 16),
+              (std::vector<std::uint8_t>{255, 128, 0, 255}));
+}
+
+// Samples the cube map along each axis and answers the six colours in GL's face order.
+std::array<std::array<std::uint8_t, 4>, 6> SampleCubeAxes(test::GlContext& gl, const CubeTexture& cube) {
+    static constexpr char kVertex[] = R"(#version 300 es
+layout(location = 0) in highp vec4 position;
+void main() { gl_Position = position; })";
+    static constexpr char kFragment[] = R"(#version 300 es
+uniform highp vec3 direction;
+uniform lowp samplerCube cube;
+out lowp vec4 colour;
+void main() { colour = texture(cube, direction); })";
+    static constexpr float kTriangle[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    static constexpr float kAxes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::string error;
+    auto program = Program::Build(kVertex, kFragment, {}, error);
+    EXPECT_TRUE(program) << error;
+    auto buffer = Buffer::Create();
+    buffer.SetData(kTriangle, sizeof kTriangle, Buffer::Usage::staticDraw);
+    auto mesh = VertexArray::Create();
+    mesh.SetFloatAttribute(0, buffer, 3, 3 * sizeof(float), 0);
+    gl.UseWindowTarget(1, 1);
+    program->Use();
+    glUniform1i(program->UniformLocation("cube"), 0);
+    cube.Bind(0);
+    std::array<std::array<std::uint8_t, 4>, 6> colours{};
+    for (std::size_t face = 0; face < 6; ++face) {
+        glUniform3fv(program->UniformLocation("direction"), 1, kAxes[face]);
+        mesh.Draw(VertexArray::Primitive::triangles, 0, 3);
+        const auto pixels = gl.ReadPixels();
+        std::copy(pixels->Row(0), pixels->Row(0) + 4, colours[face].begin());
+    }
+    return colours;
+}
+
+TEST(PlatformGlCube, FacesKeepTheirTargetsAndTakeTheCubeFormat) {
+    TDL_NEED_GL();
+    std::string error;
+    auto cube = CubeTexture::Allocate(PixelFormat::RGBA8, 1, 1, error);
+    ASSERT_TRUE(cube);
+    cube->SetFilters(TextureFilter::nearest, TextureFilter::nearestMipmapNearest);
+    std::array<std::array<std::uint8_t, 4>, 6> expected{};
+    for (int face = 0; face < 6; ++face) {
+        const auto value = static_cast<std::uint8_t>(40 * (face + 1));
+        // Odd faces come as RGB, even ones as grey: both are converted to the cube's RGBA.
+        const auto image = face % 2 ? Image::FromBytes(PixelFormat::RGB8, 1, 1, {value, 7, 9, 0})
+                                    : Image::FromBytes(PixelFormat::R8, 1, 1, {value, 0, 0, 0});
+        expected[static_cast<std::size_t>(face)] =
+            face % 2 ? std::array<std::uint8_t, 4>{value, 7, 9, 255} : std::array<std::uint8_t, 4>{value, value, value, 255};
+        cube->Upload(static_cast<CubeTexture::Face>(face), *image);
+    }
+    EXPECT_EQ(SampleCubeAxes(*gl, *cube), expected);
+    EXPECT_TRUE(DrainGlErrors().empty());
+}
+
+}  // namespace
+}  // namespace tdl::platform::gl
