@@ -170,9 +170,10 @@ TEST_F(EngineFrame, RenderClearsTheWindowWithItsClearColourAndPresents) {
     Core().Render(true);
     EXPECT_EQ(engine->Host().presented, 1);
     const auto pixels = gl->ReadPixels();
+    ASSERT_TRUE(pixels);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
-            const std::uint8_t* p = pixels.At(x, y);
+            const std::uint8_t* p = pixels->Row(y) + x * 4;
             EXPECT_THAT(std::vector<int>(p, p + 4), ElementsAre(255, 0, 51, 255));
         }
     }
