@@ -79,8 +79,8 @@ double RunLua(const std::string& chunk) {
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
     const auto start = Clock::now();
-    const bool ok = luaL_loadbuffer(lua, chunk.data(), chunk.size(), "bench") == LUA_OK &&
-                    lua_pcall(lua, 0, 0, 0) == LUA_OK;
+    const bool ok =
+        luaL_loadbuffer(lua, chunk.data(), chunk.size(), "bench") == LUA_OK && lua_pcall(lua, 0, 0, 0) == LUA_OK;
     const double seconds = Seconds(Clock::now() - start);
     if (!ok) std::fprintf(stderr, "lua: %s\n", lua_tostring(lua, -1));
     lua_close(lua);
@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-    std::printf("lines: %d\ninterpreter: %.3f s (%.0f ns/line)\nlua 5.3 (load + run): %.3f s (%.0f ns/line)\n"
-                "ratio interpreter / lua: %.1f\n",
-                lines, bestScript, bestScript * 1e9 / lines, bestLua, bestLua * 1e9 / lines, bestScript / bestLua);
+    std::printf(
+        "lines: %d\ninterpreter: %.3f s (%.0f ns/line)\nlua 5.3 (load + run): %.3f s (%.0f ns/line)\n"
+        "ratio interpreter / lua: %.1f\n",
+        lines, bestScript, bestScript * 1e9 / lines, bestLua, bestLua * 1e9 / lines, bestScript / bestLua);
     return 0;
 }

@@ -98,8 +98,8 @@ void Measure(const char* name, tdl::HostApp& host, const tdl::test::TempProject&
         engine.Core().Tick(true);
         engine.Core().Render(true);
         const double startMs = MsSince(start);
-        std::printf("%-10s start-up to the first frame %8.2f ms, reading %zu bytes once %8.2f ms, ratio %.2f%s\n",
-                    name, startMs, bytes, readMs, startMs / readMs,
+        std::printf("%-10s start-up to the first frame %8.2f ms, reading %zu bytes once %8.2f ms, ratio %.2f%s\n", name,
+                    startMs, bytes, readMs, startMs / readMs,
                     std::string(name) == "examples" && startMs < 500.0 ? " (under 0.5 s)" : "");
     }
 }

@@ -34,12 +34,30 @@ struct Word {
 };
 
 const Word kWords[] = {
-    {"bg", "背景", "0"},        {"cg", "立絵", "0"},       {"move", "移動", "2"},    {"movex", "横移動", "2"},
-    {"zoom", "拡大", "2"},      {"rotate", "回転", "2"},   {"alpha", "透明度", "2"}, {"fadein", "出現", ""},
-    {"fadeout", "消去", ""},    {"wait", "待機", ""},      {"bgm", "音楽", "0"},     {"voice", "声", "0"},
-    {"soundEffect", "効果音", "0"}, {"textSpeed", "文字速度", ""}, {"button", "釦", "0"}, {"timer", "計時", ""},
-    {"keyDown", "鍵押下", ""},  {"bookmark", "栞", ""},    {"jump", "跳躍", ""},     {"var", "変数", ""},
-    {"if", "もし", ""},         {"else", "他", ""},        {"script", "台本", ""},   {"script_fin", "台本終了", ""},
+    {"bg", "背景", "0"},
+    {"cg", "立絵", "0"},
+    {"move", "移動", "2"},
+    {"movex", "横移動", "2"},
+    {"zoom", "拡大", "2"},
+    {"rotate", "回転", "2"},
+    {"alpha", "透明度", "2"},
+    {"fadein", "出現", ""},
+    {"fadeout", "消去", ""},
+    {"wait", "待機", ""},
+    {"bgm", "音楽", "0"},
+    {"voice", "声", "0"},
+    {"soundEffect", "効果音", "0"},
+    {"textSpeed", "文字速度", ""},
+    {"button", "釦", "0"},
+    {"timer", "計時", ""},
+    {"keyDown", "鍵押下", ""},
+    {"bookmark", "栞", ""},
+    {"jump", "跳躍", ""},
+    {"var", "変数", ""},
+    {"if", "もし", ""},
+    {"else", "他", ""},
+    {"script", "台本", ""},
+    {"script_fin", "台本終了", ""},
 };
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -77,7 +95,9 @@ std::string Script(std::mt19937& random, int lines, bool crlf) {
                 written += block + 1;
                 continue;
             }
-            case 1: text += std::string("// ") + word.localised + " scene notes, line " + std::to_string(written); break;
+            case 1:
+                text += std::string("// ") + word.localised + " scene notes, line " + std::to_string(written);
+                break;
             case 2: text += ""; break;
             case 3:
                 text += std::string(word.localised) + word.suffix + "   obj_" + std::to_string(written % 97) +

@@ -31,11 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kIterations = 1000000;
 
 const wchar_t* const kExpressions[] = {
-    L"(a + b) * 2 - c / 4",
-    L"a < b && (c >= 10)",
-    L"s + \"x\"",
-    L"l[i]",
-    L"tdBenchMax(a, c)",
+    L"(a + b) * 2 - c / 4", L"a < b && (c >= 10)", L"s + \"x\"", L"l[i]", L"tdBenchMax(a, c)",
 };
 
 constexpr const char* kLuaChunk = R"(

@@ -103,7 +103,8 @@ bool MsgboxScriptExists() {
     if (!SysVars_Exists() || !CStreamLoadMgr::Exists()) return false;
     const NFilepath script = SysVars().sysMsgboxScript.getCurVal(true);
     if (script.IsEmpty()) return false;
-    return CStreamLoadMgr::GetInstance().get_stream(script, StreamLifetime::temporary, StreamDirectory::data) != nullptr;
+    return CStreamLoadMgr::GetInstance().get_stream(script, StreamLifetime::temporary, StreamDirectory::data) !=
+           nullptr;
 }
 
 const std::string& CoreVersion() {

@@ -44,7 +44,8 @@ bool CoreMgr::RunEventFunctionQueue(bool immediate, bool withBudget) {
         QueuedEventFunction entry = std::move(list.front());
         list.pop_front();
         if (!gameplay && entry.line > CoreHelper::MainParserLineNo()) continue;
-        if (entry.ef.requireObject && entry.ef.kind == EventKind::object_event && !getObjWithName(entry.ef.name)) continue;
+        if (entry.ef.requireObject && entry.ef.kind == EventKind::object_event && !getObjWithName(entry.ef.name))
+            continue;
         if (entry.ef.body) entry.ef.body();
         ran = true;
     }

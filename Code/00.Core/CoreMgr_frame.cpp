@@ -42,7 +42,8 @@ void DebuggerLine(const std::wstring& text) { platform::WriteDebuggerOutput(text
 std::string CoreMgr::BuildWindowTitle() const {
     const CoreVars& core = CoreHelper::CoreVars();
     const tstring suffix = CoreHelper::SysVars().title_suffix.getCurVal(true);
-    std::string title = NHelper::wideToUtf8(core.novelTitle) + NHelper::wideToUtf8(suffix) + " - Tandrel (Cindral Engine) ";
+    std::string title =
+        NHelper::wideToUtf8(core.novelTitle) + NHelper::wideToUtf8(suffix) + " - Tandrel (Cindral Engine) ";
     if (!core.displayFPS && !core.displayRAM) return title;
     title += "(";
     if (core.displayFPS) {
@@ -63,8 +64,7 @@ void CoreMgr::Tick(bool force) {
     }
     CTimeMgr& time = CTimeMgr::GetInstance();
     if (!force) {
-        while (!time.IsUpdateDue()) {
-        }
+        while (!time.IsUpdateDue()) {}
     }
     if (core.runMode == RunMode::application) App()->SetWindowTitle(BuildWindowTitle());
     if (!force) {

@@ -15,6 +15,8 @@ constexpr EnumName kEngineStateNames[] = {
 
 }  // namespace
 
-std::string ToString(EngineState value) { return EnumText("EngineState", kEngineStateNames, static_cast<std::int64_t>(value)); }
+std::string ToString(EngineState value) {
+    return EnumText("EngineState", kEngineStateNames, static_cast<std::int64_t>(value));
+}
 
 }  // namespace tdl

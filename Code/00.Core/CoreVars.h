@@ -26,8 +26,8 @@ std::string ToString(EngineState value);
 // The core's process-wide record, reached through CoreHelper::CoreVars(). It has no setters:
 // whoever owns a field writes it directly.
 struct CoreVars {
-    tstring novelTitle;                   // the project title heading the window title
-    std::uint8_t windowMode = 1;          // window mode the `screen` command last applied (0 to 4)
+    tstring novelTitle;           // the project title heading the window title
+    std::uint8_t windowMode = 1;  // window mode the `screen` command last applied (0 to 4)
     EngineState engineState = EngineState::normal;
     std::uint8_t inputType = 0;           // 0 mouse, 1 touch; copied by every new clickable component
     std::thread::id core_thread_id;       // empty until the core records its thread
@@ -41,7 +41,7 @@ struct CoreVars {
     bool capUpdateDtToFixedUpdateDt = false;
     bool renderEnabled = true;
     bool memoryAutoReleaseDisplayError = true;
-    bool gameplaymode = true;             // play mode: line histories follow the gameplay counter and are never trimmed
+    bool gameplaymode = true;  // play mode: line histories follow the gameplay counter and are never trimmed
     std::int32_t gameplayLineNo = 0;
     bool audioActiveOutsideGameplay = false;
     bool displayBoundingBoxes = false;
@@ -51,7 +51,7 @@ struct CoreVars {
     bool displayWaitIconOutsideGameplay = false;
     std::uint8_t sysMemoryManagementType = 0;  // 1: never release unused resources; 2+: release them past the bound
     tstring projectFolder;
-    std::uint8_t fixedUpdateMethod = 0;        // 0: catch up in fixed intervals; else at most one step per frame
+    std::uint8_t fixedUpdateMethod = 0;  // 0: catch up in fixed intervals; else at most one step per frame
     bool saveDataFetchAvailable = false;
 
     // False in play mode, whatever was requested; otherwise the request. Any thread may ask.

@@ -109,7 +109,8 @@ CommandResult Handle_script(const ParseInfo& info, ScriptType script_type) {
     const std::vector<tstring> args(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(at + 2, tokens.size())),
                                     tokens.end());
 
-    if (CoreHelper::SysVars_Exists() && path == CoreHelper::SysVars().sysMsgboxScript.getCurVal(true) && DialogActive()) {
+    if (CoreHelper::SysVars_Exists() && path == CoreHelper::SysVars().sysMsgboxScript.getCurVal(true) &&
+        DialogActive()) {
         LogOrPrint(tstring(L"dialog script attempting to be created when already active"), LOG_ERROR);
         return CommandResult::failed;
     }
@@ -117,7 +118,9 @@ CommandResult Handle_script(const ParseInfo& info, ScriptType script_type) {
     const tstring customId = at == 1 ? id : tokens[1];
     if (!mgr.CanLoadScript(customId)) return CommandResult::failed_assumed_handled;
     if (info.parse_type == ParseType::own_script && CStreamLoadMgr::Exists()) {
-        if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary, StreamDirectory::data)) return *fetch;
+        if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary,
+                                                                                StreamDirectory::data))
+            return *fetch;
     }
 
     const std::shared_ptr<Parser> created = Parser::Create(customId, path, script_type);
@@ -162,9 +165,9 @@ CommandResult Execute_unique_script(const ParseInfo& info) {
     if (CParserMgr::Exists()) {
         for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {
             if (parser->_filepath_from_tdl_top != written) continue;
-            LogOrPrint(fmt::format(L"Execute_unique_script. preventing load of already existing script: {}",
-                                   info.tokens[1]),
-                       LOG_INFO);
+            LogOrPrint(
+                fmt::format(L"Execute_unique_script. preventing load of already existing script: {}", info.tokens[1]),
+                LOG_INFO);
             return CommandResult::failed_assumed_handled;
         }
     }
@@ -184,7 +187,8 @@ CommandResult Execute_lua(const ParseInfo& info) {
     }
     const CommandResult result = RunLua(info, waitingId);
     // A run that failed or never started signals nothing: the waiting parser reads on.
-    if (result != CommandResult::success && waitingId >= 0 && parsing) std::ignore = parsing->setParserState(ParserState::PARSE_CONT);
+    if (result != CommandResult::success && waitingId >= 0 && parsing)
+        std::ignore = parsing->setParserState(ParserState::PARSE_CONT);
     return result;
 }
 

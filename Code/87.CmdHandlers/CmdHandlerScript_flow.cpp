@@ -103,8 +103,8 @@ CommandResult Execute_checkScriptIndex(const ParseInfo& info) {
     if (!NHelper::checkTokensAreNumbers(info.tokens, {1})) return CommandResult::invalid_tokens;
     const int wanted = LeadingInteger(info.tokens[1]);
     if (wanted == parsing->run_info._stack_index) return CommandResult::success;
-    LogOrPrint(fmt::format(L"[Execute_CheckParserIndex] cur parser idx:{} (wanted idx:{})", parsing->run_info._stack_index,
-                           wanted),
+    LogOrPrint(fmt::format(L"[Execute_CheckParserIndex] cur parser idx:{} (wanted idx:{})",
+                           parsing->run_info._stack_index, wanted),
                LOG_ERROR);
     return CommandResult::failed;
 }

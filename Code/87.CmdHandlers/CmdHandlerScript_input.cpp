@@ -56,7 +56,8 @@ CommandResult ScreenSpaceExists(const tstring& name) {
 }
 
 void UpdateBaseParser() {
-    if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) CParserMgr::GetInstance().UpdateBaseParserIndex();
+    if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser())
+        CParserMgr::GetInstance().UpdateBaseParserIndex();
 }
 
 }  // namespace

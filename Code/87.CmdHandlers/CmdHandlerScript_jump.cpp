@@ -42,7 +42,9 @@ bool IsScriptTarget(const tstring& target) { return target.size() > 3 && target.
 // parser changes script; a result when the line must answer now (failed, or retried).
 std::optional<CommandResult> PrepareScriptJump(const ParseInfo& info, const Parser& parser, const NFilepath& path) {
     if (info.parse_type == ParseType::own_script && CStreamLoadMgr::Exists()) {
-        if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary, StreamDirectory::data)) return fetch;
+        if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary,
+                                                                                StreamDirectory::data))
+            return fetch;
     }
     const std::uint8_t memoryType = CoreHelper::CoreVars().sysMemoryManagementType;
     if ((memoryType == 2 || memoryType == 3) && CParserMgr::GetInstance().GetParserCount() == 1 &&

@@ -49,9 +49,7 @@ void ScreenSpaceChanged(const std::unordered_set<EventKind>& keep) {
 
 namespace {
 
-void LogNoLua(const tstring& what) {
-    LogOrPrint(fmt::format(L"no lua state to run: '{}'", what), LOG_ERROR);
-}
+void LogNoLua(const tstring& what) { LogOrPrint(fmt::format(L"no lua state to run: '{}'", what), LOG_ERROR); }
 
 }  // namespace
 

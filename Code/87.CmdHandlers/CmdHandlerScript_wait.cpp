@@ -86,7 +86,7 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
     } else if ((n == 2 || n == 3) && IsTarget(info, L"movieFin")) {
         if (services.movieExists && services.movieExists()) {
             const ParserState wait = isTokenCmdOption(info.tokens, 2, L"userCanEnd") ? ParserState::WAIT_MOVIEFIN_FREE
-                                                                                   : ParserState::WAIT_MOVIEFIN;
+                                                                                     : ParserState::WAIT_MOVIEFIN;
             if (!parser.setParserState(wait)) return WaitRefused(info);
         }
     } else if (n == 2 && IsTarget(info, L"textInputFin")) {
@@ -165,8 +165,9 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
 
     const SysVars::VoicePlayConfig voices = sys.sysVoicePlayConfig.getCurVal(true);
     if (voices.method == 0) FadeOutVoices(voices);
-    LogOrPrint(fmt::format(L"Execute_continueRead::TRIGGER READSCRIPT (parser idx: {})", current->run_info._stack_index),
-               LOG_INFO);
+    LogOrPrint(
+        fmt::format(L"Execute_continueRead::TRIGGER READSCRIPT (parser idx: {})", current->run_info._stack_index),
+        LOG_INFO);
     std::ignore = current->setParserState(ParserState::PARSE_CONT);
     if (info.tokens.size() > 1) {
         ParseHandler handler(ParseHandler::JoinTokensFrom(info.tokens, 1), ParseType::other_source);

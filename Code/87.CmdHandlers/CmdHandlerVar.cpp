@@ -181,7 +181,8 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
     CoreHelper::SysVars().userVars.pushCurVal();
 
     Parser* parser = nullptr;
-    if (range == VNVarRange::TEMP_LOCAL && !TDL_CHECK(source.source_parser_unique_id >= 0)) return CommandResult::failed;
+    if (range == VNVarRange::TEMP_LOCAL && !TDL_CHECK(source.source_parser_unique_id >= 0))
+        return CommandResult::failed;
     const bool parsers = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser();
     if (source.source_parser_unique_id >= 0) {
         parser = parsers ? source.SourceParser().get() : nullptr;
@@ -239,9 +240,7 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
 
 CommandResult Execute_var(const ParseInfo& source) { return ExecuteVarSet(source, VNVarRange::TEMP_LOCAL); }
 
-CommandResult Execute_temp_globalvar(const ParseInfo& source) {
-    return ExecuteVarSet(source, VNVarRange::TEMP_GLOBAL);
-}
+CommandResult Execute_temp_globalvar(const ParseInfo& source) { return ExecuteVarSet(source, VNVarRange::TEMP_GLOBAL); }
 
 CommandResult Execute_datavar(const ParseInfo& source) { return ExecuteVarSet(source, VNVarRange::DATA); }
 

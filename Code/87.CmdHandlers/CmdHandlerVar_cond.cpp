@@ -81,7 +81,9 @@ Tokens ExpandCondition(const Tokens& raw, std::size_t end) {
 
 // A command word that expansion would change cannot be told apart from the condition's
 // own value; the command must be written as it is.
-bool IsPlainCommandWord(const tstring& word) { return word.find(L"{{") == tstring::npos && word.find(L'(') == tstring::npos; }
+bool IsPlainCommandWord(const tstring& word) {
+    return word.find(L"{{") == tstring::npos && word.find(L'(') == tstring::npos;
+}
 
 // The parsed head of an if or elseif line: its raw tokens, where the command starts, and
 // the condition's value (empty when it expanded to nothing).
@@ -171,8 +173,8 @@ CommandResult Execute_if(const ParseInfo& source) {
 
     const std::size_t end = line.raw.size();
     const std::size_t split = elseAt < 0 ? end : static_cast<std::size_t>(elseAt);
-    const Tokens part = *condition ? Slice(line.raw, line.command, split)
-                                   : (elseAt < 0 ? Tokens() : Slice(line.raw, split + 1, end));
+    const Tokens part =
+        *condition ? Slice(line.raw, line.command, split) : (elseAt < 0 ? Tokens() : Slice(line.raw, split + 1, end));
     if (part.empty()) return (*condition || elseAt >= 0) ? CommandResult::success : CommandResult::chain_open;
     if (RunNested(source, part) == CommandResult::wait_threaded_fetch) return CommandResult::retry;
     return elseAt >= 0 ? CommandResult::success : CommandResult::chain_closed;

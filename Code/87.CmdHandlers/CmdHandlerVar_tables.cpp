@@ -43,17 +43,14 @@ tstring ArgumentText(const tstring& token) {
     return CVarParserMgr::GetInstance().EvalText(token);
 }
 
-void LogPatternError(const tstring& text) {
-    LogError(fmt::format(L"[getObjsWithNameRegex] regex error: {}", text));
-}
+void LogPatternError(const tstring& text) { LogError(fmt::format(L"[getObjsWithNameRegex] regex error: {}", text)); }
 
 // A pattern of eraseVars2; nothing (logged) when it does not compile.
 std::optional<std::wregex> CompilePattern(const tstring& text) {
     if (NHelper::isValidRegex(text)) {
         try {
             return std::wregex(text, std::regex_constants::ECMAScript);
-        } catch (const std::regex_error&) {
-        }
+        } catch (const std::regex_error&) {}
     }
     LogPatternError(text);
     return std::nullopt;

@@ -83,7 +83,8 @@ TokenColour getColourFromTokens(TokenView tokens, int index) {
         if (token.size() == 7) {
             result.colour = CoreMath::Colour(channel(*value, 16), channel(*value, 8), channel(*value, 0), 255.f);
         } else {
-            result.colour = CoreMath::Colour(channel(*value, 24), channel(*value, 16), channel(*value, 8), channel(*value, 0));
+            result.colour =
+                CoreMath::Colour(channel(*value, 24), channel(*value, 16), channel(*value, 8), channel(*value, 0));
         }
         return result;
     }

@@ -88,8 +88,8 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     const std::int64_t start = platform::SteadyNowNs();
     const bool encrypted = isEncryptedFilepath(path);
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
-    const auto stream = CStreamLoadMgr::GetInstance().get_stream_overwriteIfExists(
-        stored, StreamLifetime::temporary, directory, false);
+    const auto stream =
+        CStreamLoadMgr::GetInstance().get_stream_overwriteIfExists(stored, StreamLifetime::temporary, directory, false);
     if (!stream) return LoadOutcome::missing;
     std::string bytes = stream->content();
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
@@ -213,9 +213,7 @@ bool LoadConfigFile_FromReadDirectory(pugi::xml_document& document) {
     return LoadFile(document, getConfigFile_filepath());
 }
 
-bool SaveConfigFile(const pugi::xml_document& document) {
-    return SaveSettingsFile(document, getConfigFile_filepath());
-}
+bool SaveConfigFile(const pugi::xml_document& document) { return SaveSettingsFile(document, getConfigFile_filepath()); }
 
 bool LoadDevConfigFile(pugi::xml_document& document) { return LoadFile(document, getDevConfigFile_filepath()); }
 
@@ -225,8 +223,7 @@ bool SaveDevConfigFile(const pugi::xml_document& document) {
 
 bool hasConfigFile() {
     pugi::xml_document scratch;
-    return LoadFile(scratch, NFilepath(kSettingsName)) ||
-           LoadFile(scratch, NFilepath(CONFIG_FOLDER + kSettingsName));
+    return LoadFile(scratch, NFilepath(kSettingsName)) || LoadFile(scratch, NFilepath(CONFIG_FOLDER + kSettingsName));
 }
 
 bool hasDevSettings() {
@@ -239,8 +236,8 @@ bool hasDevSettings() {
     // Asked with no lock held, as the settings search is.
     auto& loader = CStreamLoadMgr::GetInstance();
     const auto exists = [&loader](const tstring& name) {
-        return loader.get_stream_overwriteIfExists(NFilepath(name), StreamLifetime::temporary,
-                                                   StreamDirectory::read, false) != nullptr;
+        return loader.get_stream_overwriteIfExists(NFilepath(name), StreamLifetime::temporary, StreamDirectory::read,
+                                                   false) != nullptr;
     };
     const bool present = exists(kDevSettingsName) || exists(CONFIG_FOLDER + kDevSettingsName);
     std::lock_guard lock(r.devMutex);

@@ -108,10 +108,10 @@ TEST_F(EngineQueues, ClearsKeepOrRemoveKindsInBothQueues) {
 
 TEST_F(EngineQueues, WorkQueuedByABodyRunsInThisDrainOnlyWhenImmediate) {
     EventFunction body{EventKind::command_line, L"outer", [this] {
-        ran.push_back("outer");
-        Push(5, L"later", "normal from body");
-        PushImmediate(8, L"key:b", "immediate from body");
-    }};
+                           ran.push_back("outer");
+                           Push(5, L"later", "normal from body");
+                           PushImmediate(8, L"key:b", "immediate from body");
+                       }};
     Core().PushEventFunction(body, 0);
     EXPECT_TRUE(Core().DrainEventFunctionQueues(false));
     EXPECT_THAT(ran, ElementsAre("outer", "immediate from body"));
@@ -122,10 +122,10 @@ TEST_F(EngineQueues, WorkQueuedByABodyRunsInThisDrainOnlyWhenImmediate) {
 
 TEST_F(EngineQueues, AnOverrunFrameBudgetDefersTheRestBehindNewWork) {
     EventFunction slow{EventKind::command_line, L"slow", [this] {
-        ran.push_back("slow");
-        engine->Clock().AdvanceMs(10);  // the frame's budget is 8.333 ms
-        Push(5, L"pushed", "pushed by slow");
-    }};
+                           ran.push_back("slow");
+                           engine->Clock().AdvanceMs(10);  // the frame's budget is 8.333 ms
+                           Push(5, L"pushed", "pushed by slow");
+                       }};
     Core().PushEventFunction(slow, 0);
     Push(5, L"b", "b");
     Push(5, L"c", "c");

@@ -206,8 +206,11 @@ struct TouchFilterCase {
 };
 
 const TouchFilterCase kTouchFilterCases[] = {
-    {"EqualCountsPruneNothing", {L"A"}, {{L"vn_screen_space_main", 1}, {L"B", 2}},
-     {{L"vn_screen_space_main", 1}, {L"B", 2}}, 1},
+    {"EqualCountsPruneNothing",
+     {L"A"},
+     {{L"vn_screen_space_main", 1}, {L"B", 2}},
+     {{L"vn_screen_space_main", 1}, {L"B", 2}},
+     1},
     {"OnlyAClosedSpaceEmptiesTheFilters", {L"A"}, {{L"B", 2}}, {}, 2},
     {"ClosedSpacesAreDropped", {}, {{L"vn_screen_space_main", 1}, {L"B", 2}}, {{L"vn_screen_space_main", 1}}, 2},
 };
@@ -227,7 +230,9 @@ TEST_P(SysVarsTouchFilter, FiltersAreRebuiltOnlyWhenTheCountsDiffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SysVarsTouchFilter, testing::ValuesIn(kTouchFilterCases),
-                         [](const testing::TestParamInfo<TouchFilterCase>& test) { return std::string(test.param.name); });
+                         [](const testing::TestParamInfo<TouchFilterCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 TEST(SysVars, TrimMirrorsThreeSettingsIntoFixedVariables) {
     test::MainParserLine line(5);

@@ -90,8 +90,8 @@ TEST(CoreStateAccessors, MessageBoxScriptExistsOnlyWhenItCanBeLoaded) {
     CStreamLoadMgr::Create(std::uint8_t{1});
     ASSERT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory()));
     EXPECT_TRUE(CoreHelper::MsgboxScriptExists());
-    const std::pair<const wchar_t*, const wchar_t*> missing[] = {
-        {L"Missing", L"Scripts/sys/none.txt"}, {L"Empty", L""}};
+    const std::pair<const wchar_t*, const wchar_t*> missing[] = {{L"Missing", L"Scripts/sys/none.txt"},
+                                                                 {L"Empty", L""}};
     line.Set(6);
     for (const auto& [name, path] : missing) {
         vars.sysMsgboxScript.pushCurVal() = NFilepath(path);

@@ -133,8 +133,8 @@ TEST_F(ContainerTest, MisuseIsAFailedCheck) {
     EXPECT_FALSE(container.HasComponent<A>());
     container.GetComponent<B>().value = 3;
     EXPECT_FALSE(container.HasComponent<B>());
-    EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("component && !component->_container"),
-                                                     HasSubstr("FUNCTION:GetComponent")));
+    EXPECT_THAT(runner->FailedChecks(),
+                ElementsAre(HasSubstr("component && !component->_container"), HasSubstr("FUNCTION:GetComponent")));
 }
 
 }  // namespace

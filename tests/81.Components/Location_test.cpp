@@ -81,8 +81,9 @@ TEST_F(LocationTest, SaveAndLoad) {
     EXPECT_EQ(loaded->GetData().created_at, L"scripts/a.txt:3");
 
     EXPECT_EQ(CLocation::CreateFromData(components), nullptr);
-    EXPECT_THAT(runner->FailedChecks(),
-                testing::ElementsAre(testing::HasSubstr("FAILED CHECK: tstring(component_node.name()) == L\"CLocation\"")));
+    EXPECT_THAT(
+        runner->FailedChecks(),
+        testing::ElementsAre(testing::HasSubstr("FAILED CHECK: tstring(component_node.name()) == L\"CLocation\"")));
 }
 
 }  // namespace

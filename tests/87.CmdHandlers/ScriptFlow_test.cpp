@@ -106,8 +106,9 @@ class ScriptStackTest : public ScriptCommandTest {};
 
 TEST_F(ScriptStackTest, ReturnToMainEndsEveryOtherScriptAndItsFreeScreenSpaces) {
     ScriptRunner& run = Start("screenSpaceStart kept\nparallel_script a.txt\nnote m",
-                              {{"a.txt", "screenSpaceStart free freeOnReturnToMain\nnote a\nscript_fin_return_to_main\n"
-                                         "note never"}});
+                              {{"a.txt",
+                                "screenSpaceStart free freeOnReturnToMain\nnote a\nscript_fin_return_to_main\n"
+                                "note never"}});
     run.RunUntilIdle();
     run.RunUntilIdle();
     EXPECT_THAT(notes, ElementsAre(L"m", L"a"));
@@ -118,8 +119,8 @@ TEST_F(ScriptStackTest, ReturnToMainEndsEveryOtherScriptAndItsFreeScreenSpaces) 
 }
 
 TEST_F(ScriptStackTest, OutsidePlayModeAStartedScriptRunsInline) {
-    Start("note m1\nscript sub.txt\nnote m2\nscript_fin_return_to_main\nprev",
-                              {{"sub.txt", "note s1\nnote s2"}}, Editor());
+    Start("note m1\nscript sub.txt\nnote m2\nscript_fin_return_to_main\nprev", {{"sub.txt", "note s1\nnote s2"}},
+          Editor());
     // Outside play mode the editor reads the script, not the frame.
     Mgr().MainParser()->ReadScript(-1);
     EXPECT_THAT(notes, ElementsAre(L"m1", L"s1", L"s2", L"m2"));
@@ -190,18 +191,37 @@ TEST_F(ScriptStackTest, LinesWithoutTheirParser) {
         {"BlockOpenOfNoParser", NCommands::Execute_blockOpen, L"{", 42, R::invalid_tokens, {}, {}},
         {"BlockCloseWithoutSource", NCommands::Execute_blockClose, L"}", -1, R::invalid_tokens, {}, {}},
         {"ScriptFinOfNoParser", NCommands::Execute_script_fin, L"script_fin", 42, R::failed, {noScript}, {}},
-        {"ReturnToMainOfNoParser", NCommands::Execute_script_fin_return_to_main, L"script_fin_return_to_main", 42,
+        {"ReturnToMainOfNoParser",
+         NCommands::Execute_script_fin_return_to_main,
+         L"script_fin_return_to_main",
+         42,
          R::failed,
-         {noScript}, {}},
+         {noScript},
+         {}},
         {"JumpWithoutSource", NCommands::Execute_jump, L"jump b", -1, R::invalid_source_parser, {}, {}},
         {"FinalJumpWithoutSource", NCommands::Execute_finaljump, L"finaljump b", -1, R::invalid_source_parser, {}, {}},
-        {"JumpOfNoParser", NCommands::Execute_jump, L"jump b", 42, R::failed,
-         {L"(warning) jump wanted for parser id: 42. parser doesn't exist."}, {}},
+        {"JumpOfNoParser",
+         NCommands::Execute_jump,
+         L"jump b",
+         42,
+         R::failed,
+         {L"(warning) jump wanted for parser id: 42. parser doesn't exist."},
+         {}},
         {"WaitOfNoParser", NCommands::Execute_wait, L"wait 5", 42, R::failed, {}, {"target_parser_p"}},
-        {"ScreenSpaceStartOfNoParser", NCommands::Execute_screenSpaceStart, L"screenSpaceStart s", 42, R::script_only,
-         {}, {}},
-        {"ScreenSpaceOverwriteOfNoParser", NCommands::Execute_screenSpaceOverwrite, L"screenSpaceOverwrite s", 42,
-         R::script_only, {}, {}},
+        {"ScreenSpaceStartOfNoParser",
+         NCommands::Execute_screenSpaceStart,
+         L"screenSpaceStart s",
+         42,
+         R::script_only,
+         {},
+         {}},
+        {"ScreenSpaceOverwriteOfNoParser",
+         NCommands::Execute_screenSpaceOverwrite,
+         L"screenSpaceOverwrite s",
+         42,
+         R::script_only,
+         {},
+         {}},
     };
     Start("note m", {{"sub.txt", "note s"}});
     for (const Case& c : cases) {
@@ -227,7 +247,7 @@ TEST_F(ScriptStackTest, ScriptOfAGoneParserBranchesOffTheBaseParser) {
     WithoutSource(info, 42);
     EXPECT_EQ(NCommands::Execute_script(info), CommandResult::success);
     EXPECT_THAT(Messages(),
-     Contains(L"(warning) parser with unique_id: '42' does not exist. using baseparser instead"));
+                Contains(L"(warning) parser with unique_id: '42' does not exist. using baseparser instead"));
     EXPECT_THAT(Mgr().MainParser()->run_info.waiting_for_branch_script_ids, ElementsAre(1));
     for (int i = 0; i < 3; ++i) run.RunUntilIdle();
     EXPECT_THAT(notes, ElementsAre(L"s", L"s2", L"m"));
@@ -264,9 +284,10 @@ TEST_F(ScriptStackTest, OptionWordsOfTheCommandFileLanguage) {
     </CmdOptions>
   </Keywords>
 </ScriptStrings>)";
-    ScriptRunner& run = Start("script ima start\nnote m\njump ima end\nbookmark start\nnote s\nscript_fin\n"
-                              "bookmark end\nscreenSpaceStart menu jiyuu\nnote e\nwait tomare\nnote never",
-                              {}, options);
+    ScriptRunner& run = Start(
+        "script ima start\nnote m\njump ima end\nbookmark start\nnote s\nscript_fin\n"
+        "bookmark end\nscreenSpaceStart menu jiyuu\nnote e\nwait tomare\nnote never",
+        {}, options);
     for (int i = 0; i < 3; ++i) run.RunUntilIdle();
     EXPECT_THAT(notes, ElementsAre(L"s", L"m", L"e"));
     EXPECT_TRUE(Sys().screenSpaceStack.getCurVal(true).back().can_ignore_on_return_to_main);

@@ -19,9 +19,9 @@ using State = ParserState;
 struct WaitCase {
     const char* name;
     std::string line;
-    State state;                                // of the main parser after the first frame
-    std::vector<int> results;                   // what `prev` saw: empty when the wait held it
-    std::vector<std::wstring> waitNames;        // the object names the wait watches
+    State state;                          // of the main parser after the first frame
+    std::vector<int> results;             // what `prev` saw: empty when the wait held it
+    std::vector<std::wstring> waitNames;  // the object names the wait watches
     std::vector<std::wstring> messages;
 };
 
@@ -55,8 +55,12 @@ const WaitCase kWaits[] = {
     {"MessageBox", "wait msgboxSelect", State::WAIT_MSGBOXSEL, {}, {}, {}},
     {"TextWithoutTextArea", "wait textDisplayFin", State::PARSE_FIN, {15}, {}, {L"no textbox exists"}},
     {"MovieWithoutMovieGoesOn", "wait movieFin", State::PARSE_FIN, {0}, {}, {L"wait for: wait movieFin"}},
-    {"TextInputWithoutInputGoesOn", "wait textInputFin", State::PARSE_FIN, {12},
-     {}, {L"wait textInputFin: no text input available. the script goes on"}},
+    {"TextInputWithoutInputGoesOn",
+     "wait textInputFin",
+     State::PARSE_FIN,
+     {12},
+     {},
+     {L"wait textInputFin: no text input available. the script goes on"}},
     {"PreventContinueRead", "wait preventContinueRead", State::WAIT_PREVENTCONTINUEREAD, {}, {}, {}},
     {"StateUpdate", "wait stateUpdate", State::WAIT_STATE_UPDATE, {}, {}, {}},
     {"ButtonsOfTheScreenSpaceOpener", "wait buttonSelect btn_", State::WAIT_BTNSEL, {}, {}, {}},
@@ -241,7 +245,9 @@ TEST_F(WaitInputTest, ContinueReadLeavesAParserThatWaitsForSomethingElse) {
 }
 
 TEST_F(WaitInputTest, ContinueReadWithTheBacklogShownIgnoresATransparentTextArea) {
-    ScriptServices::Installed().currentTextArea = [] { return std::optional(ScriptServices::TextArea{L"box", false, 0.0f}); };
+    ScriptServices::Installed().currentTextArea = [] {
+        return std::optional(ScriptServices::TextArea{L"box", false, 0.0f});
+    };
     ScriptRunner& run = Start("wait\nnote b");
     run.StepFrames(1);
     Sys().backlog_showing.setCurVal(true);
@@ -302,16 +308,23 @@ TEST_P(DefinitionTest, AnswersAndLogs) {
 
 const DefinitionCase kDefinitions[] = {
     {"MacroNeedsBothParts", "macro \"\" x\nprev\nmacro a b\nprev", {15, 0}, {}},
-    {"InvalidExpressionIsRefused", "macro [a x\nprev\nstringMacro [a x\nprev\ncommandMacro [a x\nprev", {12, 12, 0},
+    {"InvalidExpressionIsRefused",
+     "macro [a x\nprev\nstringMacro [a x\nprev\ncommandMacro [a x\nprev",
+     {12, 12, 0},
      {L"invalid macro expression. src:[a, dest:x"}},
     {"MacroApplyTakesABool", "macroApply false\nprev\nmacroApply maybe\nprev", {0, 15}, {}},
     {"UnknownKeyIsRefused", "keyDown nokey note x\nprev", {12}, {L"invalid tdlkey: 'nokey'"}},
-    {"KeyTriggersActiveIsDeprecated", "keyTriggersActive true\nprev", {14},
+    {"KeyTriggersActiveIsDeprecated",
+     "keyTriggersActive true\nprev",
+     {14},
      {L"Command: keyTriggersActive is deprecated."}},
     {"InputLockTakesABool", "inputLock yes\nprev", {15}, {}},
-    {"ScreenSpaceNamesAreUnique", "screenSpaceStart a\nscreenSpaceStart a\nprev", {12},
+    {"ScreenSpaceNamesAreUnique",
+     "screenSpaceStart a\nscreenSpaceStart a\nprev",
+     {12},
      {L"screenspace: a already exists"}},
-    {"OnlyTheTopScreenSpaceCloses", "screenSpaceStart a\nscreenSpaceFin b\nprev\nscreenSpaceFin a\nprev\n"
+    {"OnlyTheTopScreenSpaceCloses",
+     "screenSpaceStart a\nscreenSpaceFin b\nprev\nscreenSpaceFin a\nprev\n"
      "screenSpaceFin vn_screen_space_main\nprev",
      {12, 0, 12},
      {L"screenspace: a does not match: b", L"cannot pop vn_screen_space_main"}},
@@ -322,8 +335,9 @@ INSTANTIATE_TEST_SUITE_P(Script, DefinitionTest, testing::ValuesIn(kDefinitions)
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WaitInputTest, MacrosAreStoredWithTheirPlace) {
-    ScriptRunner& run = Start("macro \"^hi\" \"note hello\"\nmacro ^hi \"note again\"\nhi there\n"
-                              "commandMacro greet \"note hey\"\nstringMacro a b\nmacroApply false\nhi you");
+    ScriptRunner& run = Start(
+        "macro \"^hi\" \"note hello\"\nmacro ^hi \"note again\"\nhi there\n"
+        "commandMacro greet \"note hey\"\nstringMacro a b\nmacroApply false\nhi you");
     run.RunUntilIdle();
     EXPECT_THAT(notes, ElementsAre(L"again there"));
     const SysVars::MacroInfo& macro = Sys().macros.getCurVal(true).at(L"^hi");
@@ -335,8 +349,9 @@ TEST_F(WaitInputTest, MacrosAreStoredWithTheirPlace) {
 }
 
 TEST_F(WaitInputTest, KeyTriggersBelongToTheTopScreenSpace) {
-    ScriptRunner& run = Start("keyDown enter \"note hi\"\nkeyPress a note held\nscreenSpaceStart menu\n"
-                              "keyUp enter note up\ninputLock true");
+    ScriptRunner& run = Start(
+        "keyDown enter \"note hi\"\nkeyPress a note held\nscreenSpaceStart menu\n"
+        "keyUp enter note up\ninputLock true");
     run.RunUntilIdle();
     const auto& triggers = Sys().keyTriggers.getCurVal(true);
     EXPECT_EQ(triggers.at(L"vn_screen_space_main").at(L"enter").at(0).trigger_function, L"note hi");
@@ -362,8 +377,9 @@ TEST_F(WaitInputTest, SystemStateResetClearsTheTopScreenSpaceKeyTriggers) {
 
 TEST_F(WaitInputTest, ScreenSpacesMoveTheBaseParserAndReleaseKeys) {
     ScriptRunner& run = Start("parallel_script p.txt\nnote m",
-                              {{"p.txt", "screenSpaceStart menu freeOnReturnToMain\nscreenSpaceOverwrite options\n"
-                                         "delay 5000"}});
+                              {{"p.txt",
+                                "screenSpaceStart menu freeOnReturnToMain\nscreenSpaceOverwrite options\n"
+                                "delay 5000"}});
     CInputMgr::GetInstance().CurFrameData().tdlkey_states[L"enter"].state = TdlKeyState::pressed;
     run.StepFrames(3);
     const auto& spaces = Sys().screenSpaceStack.getCurVal(true);

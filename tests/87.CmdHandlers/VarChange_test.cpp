@@ -26,9 +26,10 @@ protected:
     // The end log of the one running variable tween after `real` ms.
     static std::wstring Fin(double real) {
         const TweenInfo& tween = CTweenMgr::GetInstance().GetExternalTweens().front();
-        return fmt::format(L"[CTweenMgr::execTween] fin. name:{}, wanted-duration:1000ms, real-duration:{}ms, "
-                           L"triggerLine:{} (tweenType:24)",
-                           tween.getTargetName(), real, tween.trigger_line);
+        return fmt::format(
+            L"[CTweenMgr::execTween] fin. name:{}, wanted-duration:1000ms, real-duration:{}ms, "
+            L"triggerLine:{} (tweenType:24)",
+            tween.getTargetName(), real, tween.trigger_line);
     }
 };
 
@@ -43,7 +44,9 @@ TEST_F(VarChangeTest, RefusedLines) {
         std::vector<std::wstring> messages;
     };
     const Case cases[] = {
-        {"ValueIsNoNumber", L"varChange hp x 1000", R::invalid_tokens,
+        {"ValueIsNoNumber",
+         L"varChange hp x 1000",
+         R::invalid_tokens,
          {L"Command: varChange error. invalid tokens: varChange hp x 1000"}},
         {"NoSuchVariable", L"varChange nosuch 0 1000", R::failed, {L"var: 'nosuch' does not exist"}},
         {"StringVariable", L"varChange s 0 1000", R::failed, {L"var: 's' type is not a number"}},
@@ -127,7 +130,7 @@ TEST_F(VarChangeTest, ASyncLineWaitsForTheTween) {
     EXPECT_THAT(notes, ElementsAre(L"after"));
     EXPECT_EQ(Value(L"hp"), L"0");
     EXPECT_THAT(Messages(),
-     testing::Contains(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: 'hp', duration: 113ms"));
+                testing::Contains(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: 'hp', duration: 113ms"));
 }
 
 TEST_F(VarChangeTest, ASyncLineWhoseTweenEndsAtOnceDoesNotWait) {

@@ -13,7 +13,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-
 // Checkers on the user variable x (1 at the start), whose command lines are `note` probes.
 class VarCheckerTest : public VarCommandTest {
 protected:
@@ -78,9 +77,8 @@ TEST_F(VarCheckerTest, CommandRunsAtCreationAndOnEachChangeOfTheValuesText) {
 TEST_F(VarCheckerTest, EveryFixedStepChecksOnce) {
     Start();
     double count = 0;
-    CVarParserMgr::GetInstance().RegisterFunction(L"tdCount", [&count](const CVarParserMgr::Args&, Calc::VarParser&) {
-        return Int(++count);
-    });
+    CVarParserMgr::GetInstance().RegisterFunction(
+        L"tdCount", [&count](const CVarParserMgr::Args&, Calc::VarParser&) { return Int(++count); });
     Run(L"varChecker watch \"tdCount()\" note {}");
     Frame(0);
     EXPECT_THAT(NewNotes(), ElementsAre(L"1.000000"));
@@ -124,10 +122,14 @@ TEST_F(VarCheckerTest, RefusedLines) {
         std::vector<std::wstring> log;
     };
     const Case cases[] = {
-        {"NameOfAnotherKind", L"varChecker hero x note {}", CommandResult::failed,
+        {"NameOfAnotherKind",
+         L"varChecker hero x note {}",
+         CommandResult::failed,
          {L"name:'hero' is being used by different ntype! (actual: cg) (search_range: var_checker)"}},
         {"EmptyName", L"varChecker \"\" x note {}", CommandResult::failed, {}},
-        {"InvalidObjectName", L"varChecker 12ab x note {}", CommandResult::nothing_executed,
+        {"InvalidObjectName",
+         L"varChecker 12ab x note {}",
+         CommandResult::nothing_executed,
          {L"(AddToEntities) name:12ab is not a valid object name"}},
     };
     for (const Case& c : cases) {

@@ -45,11 +45,23 @@ TEST_F(ConditionTest, IfElseifElseAnswerTheChainState) {
         {"QuotedCommands", L"if true \"note a | note b\"", R::success, R::chain_closed, {L"a", L"b"}, {}},
         {"ConditionFromBraces", L"if {{x == 1}} note A", R::success, R::chain_closed, {L"A"}, {}},
         {"CommandExpandedWhenItRuns", L"if true note {{x + 1}}", R::success, R::chain_closed, {L"2"}, {}},
-        {"NotABoolean", L"if maybe note A", R::success, R::failed, {},
+        {"NotABoolean",
+         L"if maybe note A",
+         R::success,
+         R::failed,
+         {},
          {L"condition expression: 'maybe' is not a boolean."}},
-        {"NumberIsNoBoolean", L"if (x) note A", R::success, R::failed, {},
+        {"NumberIsNoBoolean",
+         L"if (x) note A",
+         R::success,
+         R::failed,
+         {},
          {L"condition expression: '1' is not a boolean."}},
-        {"NothingAfterASpacedCondition", L"if ( x == 1 )", R::success, R::invalid_tokens, {},
+        {"NothingAfterASpacedCondition",
+         L"if ( x == 1 )",
+         R::success,
+         R::invalid_tokens,
+         {},
          {L"Command: if error. invalid tokens: if ( x == 1 )"}},
         {"ComputedCommandWord", L"if true {{\"note\"}} A", R::success, R::failed, {}, {L"no true command"}},
         {"ElseifAfterClosedChain", L"elseif (x == 1) note C", R::chain_closed, R::chain_closed, {}, {}},
@@ -57,13 +69,21 @@ TEST_F(ConditionTest, IfElseifElseAnswerTheChainState) {
         {"ElseifFalse", L"elseif (x == 2) note C", R::chain_open, R::chain_open, {}, {}},
         {"ElseifAfterRetry", L"elseif (x == 1) note C", R::retry, R::chain_closed, {L"C"}, {}},
         {"ElseifOutsideAChain", L"elseif (x == 1) note C", R::success, R::failed, {}, {notChained}},
-        {"ElseifNotABoolean", L"elseif x note C", R::chain_open, R::failed, {},
+        {"ElseifNotABoolean",
+         L"elseif x note C",
+         R::chain_open,
+         R::failed,
+         {},
          {L"condition expression: 'x' is not a boolean."}},
         {"ElseAfterClosedChain", L"else note D", R::chain_closed, R::chain_closed, {}, {}},
         {"ElseRuns", L"else note D", R::chain_open, R::success, {L"D"}, {}},
         {"ElseAfterRetry", L"else note D", R::retry, R::success, {L"D"}, {}},
         {"ElseOutsideAChain", L"else note D", R::success, R::failed, {}, {notChained}},
-        {"ElseAfterAFailure", L"else note D", R::failed, R::failed, {},
+        {"ElseAfterAFailure",
+         L"else note D",
+         R::failed,
+         R::failed,
+         {},
          {L"previous command not an 'if' or 'elseif'. value: '12' "}},
     });
 }
@@ -97,10 +117,8 @@ TEST_F(ConditionTest, NestedFetchWaitAsksForARetry) {
         CommandResult result;
     };
     const RetryCase cases[] = {
-        {L"if true result 19", R::success, R::retry},
-        {L"if false note A else result 19", R::success, R::retry},
-        {L"elseif true result 19", R::chain_open, R::retry},
-        {L"else result 19", R::chain_open, R::retry},
+        {L"if true result 19", R::success, R::retry},        {L"if false note A else result 19", R::success, R::retry},
+        {L"elseif true result 19", R::chain_open, R::retry}, {L"else result 19", R::chain_open, R::retry},
         {L"if true result 12", R::success, R::chain_closed},
     };
     for (const RetryCase& c : cases) {
@@ -118,8 +136,12 @@ TEST_F(ConditionTest, VariableTextIsNeverEvaluatedAgain) {
     SetLocal(L"braces", Str(L"{{x}}"));
     SetLocal(L"x", Int(1));
     RunCases({
-        {"StringInTheCondition", L"if ({{call}} == \"tdListPushBack(l, 9)\") note same", R::success, R::chain_closed,
-         {L"same"}, {}},
+        {"StringInTheCondition",
+         L"if ({{call}} == \"tdListPushBack(l, 9)\") note same",
+         R::success,
+         R::chain_closed,
+         {L"same"},
+         {}},
         {"BracesInTheCommand", L"if true note {{braces}}", R::success, R::chain_closed, {L"{{x}}"}, {}},
         {"BracesInElse", L"else note {{braces}}", R::chain_open, R::success, {L"{{x}}"}, {}},
     });
@@ -137,13 +159,14 @@ TEST_F(ConditionTest, ChainAcrossScriptLines) {
         SCOPED_TRACE(c.x);
         runner.reset();
         notes.clear();
-        StartMain(fmt::format("var x = {}\n"
-                              "if (x == 1) note A\n"
-                              "elseif (x == 2) note B\n"
-                              "elseif (x == 2) note C\n"
-                              "else note D\n"
-                              "note end\n",
-                              c.x));
+        StartMain(
+            fmt::format("var x = {}\n"
+                        "if (x == 1) note A\n"
+                        "elseif (x == 2) note B\n"
+                        "elseif (x == 2) note C\n"
+                        "else note D\n"
+                        "note end\n",
+                        c.x));
         runner->RunUntilIdle();
         EXPECT_EQ(notes, c.notes);
         EXPECT_THAT(Messages(), ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
@@ -155,9 +178,8 @@ TEST_F(ConditionTest, RetriedIfRunsAgainAtTheNextTurn) {
     runner.reset();
     int calls = 0;
     StartMain("var n = 0\nif true fetchOnce\nnote after\n");
-    runner->AddCommand(L"fetchOnce", [&calls](const ParseInfo&) {
-        return ++calls == 1 ? R::wait_threaded_fetch : R::success;
-    });
+    runner->AddCommand(L"fetchOnce",
+                       [&calls](const ParseInfo&) { return ++calls == 1 ? R::wait_threaded_fetch : R::success; });
     runner->RunUntilIdle();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(notes, Notes{L"after"});
@@ -195,13 +217,15 @@ TEST_F(ForRunTest, TemplatesFormatTheNumber) {
         std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
     };
     const Case cases[] = {
-        {"EveryFieldIsTheNumber", "forRun 1 3 var score{} = {}\n",
+        {"EveryFieldIsTheNumber",
+         "forRun 1 3 var score{} = {}\n",
          {{L"score1", L"1"}, {L"score2", L"2"}, {L"score3", L"3"}}},
         // Every number runs, also when all of them give the same line.
         {"SameTextRunsEveryTime", "var n = 0\nforRun 1 4 var n += 1\n", {{L"n", L"4"}}},
         // Doubled braces stay braces through the format; the copy is expanded when forRun
         // runs, so every line sees the value x had then.
-        {"DoubledBracesAreExpandedOnce", "var x = 5\nforRun 1 2 var copy{} = {{{{x}}}} + {}\nforRun 1 2 var x += 1\n",
+        {"DoubledBracesAreExpandedOnce",
+         "var x = 5\nforRun 1 2 var copy{} = {{{{x}}}} + {}\nforRun 1 2 var x += 1\n",
          {{L"copy1", L"6"}, {L"copy2", L"7"}, {L"x", L"7"}}},
     };
     for (const Case& c : cases) {
@@ -226,10 +250,8 @@ TEST_F(ForRunTest, RefusedBoundsAndPlaces) {
         CommandResult result;
     };
     const Case cases[] = {
-        {L"forRun 3 3 note {}", R::invalid_tokens},
-        {L"forRun 5 1 note {}", R::invalid_tokens},
-        {L"forRun a 3 note {}", R::invalid_tokens},
-        {L"forRun 1 b note {}", R::invalid_tokens},
+        {L"forRun 3 3 note {}", R::invalid_tokens}, {L"forRun 5 1 note {}", R::invalid_tokens},
+        {L"forRun a 3 note {}", R::invalid_tokens}, {L"forRun 1 b note {}", R::invalid_tokens},
         {L"forRun 1 2.7 note {}", R::success},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <pugixml.hpp>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 
@@ -69,25 +69,55 @@ TEST_F(VarTablesTest, EraseVarsByNameOrPattern) {
     };
     const Names allUsers{L"data", L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"};
     const Case cases[] = {
-        {"CommaList", L"eraseVars loc, data, tg", R::success, {L"tmp_l"},
-         {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tmp_x", L"tmp_y"}, {}},
-        {"NameAfterATokenWithoutCommaIsNotRead", L"eraseVars data glob", R::success, {L"loc", L"tmp_l"},
-         {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"}, {}},
-        {"QuotedName", L"eraseVars \"glob\"", R::success, {L"loc", L"tmp_l"},
-         {L"data", L"fixed", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"}, {}},
+        {"CommaList",
+         L"eraseVars loc, data, tg",
+         R::success,
+         {L"tmp_l"},
+         {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tmp_x", L"tmp_y"},
+         {}},
+        {"NameAfterATokenWithoutCommaIsNotRead",
+         L"eraseVars data glob",
+         R::success,
+         {L"loc", L"tmp_l"},
+         {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"},
+         {}},
+        {"QuotedName",
+         L"eraseVars \"glob\"",
+         R::success,
+         {L"loc", L"tmp_l"},
+         {L"data", L"fixed", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"},
+         {}},
         {"UnknownNameIsNoError", L"eraseVars nosuch", R::success, {L"loc", L"tmp_l"}, allUsers, {}},
-        {"WholeNameMatches", L"eraseVars2 tmp_.*", R::success, {L"loc"},
+        {"WholeNameMatches",
+         L"eraseVars2 tmp_.*",
+         R::success,
+         {L"loc"},
          {L"data", L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg"},
          {}},
-        {"PatternList", L"eraseVars2 tmp_x, \"(tg|data)\"", R::success, {L"loc", L"tmp_l"},
-         {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tmp_y"}, {}},
-        {"BadPattern", L"eraseVars2 tmp_[", R::invalid_tokens, {L"loc", L"tmp_l"}, allUsers,
+        {"PatternList",
+         L"eraseVars2 tmp_x, \"(tg|data)\"",
+         R::success,
+         {L"loc", L"tmp_l"},
+         {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tmp_y"},
+         {}},
+        {"BadPattern",
+         L"eraseVars2 tmp_[",
+         R::invalid_tokens,
+         {L"loc", L"tmp_l"},
+         allUsers,
          {L"invalid regex: 'tmp_['", L"[getObjsWithNameRegex] regex error: tmp_[",
           L"Command: eraseVars error. invalid tokens: eraseVars2 tmp_["}},
-        {"SystemVariableStays", L"eraseVars data, sys, glob", R::failed, {L"loc", L"tmp_l"},
+        {"SystemVariableStays",
+         L"eraseVars data, sys, glob",
+         R::failed,
+         {L"loc", L"tmp_l"},
          {L"fixed", L"glob", L"my_tmp_x", L"sys", L"tg", L"tmp_x", L"tmp_y"},
          {L"cannot delete var: 'sys' with range: 'SYSTEM'"}},
-        {"NonModifiableStays", L"eraseVars fixed", R::failed, {L"loc", L"tmp_l"}, allUsers,
+        {"NonModifiableStays",
+         L"eraseVars fixed",
+         R::failed,
+         {L"loc", L"tmp_l"},
+         allUsers,
          {L"cannot delete var: 'fixed' with range: 'SYSTEM_NON_MODIFIABLE'"}},
     };
     for (const Case& c : cases) {
@@ -197,8 +227,8 @@ bool SetImmutable(const std::string& path, bool on) {
 
 // A file that cannot be removed is reported; the others are removed all the same.
 TEST_F(VarTablesTest, ClearVarsRemovesWhatItCanAndReportsTheRest) {
-    for (const char* name : {"a.mcdat", "b.mcdat", "c.mcdat"}) project.Write(std::string("SaveData/") + name, "x",
-     kWrite);
+    for (const char* name : {"a.mcdat", "b.mcdat", "c.mcdat"})
+        project.Write(std::string("SaveData/") + name, "x", kWrite);
     FillTables();
     const std::string stuck = project.Path("SaveData/b.mcdat", kWrite);
     if (!SetImmutable(stuck, true)) GTEST_SKIP() << "the file system cannot keep a file from being removed";

@@ -65,8 +65,9 @@ private:
 
 TEST_F(HelperTimeFallback, MissingZoneLogsAndUsesTheCLibrarysLocalTime) {
     EXPECT_EQ(formatTimeInZone(L"%y%m%d_%H%M%S", kMoment, "Nowhere/Missing"), L"240305_150708");
-    EXPECT_EQ(Logged(), L"error getting time for format: %y%m%d_%H%M%S. error: Nowhere/Missing not found in "
-                        L"timezone database\n");
+    EXPECT_EQ(Logged(),
+              L"error getting time for format: %y%m%d_%H%M%S. error: Nowhere/Missing not found in "
+              L"timezone database\n");
 }
 
 TEST_F(HelperTimeFallback, TextLongerThanTheBufferIsEmpty) {

@@ -16,7 +16,9 @@ TEST(HelperUtf8, RoundTripsEveryPlane) {
     EXPECT_EQ(utf8ToWide(""), L"");
     EXPECT_EQ(wideToUtf8(L""), "");
     // A byte-order mark at the start is a character like any other: trimming drops it later.
-    EXPECT_EQ(utf8ToWide("\xEF\xBB\xBF" "abc"), L"\uFEFFabc");
+    EXPECT_EQ(utf8ToWide("\xEF\xBB\xBF"
+                         "abc"),
+              L"\uFEFFabc");
 }
 
 TEST(HelperUtf8, InvalidInputIsReportedAndBecomesInvalidString) {

@@ -67,7 +67,8 @@ TEST_F(HelperVars, VariableWithoutValueIsAFailedCheck) {
     // With a core and no log, reports go to the host's error box.
     std::wstring text;
     for (const auto& box : capture.MessageBoxes()) text += utf8ToWide(box.second);
-    EXPECT_NE(text.find(L"FAILED CHECK: iter->second.val \n\nFILE: Tandrel/Code/89.Misc/HelperVars.cpp"), std::wstring::npos)
+    EXPECT_NE(text.find(L"FAILED CHECK: iter->second.val \n\nFILE: Tandrel/Code/89.Misc/HelperVars.cpp"),
+              std::wstring::npos)
         << text;
     EXPECT_NE(text.find(L"\nFUNCTION:CheckVarsAreNumbers\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"\nFUNCTION:CheckVarsAreStrings\n"), std::wstring::npos);

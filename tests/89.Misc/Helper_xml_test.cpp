@@ -67,7 +67,8 @@ protected:
     TempProject project;
 };
 
-const char* const kGlobalXml = "<?xml version=\"1.0\"?>\n<global>\n\t<var name=\"\xC3\xA4\" value=\"1\" />\n</global>\n";
+const char* const kGlobalXml =
+    "<?xml version=\"1.0\"?>\n<global>\n\t<var name=\"\xC3\xA4\" value=\"1\" />\n</global>\n";
 
 TEST_F(XmlTest, SaveDataIsStoredScrambledUnderItsMcdatName) {
     StartLoader();
@@ -191,8 +192,8 @@ TEST_F(XmlTest, SettingsAreFoundAtTheTopOrInConfigAndTheWriteCopyComesFirst) {
         EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"from"), L"write");
         EXPECT_EQ(NHelperXML::getConfigSettings().node.attribute("from").as_string(), std::string("write"));
         const std::wstring logged = Logged();
-        const std::wstring line = L"LoadConfigFile from write directory success. path: '" +
-                                  project.WriteDirectory() + NFilepath(c.found).RelativeText() + L"'\n";
+        const std::wstring line = L"LoadConfigFile from write directory success. path: '" + project.WriteDirectory() +
+                                  NFilepath(c.found).RelativeText() + L"'\n";
         EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
         EXPECT_NE(logged.find(line), std::wstring::npos) << logged;
         EXPECT_EQ(NHelperXML::getConfigSettings_FromReadDirectory().node.attribute("from").as_string(),
@@ -354,8 +355,9 @@ TEST_F(XmlTest, SavingNeedsTheLoaderAndAWritableFolder) {
     pugi::xml_document document;
     EXPECT_FALSE(NHelperXML::LoadFile_FromWriteDirectory(document, NFilepath(L"x.xml")));
     EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(L"x.xml")));
-    EXPECT_EQ(Logged(), L"NHelperXML requires CStreamLoadMgr\nNHelperXML requires CStreamLoadMgr\n"
-                        L"NHelperXML requires CStreamLoadMgr\n");
+    EXPECT_EQ(Logged(),
+              L"NHelperXML requires CStreamLoadMgr\nNHelperXML requires CStreamLoadMgr\n"
+              L"NHelperXML requires CStreamLoadMgr\n");
 
     StartLoader();
     EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"NoSuchFolder/x.xml")));

@@ -52,7 +52,10 @@ TEST(OutputChannel, LineSeparatesValuesWithBlanksAndEndsTheLine) {
     std::ostringstream captured;
     {
         OutputRedirect redirect(OutputChannel::Error, captured);
-        OutputLine(OutputChannel::Error) << "!_instance" << " file:" << "x.h" << " line:" << 12;
+        OutputLine(OutputChannel::Error) << "!_instance"
+                                         << " file:"
+                                         << "x.h"
+                                         << " line:" << 12;
     }
     EXPECT_EQ(captured.str(), "!_instance  file: x.h  line: 12\n");
 }

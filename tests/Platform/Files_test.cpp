@@ -171,7 +171,7 @@ TEST_F(PlatformFiles, AtomicWriteRemovesTheTemporariesOfWritersThatAreGone) {
 // fail after some bytes, as a full disk would.
 TEST_F(PlatformFiles, AtomicWriteOnAFullDiskKeepsTheOldContent) {
     project.Write("save.xml", "old save");
-    rlimit previous {};
+    rlimit previous{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = previous;

@@ -18,10 +18,10 @@
 namespace tdl::platform::gl {
 namespace {
 
-#define TDL_NEED_GL()                                                     \
-    auto* gl = test::GlContext::Shared();                                 \
-    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();           \
-    DeleteQueuedGlNames();                                                \
+#define TDL_NEED_GL()                                           \
+    auto* gl = test::GlContext::Shared();                       \
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable(); \
+    DeleteQueuedGlNames();                                      \
     DrainGlErrors()
 
 TEST(PlatformGlShader, DualVersionSourcesGetTheVersionLine) {
@@ -43,8 +43,8 @@ TEST(PlatformGlShader, DualVersionSourcesGetTheVersionLine) {
 TEST(PlatformGlShader, CompileAndLinkFailuresGiveTheLog) {
     TDL_NEED_GL();
     std::string error;
-    EXPECT_TRUE(Shader::Compile(ShaderStage::vertex, "//#version 100\nvoid main() { gl_Position = vec4(0.0); }",
-                                error));
+    EXPECT_TRUE(
+        Shader::Compile(ShaderStage::vertex, "//#version 100\nvoid main() { gl_Position = vec4(0.0); }", error));
     EXPECT_FALSE(Shader::Compile(ShaderStage::fragment, "#version 300 es\nvoid main() { nonsense; }", error));
     EXPECT_NE(error.find("nonsense"), std::string::npos) << error;
     error.clear();
@@ -190,8 +190,8 @@ TEST(PlatformGlCube, FacesKeepTheirTargetsAndTakeTheCubeFormat) {
         // Odd faces come as RGB, even ones as grey: both are converted to the cube's RGBA.
         const auto image = face % 2 ? Image::FromBytes(PixelFormat::RGB8, 1, 1, {value, 7, 9, 0})
                                     : Image::FromBytes(PixelFormat::R8, 1, 1, {value, 0, 0, 0});
-        expected[static_cast<std::size_t>(face)] =
-            face % 2 ? std::array<std::uint8_t, 4>{value, 7, 9, 255} : std::array<std::uint8_t, 4>{value, value, value, 255};
+        expected[static_cast<std::size_t>(face)] = face % 2 ? std::array<std::uint8_t, 4>{value, 7, 9, 255}
+                                                            : std::array<std::uint8_t, 4>{value, value, value, 255};
         cube->Upload(static_cast<CubeTexture::Face>(face), *image);
     }
     EXPECT_EQ(SampleCubeAxes(*gl, *cube), expected);

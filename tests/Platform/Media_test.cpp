@@ -64,8 +64,7 @@ TEST(PlatformMediaImport, KeepsChannelsDepthAndPutsTheBottomRowFirst) {
         {"PngRgb", [] { return test::Png8(3, 2, 3, Samples8(3)); }, PixelFormat::RGB8, Exactly(Samples8, 3)},
         {"PngRgba", [] { return test::Png8(3, 2, 4, Samples8(4)); }, PixelFormat::RGBA8, Exactly(Samples8, 4)},
         {"Png16Grey", [] { return test::Png16(3, 2, 1, Samples16(1)); }, PixelFormat::R16, Exactly(Samples16, 1)},
-        {"Png16GreyAlpha", [] { return test::Png16(3, 2, 2, Samples16(2)); }, PixelFormat::RG16,
-         Exactly(Samples16, 2)},
+        {"Png16GreyAlpha", [] { return test::Png16(3, 2, 2, Samples16(2)); }, PixelFormat::RG16, Exactly(Samples16, 2)},
         {"Png16Rgba", [] { return test::Png16(3, 2, 4, Samples16(4)); }, PixelFormat::RGBA16, Exactly(Samples16, 4)},
         {"BmpRgb", [] { return test::Bmp8(3, 2, 3, Samples8(3)); }, PixelFormat::RGB8, Exactly(Samples8, 3)},
         {"BmpRgba", [] { return test::Bmp8(3, 2, 4, Samples8(4)); }, PixelFormat::RGBA8, Exactly(Samples8, 4)},
@@ -89,7 +88,8 @@ TEST(PlatformMediaImport, KeepsChannelsDepthAndPutsTheBottomRowFirst) {
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 3; ++x) {
                 for (int ch = 0; ch < channels; ++ch) {
-                    EXPECT_EQ(SampleAt(*image, x, y, ch), expected[static_cast<std::size_t>((y * 3 + x) * channels + ch)])
+                    EXPECT_EQ(SampleAt(*image, x, y, ch),
+                              expected[static_cast<std::size_t>((y * 3 + x) * channels + ch)])
                         << "pixel " << x << "," << y << " channel " << ch;
                 }
             }
@@ -181,10 +181,10 @@ TEST(PlatformMediaImage, RefusesSizesAndBytesThatDoNotMatch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Image::FromBytes(PixelFormat::RGB8, c.width, c.height, std::vector<std::uint8_t>(c.bytes),
-                                   c.alignment)
-                      .has_value(),
-                  c.bytesFit);
+        EXPECT_EQ(
+            Image::FromBytes(PixelFormat::RGB8, c.width, c.height, std::vector<std::uint8_t>(c.bytes), c.alignment)
+                .has_value(),
+            c.bytesFit);
         EXPECT_EQ(Image::Zeroed(PixelFormat::RGB8, c.width, c.height, c.alignment).has_value(), c.sizeValid);
     }
 }
@@ -216,7 +216,10 @@ TEST(PlatformMediaConvert, MapsChannelsAndDepths) {
         {"ColourGainsOpaqueAlpha", PixelFormat::RGB8, {1, 2, 3}, PixelFormat::RGBA8, {1, 2, 3, 255}},
         {"AlphaDropped", PixelFormat::RGBA8, {1, 2, 3, 4}, PixelFormat::RGB8, {1, 2, 3}},
         {"ColourToGreyKeepsRed", PixelFormat::RGB8, {1, 2, 3}, PixelFormat::R8, {1}},
-        {"SixteenBitsRoundToEight", PixelFormat::RGB16, Wide({0xFFFF, 0x8080, 0x017F}), PixelFormat::RGB8,
+        {"SixteenBitsRoundToEight",
+         PixelFormat::RGB16,
+         Wide({0xFFFF, 0x8080, 0x017F}),
+         PixelFormat::RGB8,
          {255, 128, 1}},
         {"EightBitsWidenExactly", PixelFormat::R8, {0x12}, PixelFormat::R16, Wide({0x1212})},
     };

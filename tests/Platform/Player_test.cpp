@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <stb_image.h>
+#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -139,8 +139,8 @@ TEST_F(Player, AScreenshotThatCannotBeWrittenFails) {
 TEST_F(Player, ACloseRequestEndsThePlayAndKeepsTheReadLines) {
     WriteGame();
     // The player gets the close request a few seconds in; it has no frame limit.
-    const test::PlayerRun run =
-        test::RunPlayer({"--preserve-status", "-s", "TERM", "4", TDL_PLAYER_PATH, Folder(), "--headless"}, {}, "timeout");
+    const test::PlayerRun run = test::RunPlayer(
+        {"--preserve-status", "-s", "TERM", "4", TDL_PLAYER_PATH, Folder(), "--headless"}, {}, "timeout");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(GlobalFileHasReadTracker());
 }

@@ -62,7 +62,9 @@ TEST(Utf8, EncodeRefusesSurrogateAndLossyReplacesIt) {
     Utf8Error error;
     EXPECT_FALSE(EncodeUtf8(text, &error));
     EXPECT_EQ(error.offset, 1u);
-    EXPECT_EQ(EncodeUtf8Lossy(text), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(EncodeUtf8Lossy(text),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

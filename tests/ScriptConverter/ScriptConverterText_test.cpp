@@ -41,10 +41,10 @@ TEST_F(ScriptConverterFunctionsTest, OnlyTheCurrentNameAndItsSuffixedFormsBecome
         const wchar_t* token;
         const wchar_t* english;
     } cases[] = {
-        {L"haikei", L"bg"},          {L"haikei0", L"bg0"},         {L"idou2", L"move2"},
-        {L"haikei2", L"haikei2"},    {L"idou0", L"idou0"},         {L"background", L"background"},
-        {L"idousuru", L"idousuru"},  {L"bg0", L"bg0"},             {L"~matsu", L"~matsu"},
-        {L"matsu ", L"matsu "},      {L"", L""},
+        {L"haikei", L"bg"},         {L"haikei0", L"bg0"}, {L"idou2", L"move2"},
+        {L"haikei2", L"haikei2"},   {L"idou0", L"idou0"}, {L"background", L"background"},
+        {L"idousuru", L"idousuru"}, {L"bg0", L"bg0"},     {L"~matsu", L"~matsu"},
+        {L"matsu ", L"matsu "},     {L"", L""},
     };
     for (const auto& c : cases) EXPECT_EQ(ToEnglishCommandToken(c.token), c.english) << c.token;
 }
@@ -63,7 +63,7 @@ TEST_F(ScriptConverterFunctionsTest, AFileThatCannotBeOpenedGivesNothing) {
 // missing for good: the next run finds it under its kept name and converts it.
 struct StoppedSwapCase {
     const char* name;
-    std::set<int> failingMoves;   // counted from 1
+    std::set<int> failingMoves;    // counted from 1
     bool folderMissingAfterwards;  // what the stopped run leaves
 };
 

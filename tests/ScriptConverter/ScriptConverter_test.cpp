@@ -33,8 +33,8 @@ const FileCase kFileCases[] = {
     {"LastLineWithoutLineEndGetsNone", "Scripts/no_end.txt", "背景 a b\n移動 c", "bg a b\nmove c"},
     {"BlankLinesKeepTheirPlace", "Scripts/blank.txt", "\n   \n\t\t\n背景 a\n\n", "\n\n\nbg a\n\n"},
     {"BlanksBetweenTokensBecomeOneSpace", "Scripts/spaces.txt", "   背景 \t a\u3000\u3000b   \n", "bg a b\n"},
-    {"QuotedRunAndCommentKeepTheirSpacing", "Scripts/quoted.txt",
-     "背景 a \"x   y\" 待機   //  note   here  \n", "bg a \"x   y\" wait //  note   here\n"},
+    {"QuotedRunAndCommentKeepTheirSpacing", "Scripts/quoted.txt", "背景 a \"x   y\" 待機   //  note   here  \n",
+     "bg a \"x   y\" wait //  note   here\n"},
     {"CommentLinesStayButAreTrimmed", "Scripts/comment.txt", "// 背景 a\n   //x  背景  \n", "// 背景 a\n//x  背景\n"},
     {"TextLineStartsTextModeUntilATilde", "Scripts/text_mode.txt", "\"Hello\n背景 a\n  移動 b\n~\n移動 c\n",
      "\"Hello\n背景 a\n  移動 b\n~\nmove c\n"},
@@ -48,7 +48,8 @@ const FileCase kFileCases[] = {
      "~bg0 a\n.bg a\n~.bg a\n.~背景 a\nbg a .fadeout ~wait b\n"},
     {"OnlyTheCommandsOwnSuffixes", "Scripts/suffixes.txt", "背景0 a\n移動2 a\n背景2 a\n移動0 a\n",
      "bg0 a\nmove2 a\n背景2 a\n移動0 a\n"},
-    {"AliasesAndEnglishNamesStay", "Scripts/aliases.txt", "tachie a\nbg a\nidou a\n移動する a\nmove2 a\nbackground0 a\n",
+    {"AliasesAndEnglishNamesStay", "Scripts/aliases.txt",
+     "tachie a\nbg a\nidou a\n移動する a\nmove2 a\nbackground0 a\n",
      "tachie a\nbg a\nidou a\n移動する a\nmove2 a\nbackground0 a\n"},
     {"ByteOrderMarkBeforeATextLine", "Scripts/bom_text.txt", "\xEF\xBB\xBF\"Hello\n背景 a\n~\n背景 b\n",
      "\"Hello\n背景 a\n~\nbg b\n"},
@@ -56,7 +57,8 @@ const FileCase kFileCases[] = {
     {"ByteOrderMarkBeforeACommandLine", "Scripts/bom_command.txt", "\xEF\xBB\xBF背景 a\n", "bg a\n"},
     {"CharactersAboveTheBasicPlane", "Scripts/emoji.txt", "背景 a \xF0\x9F\x98\x80\n\"\xF0\x9F\x98\x80 text\n",
      "bg a \xF0\x9F\x98\x80\n\"\xF0\x9F\x98\x80 text\n"},
-    {"CarriageReturnsThatEndNoLine", "Scripts/lone_cr.txt", "\"a\rb\n~\n背景 a\rb\n背景 c\r", "\"a\rb\n~\nbg a\rb\nbg c"},
+    {"CarriageReturnsThatEndNoLine", "Scripts/lone_cr.txt", "\"a\rb\n~\n背景 a\rb\n背景 c\r",
+     "\"a\rb\n~\nbg a\rb\nbg c"},
     {"MctFilesAreScripts", "Scripts/scene.mct", "背景 a\n", "bg a\n"},
     {"UpperCaseTxtIsCopied", "Scripts/UPPER.TXT", "背景 a\r\n", "背景 a\r\n"},
     {"UpperCaseMctIsCopied", "Scripts/UPPER.MCT", "背景 a\r\n", "背景 a\r\n"},
@@ -160,8 +162,8 @@ TEST_F(ScriptConverterTest, LeftoversOfAnEarlierFailedRunAreNeverSwappedIn) {
     _project.Write("Data/_mod_Scripts/main.txt", "old\n");
 
     EXPECT_EQ(test::ProgressLines(test::RunConverter(_project).output), kBothComplete);
-    EXPECT_EQ(test::FilesBelow(_project, "Data/Scripts/"), (std::vector<std::pair<std::string, std::string>>{
-                                                                {"main.txt", "bg a\n"}}));
+    EXPECT_EQ(test::FilesBelow(_project, "Data/Scripts/"),
+              (std::vector<std::pair<std::string, std::string>>{{"main.txt", "bg a\n"}}));
 }
 
 TEST_F(ScriptConverterTest, AMissingLanguageBecomesJapAndIsSaved) {

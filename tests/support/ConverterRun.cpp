@@ -10,12 +10,11 @@
 
 namespace tdl::test {
 
-
 ConverterRun RunConverter(const TempProject& project, const std::string& input) {
     project.MakeFolder("tools");
     project.Write("tools/input.txt", input);
-    const std::string command = "cd " + ShellQuoted(project.Path("tools")) + " && " + ShellQuoted(TDL_CONVERT_PATH) +
-                                " <input.txt 2>/dev/null";
+    const std::string command =
+        "cd " + ShellQuoted(project.Path("tools")) + " && " + ShellQuoted(TDL_CONVERT_PATH) + " <input.txt 2>/dev/null";
     const ShellRun shell = RunShellCommand(command);
     project.Remove("tools/input.txt");
     return ConverterRun{shell.exitCode, shell.output};

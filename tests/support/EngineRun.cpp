@@ -26,14 +26,13 @@ namespace tdl::test {
 
 void EngineRun::WriteGame(const TempProject& project, const std::string& script, const std::string& text,
                           const std::string& settingsExtra, const std::string& gameSettings) {
-    project.Write("Config/settings.xml",
-                  fmt::format(R"(<?xml version="1.0" encoding="utf-8"?>
+    project.Write("Config/settings.xml", fmt::format(R"(<?xml version="1.0" encoding="utf-8"?>
 <Vantrelle>
   <Settings lang="eng" CommandFile="commands.xml" InitialScript="{}" Width="64" Height="48" {}/>
   <GameSettings>{}</GameSettings>
 </Vantrelle>
 )",
-                              script, settingsExtra, gameSettings));
+                                                     script, settingsExtra, gameSettings));
     project.Write("Config/commands.xml", kPlainCommandFile);
     project.Write("Data/Scripts/" + script, text);
 }

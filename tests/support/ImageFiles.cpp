@@ -109,9 +109,8 @@ std::string Jpeg8(int width, int height, int channels, const std::vector<std::ui
 
 std::string WebP8(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {
     std::uint8_t* output = nullptr;
-    const std::size_t size =
-        channels == 4 ? WebPEncodeLosslessRGBA(samples.data(), width, height, width * 4, &output)
-                      : WebPEncodeLosslessRGB(samples.data(), width, height, width * 3, &output);
+    const std::size_t size = channels == 4 ? WebPEncodeLosslessRGBA(samples.data(), width, height, width * 4, &output)
+                                           : WebPEncodeLosslessRGB(samples.data(), width, height, width * 3, &output);
     std::string file(reinterpret_cast<const char*>(output), size);
     WebPFree(output);
     return file;
@@ -121,8 +120,8 @@ std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>&
                          const std::vector<std::uint8_t>& second) {
     WebPAnimEncoderOptions options;
     WebPAnimEncoderOptionsInit(&options);
-    std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
-        WebPAnimEncoderNew(width, height, &options), WebPAnimEncoderDelete);
+    std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(WebPAnimEncoderNew(width, height, &options),
+                                                                         WebPAnimEncoderDelete);
     WebPConfig config;
     WebPConfigInit(&config);
     config.lossless = 1;

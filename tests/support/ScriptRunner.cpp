@@ -50,10 +50,8 @@ bool WaitsForOutside(const Parser& parser) {
         case ParserState::WAIT_THREADED_RESOURCE_FETCH:
         case ParserState::WAIT_PARSE_EVENT:
         case ParserState::PARALLEL_SCRIPT_YIELD:
-        case ParserState::ENGINE_STATE_YIELD:
-            return false;
-        default:
-            return true;
+        case ParserState::ENGINE_STATE_YIELD: return false;
+        default: return true;
     }
 }
 

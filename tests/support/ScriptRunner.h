@@ -38,11 +38,11 @@ class TempProject;
 class ScriptRunner {
 public:
     struct Options {
-        bool gameplay = true;           // play mode; false runs as the editor reads scripts
+        bool gameplay = true;                    // play mode; false runs as the editor reads scripts
         RunMode runMode = RunMode::application;  // the core's run mode
-        double frameMs = 1000.0 / 60.0; // the time one StepFrames frame takes
+        double frameMs = 1000.0 / 60.0;          // the time one StepFrames frame takes
         std::wstring lang = L"eng";
-        std::string commandFile;        // command-file XML; empty for one that renames nothing
+        std::string commandFile;  // command-file XML; empty for one that renames nothing
     };
 
     explicit ScriptRunner(const TempProject& project);

@@ -43,9 +43,7 @@ TempProject::~TempProject() {
     --g_alive;
 }
 
-std::string TempProject::Folder(Where where) const {
-    return _root + (where == Where::project ? "project/" : "write/");
-}
+std::string TempProject::Folder(Where where) const { return _root + (where == Where::project ? "project/" : "write/"); }
 
 std::string TempProject::Path(std::string_view relative, Where where) const {
     return Folder(where) + std::string(relative);

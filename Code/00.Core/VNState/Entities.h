@@ -26,7 +26,7 @@ public:
     // Released in reverse order.
     std::shared_ptr<NRoot> pRoot;
     std::shared_ptr<NCursor> pMouseCursor;
-    std::shared_ptr<NCamera> pCamera;      // set by the core's Init on the first snapshot
+    std::shared_ptr<NCamera> pCamera;  // set by the core's Init on the first snapshot
     std::shared_ptr<NBacklog> pBacklog;
     std::shared_ptr<NAxes> pAxes;
     std::shared_ptr<NGrid> pGrid;

@@ -34,9 +34,7 @@ VNVar ByteVariable(std::uint8_t value) {
 
 }  // namespace
 
-SysVars::SysVars() {
-    screenSpaceStack._default = {ScreenSpaceInfo{L"vn_screen_space_main", -1, false, L""}};
-}
+SysVars::SysVars() { screenSpaceStack._default = {ScreenSpaceInfo{L"vn_screen_space_main", -1, false, L""}}; }
 
 SysVars::SysVars(const SysVars&) = default;
 SysVars& SysVars::operator=(const SysVars&) = default;
@@ -47,14 +45,15 @@ void SysVars::trimAllToCurLine() {
              releaseUnusedMemoryAutoBound, windowClearColour, clear, allow_render, use_depth_test,
              object_sort_by_camera_z, object_sort_on_camera_to_front, light_mode, render_filter_from_obj,
              shader_auto_applied, autoApplyMask, collision_filter_from_obj, run_physics, physics_entry_allowance,
-             default_walk_speed_ms_per_unit, screenSpaceStack, prevent_scripts_under_unique_id,
-             scripts_to_prevent_load, keyTriggers);
+             default_walk_speed_ms_per_unit, screenSpaceStack, prevent_scripts_under_unique_id, scripts_to_prevent_load,
+             keyTriggers);
 
     // What belongs to closed screen spaces goes from the current entry in place, so that a
     // rollback to a line where the screen space was still open does not bring it back.
     const auto openSpaces = ScreenSpaceNames(screenSpaceStack);
     std::erase_if(keyTriggers.getCurVal(true), [&](const auto& group) { return !openSpaces.contains(group.first); });
-    std::erase_if(input_locked_screenspaces.getCurVal(true), [&](const tstring& name) { return !openSpaces.contains(name); });
+    std::erase_if(input_locked_screenspaces.getCurVal(true),
+                  [&](const tstring& name) { return !openSpaces.contains(name); });
     input_locked_screenspaces.trimToCurLine();
     keyTriggersActive.trimToCurLine();
 
@@ -104,11 +103,11 @@ tstring SysVars::GetCurUseTextareaName() { return curUseTextareaName.getCurVal(t
 bool SysVars::SetDefaultsAtCurLine() {
     SetDefaultEach(allow_render, use_depth_test, object_sort_by_camera_z, object_sort_on_camera_to_front, light_mode,
                    run_physics, physics_entry_allowance, screenSpaceStack, save_text_method, keyTriggers,
-                   scripts_to_prevent_load, input_locked_screenspaces, touchFilterRange, customTextures,
-                   animResCache, macros, commandMacros, stringMacros, voiceAutoRes, resources, shader_auto_applied,
-                   windowClearColour, clear, curBacklogUseTextboxName, curUseTextareaName, autoApplyMask,
-                   textAutoWait, textAutoNewline, restoreReadOnContinue, imageDefaultQuality, bgmAutoContinue,
-                   logAmplitude, default_walk_speed_ms_per_unit, events, noSaveRange, noSaveScreenshotRange,
+                   scripts_to_prevent_load, input_locked_screenspaces, touchFilterRange, customTextures, animResCache,
+                   macros, commandMacros, stringMacros, voiceAutoRes, resources, shader_auto_applied, windowClearColour,
+                   clear, curBacklogUseTextboxName, curUseTextareaName, autoApplyMask, textAutoWait, textAutoNewline,
+                   restoreReadOnContinue, imageDefaultQuality, bgmAutoContinue, logAmplitude,
+                   default_walk_speed_ms_per_unit, events, noSaveRange, noSaveScreenshotRange,
                    rollbackPointAutoAddMethod, userVars, releaseUnusedMemoryAutoBound);
     return true;
 }
@@ -124,8 +123,8 @@ bool ResetToDefaultSystemState() {
                    vars.collision_filter_from_obj, vars.run_physics, vars.physics_entry_allowance);
     SetDefaultEach(vars.voiceAutoRes, vars.logAmplitude, vars.imageDefaultQuality, vars.customTextures,
                    vars.animResCache, vars.resources, vars.macros, vars.commandMacros, vars.stringMacros,
-                   vars.textOverflowAutoWait, vars.textAutoWait, vars.textAutoNewline,
-                   vars.rollbackPointAutoAddMethod, vars.rollbackPointsMax);
+                   vars.textOverflowAutoWait, vars.textAutoWait, vars.textAutoNewline, vars.rollbackPointAutoAddMethod,
+                   vars.rollbackPointsMax);
     return true;
 }
 

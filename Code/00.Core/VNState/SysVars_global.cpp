@@ -1,5 +1,5 @@
-#include "90.Utility/Foundation/WideFormat.h"
 #include <pugixml.hpp>
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/VarParserMgr/Token.h"

@@ -43,8 +43,7 @@ std::string ToString(NRunState value) {
     return EnumText("NRunState", kRunStateNames, static_cast<std::int64_t>(value));
 }
 
-NObj::NObj(const NType& type, const tstring& name)
-    : _name(name), _ntype(type), _runState(NRunState::not_created) {
+NObj::NObj(const NType& type, const tstring& name) : _name(name), _ntype(type), _runState(NRunState::not_created) {
     _runState.setCurVal(NRunState::alive);
 }
 

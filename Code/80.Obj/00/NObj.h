@@ -27,9 +27,7 @@ enum class NRunState : std::uint32_t {
 // "NRunState::alive"; a number without a name prints as "NRunState(4)".
 std::string ToString(NRunState value);
 
-constexpr bool is_terminated_state(NRunState state) {
-    return static_cast<std::uint32_t>(state) - 1u < 2u;
-}
+constexpr bool is_terminated_state(NRunState state) { return static_cast<std::uint32_t>(state) - 1u < 2u; }
 
 // How GetAbstractState hands out the state: for reading, or for writing at the current line.
 enum class NStateGetMethod : std::uint8_t {

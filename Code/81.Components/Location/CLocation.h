@@ -12,9 +12,9 @@ namespace tdl {
 // and the script location.
 struct LocationData {
     tstring screenspace_name;
-    std::int32_t screenspace_index = -1;   // position in the screen-space list
-    std::int32_t parser_unique_id = -1;    // -1 once that parser is gone
-    tstring created_at;                    // "<script>:<line>", or "temp. " and the parse line
+    std::int32_t screenspace_index = -1;  // position in the screen-space list
+    std::int32_t parser_unique_id = -1;   // -1 once that parser is gone
+    tstring created_at;                   // "<script>:<line>", or "temp. " and the parse line
 };
 
 // Records at construction where its object was made. Objects that run command lines

@@ -205,8 +205,7 @@ CommandTable* CCommandMgr::Commands() {
 }
 
 void createCommand(std::shared_ptr<NCommand>& member, const tstring& name, NCommand::Handler handler,
-                   const std::vector<tstring>& suffixes, std::int32_t min, std::int32_t max,
-                   std::int32_t prefix) {
+                   const std::vector<tstring>& suffixes, std::int32_t min, std::int32_t max, std::int32_t prefix) {
     if (!TDL_CHECK(CCommandMgr::Exists())) return;
     auto command = std::make_shared<NCommand>(name, std::move(handler), suffixes, min, max, prefix);
     CCommandMgr::Data& data = CCommandMgr::GetInstance()._data;

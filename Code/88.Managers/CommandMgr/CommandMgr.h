@@ -82,7 +82,6 @@ private:
 // Registers one command of the table: a shared NCommand in `member` and in the manager's
 // maps. Needs the manager: without it, a failed check and `member` stays empty.
 void createCommand(std::shared_ptr<NCommand>& member, const tstring& name, NCommand::Handler handler,
-                   const std::vector<tstring>& suffixes, std::int32_t min, std::int32_t max,
-                   std::int32_t prefix);
+                   const std::vector<tstring>& suffixes, std::int32_t min, std::int32_t max, std::int32_t prefix);
 
 }  // namespace tdl

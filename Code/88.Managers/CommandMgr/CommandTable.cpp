@@ -9,8 +9,8 @@ namespace {
 
 // Every command starts with the placeholder, which answers "not implemented"; the command
 // handlers put their own in place when they register (CCommandMgr::SetHandler).
-void add(std::shared_ptr<NCommand>& member, const tstring& name, const std::vector<tstring>& suffixes,
-         std::int32_t min, std::int32_t max, std::int32_t prefix) {
+void add(std::shared_ptr<NCommand>& member, const tstring& name, const std::vector<tstring>& suffixes, std::int32_t min,
+         std::int32_t max, std::int32_t prefix) {
     createCommand(member, name, NCommands::Execute_notImplemented, suffixes, min, max, prefix);
 }
 

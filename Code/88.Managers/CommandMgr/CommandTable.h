@@ -38,7 +38,7 @@ public:
     std::shared_ptr<NCommand> scriptAllow;
     std::shared_ptr<NCommand> scriptAllowAll;
     std::shared_ptr<NCommand> macroApply;
-    std::shared_ptr<NCommand> blockOpen;  // {
+    std::shared_ptr<NCommand> blockOpen;   // {
     std::shared_ptr<NCommand> blockClose;  // }
     std::shared_ptr<NCommand> keyDown;
     std::shared_ptr<NCommand> keyUp;
@@ -105,7 +105,7 @@ public:
     std::shared_ptr<NCommand> touchStateForce;
     std::shared_ptr<NCommand> trackbar;
     // text
-    std::shared_ptr<NCommand> line;  // "
+    std::shared_ptr<NCommand> line;      // "
     std::shared_ptr<NCommand> lineCont;  // -"
     std::shared_ptr<NCommand> textTableLoad;
     std::shared_ptr<NCommand> textTableColumn;

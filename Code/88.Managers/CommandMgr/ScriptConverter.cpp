@@ -49,8 +49,8 @@ void ScriptConverter::AddMapping(const CCommandMgr::Data& commands, const tstrin
     const auto owner = commands.commandTokenMap.find(word);
     const NCommand* ownerCommand = owner == commands.commandTokenMap.end() ? nullptr : owner->second.get();
     const NCommand* held = entry->second.command;
-    const bool replace = ownerCommand == &command ||
-                         (ownerCommand != held && command._english_name < held->_english_name);
+    const bool replace =
+        ownerCommand == &command || (ownerCommand != held && command._english_name < held->_english_name);
     if (replace) entry->second = Mapping{std::move(english), &command};
 }
 
@@ -141,7 +141,9 @@ ScriptConverter CurrentScriptConverter() {
     return ScriptConverter(CCommandMgr::Exists() ? CCommandMgr::GetInstance()._data : none);
 }
 
-std::optional<tstring> ConvertScriptFile(const tstring& path) { return CurrentScriptConverter().ConvertScriptFile(path); }
+std::optional<tstring> ConvertScriptFile(const tstring& path) {
+    return CurrentScriptConverter().ConvertScriptFile(path);
+}
 
 tstring ConvertScriptText(const tstring& text) { return CurrentScriptConverter().ConvertScriptText(text); }
 

@@ -67,8 +67,7 @@ private:
     std::optional<tstring> ConvertScriptFileAt(const std::string& path) const;
     bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
     static std::error_code RenameFolder(const std::string& from, const std::string& to);
-    void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english,
-                    const NCommand& command);
+    void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english, const NCommand& command);
     const tstring* FindEnglish(std::wstring_view word) const;
     void AppendCommandLine(std::wstring_view line, std::vector<std::wstring_view>& tokens, tstring& out) const;
     void AppendMappedToken(std::wstring_view token, tstring& out) const;

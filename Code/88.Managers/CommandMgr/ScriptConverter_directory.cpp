@@ -153,7 +153,8 @@ bool ScriptConverter::ConvertScriptDirectory(const tstring& dataDirectory, const
     try {
         return ConvertAndSwap(dataDirectory, dir, console);
     } catch (const std::exception& exception) {
-        LogError(fmt::format(L"converting '{}' stopped: {}", dataDirectory + dir, NHelper::utf8ToWide(exception.what())));
+        LogError(
+            fmt::format(L"converting '{}' stopped: {}", dataDirectory + dir, NHelper::utf8ToWide(exception.what())));
         return false;
     }
 }

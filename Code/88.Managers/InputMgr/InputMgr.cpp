@@ -11,9 +11,9 @@ CInputMgr::~CInputMgr() = default;
 const std::vector<tstring>& CInputMgr::TdlKeyNames() {
     static const auto* names = [] {
         auto* list = new std::vector<tstring>{
-            L"l.click", L"r.click", L"wheel.up", L"wheel.down", L"wheel.click",  // the mouse
-            L"enter", L"space", L"backspace", L"esc", L"ctrl.l", L"ctrl.r", L"shift.l", L"shift.r",
-            L"/", L"+", L"-", L"*", L"up", L"down", L"left", L"right"};
+            L"l.click", L"r.click", L"wheel.up",  L"wheel.down", L"wheel.click",  // the mouse
+            L"enter",   L"space",   L"backspace", L"esc",        L"ctrl.l",      L"ctrl.r", L"shift.l", L"shift.r",
+            L"/",       L"+",       L"-",         L"*",          L"up",          L"down",   L"left",    L"right"};
         for (int i = 1; i <= 12; ++i) list->push_back(L"f" + std::to_wstring(i));
         for (wchar_t c = L'0'; c <= L'9'; ++c) list->push_back(tstring(1, c));
         for (wchar_t c = L'a'; c <= L'z'; ++c) list->push_back(tstring(1, c));

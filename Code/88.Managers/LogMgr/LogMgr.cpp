@@ -180,9 +180,7 @@ CLogMgr::EntryFilter CLogMgr::CurrentFilter() {
     return filter;
 }
 
-void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) {
-    Log(NHelper::utf8ToWide(utf8Text), kind, wait);
-}
+void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) { Log(NHelper::utf8ToWide(utf8Text), kind, wait); }
 
 void CLogMgr::Log(const tstring& text, int kind, bool wait) {
     if (text.empty()) return;
@@ -205,14 +203,13 @@ void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog) {
         errorCapture = TakeStream(_errorCapture);
     }
     auto done = _writer.Push([this, kind, text = std::move(text), debugCapture = std::move(debugCapture),
-                              errorCapture = std::move(errorCapture), filter] {
-        RunEntry(kind, text, debugCapture, errorCapture, filter);
-    });
+                              errorCapture = std::move(errorCapture),
+                              filter] { RunEntry(kind, text, debugCapture, errorCapture, filter); });
     if (wait && done.valid() && !t_onLogWriter) done.wait();
 }
 
-void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCapture,
-                       const std::string& errorCapture, const EntryFilter& filter) {
+void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,
+                       const EntryFilter& filter) {
     t_onLogWriter = true;
     WriteExternText(debugCapture, LOG_INFO, filter);
     WriteExternText(errorCapture, LOG_ERROR, filter);

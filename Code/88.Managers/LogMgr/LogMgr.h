@@ -88,8 +88,8 @@ protected:
 private:
     EntryFilter CurrentFilter();
     void Enqueue(tstring text, int kind, bool wait, bool flushBacklog);
-    void RunEntry(int kind, const tstring& text, const std::string& debugCapture,
-                  const std::string& errorCapture, const EntryFilter& filter);
+    void RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,
+                  const EntryFilter& filter);
     void WriteExternText(const std::string& capture, int kind, const EntryFilter& filter);
     void WriteEntry(int kind, const tstring& text, const EntryFilter& filter);
     void QueueErrorMessage(const tstring& text, const EntryFilter& filter);

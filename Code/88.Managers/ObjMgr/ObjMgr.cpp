@@ -48,8 +48,8 @@ public:
 std::optional<LocationGuard> LockLocation(const tstring& location) {
     LocationLock& lock = TheLock();
     if (!lock.mutex.try_lock()) {
-        LogOrPrint(fmt::format(L"Could not acquire lock for location: '{}'. possbly already locked at : '{}'",
-                               location, lock.holder),
+        LogOrPrint(fmt::format(L"Could not acquire lock for location: '{}'. possbly already locked at : '{}'", location,
+                               lock.holder),
                    LOG_ERROR);
         return std::nullopt;
     }
@@ -111,8 +111,9 @@ bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
         return false;
     }
     if (const auto existing = getObjWithName(name)) {
-        LogOrPrint(fmt::format(L"(AddToEntities) name:{} already exists at line:{}", name, existing->getCreatedLineNo()),
-                   LOG_ERROR);
+        LogOrPrint(
+            fmt::format(L"(AddToEntities) name:{} already exists at line:{}", name, existing->getCreatedLineNo()),
+            LOG_ERROR);
         return false;
     }
     // The automatic mask is found here; it is applied by the mask component, which no
@@ -124,26 +125,31 @@ bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
 
     add_entity->UpdateDFS();
     NRoot* root = CurrentRoot();
-    const bool attached = root && root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().AddChild(add_entity);
+    const bool attached =
+        root && root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().AddChild(add_entity);
     return TDL_CHECK_AS(attached,
                         "root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>(). AddChild(add_entity)");
 }
 
 void CObjMgr::Update_First() {
-    WalkTree(L"CObjMgr::Update_First", [](NObj& obj) { obj.Update_FirstDFS(); }, false);
+    WalkTree(
+        L"CObjMgr::Update_First", [](NObj& obj) { obj.Update_FirstDFS(); }, false);
 }
 
 void CObjMgr::Update() {
     if (!CoreHelper::CoreVars().gameplaymode) _nameCounters.clear();
-    WalkTree(L"CObjMgr::Update", [](NObj& obj) { obj.UpdateDFS(); }, true);
+    WalkTree(
+        L"CObjMgr::Update", [](NObj& obj) { obj.UpdateDFS(); }, true);
 }
 
 void CObjMgr::Update_Fixed() {
-    WalkTree(L"CObjMgr::Update_Fixed", [](NObj& obj) { obj.Update_FixedDFS(); }, false);
+    WalkTree(
+        L"CObjMgr::Update_Fixed", [](NObj& obj) { obj.Update_FixedDFS(); }, false);
 }
 
 void CObjMgr::Update_Last() {
-    WalkTree(L"CObjMgr::Update_Last", [](NObj& obj) { obj.Update_LastDFS(); }, false);
+    WalkTree(
+        L"CObjMgr::Update_Last", [](NObj& obj) { obj.Update_LastDFS(); }, false);
 }
 
 bool CObjMgr::RemoveDead() {
@@ -156,7 +162,8 @@ bool CObjMgr::RemoveDead() {
 void CObjMgr::RemoveEntities() {
     const auto guard = LockLocation(L"CObjMgr::RemoveEntities");
     if (!guard) return;
-    if (NRoot* root = CurrentRoot()) root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().RemoveAllChildren();
+    if (NRoot* root = CurrentRoot())
+        root->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().RemoveAllChildren();
     LogOrPrint(L"[RemoveEntities] COMPLETE", LOG_INFO);
 }
 

@@ -22,9 +22,8 @@ using ObjLoader = std::function<std::shared_ptr<NObj>(const pugi::xml_node&)>;
 // Object kind to class loader, for every kind whose class exists.
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
-        {NType::var_checker, [](const pugi::xml_node& node) -> std::shared_ptr<NObj> {
-             return NVarChecker::CreateFromData(node);
-         }},
+        {NType::var_checker,
+         [](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return NVarChecker::CreateFromData(node); }},
     };
     return loaders;
 }

@@ -97,8 +97,7 @@ public:
 
     // The same tokens as views into `line`, replacing the content of `tokens`: for callers
     // that split many lines and keep no token (the script converter).
-    static void TokenizeViews(std::wstring_view line, TokenizeOptions options,
-                              std::vector<std::wstring_view>& tokens);
+    static void TokenizeViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;

@@ -216,7 +216,8 @@ void CParserMgr::RemoveParsersAt(const std::vector<int>& positions) {
         _parserDeque.erase(_parserDeque.begin() + *at);
     }
     for (const auto& [removed, starter] : branches) {
-        if (Parser* waiting = GetParserByUniqueId(starter)) waiting->run_info.waiting_for_branch_script_ids.erase(removed);
+        if (Parser* waiting = GetParserByUniqueId(starter))
+            waiting->run_info.waiting_for_branch_script_ids.erase(removed);
     }
     for (std::size_t i = 0; i < _parserDeque.size(); ++i) {
         _parserDeque[i]->run_info._stack_index = static_cast<std::int32_t>(i);
@@ -250,7 +251,8 @@ bool CParserMgr::pop_to_MainParser() {
 }
 
 bool CParserMgr::FinishAllButMainParser() {
-    for (std::size_t i = 1; i < _parserDeque.size(); ++i) std::ignore = _parserDeque[i]->setParserState(ParserState::PARSE_SCRIPT_FIN);
+    for (std::size_t i = 1; i < _parserDeque.size(); ++i)
+        std::ignore = _parserDeque[i]->setParserState(ParserState::PARSE_SCRIPT_FIN);
     _base_parser_index = 0;
     if (CoreState* core = CoreState::Current()) core->ClearEventFunctionsExcept({});
     return true;

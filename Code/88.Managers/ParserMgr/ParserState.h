@@ -48,9 +48,7 @@ constexpr bool IsWaitOrYieldState(ParserState state) {
 }
 
 // A wait proper: the parser reads no line while it lasts.
-constexpr bool IsWaitState(ParserState state) {
-    return static_cast<int>(state) >= 8 && static_cast<int>(state) <= 27;
-}
+constexpr bool IsWaitState(ParserState state) { return static_cast<int>(state) >= 8 && static_cast<int>(state) <= 27; }
 
 // The bare name, as the state logs ("WAIT_TIME"); empty for a number without a name.
 std::string_view ParserStateName(ParserState state);

@@ -19,8 +19,7 @@ bool CECORE_CHECK_RENDERER_STATUS_IMPL(const char* file, int line) {
                           fmt::format("\n\ngl error: {}\nFILE: {}\nLINE: {}", platform::gl::GlErrorName(error),
                                       CutSourcePath(file), line));
         if (error == platform::gl::GlError::outOfMemory) {
-            LogOrPrint("Magnum::GL::Renderer::Error::OutOfMemory. attempting to release unused resources",
-                       LOG_WARNING);
+            LogOrPrint("Magnum::GL::Renderer::Error::OutOfMemory. attempting to release unused resources", LOG_WARNING);
             Release_UnusedResources(false);
         }
     }

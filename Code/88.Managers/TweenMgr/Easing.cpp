@@ -6,13 +6,13 @@ namespace tdl::NEasing {
 
 namespace {
 
-constexpr double kBack = 1.70158;              // the Back overshoot
+constexpr double kBack = 1.70158;  // the Back overshoot
 constexpr double kBackPlusOne = 2.70158;
-constexpr double kInOutBack = 2.5949095;       // kBack x 1.525
+constexpr double kInOutBack = 2.5949095;  // kBack x 1.525
 constexpr double kInOutBackPlusOne = 3.5949095;
-constexpr double kInOutBackTwice = 7.189819;   // 2 (kInOutBack + 1)
+constexpr double kInOutBackTwice = 7.189819;  // 2 (kInOutBack + 1)
 constexpr double kPi = 3.141592653589793;
-constexpr double kElastic = kPi * 2 / 3;       // period of the In and Out forms
+constexpr double kElastic = kPi * 2 / 3;  // period of the In and Out forms
 constexpr double kInOutElastic = kPi * 2 / 4.5;
 constexpr double kBounce = 7.5625;
 

@@ -162,7 +162,8 @@ bool release_parser_sync_cmd_state_if_needed(TweenInfo& tween) {
     LogOrPrint(fmt::format(L"release_parser_sync_cmd_state_if_needed complete.  source_parser_p: '{}'",
                            tween.source_script_id),
                LOG_DEBUGGER);
-    TDL_CHECK_AS(parser->setParserState(ParserState::PARSE_CONT), "source_parser.setParserState(ParserState::PARSE_CONT)");
+    TDL_CHECK_AS(parser->setParserState(ParserState::PARSE_CONT),
+                 "source_parser.setParserState(ParserState::PARSE_CONT)");
     return true;
 }
 

@@ -89,11 +89,8 @@ std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
             return kRunning;
         }
         switch (tween.tween_play_type) {
-            case TweenPlayType::loop:
-                written = applyTween(tween, tween._duration_ms, tween._duration_ms);
-                break;
-            case TweenPlayType::back_and_forth:
-                break;
+            case TweenPlayType::loop: written = applyTween(tween, tween._duration_ms, tween._duration_ms); break;
+            case TweenPlayType::back_and_forth: break;
             default:
                 TDL_CHECK_INFO(false, fmt::format(L"invalid configuration. tween_play_type: {}",
                                                   static_cast<int>(tween.tween_play_type)));
@@ -102,8 +99,8 @@ std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
         return EndTween(tween, elapsed, written);
     }
 
-    written = jump ? applyTween(tween, tween._duration_ms, tween._duration_ms)
-                   : applyTween(tween, tween.passed_ms, step_ms);
+    written =
+        jump ? applyTween(tween, tween._duration_ms, tween._duration_ms) : applyTween(tween, tween.passed_ms, step_ms);
     const bool ended = tween.checkTweenEnd(elapsed);
     if (written == kRunning && !ended) return kRunning;
     return EndTween(tween, elapsed, written);

@@ -54,12 +54,10 @@ struct SettingsVarDefault {
 // The settings variables in the order they are read; the volumes and flags in percent and
 // on/off, the speeds as the text boxes take them, the automatic-reading wait in ms.
 constexpr SettingsVarDefault kSettingsVars[] = {
-    {L"vn_sysMasterVolume", false, 100.0f}, {L"vn_sysBgmVolume", false, 100.0f},
-    {L"vn_sysSfxVolume", false, 100.0f},    {L"vn_sysVoiceVolume", false, 100.0f},
-    {L"vn_sysMasterVolumeOn", true, 1.0f},  {L"vn_sysBgmVolumeOn", true, 1.0f},
-    {L"vn_sysSfxVolumeOn", true, 1.0f},     {L"vn_sysVoiceVolumeOn", true, 1.0f},
-    {L"vn_sysTextSpeed", false, 30.0f},     {L"vn_sysAutoSpeed", false, 50.0f},
-    {L"vn_sysAutoWait", false, 4500.0f},
+    {L"vn_sysMasterVolume", false, 100.0f}, {L"vn_sysBgmVolume", false, 100.0f},   {L"vn_sysSfxVolume", false, 100.0f},
+    {L"vn_sysVoiceVolume", false, 100.0f},  {L"vn_sysMasterVolumeOn", true, 1.0f}, {L"vn_sysBgmVolumeOn", true, 1.0f},
+    {L"vn_sysSfxVolumeOn", true, 1.0f},     {L"vn_sysVoiceVolumeOn", true, 1.0f},  {L"vn_sysTextSpeed", false, 30.0f},
+    {L"vn_sysAutoSpeed", false, 50.0f},     {L"vn_sysAutoWait", false, 4500.0f},
 };
 // Read so far when each type test runs: after the master volume, after its on/off flag.
 constexpr std::size_t kNumberTestAfter = 1;
@@ -172,8 +170,8 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
 bool CVNLayerMgr::Init() {
     if (!LoadSettings(true)) return false;
     NHelperXML::ConfigSettings config = NHelperXML::getConfigSettings();
-    pugi::xml_node gameSettings = config.document ? config.document->child("Vantrelle").child("GameSettings")
-                                                  : pugi::xml_node();
+    pugi::xml_node gameSettings =
+        config.document ? config.document->child("Vantrelle").child("GameSettings") : pugi::xml_node();
     CParserMgr::Recreate();
     const tstring initial_script = fromXml(config.node.attribute("InitialScript").value());
     if (!CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)) {

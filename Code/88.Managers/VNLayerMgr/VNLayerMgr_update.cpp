@@ -36,7 +36,8 @@ bool AnyVoiceObject() {
 }
 
 void ReleaseIfStopped(Parser* parser) {
-    if (parser && parser->getParserState() == ParserState::PARSE_FIN) std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+    if (parser && parser->getParserState() == ParserState::PARSE_FIN)
+        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
 }
 
 }  // namespace
@@ -54,18 +55,19 @@ void CVNLayerMgr::ApplyTextreadMethod() {
     const int method = static_cast<int>(CoreHelper::SysVars().sysTextReadMethod);
     const auto& currentTextArea = ScriptServices::Installed().currentTextArea;
     const std::optional<ScriptServices::TextArea> textArea =
-        currentTextArea && (method == static_cast<int>(TextReadMethod::automatic) || method == static_cast<int>(TextReadMethod::skip)) ? currentTextArea() : std::nullopt;
+        currentTextArea && (method == static_cast<int>(TextReadMethod::automatic) ||
+                            method == static_cast<int>(TextReadMethod::skip))
+            ? currentTextArea()
+            : std::nullopt;
     const bool hasTextArea = textArea.has_value();
     const bool displaying = hasTextArea && textArea->displaying;
     switch (method) {
         case static_cast<int>(TextReadMethod::normal):
-        case kReadMethodIgnored:
-            return;
+        case kReadMethodIgnored: return;
         case static_cast<int>(TextReadMethod::skip):
             if (!displaying) ReleaseIfStopped(parsers.CurParser());
             return;
-        case static_cast<int>(TextReadMethod::automatic):
-            break;
+        case static_cast<int>(TextReadMethod::automatic): break;
         default:
             LogOrPrint(fmt::format(L"(ApplyTextreadMethod) INVALID STEXT READ METHOD: {}", method), LOG_ERROR);
             return;

@@ -11,7 +11,8 @@ tstring HashMapToken::KeyText(const Token& key) {
 std::unique_ptr<Token> HashMapToken::Clone() const {
     auto copy = std::make_unique<HashMapToken>();
     copy->number = number;
-    for (const auto& [key, value] : entries) copy->entries.emplace(key, value ? std::shared_ptr<Token>(value->Clone()) : nullptr);
+    for (const auto& [key, value] : entries)
+        copy->entries.emplace(key, value ? std::shared_ptr<Token>(value->Clone()) : nullptr);
     return copy;
 }
 

@@ -81,13 +81,9 @@ bool VNVar::GetBool() const {
     return value && value->type == Calc::TokenType::BTRUE;
 }
 
-double VNVar::GetNumber() const {
-    return TDL_CHECK(value && value->IsNumber()) ? value->number : 0.0;
-}
+double VNVar::GetNumber() const { return TDL_CHECK(value && value->IsNumber()) ? value->number : 0.0; }
 
-tstring VNVar::GetString() const {
-    return TDL_CHECK(value) ? value->GetText() : tstring();
-}
+tstring VNVar::GetString() const { return TDL_CHECK(value) ? value->GetText() : tstring(); }
 
 bool VNVar::SetFromBool(bool b) {
     const bool ok = TDL_CHECK_AS(value && value->IsBool(), kBoolCheck);

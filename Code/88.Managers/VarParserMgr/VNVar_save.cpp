@@ -33,8 +33,7 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
     if (const auto* list = dynamic_cast<const Calc::ListToken*>(token.get())) {
         pugi::xml_node content_node = node.append_child("list_content");
         for (const auto& val : list->elements) {
-            if (!TDL_CHECK(save_value_to_data_dfs(val, content_node)))
-                return false;
+            if (!TDL_CHECK(save_value_to_data_dfs(val, content_node))) return false;
         }
     } else if (const auto* map = dynamic_cast<const Calc::HashMapToken*>(token.get())) {
         pugi::xml_node content_node = node.append_child("hashmap_content");

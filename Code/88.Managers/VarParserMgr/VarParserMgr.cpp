@@ -37,8 +37,7 @@ Calc::VarParser* CVarParserMgr::GetVarParser() {
     return _varparser.get();
 }
 
-tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in,
-                                    Calc::Splices* out) {
+tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out) {
     tstring output;
     tstring buffer;
     bool inQuotes = false;

@@ -58,9 +58,7 @@ public:
     void SetVariableSources(VariableSources sources) { _sources = std::move(sources); }
     // One source each, for the part of the engine that owns it.
     void SetScriptLocalsSource(VariableSources::Table table) { _sources.scriptLocals = std::move(table); }
-    void SetCurrentLocationSource(std::function<tstring()> location) {
-        _sources.currentLocation = std::move(location);
-    }
+    void SetCurrentLocationSource(std::function<tstring()> location) { _sources.currentLocation = std::move(location); }
 
     // Adds a function to the table; a name already present keeps its first function.
     void RegisterFunction(const tstring& name, BuiltinFunction function);

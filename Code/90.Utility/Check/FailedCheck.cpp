@@ -42,16 +42,16 @@ std::string FormatFailedCheck(const std::string& condition, const std::string& f
     return text;
 }
 
-void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
-                       const std::string& function, const std::string& info) {
+void ReportFailedCheck(const std::string& condition, const std::string& file, int line, const std::string& function,
+                       const std::string& info) {
     const std::string text = FormatFailedCheck(condition, file, line, function, info);
     if (LogSink* sink = LogSink::Installed(); sink && sink->ReportFailedCheck(text)) return;
     if (const FailedCheckBox box = g_box.load(); box && box(text)) return;
     platform::WriteDebuggerOutput(NHelper::utf8ToWide(text));
 }
 
-void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
-                       const std::string& function, const tstring& info) {
+void ReportFailedCheck(const std::string& condition, const std::string& file, int line, const std::string& function,
+                       const tstring& info) {
     ReportFailedCheck(condition, file, line, function, NHelper::wideToUtf8(info));
 }
 

@@ -10,10 +10,10 @@ namespace tdl {
 // Reports a broken internal assumption: to the log (and the host's message box while the
 // engine core runs), to the host's error box without a log, or to the debugger output
 // without either. The caller then takes its own failure path.
-void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
-                       const std::string& function, const std::string& info);
-void ReportFailedCheck(const std::string& condition, const std::string& file, int line,
-                       const std::string& function, const tstring& info);
+void ReportFailedCheck(const std::string& condition, const std::string& file, int line, const std::string& function,
+                       const std::string& info);
+void ReportFailedCheck(const std::string& condition, const std::string& file, int line, const std::string& function,
+                       const tstring& info);
 
 // "FAILED CHECK: {} \n\nFILE: {} \nLINE: {} \nFUNCTION:{}" [+ "\nINFO: {}"] + "\n"
 std::string FormatFailedCheck(const std::string& condition, const std::string& file, int line,
@@ -52,12 +52,10 @@ bool CheckWithInfo(bool ok, const char* condition, const char* file, int line, c
 
 // The checks yield their outcome: `if (!TDL_CHECK(x)) return;`. The reported text is the
 // tested expression as written.
-#define TDL_CHECK(condition) \
-    ::tdl::CheckAs(static_cast<bool>(condition), #condition, __FILE__, __LINE__, __func__)
+#define TDL_CHECK(condition) ::tdl::CheckAs(static_cast<bool>(condition), #condition, __FILE__, __LINE__, __func__)
 
-#define TDL_CHECK_INFO(condition, info)                                                 \
-    ::tdl::CheckWithInfo(static_cast<bool>(condition), #condition, __FILE__, __LINE__, __func__, \
-                         [&] { return (info); })
+#define TDL_CHECK_INFO(condition, info) \
+    ::tdl::CheckWithInfo(static_cast<bool>(condition), #condition, __FILE__, __LINE__, __func__, [&] { return (info); })
 
 // A check reported in given words rather than as the tested expression, for the sites
 // whose report must keep a fixed text (the expression of an earlier form of the code).

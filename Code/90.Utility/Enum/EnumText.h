@@ -29,11 +29,9 @@ void WriteEnumText(std::ostream* os, const std::string& text);
 // value's name. Found by argument-dependent lookup; a nested namespace brings it in with a
 // using-declaration.
 template <class E>
-    requires std::is_enum_v<E> && requires(E e) {
-        { ToString(e) } -> std::same_as<std::string>;
-    }
-void PrintTo(const E& value, std::ostream* os) {
-    WriteEnumText(os, ToString(value));
+requires std::is_enum_v<E> && requires(E e) {
+    { ToString(e) } -> std::same_as<std::string>;
 }
+void PrintTo(const E& value, std::ostream* os) { WriteEnumText(os, ToString(value)); }
 
 }  // namespace tdl

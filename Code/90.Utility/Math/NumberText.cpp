@@ -11,9 +11,7 @@ namespace {
 
 bool isCBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Reads the body of a number after its sign into `value`; answers the end of what was read
 // (`first` when nothing was).
@@ -23,7 +21,8 @@ const char* parseUnsigned(const char* first, const char* last, double& value) {
     // the point); otherwise it reads the "0" alone.
     if (last - first >= 3 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
         const char* digits = first + 2;
-        const bool hasDigit = isHexDigit(digits[0]) || (digits[0] == '.' && last - digits >= 2 && isHexDigit(digits[1]));
+        const bool hasDigit =
+            isHexDigit(digits[0]) || (digits[0] == '.' && last - digits >= 2 && isHexDigit(digits[1]));
         if (hasDigit) {
             format = std::chars_format::hex;
             first = digits;
@@ -40,7 +39,8 @@ const char* parseUnsigned(const char* first, const char* last, double& value) {
         } else {
             const std::string_view read(first, static_cast<std::size_t>(end - first));
             const auto exponent = read.find_first_of(format == std::chars_format::hex ? "pP" : "eE");
-            const bool tiny = exponent != std::string_view::npos && exponent + 1 < read.size() && read[exponent + 1] == '-';
+            const bool tiny =
+                exponent != std::string_view::npos && exponent + 1 < read.size() && read[exponent + 1] == '-';
             value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
         }
         return end;

@@ -39,11 +39,11 @@ struct Rect {
     // The width and height of the overlap with `other`, or nothing when they do not overlap.
     // Rectangles that only share an edge overlap with size 0 on that axis. Sizes are taken
     // as they are, so both rectangles should have non-negative sizes.
-    constexpr std::optional<Vector2<int>> getIntersectionSize(const Rect& other) const
-        requires std::same_as<T, int>
-    {
-        const Wide width_ = std::min(Wide(left) + width, Wide(other.left) + other.width) - std::max<Wide>(left, other.left);
-        const Wide height_ = std::min(Wide(top) + height, Wide(other.top) + other.height) - std::max<Wide>(top, other.top);
+    constexpr std::optional<Vector2<int>> getIntersectionSize(const Rect& other) const requires std::same_as<T, int> {
+        const Wide width_ =
+            std::min(Wide(left) + width, Wide(other.left) + other.width) - std::max<Wide>(left, other.left);
+        const Wide height_ =
+            std::min(Wide(top) + height, Wide(other.top) + other.height) - std::max<Wide>(top, other.top);
         if (width_ < 0 || height_ < 0) return std::nullopt;
         return Vector2<int>(static_cast<int>(width_), static_cast<int>(height_));
     }

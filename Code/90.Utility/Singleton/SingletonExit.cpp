@@ -9,13 +9,12 @@
 namespace tdl::CoreUtility {
 
 const char* const kSingletonOrder[26] = {
-    "tdl::CStreamLoadMgr", "tdl::CLogMgr",       "tdl::CCommandMgr",        "tdl::CoreMgr",
-    "tdl::CParserMgr",     "tdl::CVarParserMgr", "tdl::CVNLayerMgr",        "tdl::CRenderMgr",
-    "tdl::CInputMgr",      "tdl::NDialog",       "tdl::CExternScriptMgr",   "tdl::CTextureMgr",
-    "tdl::CGameStateMgr",  "tdl::CObjMgr",       "tdl::CAudioMgr",          "tdl::CFontMgr",
-    "tdl::CBufferMgr",     "tdl::CPathfinderMgr", "tdl::CCSVMgr",           "tdl::CColliderMgr",
-    "tdl::CTweenMgr",      "tdl::CTimeMgr",      "tdl::CTilemapBufferMgr",  "tdl::CCameraMgr",
-    "tdl::CShaderMgr",     "tdl::CPickingMgr",
+    "tdl::CStreamLoadMgr",   "tdl::CLogMgr",     "tdl::CCommandMgr",       "tdl::CoreMgr",    "tdl::CParserMgr",
+    "tdl::CVarParserMgr",    "tdl::CVNLayerMgr", "tdl::CRenderMgr",        "tdl::CInputMgr",  "tdl::NDialog",
+    "tdl::CExternScriptMgr", "tdl::CTextureMgr", "tdl::CGameStateMgr",     "tdl::CObjMgr",    "tdl::CAudioMgr",
+    "tdl::CFontMgr",         "tdl::CBufferMgr",  "tdl::CPathfinderMgr",    "tdl::CCSVMgr",    "tdl::CColliderMgr",
+    "tdl::CTweenMgr",        "tdl::CTimeMgr",    "tdl::CTilemapBufferMgr", "tdl::CCameraMgr", "tdl::CShaderMgr",
+    "tdl::CPickingMgr",
 };
 
 namespace {
@@ -63,8 +62,7 @@ void RunSingletonExitCleanups() {
         std::lock_guard lock(r.mutex);
         entries = r.entries;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.rank > b.rank; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.rank > b.rank; });
     for (const Entry& entry : entries) entry.destroyAtExit();
 }
 

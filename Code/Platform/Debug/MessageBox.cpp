@@ -31,8 +31,6 @@ void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text) {
     std::fflush(stderr);
 }
 
-MessageBoxSink SetMessageBoxSink(MessageBoxSink replacement) {
-    return sink().Replace(std::move(replacement));
-}
+MessageBoxSink SetMessageBoxSink(MessageBoxSink replacement) { return sink().Replace(std::move(replacement)); }
 
 }  // namespace tdl::platform

@@ -21,9 +21,7 @@ struct Targets {
 // exit, in an order this file does not control.
 Targets& targets() { return ProcessState::Get<Targets>(); }
 
-std::ostream& defaultTarget(OutputChannel channel) {
-    return channel == OutputChannel::Debug ? std::cout : std::cerr;
-}
+std::ostream& defaultTarget(OutputChannel channel) { return channel == OutputChannel::Debug ? std::cout : std::cerr; }
 
 std::size_t index(OutputChannel channel) { return static_cast<std::size_t>(channel); }
 
@@ -40,9 +38,7 @@ OutputLine& OutputLine::operator<<(std::string_view text) {
     return *this;
 }
 
-OutputLine& OutputLine::operator<<(std::wstring_view text) {
-    return *this << std::string_view(EncodeUtf8Lossy(text));
-}
+OutputLine& OutputLine::operator<<(std::wstring_view text) { return *this << std::string_view(EncodeUtf8Lossy(text)); }
 
 OutputRedirect::OutputRedirect(OutputChannel channel, std::ostream& target)
     : _channel(channel), _thread(std::this_thread::get_id()) {

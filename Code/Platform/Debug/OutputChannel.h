@@ -30,8 +30,7 @@ public:
     OutputLine& operator<<(const std::wstring& text) { return *this << std::wstring_view(text); }
 
     template <class T>
-        requires std::is_arithmetic_v<T>
-    OutputLine& operator<<(T value) {
+    requires std::is_arithmetic_v<T> OutputLine& operator<<(T value) {
         std::ostringstream s;
         s.imbue(std::locale::classic());
         s << value;

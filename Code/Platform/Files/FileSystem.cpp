@@ -49,8 +49,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
                 bytes.append(buffer, static_cast<std::size_t>(got));
             }
         } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
+        } catch (const std::length_error&) {}
     }
     ::close(fd);
     return result;

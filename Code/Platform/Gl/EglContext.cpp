@@ -38,8 +38,10 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     };
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("eglBindAPI");
     // No surface type: a surfaceless display offers no window configurations.
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                       EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+                                       EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8,
+                                       EGL_BLUE_SIZE,    8, EGL_ALPHA_SIZE,      8,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {

@@ -46,7 +46,8 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
         } else if (argument == "--fixed-time-step") {
             options.fixedTimeStepMs = ReadCount(arguments[++i], kMinFixedTimeStepMs);
             if (!options.fixedTimeStepMs) {
-                error = "--fixed-time-step needs a whole number of milliseconds of at least 2, not '" + arguments[i] + "'";
+                error =
+                    "--fixed-time-step needs a whole number of milliseconds of at least 2, not '" + arguments[i] + "'";
                 return std::nullopt;
             }
         } else if (argument.starts_with("--")) {

@@ -11,9 +11,9 @@ namespace tdl {
 struct PlayerOptions {
     std::string projectFolder;
     bool headless = false;
-    std::optional<long> frames;            // end after this many frames
-    std::string screenshot;                // PNG of the last frame; empty for none
-    std::optional<long> fixedTimeStepMs;   // the engine clock moves this much per frame
+    std::optional<long> frames;           // end after this many frames
+    std::string screenshot;               // PNG of the last frame; empty for none
+    std::optional<long> fixedTimeStepMs;  // the engine clock moves this much per frame
 
     static constexpr long kMinFixedTimeStepMs = 2;  // the update interval: every frame updates
     static const char* const kUsage;

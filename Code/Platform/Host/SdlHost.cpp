@@ -87,9 +87,7 @@ void SdlHost::PumpEvents() {
 
 void SdlHost::Translate(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            _closeRequested = true;
-            break;
+        case SDL_QUIT: _closeRequested = true; break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             // A held key's repeats are no new presses.
@@ -127,11 +125,8 @@ void SdlHost::Translate(const SDL_Event& event) {
             break;
         }
         case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-            Report(EngineKey(L"l.click", event.type == SDL_FINGERUP));
-            break;
-        default:
-            break;
+        case SDL_FINGERUP: Report(EngineKey(L"l.click", event.type == SDL_FINGERUP)); break;
+        default: break;
     }
 }
 

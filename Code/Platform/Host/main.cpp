@@ -142,8 +142,8 @@ int Play(const PlayerOptions& options) {
         }
         if (!options.screenshot.empty() && !core.IsClosed() &&
             !WriteScreenshot(DrawLastFrame(core, *host), options.screenshot)) {
-            code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot +
-                                         "'; the log is at '" + logPath + "'");
+            code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'; the log is at '" +
+                                         logPath + "'");
         }
     }
     core.CloseEngine();

@@ -19,8 +19,7 @@ SteadyClockSource& source() { return ProcessState::Get<SteadyClock>().source; }
 std::int64_t SteadyNowNs() {
     const auto& override = source();
     if (override) return override();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

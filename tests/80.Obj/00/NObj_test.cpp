@@ -118,7 +118,8 @@ TEST_F(NObjTest, DestroyGoesThroughTheSubtreeAndRunsTheOnDestroyLineLast) {
     runner->Log();
 
     EXPECT_FALSE(parent->Destroy());
-    EXPECT_THAT(runner->Log(), ElementsAre(L"(warning) attempting to destroy un-destroyable entity: 'kept'. skipping."));
+    EXPECT_THAT(runner->Log(),
+                ElementsAre(L"(warning) attempting to destroy un-destroyable entity: 'kept'. skipping."));
     EXPECT_THAT(order, ElementsAre(L"child", L"parent"));
     for (const auto& obj : {parent, child, grandchild}) EXPECT_EQ(obj->getRunState(), NRunState::destroyed);
     EXPECT_EQ(kept->getRunState(), NRunState::alive);

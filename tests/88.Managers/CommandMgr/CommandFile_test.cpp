@@ -21,8 +21,8 @@ constexpr const char* kStaticTypes = R"(
     </Types>)";
 
 std::string CommandFile(const std::string& types, const std::string& options, const std::string& commands) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ScriptStrings><Keywords>" + types + "<CmdOptions>" +
-           options + "</CmdOptions></Keywords><Commands>" + commands + "</Commands></ScriptStrings>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ScriptStrings><Keywords>" + types + "<CmdOptions>" + options +
+           "</CmdOptions></Keywords><Commands>" + commands + "</Commands></ScriptStrings>";
 }
 
 class CommandFileTest : public testing::Test {
@@ -59,9 +59,10 @@ TEST_F(CommandFileTest, CurrentLanguageNamesAndOtherLanguagesBecomeAccepted) {
 }
 
 TEST_F(CommandFileTest, ALanguageNoTextUsesKeepsEveryEnglishName) {
-    ASSERT_TRUE(Apply(CommandFile(kStaticTypes, R"(<Option name="repeat"><Text lang="jap" value="kurikaeshi"/></Option>)",
-                                  R"(<Command cmd="bg"><Name lang="jap" name="haikei"/></Command>)"),
-                      L"klingon"));
+    ASSERT_TRUE(
+        Apply(CommandFile(kStaticTypes, R"(<Option name="repeat"><Text lang="jap" value="kurikaeshi"/></Option>)",
+                          R"(<Command cmd="bg"><Name lang="jap" name="haikei"/></Command>)"),
+              L"klingon"));
     EXPECT_EQ(Command(L"bg")._token_name, L"bg");
     EXPECT_TRUE(Command(L"bg").isAcceptedName(L"haikei"));
     EXPECT_EQ(Data().cmdOptionMap.at(L"repeat").current, L"repeat");
@@ -70,7 +71,8 @@ TEST_F(CommandFileTest, ALanguageNoTextUsesKeepsEveryEnglishName) {
 }
 
 TEST_F(CommandFileTest, TheLastNameInTheCurrentLanguageWinsAndBothAreAccepted) {
-    ASSERT_TRUE(ApplyCommands(R"(<Command cmd="cg"><Name lang="jap" name="e1"/><Name lang="jap" name="e2"/></Command>)"));
+    ASSERT_TRUE(
+        ApplyCommands(R"(<Command cmd="cg"><Name lang="jap" name="e1"/><Name lang="jap" name="e2"/></Command>)"));
     EXPECT_EQ(Command(L"cg")._token_name, L"e2");
     EXPECT_TRUE(Command(L"cg").isAcceptedName(L"e1"));
     EXPECT_TRUE(Command(L"cg").isAcceptedName(L"e20"));
@@ -117,12 +119,13 @@ TEST_F(CommandFileTest, AnUnknownCommandIsLoggedAndSkipped) {
 }
 
 TEST_F(CommandFileTest, CreatingCommandsGiveTheirTypesTheirNames) {
-    ASSERT_TRUE(Apply(CommandFile(R"(
+    ASSERT_TRUE(Apply(CommandFile(
+        R"(
         <Types>
           <Type name="all"/><Type name="backlog"/><Type name="camera"><Text lang="jap" value="kamera"/></Type>
           <Type name="cg"><Text lang="jap" value="e"/></Type>
         </Types>)",
-                                  "", R"(<Command cmd="cg"><Name lang="jap" name="tachie"/><Name lang="fr" name="image"/></Command>)")));
+        "", R"(<Command cmd="cg"><Name lang="jap" name="tachie"/><Name lang="fr" name="image"/></Command>)")));
     EXPECT_EQ(Data().typeMap.size(), 30u);
     EXPECT_EQ(Data().typeMap.at(NType::cg).current, L"tachie");
     EXPECT_EQ(Data().typeMap.at(NType::cg).accepted, (TextSet{L"cg", L"e", L"tachie", L"image"}));
@@ -133,8 +136,9 @@ TEST_F(CommandFileTest, CreatingCommandsGiveTheirTypesTheirNames) {
 }
 
 TEST_F(CommandFileTest, AnExtraTypeKeyFailsInit) {
-    EXPECT_FALSE(Apply(CommandFile(R"(<Types><Type name="all"/><Type name="backlog"/><Type name="camera"/><Type name="sprite"/></Types>)",
-                                   "", "")));
+    EXPECT_FALSE(Apply(CommandFile(
+        R"(<Types><Type name="all"/><Type name="backlog"/><Type name="camera"/><Type name="sprite"/></Types>)", "",
+        "")));
     EXPECT_NE(_capture.DebuggerText().find(L"FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \n"),
               std::wstring::npos);
     EXPECT_EQ(Data().commandMap.size(), 313u);

@@ -16,14 +16,11 @@ namespace {
 
 class CommandTableTest : public testing::Test {
 protected:
-    CommandTableTest() {
-        CCommandMgr::Create().BuildCommandTable();
-    }
+    CommandTableTest() { CCommandMgr::Create().BuildCommandTable(); }
     ~CommandTableTest() override { CCommandMgr::Destroy(); }
 
     CCommandMgr& Mgr() { return CCommandMgr::GetInstance(); }
     CCommandMgr::Data& Data() { return Mgr()._data; }
-
 };
 
 TEST_F(CommandTableTest, HoldsEveryCommandOnceWithThePartsCounts) {
@@ -61,12 +58,21 @@ TEST_F(CommandTableTest, WithEnglishNamesOnlyTheWordMapHoldsNamesAndSuffixedName
 TEST_F(CommandTableTest, MembersReadByNameElsewhereAreFilled) {
     CommandTable& table = *Mgr().Commands();
     const std::pair<const std::shared_ptr<NCommand>*, const wchar_t*> members[] = {
-        {&table.bookmark, L"bookmark"}, {&table.blockCommentStart, L"/*"}, {&table.line, L"\""},
-        {&table.lineCont, L"-\""},      {&table.macro, L"macro"},          {&table.lua, L"lua"},
-        {&table.vif, L"if"},            {&table.elseif, L"elseif"},        {&table.velse, L"else"},
-        {&table.fadeout, L"fadeout"},   {&table.voice, L"voice"},          {&table.textureCreateRect,
-         L"textureCreateRect"},
-        {&table.blockOpen, L"{"},       {&table.blockClose, L"}"},         {&table.endGame, L"endGame"},
+        {&table.bookmark, L"bookmark"},
+        {&table.blockCommentStart, L"/*"},
+        {&table.line, L"\""},
+        {&table.lineCont, L"-\""},
+        {&table.macro, L"macro"},
+        {&table.lua, L"lua"},
+        {&table.vif, L"if"},
+        {&table.elseif, L"elseif"},
+        {&table.velse, L"else"},
+        {&table.fadeout, L"fadeout"},
+        {&table.voice, L"voice"},
+        {&table.textureCreateRect, L"textureCreateRect"},
+        {&table.blockOpen, L"{"},
+        {&table.blockClose, L"}"},
+        {&table.endGame, L"endGame"},
     };
     for (const auto& [member, name] : members) {
         ASSERT_NE(*member, nullptr);

@@ -29,9 +29,8 @@ protected:
     CommandTest() { CCommandMgr::Create(); }
     ~CommandTest() override { CCommandMgr::Destroy(); }
 
-    std::shared_ptr<NCommand> Register(const std::wstring& name, std::vector<std::wstring> suffixes,
-                                       int min, int max, int prefix,
-                                       NCommand::Handler handler = Succeed) {
+    std::shared_ptr<NCommand> Register(const std::wstring& name, std::vector<std::wstring> suffixes, int min, int max,
+                                       int prefix, NCommand::Handler handler = Succeed) {
         std::shared_ptr<NCommand> member;
         createCommand(member, name, std::move(handler), suffixes, min, max, prefix);
         return member;

@@ -44,8 +44,9 @@ TEST(FailedCheck, MacroReportsConditionFileLineAndFunction) {
     test::LogCapture capture;
     const int line = __LINE__ + 1;
     TDL_CHECK(1 + 1 == 3);
-    const std::wstring expected = L"FAILED CHECK: 1 + 1 == 3 \n\nFILE: Tandrel/tests/88.Managers/LogMgr/FailedCheck_test.cpp \nLINE: " +
-                                  std::to_wstring(line) + L" \nFUNCTION:TestBody\n";
+    const std::wstring expected =
+        L"FAILED CHECK: 1 + 1 == 3 \n\nFILE: Tandrel/tests/88.Managers/LogMgr/FailedCheck_test.cpp \nLINE: " +
+        std::to_wstring(line) + L" \nFUNCTION:TestBody\n";
     EXPECT_EQ(capture.DebuggerText(), expected);
 }
 

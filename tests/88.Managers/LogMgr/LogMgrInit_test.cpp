@@ -62,7 +62,9 @@ TEST_F(LogMgrInitTest, DebugFileStartsWithItsHeaderAndWritesEveryEntryWithCrLf) 
     const std::string path = NHelper::wideToUtf8(project.WriteDirectory()) + "debug.txt";
     const std::regex expected(
         "log created \\(d-m-y\\): \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n"
-        "filepath: " + std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + " \r\n\r\n"
+        "filepath: " +
+        std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        " \r\n\r\n"
         "Core Version: 16\\.7\\.1\r\n"
         "Engine Usage: 0\r\n"
         "plain\r\n"
@@ -85,8 +87,8 @@ TEST_F(LogMgrInitTest, DisableDebugLogLeavesTheFileAloneButNotTheDebuggerOutput)
         const char* value;
         bool written;
     } const cases[] = {
-        {"Empty", "", true},       {"Zero", "0", true},  {"False", "false", true},
-        {"One", "1", false},       {"True", "true", false}, {"Yes", "Yes", false},
+        {"Empty", "", true}, {"Zero", "0", true},     {"False", "false", true},
+        {"One", "1", false}, {"True", "true", false}, {"Yes", "Yes", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,9 +182,9 @@ TEST_F(LogMgrInitTest, ExplicitPathsAndAFileThatCannotBeOpened) {
 
     const tstring unwritable = project.WriteDirectory() + L"no folder/debug.txt";
     CLogMgr::Create(unwritable);
-    EXPECT_NE(capture.DebugChannel().find("\nCannot write debug file. filepath: " + NHelper::wideToUtf8(unwritable) +
-                                          "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        capture.DebugChannel().find("\nCannot write debug file. filepath: " + NHelper::wideToUtf8(unwritable) + "\n"),
+        std::string::npos)
         << capture.DebugChannel();
     log().Log(L"still kept", LOG_INFO, true);
     EXPECT_NE(log().GetLogText(false).find(L"still kept\n"), std::wstring::npos);

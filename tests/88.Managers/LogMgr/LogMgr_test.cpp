@@ -127,7 +127,9 @@ public:
         platform::SetDebuggerOutputSink(std::move(_previous));
     }
     void WaitUntilHeld() { _held.get_future().wait(); }
-    void Release() { std::call_once(_released, [this] { _open.set_value(); }); }
+    void Release() {
+        std::call_once(_released, [this] { _open.set_value(); });
+    }
     // Releases the writer, which runs `onWriter` before it writes anything else, and
     // returns once it has.
     void ReleaseAndRun(std::function<void()> onWriter) {

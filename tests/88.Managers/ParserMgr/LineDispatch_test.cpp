@@ -157,8 +157,8 @@ TEST_F(DispatchTest, TypeKeywordsAndKinds) {
         NType type;
     };
     const Case cases[] = {
-        {L"tachie", NType::cg},  {L"cg", NType::cg},         {L"\"cg\"", NType::cg},
-        {L"{{kind}}", NType::cg}, {L"bg0", NType::undefined}, {L"camera", NType::sysCamera},
+        {L"tachie", NType::cg},    {L"cg", NType::cg},         {L"\"cg\"", NType::cg},
+        {L"{{kind}}", NType::cg},  {L"bg0", NType::undefined}, {L"camera", NType::sysCamera},
         {L"CG", NType::undefined},
     };
     for (const Case& c : cases) EXPECT_EQ(GetNTypeFromString(c.text), c.type) << c.text;

@@ -72,8 +72,8 @@ protected:
         });
     }
 
-    CommandResult Run(const std::wstring& line, ParseType parseType = ParseType::other_source, CommandResult prev = CommandResult::success,
-                      bool commandMode = true) {
+    CommandResult Run(const std::wstring& line, ParseType parseType = ParseType::other_source,
+                      CommandResult prev = CommandResult::success, bool commandMode = true) {
         ParseHandler handler(line, parseType);
         return handler.ParseLine_Actual(0, commandMode, prev);
     }
@@ -265,10 +265,13 @@ protected:
         LineTest::SetUp();
         CommandTable& table = *CCommandMgr::GetInstance().Commands();
         const auto probe = [this](const wchar_t* name) {
-            return std::make_shared<NCommand>(name, [this, name](const ParseInfo& info) {
-                shown.push_back(std::wstring(name) + L"|" + info.line);
-                return CommandResult::success;
-            }, std::vector<tstring>{}, -1, 0, 1);
+            return std::make_shared<NCommand>(
+                name,
+                [this, name](const ParseInfo& info) {
+                    shown.push_back(std::wstring(name) + L"|" + info.line);
+                    return CommandResult::success;
+                },
+                std::vector<tstring>{}, -1, 0, 1);
         };
         table.line = probe(L"\"");
         table.lineCont = probe(L"-\"");

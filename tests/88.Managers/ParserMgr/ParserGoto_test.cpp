@@ -117,8 +117,9 @@ TEST_F(ParserGotoTest, ScriptWarpWithoutBookmarkStandsBeforeTheFirstLine) {
     EXPECT_EQ(main._filepath_from_tdl_top.GetText(), L"/scripts/other.txt");
     EXPECT_EQ(main._custom_id.getCurVal(false), L"/scripts/other.txt");
     EXPECT_EQ(main.PeekNextLine(), L"note o1");
-    EXPECT_THAT(Messages(),
-                Contains(L"[warp_to_script] script jump complete. current_script:'/scripts/other.txt', bookmark:'N/A'"));
+    EXPECT_THAT(
+        Messages(),
+        Contains(L"[warp_to_script] script jump complete. current_script:'/scripts/other.txt', bookmark:'N/A'"));
 
     ASSERT_TRUE(main.warp_to_script(NFilepath(L"Scripts/other.txt"), L"there"));
     EXPECT_EQ(main.run_info.readlineno, 2);
@@ -136,11 +137,12 @@ TEST_F(ParserGotoTest, FailedScriptWarpLeavesTheParserInItsOwnScript) {
 
     EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/other.txt"), L"nowhere"));
     EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/gone.txt"), L""));
-    EXPECT_THAT(Messages(), testing::IsSupersetOf({
-                                L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was.",
-                                L"[Parser::warp_to_script] FAILED! dest-script:/scripts/gone.txt, dest-bookmark: (could "
-                                L"not read text file)",
-                            }));
+    EXPECT_THAT(Messages(),
+                testing::IsSupersetOf({
+                    L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was.",
+                    L"[Parser::warp_to_script] FAILED! dest-script:/scripts/gone.txt, dest-bookmark: (could "
+                    L"not read text file)",
+                }));
     EXPECT_EQ(main._filepath_from_tdl_top.GetText(), L"/scripts/main.txt");
     EXPECT_EQ(main._custom_id.getCurVal(false), L"/scripts/main.txt");
     EXPECT_EQ(main.run_info.readlineno, 1);
@@ -186,9 +188,17 @@ const PushCase kPushes[] = {
     {"ExtraValuesIgnored", "bookmark b x", {L"5", L"6"}, true, {{L"x", L"5"}}, L""},
     {"NoValuesCreateNothing", "bookmark b x y", {}, true, {}, L""},
     {"BookmarkWithoutVariables", "bookmark b", {L"5"}, true, {}, L""},
-    {"LocalNameTaken", "bookmark b taken", {L"5"}, false, {},
+    {"LocalNameTaken",
+     "bookmark b taken",
+     {L"5"},
+     false,
+     {},
      L"script var: 'taken' already exists! cannot overwrite. likely due to jump with var + same name script var."},
-    {"GlobalNameTaken", "bookmark b x g", {L"5", L"6"}, false, {{L"x", L"5"}},
+    {"GlobalNameTaken",
+     "bookmark b x g",
+     {L"5", L"6"},
+     false,
+     {{L"x", L"5"}},
      L"script var: 'g' already exists as type: GLOBAL. cannot overwrite. "},
     {"InvalidName", "bookmark b 9x", {L"5"}, false, {}, L"'9x' is not a valid variable name"},
 };

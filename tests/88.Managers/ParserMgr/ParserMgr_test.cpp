@@ -138,8 +138,9 @@ TEST_F(ParserMgrTest, WaitForABranchThatIsNotRunningIsReleased) {
     Messages();
     runner->StepFrames(1);
     EXPECT_EQ(notes, Pieces{L"main"});
-    EXPECT_THAT(Messages(),
-                Contains(L"(warning) branch script with unique id: '7' is not running. releasing the wait of parser idx: 0"));
+    EXPECT_THAT(
+        Messages(),
+        Contains(L"(warning) branch script with unique id: '7' is not running. releasing the wait of parser idx: 0"));
 }
 
 TEST_F(ParserMgrTest, PendingEventStopsThePassButNotTheRemoval) {
@@ -167,8 +168,8 @@ TEST_F(ParserMgrTest, PopRefusesTheBaseOfTheCurrentScreenSpace) {
     Messages();
     EXPECT_FALSE(Mgr().PopParser());
     EXPECT_THAT(Messages(),
-     ElementsAre(L"attempting to pop parser that is the base of the current screenspace: 'menu'. "
-                                        L"likely FATAL ERROR"));
+                ElementsAre(L"attempting to pop parser that is the base of the current screenspace: 'menu'. "
+                            L"likely FATAL ERROR"));
 
     Sys().screenSpaceStack.pushCurVal().pop_back();
     Mgr().UpdateBaseParserIndex();
@@ -266,9 +267,9 @@ TEST_F(ParserTestBase, AccessorsAnswerNoParserOnAnEmptyStack) {
     EXPECT_EQ(mgr.BaseParser(), nullptr);
     EXPECT_EQ(mgr.MainParserLineNo(), 0);
     mgr.Continue(16);
-    EXPECT_THAT(CheckConditions(run), ElementsAre("!_parserDeque.empty()", "!_parserDeque.empty()",
-                                                  "!_parserDeque.empty()", "!_parserDeque.empty()",
-                                                  "!_parserDeque.empty()", "parser", "!_parserDeque.empty()"));
+    EXPECT_THAT(CheckConditions(run),
+                ElementsAre("!_parserDeque.empty()", "!_parserDeque.empty()", "!_parserDeque.empty()",
+                            "!_parserDeque.empty()", "!_parserDeque.empty()", "parser", "!_parserDeque.empty()"));
     ParseHandler line(L"zzz", ParseType::other_source);
     EXPECT_EQ(line.ParseLine_Actual(0, true, CommandResult::success), CommandResult::unmatched_line);
 }

@@ -107,9 +107,10 @@ TEST_F(ParserSaveTest, AttributesAreWrittenInTheirOrder) {
 TEST_F(ParserSaveTest, MissingChildrenAndAttributesLoadEmpty) {
     Script("sub.txt", "a\nb\nc");
     StartMain("note m1");
-    ASSERT_TRUE(slot.load_string("<Parsers><Parser script_filepath=\"/scripts/main.txt\" unique_id=\"0\"/>"
-                                 "<Parser script_filepath=\"/scripts/sub.txt\" script_custom_id=\"s\" readlineno=\"2\""
-                                 " unique_id=\"5\" script_type=\"2\" parser_state=\"1\"/></Parsers>"));
+    ASSERT_TRUE(
+        slot.load_string("<Parsers><Parser script_filepath=\"/scripts/main.txt\" unique_id=\"0\"/>"
+                         "<Parser script_filepath=\"/scripts/sub.txt\" script_custom_id=\"s\" readlineno=\"2\""
+                         " unique_id=\"5\" script_type=\"2\" parser_state=\"1\"/></Parsers>"));
     ASSERT_TRUE(Load());
     ASSERT_EQ(Mgr().GetParserCount(), 2);
     Parser& sub = *Mgr().GetParserAtIndex(1);
@@ -135,7 +136,8 @@ TEST_F(ParserSaveTest, BrokenSlotsAreRefused) {
     ASSERT_TRUE(slot.load_string("<Parsers><Parser script_filepath=\"/scripts/gone.txt\"/></Parsers>"));
     EXPECT_FALSE(Load());
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(testing::HasSubstr("obj")));
-    EXPECT_THAT(Messages(), testing::IsSupersetOf({L"/scripts/gone.txt does not exist", L"attempting to push null parser"}));
+    EXPECT_THAT(Messages(),
+                testing::IsSupersetOf({L"/scripts/gone.txt does not exist", L"attempting to push null parser"}));
 
     ASSERT_TRUE(slot.load_string("<Parsers><Other/></Parsers>"));
     EXPECT_FALSE(Load());

@@ -50,11 +50,10 @@ protected:
             if (Parser* parser = ParseHandler::GetParserOfParseInfo(info)) states.push_back(parser->getParserState());
             return CommandResult::success;
         });
-        run.AddCommand(L"result", [](const ParseInfo& info) {
-            return CommandResult{std::stoi(info.tokens.at(1))};
-        });
+        run.AddCommand(L"result", [](const ParseInfo& info) { return CommandResult{std::stoi(info.tokens.at(1))}; });
         run.AddCommand(L"state", [](const ParseInfo& info) {
-            std::ignore = ParseHandler::GetParserOfParseInfo(info)->setParserState(static_cast<ParserState>(std::stoi(info.tokens.at(1))));
+            std::ignore = ParseHandler::GetParserOfParseInfo(info)->setParserState(
+                static_cast<ParserState>(std::stoi(info.tokens.at(1))));
             return CommandResult::success;
         });
         run.AddCommand(L"delay", [](const ParseInfo& info) {

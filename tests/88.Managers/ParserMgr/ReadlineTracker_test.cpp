@@ -160,24 +160,24 @@ TEST_F(ReadlineTrackerTest, RangesRoundTripThroughTheGlobalDocument) {
     ASSERT_TRUE(main.SaveCurReadlineTracker());
     main.run_info._readline_tracker = {{3, 4}};
     ASSERT_TRUE(main.SaveCurReadlineTracker());
-    EXPECT_EQ(GlobalText(), "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"3\" end=\"4\"/>"
-                            "</Script></ReadTracker>");
+    EXPECT_EQ(GlobalText(),
+              "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"3\" end=\"4\"/>"
+              "</Script></ReadTracker>");
     main.run_info._readline_tracker = {{1, 10}, {50, 51}};
     ASSERT_TRUE(main.SaveCurReadlineTracker());
-    EXPECT_THAT(runner->Log(),
-                Contains(L"\n\n[Parser::SaveCurReadlineTracker] saved. filename: /scripts/main.txt\n"));
+    EXPECT_THAT(runner->Log(), Contains(L"\n\n[Parser::SaveCurReadlineTracker] saved. filename: /scripts/main.txt\n"));
 
     main.run_info._readline_tracker.clear();
     ASSERT_TRUE(main.LoadCurReadlineTracker());
     EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{1, 10}, {50, 51}}));
-    EXPECT_THAT(runner->Log(),
-                Contains(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: /scripts/main.txt\n"));
+    EXPECT_THAT(runner->Log(), Contains(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: /scripts/main.txt\n"));
 }
 
 TEST_F(ReadlineTrackerTest, FirstLookupLoadsTheStoredRecord) {
-    ASSERT_TRUE(global.load_string("<ReadTracker><Script name=\"/scripts/other.txt\"><start-end start=\"1\" end=\"2\"/>"
-                                   "</Script><Script name=\"/scripts/main.txt\"><start-end start=\"4\" end=\"9\"/>"
-                                   "<start-end start=\"4\" end=\"5\"/><x end=\"30\" start=\"20\"/></Script></ReadTracker>"));
+    ASSERT_TRUE(
+        global.load_string("<ReadTracker><Script name=\"/scripts/other.txt\"><start-end start=\"1\" end=\"2\"/>"
+                           "</Script><Script name=\"/scripts/main.txt\"><start-end start=\"4\" end=\"9\"/>"
+                           "<start-end start=\"4\" end=\"5\"/><x end=\"30\" start=\"20\"/></Script></ReadTracker>"));
     Parser& main = Main();
     main.run_info.readlineno = 5;
     EXPECT_TRUE(main.GetCurReadlineRange().second);
@@ -190,8 +190,9 @@ TEST_F(ReadlineTrackerTest, LinesReadByTheLoopCountAsReadTheSecondTime) {
     Parser& main = *Mgr().MainParser();
     EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{1, 6}}));
     ASSERT_TRUE(main.SaveCurReadlineTracker());
-    EXPECT_EQ(GlobalText(), "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"1\" end=\"6\"/>"
-                            "</Script></ReadTracker>");
+    EXPECT_EQ(GlobalText(),
+              "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"1\" end=\"6\"/>"
+              "</Script></ReadTracker>");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../ResourceMgrs/LoaderTestBase.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
 #include "Platform/Gl/GlErrors.h"
-#include "../ResourceMgrs/LoaderTestBase.h"
 
 namespace tdl {
 namespace {

@@ -185,8 +185,8 @@ TEST_F(MemoryBoundTest, ReportsAndTheErrorLatch) {
         {"ExactlyTheBoundDoesNotRelease", 4, 1'500'000, true, false, false, 1'500'000, L"", false},
         {"TheWorkerCannotRelease", 4, 1'500'000, true, true, false, 1, reached + stuck, true},
         {"WithinTheBoundAgain", 2, 1'500'000, false, false, true, 0, L"", false},
-        {"QuietRecoveryInTheApplication", 2, 1'500'000, false, false, false, 2'000'000,
-         reached + released + recovered, false},
+        {"QuietRecoveryInTheApplication", 2, 1'500'000, false, false, false, 2'000'000, reached + released + recovered,
+         false},
         {"NoRecoveryIsStillAnError", 2, 1'500'000, false, true, false, 2'000'000, reached + stuck, true},
     };
     for (const auto& step : steps) {

@@ -68,10 +68,17 @@ TEST(NFilepath, PackedFolders) {
         const wchar_t* text;
         bool packed;
     } const cases[] = {
-        {L"/images/a.png", true},     {L"/BGM/x.ogg", true},          {L"/bgm", true},
-        {L"Scripts\\main.txt", true}, {L"plugins/p.txt", true},       {L"/savedata/global0.xml", false},
-        {L"/test_data/a.png", false}, {L"/config/settings.xml", false}, {L"/", false},
-        {L"/imagesx/a.png", false},   {L"/sub/images/a.png", false},
+        {L"/images/a.png", true},
+        {L"/BGM/x.ogg", true},
+        {L"/bgm", true},
+        {L"Scripts\\main.txt", true},
+        {L"plugins/p.txt", true},
+        {L"/savedata/global0.xml", false},
+        {L"/test_data/a.png", false},
+        {L"/config/settings.xml", false},
+        {L"/", false},
+        {L"/imagesx/a.png", false},
+        {L"/sub/images/a.png", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));

@@ -61,8 +61,7 @@ protected:
         LoaderTestBase::TearDown();
     }
     static CTestResourceMgr& mgr() { return CTestResourceMgr::GetInstance(); }
-    static std::shared_ptr<TestResource> Get(const wchar_t* path,
-                                             StreamLifetime lifetime = StreamLifetime::temporary) {
+    static std::shared_ptr<TestResource> Get(const wchar_t* path, StreamLifetime lifetime = StreamLifetime::temporary) {
         return mgr().GetResource(NFilepath(path), lifetime);
     }
     // printPool's lines in byte order (the pool's own order is the hash map's).
@@ -150,8 +149,9 @@ TEST_F(ResourcePoolTest, ReleaseKeepsWhatIsHeldAndPersistentUnlessForced) {
     Get(L"Images/b.png", StreamLifetime::persistent);
     Get(L"Other/n.txt");
     mgr().ReleaseUnused(false);
-    EXPECT_EQ(PoolDump(), L"[ResourcePool::printPool] pool contents. name:'/images/a.png' use_count:2\n"
-                          L"[ResourcePool::printPool] pool contents. name:'/images/b.png' use_count:1\n");
+    EXPECT_EQ(PoolDump(),
+              L"[ResourcePool::printPool] pool contents. name:'/images/a.png' use_count:2\n"
+              L"[ResourcePool::printPool] pool contents. name:'/images/b.png' use_count:1\n");
     mgr().ReleaseUnused(true);
     EXPECT_EQ(PoolDump(), L"[ResourcePool::printPool] pool contents. name:'/images/a.png' use_count:2\n");
     EXPECT_EQ(held->text, "A");
@@ -174,8 +174,7 @@ TEST_F(ResourcePoolTest, FetchTriggersForCommands) {
     EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L"Images/a.png"), StreamLifetime::temporary),
               CommandResult::failed);
     Get(L"Images/a.png");
-    EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L"Images/a.png"), StreamLifetime::temporary),
-              std::nullopt);
+    EXPECT_EQ(mgr().TriggerFetchResource_IfNeeded(NFilepath(L"Images/a.png"), StreamLifetime::temporary), std::nullopt);
 }
 
 TEST_F(ResourcePoolTest, ABackgroundFetchPoolsTheResourceForTheRetriedLine) {

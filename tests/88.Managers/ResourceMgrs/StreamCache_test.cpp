@@ -87,9 +87,8 @@ TEST_F(StreamCacheTest, TheFirstStreamCachedForAPathWins) {
 TEST_F(StreamCacheTest, OverwriteLoadsAnewAndReportsFailureOnRequest) {
     const auto first = Get(L"/images/bg.png", StreamLifetime::persistent);
     project.Write("Data/Images/bg.png", "second");
-    const auto second =
-        loader.get_stream_overwriteIfExists(NFilepath(L"/images/bg.png"), StreamLifetime::temporary,
-                                            StreamDirectory::data, true);
+    const auto second = loader.get_stream_overwriteIfExists(NFilepath(L"/images/bg.png"), StreamLifetime::temporary,
+                                                            StreamDirectory::data, true);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->content(), "second");
     EXPECT_EQ(first->content(), "first") << "holders keep the old stream";
@@ -108,9 +107,9 @@ TEST_F(StreamCacheTest, EmptyPathOrMissingFileGivesNothing) {
     EXPECT_EQ(Get(L""), nullptr);
     EXPECT_EQ(Get(L"/"), nullptr);
     EXPECT_EQ(Get(L"/images/none.png"), nullptr);
-    EXPECT_EQ(loader.get_stream_overwriteIfExists(NFilepath(L""), StreamLifetime::temporary, StreamDirectory::data,
-                                                  true),
-              nullptr);
+    EXPECT_EQ(
+        loader.get_stream_overwriteIfExists(NFilepath(L""), StreamLifetime::temporary, StreamDirectory::data, true),
+        nullptr);
     EXPECT_EQ(Logged(), L"") << "the caller reports";
 }
 

@@ -132,8 +132,8 @@ TEST_F(StreamFetchTest, PathCachedMeanwhileIsNotReadAgainNorReplaced) {
     CloseGate();
     bool ran = false;
     EXPECT_EQ(Trigger(L"/images/a.png", [&] { ran = true; }), FetchResult::pending);
-    const auto cached = loader.get_stream(NFilepath(L"/images/a.png"), StreamLifetime::temporary,
-                                          StreamDirectory::data);
+    const auto cached =
+        loader.get_stream(NFilepath(L"/images/a.png"), StreamLifetime::temporary, StreamDirectory::data);
     ASSERT_TRUE(cached);
     Open();
     ASSERT_TRUE(WaitIdle());
@@ -164,8 +164,7 @@ TEST_F(StreamFetchTest, CallbacksMayReleaseUnusedStreams) {
     auto release = [this] { loader.ReleaseUnusedStreams(false); };
     EXPECT_EQ(Trigger(L"/images/a.png", release), FetchResult::pending);
     ASSERT_TRUE(WaitIdle());
-    const auto held = loader.get_stream(NFilepath(L"/images/b.png"), StreamLifetime::temporary,
-                                        StreamDirectory::data);
+    const auto held = loader.get_stream(NFilepath(L"/images/b.png"), StreamLifetime::temporary, StreamDirectory::data);
     EXPECT_EQ(Trigger(L"/images/b.png", release), FetchResult::ready);
     CoreHelper::CoreVars().gameplaymode = false;
     EXPECT_EQ(Trigger(L"/images/gate.png", release), FetchResult::ready);

@@ -109,8 +109,8 @@ TEST_F(StreamLoadMgrTest, TheFolderThatCannotBeMadeIsNamed) {
     ASSERT_EQ(::symlink("/nonexistent-tdl/none", project.Path("SaveData", Where::write).c_str()), 0);
     CStreamLoadMgr loader(1);
     EXPECT_FALSE(InitOn(loader));
-    EXPECT_TRUE(Contains(Logged(), L"CStreamLoadMgr init. could not make folder: " + project.WriteDirectory() +
-                                       L"SaveData/\n"));
+    EXPECT_TRUE(Contains(Logged(),
+                         L"CStreamLoadMgr init. could not make folder: " + project.WriteDirectory() + L"SaveData/\n"));
     EXPECT_FALSE(project.Exists("Screenshots", Where::write)) << "later folders are not tried";
 }
 
@@ -156,9 +156,8 @@ TEST_F(StreamLoadMgrTest, WritesAndRemovalsUseTheSpellingOnDisk) {
     EXPECT_TRUE(loader.WriteFile(NFilepath(L"/savedata/Slot1.xml"), StreamDirectory::write, "slot"));
     EXPECT_FALSE(loader.WriteFile(NFilepath(L"/nofolder/a.txt"), StreamDirectory::write, "x")) << "no folder is made";
     EXPECT_FALSE(loader.WriteFile(NFilepath(L"/../escape.txt"), StreamDirectory::write, "x"));
-    EXPECT_EQ(project.List(Where::write),
-              (std::vector<std::string>{"Config/", "Config/settings.xml", "SaveData/", "SaveData/slot1.xml",
-                                        "Screenshots/"}));
+    EXPECT_EQ(project.List(Where::write), (std::vector<std::string>{"Config/", "Config/settings.xml", "SaveData/",
+                                                                    "SaveData/slot1.xml", "Screenshots/"}));
     EXPECT_EQ(project.Read("Config/settings.xml", Where::write), "new");
 
     struct Case {
@@ -178,7 +177,8 @@ TEST_F(StreamLoadMgrTest, WritesAndRemovalsUseTheSpellingOnDisk) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(loader.RemoveFile(NFilepath(c.path), StreamDirectory::write), c.removed);
     }
-    EXPECT_EQ(project.List(Where::write), (std::vector<std::string>{"SaveData/", "SaveData/slot1.xml", "Screenshots/"}));
+    EXPECT_EQ(project.List(Where::write),
+              (std::vector<std::string>{"SaveData/", "SaveData/slot1.xml", "Screenshots/"}));
     EXPECT_TRUE(project.Exists("", Where::project));
 }
 
@@ -200,8 +200,9 @@ TEST_F(StreamLoadMgrTest, UnknownDirectoryKindIsAFailedCheck) {
     EXPECT_EQ(loader.get_filepath_prefix(static_cast<StreamDirectory>(7)), L"");
     const std::wstring logged = Logged();
     EXPECT_TRUE(Contains(logged, L"FAILED CHECK: false \n\nFILE: ")) << NHelper::wideToUtf8(logged);
-    EXPECT_TRUE(Contains(logged, L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 117 \n"
-                                 L"FUNCTION:get_filepath_prefix\n"));
+    EXPECT_TRUE(Contains(logged,
+                         L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 117 \n"
+                         L"FUNCTION:get_filepath_prefix\n"));
 }
 
 TEST_F(StreamLoadMgrTest, DirectoriesTheLoaderFindsItself) {

@@ -35,7 +35,8 @@ TEST_F(StreamLookupTest, PatchFoldersTakePrecedenceOverData) {
         std::string loaded;
     } const cases[] = {
         {"TopPatchFirst",
-         {{"Patch/Images/BG.png", "top patch"}, {"Data/patch/images/bg.PNG", "data patch"},
+         {{"Patch/Images/BG.png", "top patch"},
+          {"Data/patch/images/bg.PNG", "data patch"},
           {"Data/Images/Bg.png", "data"}},
          "top patch"},
         {"DataPatchNext", {{"Data/Patch/Images/bg.png", "data patch"}, {"Data/Images/bg.png", "data"}}, "data patch"},
@@ -193,11 +194,9 @@ TEST_F(DataIndexTest, BrokenIndexIsReportedAtEveryLookup) {
     } const cases[] = {
         {"MainIndexMissing", [] {}, L"file: 'Data/_/0.mcdat' does not exist\n"},
         {"MainIndexEmpty", [this] { project.Write("Data/_/0.mcdat", ""); }, L"file: 'Data/_/0.mcdat' does not exist\n"},
-        {"MainIndexNotScrambled",
-         [this] { project.Write("Data/_/0.mcdat", R"({"images/bg.png": "Data/_/A1B2"})"); },
+        {"MainIndexNotScrambled", [this] { project.Write("Data/_/0.mcdat", R"({"images/bg.png": "Data/_/A1B2"})"); },
          L"data parse failed. file: 'Data/_/0.mcdat'. error: '[json.exception.parse_error."},
-        {"MainIndexWithComment",
-         [this] { WriteIndex("Data/_/0.mcdat", "// note\n{}"); },
+        {"MainIndexWithComment", [this] { WriteIndex("Data/_/0.mcdat", "// note\n{}"); },
          L"data parse failed. file: 'Data/_/0.mcdat'. error: '[json.exception.parse_error."},
         // An index without members is loaded again at every lookup, which finds Patch/
         // without its index each time.

@@ -23,8 +23,8 @@ TEST(TextureFetchTest, CommandsWaitForTheBackgroundDecodeThenGoOn) {
     CTextureMgr::Create();
     std::vector<std::optional<CommandResult>> results;
     runner.AddCommand(L"probe", [&](const ParseInfo& info) {
-        const auto result = CTextureMgr::GetInstance().TriggerFetchResource_IfNeeded(info.tokens.at(1),
-                                                                                     StreamLifetime::temporary);
+        const auto result =
+            CTextureMgr::GetInstance().TriggerFetchResource_IfNeeded(info.tokens.at(1), StreamLifetime::temporary);
         results.push_back(result);
         return result.value_or(CommandResult::success);
     });

@@ -162,10 +162,8 @@ TEST_F(TextureGlTest, OverlayComposesImagesOnTheFirstOnesCanvas) {
         int x, y;
         std::array<int, 4> expected;
     } cases[] = {
-        {"OpaqueAOnly", 4, 12, {255, 0, 0, 255}},
-        {"TransparentAStaysTransparent", 13, 4, {255, 0, 0, 0}},
-        {"BOverOpaqueA", 10, 10, {127, 0, 128, 255}},
-        {"BOverTransparentA", 13, 13, {127, 0, 128, 128}},
+        {"OpaqueAOnly", 4, 12, {255, 0, 0, 255}},          {"TransparentAStaysTransparent", 13, 4, {255, 0, 0, 0}},
+        {"BOverOpaqueA", 10, 10, {127, 0, 128, 255}},      {"BOverTransparentA", 13, 13, {127, 0, 128, 128}},
         {"BottomRightCorner", 15, 15, {127, 0, 128, 128}},
     };
     for (const auto& c : cases) {
@@ -196,7 +194,8 @@ TEST_F(TextureGlTest, GlNamesOfATextureDroppedOnAWorkerDieOnTheCoreThread) {
 TEST_F(TextureGlTest, CubeMapIsBuiltOnceAndAgainWhenTheQualityFlips) {
     const char* names[] = {"ny", "py", "pz", "nz", "nx", "px"};
     for (const char* name : names) {
-        project.Write(std::string("Data/Images/") + name + ".png", test::Png8(2, 2, 3, std::vector<std::uint8_t>(12, 9)));
+        project.Write(std::string("Data/Images/") + name + ".png",
+                      test::Png8(2, 2, 3, std::vector<std::uint8_t>(12, 9)));
     }
     TextureCube cube;
     ASSERT_TRUE(cube.loadFromFilepaths(L"ny.png", L"py.png", L"pz.png", L"nz.png", L"nx.png", L"px.png"));

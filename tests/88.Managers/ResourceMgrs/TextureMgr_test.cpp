@@ -170,11 +170,14 @@ TEST_F(CustomTextureTest, RectangleSizesThatCannotBeMadeAreRefused) {
     } cases[] = {
         {"WidthNotANumber", {L"textureCreateRect", L"r", L"w", L"2", L"#FF0000"}, L""},
         {"NoColour", {L"textureCreateRect", L"r", L"4", L"2"}, L""},
-        {"ZeroWidth", {L"textureCreateRect", L"r", L"0", L"2", L"#FF0000"},
+        {"ZeroWidth",
+         {L"textureCreateRect", L"r", L"0", L"2", L"#FF0000"},
          L"cannot create custom texture: 'r'. texture size 0x2 is not positive\n"},
-        {"NegativeHeight", {L"textureCreateRect", L"r", L"4", L"-2", L"#FF0000"},
+        {"NegativeHeight",
+         {L"textureCreateRect", L"r", L"4", L"-2", L"#FF0000"},
          L"cannot create custom texture: 'r'. texture size 4x-2 is not positive\n"},
-        {"Huge", {L"textureCreateRect", L"r", L"100000", L"100000", L"#FF0000"},
+        {"Huge",
+         {L"textureCreateRect", L"r", L"100000", L"100000", L"#FF0000"},
          L"cannot create custom texture: 'r'. texture size 100000x100000 "},
     };
     for (const auto& c : cases) {

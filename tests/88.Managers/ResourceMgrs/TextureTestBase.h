@@ -56,8 +56,9 @@ protected:
     // blue its row, alpha 255.
     static std::vector<std::uint8_t> Rgba4x2() {
         std::vector<std::uint8_t> samples;
-        for (int i = 0; i < 8; ++i) samples.insert(samples.end(), {static_cast<std::uint8_t>(10 * i), 200,
-                                                                   static_cast<std::uint8_t>(i / 4), 255});
+        for (int i = 0; i < 8; ++i)
+            samples.insert(samples.end(),
+                           {static_cast<std::uint8_t>(10 * i), 200, static_cast<std::uint8_t>(i / 4), 255});
         return samples;
     }
 

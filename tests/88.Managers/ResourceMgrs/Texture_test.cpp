@@ -130,7 +130,8 @@ TEST_F(TextureTest, UnwritableImagesFailWithOneMessageAndNoFile) {
         const wchar_t* path;
         const wchar_t* message;
     } cases[] = {
-        {"SixteenBits", *wide, L"Screenshots/wide.png", L"Texture::saveAsPng failed. filepath: 'Screenshots/wide.png'\n"},
+        {"SixteenBits", *wide, L"Screenshots/wide.png",
+         L"Texture::saveAsPng failed. filepath: 'Screenshots/wide.png'\n"},
         {"MissingFolder", released, L"Nowhere/x.png", L"Texture::saveAsPng failed. filepath: 'Nowhere/x.png'\n"},
     };
     for (const auto& c : cases) {

@@ -128,7 +128,8 @@ TEST_F(TimeMgrTest, UpdateDeltaIsBoundedAndOptionallyCapped) {
         const char* warning;
     } const cases[] = {
         {"Measured", false, 16.6667, 16.666, ""},
-        {"AboveTheBound", false, 5000, 1500, "CTimeMgr::AddUpdateFrame delta_ms_actual (5000) >= _delta_update_ms_max\n"},
+        {"AboveTheBound", false, 5000, 1500,
+         "CTimeMgr::AddUpdateFrame delta_ms_actual (5000) >= _delta_update_ms_max\n"},
         {"CappedToTheFixedInterval", true, 50, 20,
          "CTimeMgr::AddUpdateFrame _delta_update_ms (50) >= _fixed_update_lapse_ai_ms. capping.\n"},
         {"NotCappedWithinTheFixedInterval", true, 20, 20, ""},
@@ -156,10 +157,8 @@ TEST_F(TimeMgrTest, FixedUpdateFrameKeepsItsPhase) {
         double fixedDelta;  // GetFixedUpdateDeltaMs
         bool result;
     } const cases[] = {
-        {"LateByMoreThanAMs", 0, 27.9, 7 * kMs, 20, true},
-        {"Early", 0, 15, 0, 20, true},
-        {"MeasuredMethodDoesNotShift", 1, 27.9, 0, 27.9, true},
-        {"AboveTheBound", 0, 2000, 0, 20, false},
+        {"LateByMoreThanAMs", 0, 27.9, 7 * kMs, 20, true},      {"Early", 0, 15, 0, 20, true},
+        {"MeasuredMethodDoesNotShift", 1, 27.9, 0, 27.9, true}, {"AboveTheBound", 0, 2000, 0, 20, false},
         {"AboveTheBoundMeasured", 1, 2000, 0, 1500, false},
     };
     EngineRates();
@@ -172,9 +171,9 @@ TEST_F(TimeMgrTest, FixedUpdateFrameKeepsItsPhase) {
         EXPECT_EQ(mgr().GetFixedUpdateTime(), testClock.NowNs() - c.markBeforeNowNs);
         EXPECT_DOUBLE_EQ(mgr().GetFixedUpdateDeltaMs(), c.fixedDelta);
     }
-    EXPECT_NE(capture.WarningChannel().find(
-                  "CTimeMgr::AddFixedUpdateFrame delta_ms_actual (2000) >= _delta_update_ms_max\n"),
-              std::string::npos);
+    EXPECT_NE(
+        capture.WarningChannel().find("CTimeMgr::AddFixedUpdateFrame delta_ms_actual (2000) >= _delta_update_ms_max\n"),
+        std::string::npos);
 }
 
 TEST_F(TimeMgrTest, AdvanceFixedUpdateTimeNeverPassesNow) {

@@ -9,10 +9,9 @@ namespace {
 
 using M = TweenMethod;
 
-constexpr M kCurves[] = {M::InQuad,      M::OutQuad,    M::InOutQuad,    M::InExpo,   M::OutExpo,
-                         M::InOutExpo,   M::InCirc,     M::OutCirc,      M::InOutCirc, M::InBack,
-                         M::OutBack,     M::InOutBack,  M::InElastic,    M::OutElastic, M::InOutElastic,
-                         M::InBounce,    M::OutBounce,  M::InOutBounce};
+constexpr M kCurves[] = {M::InQuad,    M::OutQuad,    M::InOutQuad,    M::InExpo,   M::OutExpo,   M::InOutExpo,
+                         M::InCirc,    M::OutCirc,    M::InOutCirc,    M::InBack,   M::OutBack,   M::InOutBack,
+                         M::InElastic, M::OutElastic, M::InOutElastic, M::InBounce, M::OutBounce, M::InOutBounce};
 
 bool Overshoots(M m) { return m >= M::InBack && m <= M::InOutElastic; }
 

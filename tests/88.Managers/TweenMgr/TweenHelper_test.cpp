@@ -23,18 +23,28 @@ TEST_F(TweenHelperTest, GetDuration) {
     };
     const Case cases[] = {
         {"Milliseconds", {L"move", L"a", L"1000"}, TweenInfo::Duration{DT::total_time_ms, 1000, false}, {}},
-        {"FractionOfAMillisecondIsCutOff", {L"move", L"a", L"1.5"}, TweenInfo::Duration{DT::total_time_ms, 1, false},
+        {"FractionOfAMillisecondIsCutOff",
+         {L"move", L"a", L"1.5"},
+         TweenInfo::Duration{DT::total_time_ms, 1, false},
          {}},
-        {"NegativeIsZero", {L"move", L"a", L"-5"}, TweenInfo::Duration{DT::total_time_ms, 0, false},
+        {"NegativeIsZero",
+         {L"move", L"a", L"-5"},
+         TweenInfo::Duration{DT::total_time_ms, 0, false},
          {L"duration: -5 < 0"}},
         {"UnitsPerSecond", {L"move", L"a", L"250ups"}, TweenInfo::Duration{DT::unit_per_sec, 250, false}, {}},
-        {"UnitsPerSecondKeepTheFraction", {L"move", L"a", L"2.5ups"},
-         TweenInfo::Duration{DT::unit_per_sec, 2.5, false}, {}},
-        {"NegativeSpeedIsZero", {L"move", L"a", L"-2.5ups"}, TweenInfo::Duration{DT::unit_per_sec, 0, false},
+        {"UnitsPerSecondKeepTheFraction",
+         {L"move", L"a", L"2.5ups"},
+         TweenInfo::Duration{DT::unit_per_sec, 2.5, false},
+         {}},
+        {"NegativeSpeedIsZero",
+         {L"move", L"a", L"-2.5ups"},
+         TweenInfo::Duration{DT::unit_per_sec, 0, false},
          {L"duration: -2.5 < 0"}},
         {"TextAfterUpsIsIgnored", {L"move", L"a", L"3upsx"}, TweenInfo::Duration{DT::unit_per_sec, 3, false}, {}},
-        {"OneFrameOnlyAsLastToken", {L"move", L"a", L"100", L"oneFrameOnly"},
-         TweenInfo::Duration{DT::total_time_ms, 100, true}, {}},
+        {"OneFrameOnlyAsLastToken",
+         {L"move", L"a", L"100", L"oneFrameOnly"},
+         TweenInfo::Duration{DT::total_time_ms, 100, true},
+         {}},
         {"Word", {L"move", L"a", L"slow"}, std::nullopt, {}},
         {"NoNumberBeforeUps", {L"move", L"a", L"xups"}, std::nullopt, {}},
         {"PastTheLastToken", {L"move", L"a"}, std::nullopt, {}},
@@ -53,9 +63,9 @@ TEST_F(TweenHelperTest, EasingMethodTokens) {
     };
     const Case cases[] = {
         {L"a3", true, TweenMethod::OutQuad},  {L"a19", true, TweenMethod::InOutBounce},
-        {L"a258", true, TweenMethod::InQuad},   // the low byte of 258
-        {L"a", false, TweenMethod::Linear},     {L"ax", false, TweenMethod::Linear},
-        {L"b3", false, TweenMethod::Linear},    {L"A3", false, TweenMethod::Linear},
+        {L"a258", true, TweenMethod::InQuad},  // the low byte of 258
+        {L"a", false, TweenMethod::Linear},   {L"ax", false, TweenMethod::Linear},
+        {L"b3", false, TweenMethod::Linear},  {L"A3", false, TweenMethod::Linear},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TweenHelper::strToTweenMethod(c.token), std::make_pair(c.found, c.method)) << c.token;

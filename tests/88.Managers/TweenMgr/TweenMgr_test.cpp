@@ -19,9 +19,10 @@ using DT = TweenInfo::DurationType;
 class TweenMgrTest : public TweenTestBase {
 protected:
     static std::wstring Fin(const TweenInfo& tween, const std::wstring& name, double wanted, double real) {
-        return fmt::format(L"[CTweenMgr::execTween] fin. name:{}, wanted-duration:{}ms, real-duration:{}ms, "
-                           L"triggerLine:{} (tweenType:{})",
-                           name, wanted, real, tween.trigger_line, static_cast<int>(tween.tweenType));
+        return fmt::format(
+            L"[CTweenMgr::execTween] fin. name:{}, wanted-duration:{}ms, real-duration:{}ms, "
+            L"triggerLine:{} (tweenType:{})",
+            name, wanted, real, tween.trigger_line, static_cast<int>(tween.tweenType));
     }
     static testing::Matcher<std::string> Check(const std::string& condition) {
         return HasSubstr("FAILED CHECK: " + condition + " ");
@@ -139,8 +140,7 @@ TEST_F(TweenMgrTest, Interpolate) {
         {"LinearHalfWay", TweenType::VarChange, TweenMethod::Linear, 500, 0, 0, 100, 1000, 50},
         {"LinearKeepsAValuePushedFurther", TweenType::MoveX, TweenMethod::Linear, 500, 80, 0, 100, 1000, 80},
         {"LinearNeverPassesTheDestination", TweenType::MoveX, TweenMethod::Linear, 500, 150, 0, 100, 1000, 100},
-        {"LinearDownwardsKeepsAValuePushedFurther", TweenType::MoveX, TweenMethod::Linear, 500, 20, 100, 0, 1000,
-         20},
+        {"LinearDownwardsKeepsAValuePushedFurther", TweenType::MoveX, TweenMethod::Linear, 500, 20, 100, 0, 1000, 20},
         {"RotationIsNotClamped", TweenType::RotateZ, TweenMethod::Linear, 500, 80, 0, 100, 1000, 50},
         {"LinearNoClampIsNotClamped", TweenType::MoveX, TweenMethod::LinearNoClamp, 500, 80, 0, 100, 1000, 50},
         {"OutBackOvershoots", TweenType::MoveX, TweenMethod::OutBack, 580, 0, 0, 100, 1000, 110.0},
@@ -172,8 +172,13 @@ TEST_F(TweenMgrTest, DurationOfARecord) {
         {"Milliseconds", TweenMethod::InQuad, {DT::total_time_ms, 700, false}, {0}, {1}, 700, {}},
         {"MillisecondsWithoutEnd", TweenMethod::Linear, {DT::total_time_ms_no_end, 700, false}, {0}, {1}, 700, {}},
         {"UnitsPerSecond", TweenMethod::Linear, {DT::unit_per_sec, 200, false}, {0}, {100}, 500, {}},
-        {"UnitsPerSecondOverEveryChannel", TweenMethod::Linear, {DT::unit_per_sec, 7, false}, {1, 1, 1}, {3, 4, 7},
-         1000, {}},
+        {"UnitsPerSecondOverEveryChannel",
+         TweenMethod::Linear,
+         {DT::unit_per_sec, 7, false},
+         {1, 1, 1},
+         {3, 4, 7},
+         1000,
+         {}},
         {"UnitsPerSecondOnlyLinear", TweenMethod::InQuad, {DT::unit_per_sec, 200, false}, {0}, {100}, 0, {upsError}},
         {"NoSpeedArrivesAtOnce", TweenMethod::Linear, {DT::unit_per_sec, 0, false}, {0}, {100}, 0, {}},
         {"NegativeTime", TweenMethod::Linear, {DT::total_time_ms, -5, false}, {0}, {1}, 0, {}},
@@ -226,8 +231,8 @@ TEST_F(TweenMgrTest, TweensTheManagerCannotRun) {
     const std::string pushCheck =
         "std::holds_alternative<tstring>(tween.target) && !std::get<tstring>(tween.target).empty()";
     EXPECT_THAT(runner->FailedChecks(),
-                ElementsAre(Check(pushCheck), Check(pushCheck), Check("std::holds_alternative<NObj*>(tweenInfo.target)"),
-                            Check("initVals.size() == 1")));
+                ElementsAre(Check(pushCheck), Check(pushCheck),
+                            Check("std::holds_alternative<NObj*>(tweenInfo.target)"), Check("initVals.size() == 1")));
     const std::vector<std::wstring> messages = Messages();
     EXPECT_THAT(messages, testing::Contains(L"var: 's' type is not a number"));
     EXPECT_THAT(messages, testing::Contains(L"var: 'missing' does not exist"));
@@ -281,8 +286,8 @@ std::string Xml(const pugi::xml_node& node) {
 }
 
 TEST_F(TweenMgrTest, TheSavedRecord) {
-    TweenInfo tween(L"hp", TweenType::VarChange, TweenMethod::OutBack, {DT::total_time_ms, 1000, false}, {100},
-                    {0.1f}, false);
+    TweenInfo tween(L"hp", TweenType::VarChange, TweenMethod::OutBack, {DT::total_time_ms, 1000, false}, {100}, {0.1f},
+                    false);
     tween.source_script_custom_id = L"main.txt";
     tween.source_script_id = 3;
     tween.passed_ms = 16.5;
@@ -346,8 +351,8 @@ TEST_F(TweenOutsidePlayTest, TweensLandOnTheirEndAndEndlessOnesAreDropped) {
     SetUser(L"y", Float(0));
     Tweens().pushExternalTween(VarTween(L"x", 0, 100, 1000));
     EXPECT_EQ(Number(L"x"), 100);
-    Tweens().pushExternalTween(TweenInfo(L"y", TweenType::VarChange, TweenMethod::Linear, {DT::no_end, 0, false},
-                                         {0}, {100}, false));
+    Tweens().pushExternalTween(
+        TweenInfo(L"y", TweenType::VarChange, TweenMethod::Linear, {DT::no_end, 0, false}, {0}, {100}, false));
     EXPECT_EQ(Number(L"y"), 0);
     EXPECT_EQ(Tweens().GetExternalTweens().size(), 1u);
     Tweens().Update(16);

@@ -106,8 +106,8 @@ TEST(SystemEventDispatch, RaisedLineRunsLaterOnTheBaseParserWithTheEventAsItsSou
     std::vector<std::wstring> seen;
     runner.AddCommand(L"seen", [&seen](const ParseInfo& info) {
         seen.push_back(fmt::format(L"{} | parse type {} | parser {} | event running {}",
-                                   ParseHandler::GetCurParseLineInfo(), static_cast<int>(info.parse_type), info.source_parser_unique_id,
-                                   CParserMgr::GetInstance().GetEventRunning()));
+                                   ParseHandler::GetCurParseLineInfo(), static_cast<int>(info.parse_type),
+                                   info.source_parser_unique_id, CParserMgr::GetInstance().GetEventRunning()));
         return CommandResult::success;
     });
     ASSERT_TRUE(runner.Start(L"main.txt"));

@@ -19,19 +19,20 @@ using testing::Contains;
 using testing::Not;
 
 constexpr const char* kEleven[] = {
-    "vn_sysMasterVolume", "vn_sysBgmVolume", "vn_sysSfxVolume", "vn_sysVoiceVolume",
+    "vn_sysMasterVolume",   "vn_sysBgmVolume",   "vn_sysSfxVolume",   "vn_sysVoiceVolume",
     "vn_sysMasterVolumeOn", "vn_sysBgmVolumeOn", "vn_sysSfxVolumeOn", "vn_sysVoiceVolumeOn",
-    "vn_sysTextSpeed", "vn_sysAutoSpeed", "vn_sysAutoWait",
+    "vn_sysTextSpeed",      "vn_sysAutoSpeed",   "vn_sysAutoWait",
 };
 
 std::string NumberVar(const char* name, int number) {
-    return fmt::format(R"(<vnvar name="{}" range="4"><value type="4" literal="{}" number="{}"/></vnvar>)", name,
-                       number, number);
+    return fmt::format(R"(<vnvar name="{}" range="4"><value type="4" literal="{}" number="{}"/></vnvar>)", name, number,
+                       number);
 }
 
 class ProjectSettings : public testing::Test {
 protected:
-    void Start(const std::string& settingsExtra, const std::string& gameSettings, RunMode runMode = RunMode::application) {
+    void Start(const std::string& settingsExtra, const std::string& gameSettings,
+               RunMode runMode = RunMode::application) {
         test::EngineRun::WriteGame(project, "main.txt", "waitClick\n", settingsExtra, gameSettings);
         engine.emplace(project, runMode);
         started = engine->Init();
@@ -79,7 +80,8 @@ TEST_F(ProjectSettings, AFirstStartWritesEveryKeyAndTheSystemVariablesBack) {
     for (const char* name : kEleven) {
         EXPECT_TRUE(game.find_child_by_attribute("vnvar", "name", name)) << name;
     }
-    for (const char* name : {"vn_sysTextReadVersion", "vn_sysTextAutoOn", "vn_sysTextSkipOn", "vn_sysTextNormalForce"}) {
+    for (const char* name :
+         {"vn_sysTextReadVersion", "vn_sysTextAutoOn", "vn_sysTextSkipOn", "vn_sysTextNormalForce"}) {
         EXPECT_TRUE(game.find_child_by_attribute("vnvar", "name", name)) << name;
     }
     EXPECT_FALSE(game.find_child_by_attribute("vnvar", "name", "vn_system_name")) << "not a SYSTEM variable";
@@ -101,11 +103,13 @@ TEST_F(ProjectSettings, SettingsVariablesOfTheWrongTypeAllTakeTheirDefaults) {
     Start("", R"(<vnvar name="vn_sysMasterVolume" range="4"><value type="6" literal="loud" number="0"/></vnvar>)" +
                   NumberVar("vn_sysAutoWait", 100));
     ASSERT_TRUE(started);
-    EXPECT_THAT(engine->Log(),
-                Contains(L"vnvars in settings.xml have incorrect types. likely due to update. resetting to default values"));
+    EXPECT_THAT(
+        engine->Log(),
+        Contains(L"vnvars in settings.xml have incorrect types. likely due to update. resetting to default values"));
     EXPECT_EQ(Var(L"vn_sysMasterVolume").GetNumber(), 100);
     EXPECT_EQ(Var(L"vn_sysAutoWait").GetNumber(), 4500) << "every variable, not only the wrong one";
-    const pugi::xml_node wait = Written().child("GameSettings").find_child_by_attribute("vnvar", "name", "vn_sysAutoWait");
+    const pugi::xml_node wait =
+        Written().child("GameSettings").find_child_by_attribute("vnvar", "name", "vn_sysAutoWait");
     EXPECT_STREQ(wait.child("value").attribute("number").value(), "4500");
 }
 

@@ -167,7 +167,8 @@ TEST(Token, CloneOfContainersIsDeep) {
 TEST_F(TokenLogTest, WrongKindAccessorsFailTheirChecksAndAnswerZero) {
     EXPECT_EQ(Token(std::wstring(L"x")).GetNumber(), 0.0);
     const std::wstring number = Logged();
-    EXPECT_NE(number.find(L"FAILED CHECK: (type == TokenType::INTEGER || type == TokenType::FLOAT) \n"), std::wstring::npos);
+    EXPECT_NE(number.find(L"FAILED CHECK: (type == TokenType::INTEGER || type == TokenType::FLOAT) \n"),
+              std::wstring::npos);
     EXPECT_NE(number.find(L"FUNCTION:GetNumber\nINFO: type: STRING\n"), std::wstring::npos);
     EXPECT_EQ(Token(1.5).GetInteger(), 0);
     const std::wstring logged = Logged();

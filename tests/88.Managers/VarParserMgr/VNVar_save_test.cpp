@@ -109,7 +109,8 @@ TEST_F(VNVarSaveTest, NestedContainersRoundTrip) {
     VNVar empty;
     empty.value = std::make_shared<Calc::ListToken>();
     const std::string xml = Save(empty, L"e");
-    EXPECT_NE(xml.find(R"(<value type="9" literal="LIST" number="0"><list_content/></value>)"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(R"(<value type="9" literal="LIST" number="0"><list_content/></value>)"), std::string::npos)
+        << xml;
     EXPECT_TRUE(Load(xml) == empty);
     EXPECT_EQ(Logged(), L"");
 }
@@ -127,11 +128,14 @@ TEST_F(VNVarSaveTest, UnreadableElementsGiveTheDefaultVariable) {
         {"ListElementMisnamed",
          R"(<vnvar range="2"><value type="9"><list_content><value type="4"/><other/></list_content></value></vnvar>)",
          L"FAILED CHECK: value \n"},
-        {"PairMisnamed", R"(<vnvar range="2"><value type="10"><hashmap_content><p name="a"><value type="4"/></p></hashmap_content></value></vnvar>)",
+        {"PairMisnamed",
+         R"(<vnvar range="2"><value type="10"><hashmap_content><p name="a"><value type="4"/></p></hashmap_content></value></vnvar>)",
          L"FAILED CHECK: tstring(value_node.name()) == L\"pair\" \n"},
-        {"PairWithoutName", R"(<vnvar range="2"><value type="10"><hashmap_content><pair><value type="4"/></pair></hashmap_content></value></vnvar>)",
+        {"PairWithoutName",
+         R"(<vnvar range="2"><value type="10"><hashmap_content><pair><value type="4"/></pair></hashmap_content></value></vnvar>)",
          L"FAILED CHECK: value_node.attribute(L\"name\") \n"},
-        {"PairWithoutValue", R"(<vnvar range="2"><value type="10"><hashmap_content><pair name="a"/></hashmap_content></value></vnvar>)",
+        {"PairWithoutValue",
+         R"(<vnvar range="2"><value type="10"><hashmap_content><pair name="a"/></hashmap_content></value></vnvar>)",
          L"FAILED CHECK: value_node.child(L\"value\") \n"},
     };
     for (const Case& c : cases) {
@@ -151,9 +155,9 @@ TEST_F(VNVarSaveTest, ReadingKeepsWhatTheElementSays) {
     const VNVar bare = Load(R"(<vnvar><value/></vnvar>)");
     EXPECT_EQ(bare.range, VNVarRange::TEMP_LOCAL);
     EXPECT_EQ(test::Show(*bare.value), L"UNDEFINED");
-    const VNVar dup = Load(
-        R"(<vnvar range="3"><value type="10"><hashmap_content><pair name="k"><value type="4" number="1"/></pair>)"
-        R"(<pair name="k"><value type="4" number="2"/></pair></hashmap_content></value></vnvar>)");
+    const VNVar dup =
+        Load(R"(<vnvar range="3"><value type="10"><hashmap_content><pair name="k"><value type="4" number="1"/></pair>)"
+             R"(<pair name="k"><value type="4" number="2"/></pair></hashmap_content></value></vnvar>)");
     const auto& map = dynamic_cast<const Calc::HashMapToken&>(*dup.value);
     ASSERT_EQ(map.entries.size(), 1u);
     EXPECT_EQ(map.entries.at(L"k")->number, 1.0);

@@ -84,7 +84,8 @@ TEST_F(VNVarTest, SettersReplaceOnlyAValueOfTheSameKind) {
         {"NumberOverString", VNVar(std::wstring(L"a"), VNVarRange::DATA), 1, false, L"STRING \"a\"",
          L"FAILED CHECK: value && value->IsNumber() \n"},
         {"BoolOverNumber", VNVar(1.0f, VNVarRange::DATA), 0, false, L"INTEGER 1",
-         L"FAILED CHECK: value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE) \n"},
+         L"FAILED CHECK: value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE) "
+         L"\n"},
         {"StringOverBool", VNVar(true, VNVarRange::DATA), 2, false, L"BTRUE true",
          L"FAILED CHECK: value && value->type == Calc::TokenType::STRING \n"},
     };
@@ -138,11 +139,11 @@ TEST(VNVarName, ValidNames) {
         const wchar_t* text;
         bool valid;
     } const cases[] = {
-        {"Empty", L"", false},        {"LeadingDigit", L"1a", false}, {"Point", L"a.b", false},
-        {"Slash", L"a/b", false},     {"Star", L"a*b", false},        {"Ampersand", L"a&b", false},
-        {"Blank", L"a b", false},     {"Tab", L"a\tb", false},        {"True", L"true", false},
-        {"False", L"false", false},   {"Letters", L"a1", true},       {"Plus", L"x+y", true},
-        {"Brackets", L"a[0]", true},  {"CapitalTrue", L"True", true}, {"NonAscii", L"\u5909\u6570", true},
+        {"Empty", L"", false},       {"LeadingDigit", L"1a", false}, {"Point", L"a.b", false},
+        {"Slash", L"a/b", false},    {"Star", L"a*b", false},        {"Ampersand", L"a&b", false},
+        {"Blank", L"a b", false},    {"Tab", L"a\tb", false},        {"True", L"true", false},
+        {"False", L"false", false},  {"Letters", L"a1", true},       {"Plus", L"x+y", true},
+        {"Brackets", L"a[0]", true}, {"CapitalTrue", L"True", true}, {"NonAscii", L"\u5909\u6570", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

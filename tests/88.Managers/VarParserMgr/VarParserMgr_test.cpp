@@ -98,7 +98,8 @@ TEST_F(VarParserMgrTest, ArgumentForms) {
         {"Bool", L"{{n}} == 5", L"true"},
         {"Blank", L"", L""},
         {"List", L"tdDevTestFunction(tdDevTestFunction())", L"3.000000"},
-        {"Failed", L"1 +", L"invalid", L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
+        {"Failed", L"1 +", L"invalid",
+         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
     };
     Run(strings, std::size(strings), [](const std::wstring& t) { return mgr().EvalToString(t); });
 

@@ -40,7 +40,8 @@ TEST_F(TokeniserTest, OperatorsTakeTheLongestMatchOfTwoCharacters) {
         {"Logic", L"&&&|||", L"other &&@33 | other &@31 | other ||@32 | other |@30"},
         {"PowerAndTimes", L"***", L"other **@29 | other *@15"},
         {"PlusNeverCombines", L"+=", L"other +@12 | other =@11"},
-        {"Singles", L"%,-/()[]", L"other %@17 | other ,@38 | other -@13 | other /@16 | other (@39 | other )@40 | other [@43 | other ]@44"},
+        {"Singles", L"%,-/()[]",
+         L"other %@17 | other ,@38 | other -@13 | other /@16 | other (@39 | other )@40 | other [@43 | other ]@44"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +83,8 @@ TEST_F(TokeniserTest, IdentifiersKeywordsAndStrings) {
         const wchar_t* text;
         const wchar_t* tokens;
     } const cases[] = {
-        {"Keywords", L"true false undefined let", L"BTRUE true@46 | BFALSE false@47 | UNDEFINED undefined@0 | other let@45"},
+        {"Keywords", L"true false undefined let",
+         L"BTRUE true@46 | BFALSE false@47 | UNDEFINED undefined@0 | other let@45"},
         {"KeywordsAreCaseSensitive", L"True", L"IDENTIFIER True@7"},
         {"GroupedName", L"tdMath::sin(x)", L"IDENTIFIER tdMath::sin@7 | other (@39 | IDENTIFIER x@7 | other )@40"},
         {"PointsAndQuotesInNames", L"a.b c\"d \u5909", L"IDENTIFIER a.b@7 | IDENTIFIER c\"d@7 | IDENTIFIER \u5909@7"},

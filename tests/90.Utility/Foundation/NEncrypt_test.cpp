@@ -35,9 +35,9 @@ TEST(NEncrypt, EachByteGetsItsKeyFromTheFrontAndItsMirrorFromTheEnd) {
         int count;
     };
     const Case cases[] = {
-        {"WholeShort", 4, -1},       {"WholeLong", 260, -1},     {"CountPastTheEnd", 30, 1000},
+        {"WholeShort", 4, -1},        {"WholeLong", 260, -1},        {"CountPastTheEnd", 30, 1000},
         {"HeadOnLongText", 300, 100}, {"HeadOverlapping", 150, 100}, {"HeadOnExactly199", 199, 100},
-        {"OneByte", 1, -1},          {"CountZero", 10, 0},        {"Empty", 0, -1},
+        {"OneByte", 1, -1},           {"CountZero", 10, 0},          {"Empty", 0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,8 @@ TEST(ColourHSL, ToColour) {
 }
 
 TEST(ColourHSL, RoundTrips) {
-    const Colour cases[] = {{255, 128, 0, 255}, {255, 0, 0, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, {10, 200, 90, 255}};
+    const Colour cases[] = {
+        {255, 128, 0, 255}, {255, 0, 0, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, {10, 200, 90, 255}};
     for (const auto& colour : cases) {
         SCOPED_TRACE(testing::Message() << colour.r << "," << colour.g << "," << colour.b);
         const Colour back = ColourHSL(colour).ToColour();

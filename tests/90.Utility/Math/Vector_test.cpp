@@ -92,8 +92,9 @@ TEST(Vector, EmptyNodeIsReportedAtItsTypesLineAndLeavesTheValue) {
         SCOPED_TRACE(c.name);
         test::LogCapture capture;
         c.load();
-        EXPECT_EQ(capture.DebuggerText(), std::wstring(L"FAILED CHECK: !node.empty() \n\nFILE: Tandrel/Code/90.Utility/Math/") +
-                                              c.file + L" \nLINE: 22 \nFUNCTION:LoadFromData\n");
+        EXPECT_EQ(capture.DebuggerText(),
+                  std::wstring(L"FAILED CHECK: !node.empty() \n\nFILE: Tandrel/Code/90.Utility/Math/") + c.file +
+                      L" \nLINE: 22 \nFUNCTION:LoadFromData\n");
     }
     test::LogCapture capture;
     Vector2<float> kept(3, 4);

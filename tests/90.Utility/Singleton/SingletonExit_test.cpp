@@ -19,8 +19,8 @@ TEST(SingletonExit, CleansUpInReverseManagerOrderWithUnlistedTypesFirst) {
     RegisterSingletonExit("tdl::CCommandMgr", [] { g_order.push_back("CCommandMgr"); });
     g_order.clear();
     RunSingletonExitCleanups();
-    EXPECT_EQ(g_order, (std::vector<std::string>{"SomethingElse", "CPickingMgr", "CCommandMgr", "CLogMgr",
-                                                  "CStreamLoadMgr"}));
+    EXPECT_EQ(g_order,
+              (std::vector<std::string>{"SomethingElse", "CPickingMgr", "CCommandMgr", "CLogMgr", "CStreamLoadMgr"}));
     g_order.clear();
 }
 

@@ -60,7 +60,8 @@ TEST_F(SingletonTest, SecondCreateReportsAndReplaces) {
     EXPECT_EQ(&second, &Probe::GetInstance());
     EXPECT_EQ(Probe::GetInstance().value, 2);
     EXPECT_EQ(Probe::alive, 1);  // the first one was deleted
-    EXPECT_EQ(capture.ErrorChannel().rfind("!_instance  file: Tandrel/Code/90.Utility/Singleton/Singleton.h  line: ", 0), 0u)
+    EXPECT_EQ(
+        capture.ErrorChannel().rfind("!_instance  file: Tandrel/Code/90.Utility/Singleton/Singleton.h  line: ", 0), 0u)
         << capture.ErrorChannel();
 }
 

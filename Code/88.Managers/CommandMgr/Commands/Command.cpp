@@ -55,8 +55,8 @@ static_assert(std::size(kResultMessages) == kCommandResultCount, "one message en
 
 }  // namespace
 
-NCommand::NCommand(const tstring& name, Handler handler, const std::vector<tstring>& suffixes,
-                   std::int32_t min, std::int32_t max, std::int32_t prefix)
+NCommand::NCommand(const tstring& name, Handler handler, const std::vector<tstring>& suffixes, std::int32_t min,
+                   std::int32_t max, std::int32_t prefix)
     : _min(min),
       _max(max == 0 ? min : max),
       _suffixes(suffixes),
@@ -78,8 +78,7 @@ void NCommand::Reset_WithCommandToken(const tstring& new_token_name) {
     AddCommandName(new_token_name);
 }
 
-void NCommand::Reset_WithCommandTokens(const tstring& main_new_token_name,
-                                       const std::unordered_set<tstring>& aliases) {
+void NCommand::Reset_WithCommandTokens(const tstring& main_new_token_name, const std::unordered_set<tstring>& aliases) {
     if (!TDL_CHECK(!main_new_token_name.empty())) return;
     Reset_WithCommandToken(main_new_token_name);
     for (const tstring& alias : aliases) {

@@ -21,15 +21,14 @@ public:
 
     // `max` 0 means "no optional arguments" and becomes `min`; -1 means no limit.
     // A `min` of -1 switches the count test off.
-    NCommand(const tstring& name, Handler handler, const std::vector<tstring>& suffixes,
-             std::int32_t min, std::int32_t max, std::int32_t prefix);
+    NCommand(const tstring& name, Handler handler, const std::vector<tstring>& suffixes, std::int32_t min,
+             std::int32_t max, std::int32_t prefix);
 
     // Makes `new_token_name` the current name; the names accepted so far are forgotten
     // (texts already entered in the manager's map stay there).
     void Reset_WithCommandToken(const tstring& new_token_name);
     // The current name and the aliases given by the command file.
-    void Reset_WithCommandTokens(const tstring& main_new_token_name,
-                                 const std::unordered_set<tstring>& aliases);
+    void Reset_WithCommandTokens(const tstring& main_new_token_name, const std::unordered_set<tstring>& aliases);
     // Accepts `name` and `name` with each suffix; a non-prefix command also enters them in
     // the manager's map of command words, without taking a text another command has.
     void AddCommandName(const tstring& name);
@@ -48,12 +47,12 @@ public:
     const std::int32_t _min;
     const std::int32_t _max;
     const std::vector<tstring> _suffixes;
-    tstring _token_name;                     // the name in the current command language
+    tstring _token_name;  // the name in the current command language
     const tstring _english_name;
-    std::vector<tstring> _accepted_names;    // every name, and every name with each suffix
-    std::unordered_set<tstring> _names;      // the English name and the added names, unsuffixed
-    const std::int32_t _is_prefix;           // 1: takes any command word starting with a name
-    Handler _execfunc;  // set once more when the command handlers register theirs
+    std::vector<tstring> _accepted_names;  // every name, and every name with each suffix
+    std::unordered_set<tstring> _names;    // the English name and the added names, unsuffixed
+    const std::int32_t _is_prefix;         // 1: takes any command word starting with a name
+    Handler _execfunc;                     // set once more when the command handlers register theirs
 
 private:
     void LogResultMessage(const ParseInfo& info, CommandResult result) const;

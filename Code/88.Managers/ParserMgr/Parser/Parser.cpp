@@ -79,8 +79,9 @@ void Parser::reset_with_content(const NFilepath& path, const tstring& content) {
 
 bool Parser::IsScriptLoaded() {
     if (_script_stream.good()) return true;
-    LogOrPrint(fmt::format(L"[Parser] SCRIPT CORRUPTED OR NOT LOADED!!! filepath: '{}'", _filepath_from_tdl_top.GetText()),
-               LOG_WARNING);
+    LogOrPrint(
+        fmt::format(L"[Parser] SCRIPT CORRUPTED OR NOT LOADED!!! filepath: '{}'", _filepath_from_tdl_top.GetText()),
+        LOG_WARNING);
     return false;
 }
 

@@ -92,9 +92,9 @@ std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bo
 }
 
 void LogBookmarkMissing(const tstring& bookmark) {
-    LogOrPrint(fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nthe script reads on where it was.",
-                           bookmark),
-               LOG_ERROR);
+    LogOrPrint(
+        fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nthe script reads on where it was.", bookmark),
+        LOG_ERROR);
 }
 
 }  // namespace
@@ -102,8 +102,8 @@ void LogBookmarkMissing(const tstring& bookmark) {
 bool Parser::ResumeAtLine(int line) { return jump_to_line(line - 1); }
 
 void Parser::StandOnBookmark(std::int32_t from, std::int32_t line, const tstring& bookmark) {
-    LogOrPrint(fmt::format(L"\n[warp_to_bookmark] jumping from line:{} to found bookmark: '{}' (line:{})(main:{})", from,
-                           bookmark, line, CParserMgr::PublishedMainParserLine().value_or(0)),
+    LogOrPrint(fmt::format(L"\n[warp_to_bookmark] jumping from line:{} to found bookmark: '{}' (line:{})(main:{})",
+                           from, bookmark, line, CParserMgr::PublishedMainParserLine().value_or(0)),
                LOG_INFO);
     run_info.readlineno = line;
     // A bookmark is found only outside text blocks and block comments.
@@ -159,10 +159,11 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
         stream = CStreamLoadMgr::GetInstance().get_stream(dest, StreamLifetime::temporary, StreamDirectory::data);
     }
     if (!stream) {
-        LogOrPrint(fmt::format(L"[Parser::warp_to_script] FAILED! dest-script:{}, dest-bookmark:{} (could not read text "
-                               L"file)",
-                               dest.GetText(), bookmark),
-                   LOG_ERROR);
+        LogOrPrint(
+            fmt::format(L"[Parser::warp_to_script] FAILED! dest-script:{}, dest-bookmark:{} (could not read text "
+                        L"file)",
+                        dest.GetText(), bookmark),
+            LOG_ERROR);
         return false;
     }
     // The bookmark is looked for before anything changes, so that a missing one leaves the

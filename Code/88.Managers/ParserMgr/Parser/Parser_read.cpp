@@ -181,7 +181,8 @@ void Parser::ReadScript_Parse() {
             }
             if (!mgr->IsLoopReported()) {
                 const tstring message = fmt::format(
-                    L"Parser::ReadScript_Parse breaking. potential infinite loop: read more than limited line count: {}",
+                    L"Parser::ReadScript_Parse breaking. potential infinite loop: read more than limited line count: "
+                    L"{}",
                     CParserMgr::GetLineLimit());
                 if (CoreHelper::CoreVars().runMode == RunMode::editor && !CoreHelper::IsGameplayMode()) {
                     CheckAs(false, "false", __FILE__, __LINE__, "ReadScript_Parse", NHelper::wideToUtf8(message));

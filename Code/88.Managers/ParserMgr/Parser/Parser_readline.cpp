@@ -20,9 +20,7 @@ namespace {
 constexpr const wchar_t* kReadTracker = L"ReadTracker";
 constexpr const char* kScript = "Script";
 
-bool TrackerActive(const Parser& parser) {
-    return parser.run_info._stack_index == 0 && CoreHelper::IsGameplayMode();
-}
+bool TrackerActive(const Parser& parser) { return parser.run_info._stack_index == 0 && CoreHelper::IsGameplayMode(); }
 
 pugi::xml_document* InstalledGlobalDocument() {
     const auto& source = ScriptServices::Installed().globalDocument;
@@ -69,7 +67,8 @@ void Parser::UpdateCurReadlineTracker() {
     if (vars[L"vn_sysTextNormalForce"].GetBool()) {
         sys.sysTextReadMethod = TextReadMethod::normal;
     } else {
-        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars[L"vn_sysTextReadVersion"].GetNumber()));
+        const auto version =
+            static_cast<std::uint8_t>(static_cast<std::int32_t>(vars[L"vn_sysTextReadVersion"].GetNumber()));
         if (read) {
             sys.sysTextReadMethod = vars[L"vn_sysTextSkipOn"].GetBool()   ? TextReadMethod::skip
                                     : vars[L"vn_sysTextAutoOn"].GetBool() ? TextReadMethod::automatic
@@ -119,8 +118,9 @@ bool Parser::SaveCurReadlineTracker(pugi::xml_document& document) {
         range.append_attribute("start").set_value(start);
         range.append_attribute("end").set_value(end);
     }
-    LogOrPrint(fmt::format(L"\n\n[Parser::SaveCurReadlineTracker] saved. filename: {}\n\n", _filepath_from_tdl_top.GetText()),
-               LOG_INFO);
+    LogOrPrint(
+        fmt::format(L"\n\n[Parser::SaveCurReadlineTracker] saved. filename: {}\n\n", _filepath_from_tdl_top.GetText()),
+        LOG_INFO);
     return true;
 }
 
@@ -138,9 +138,9 @@ bool Parser::LoadCurReadlineTracker(pugi::xml_document& document) {
     for (const pugi::xml_node& range : script.children()) {
         run_info._readline_tracker.emplace(range.attribute("start").as_int(0), range.attribute("end").as_int(0));
     }
-    LogOrPrint(fmt::format(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: {}\n\n",
-                           _filepath_from_tdl_top.GetText()),
-               LOG_INFO);
+    LogOrPrint(
+        fmt::format(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: {}\n\n", _filepath_from_tdl_top.GetText()),
+        LOG_INFO);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <tuple>
 
 #include "88.Managers/ParserMgr/Parser/Parser.h"
-#include "90.Utility/Check/FailedCheck.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -31,11 +30,13 @@ bool Parser::SaveToData(pugi::xml_node& parsersNode) {
     node.append_attribute("allow_parse").set_value(run_info.allow_parse.getCurVal(true));
     node.append_attribute("using_macros").set_value(run_info.using_macros.getCurVal(true));
     node.append_attribute("auto_on_camera").set_value(run_info.auto_on_camera.getCurVal(true));
-    node.append_attribute("last_line_tried_blank_autowait").set_value(run_info.last_line_tried_blank_autowait.getCurVal(true));
+    node.append_attribute("last_line_tried_blank_autowait")
+        .set_value(run_info.last_line_tried_blank_autowait.getCurVal(true));
     appendTextAttribute(node, "script_custom_id", _custom_id.getCurVal(true));
     appendTextAttribute(node, "script_filepath", _filepath_from_tdl_top.GetText());
     node.append_attribute("readlineno").set_value(run_info.readlineno);
-    node.append_attribute("_previous_command_result").set_value(static_cast<int>(_previous_command_result.getCurVal(true)));
+    node.append_attribute("_previous_command_result")
+        .set_value(static_cast<int>(_previous_command_result.getCurVal(true)));
     node.append_attribute("script_type").set_value(static_cast<int>(script_type));
     // A Lua run does not survive a load: its waiting parser reads on.
     const ParserState state =
@@ -96,7 +97,8 @@ std::shared_ptr<Parser> Parser::CreateFromData(const pugi::xml_node& parser_node
     // The saved values below replace those the jump records at the same key.
     obj->ResumeAtLine(readlineno + 1);
     obj->_previous_command_result.setCurVal(CommandResult{parser_node.attribute("_previous_command_result").as_int(0)});
-    std::ignore = obj->setParserState(static_cast<ParserState>(static_cast<std::uint8_t>(parser_node.attribute("parser_state").as_int(0))));
+    std::ignore = obj->setParserState(
+        static_cast<ParserState>(static_cast<std::uint8_t>(parser_node.attribute("parser_state").as_int(0))));
     obj->parsing_scenario.setCurVal(parser_node.attribute("parsing_scenario").as_bool(false));
     obj->wait_btn_prefix.setCurVal(readTextAttribute(parser_node, "wait_btn_prefix"));
 

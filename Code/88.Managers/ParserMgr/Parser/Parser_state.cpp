@@ -48,8 +48,9 @@ bool Parser::setParserState(ParserState state) {
                    LOG_INFO);
     }
     if (current == ParserState::PARSE_SCRIPT_FIN) {
-        LogOrPrint(tstring(L"[Parser::setParserState] parser state currently: PARSE_SCRIPT_FIN. preventing state change"),
-                   LOG_WARNING);
+        LogOrPrint(
+            tstring(L"[Parser::setParserState] parser state currently: PARSE_SCRIPT_FIN. preventing state change"),
+            LOG_WARNING);
         return false;
     }
     const bool gameplay = CoreHelper::IsGameplayMode();
@@ -110,8 +111,7 @@ void Parser::TrimFrameMembers() {
 bool Parser::ObjectWaitHolds(const std::unordered_set<tstring>& names) const {
     const ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
     switch (_ParserState) {
-        case ParserState::WAIT_TWEEN_FINISH:
-            return queries.tweensFinished && !queries.tweensFinished(names);
+        case ParserState::WAIT_TWEEN_FINISH: return queries.tweensFinished && !queries.tweensFinished(names);
         case ParserState::WAIT_ANIMATION_FINISH:
             if (!queries.animationHoldsWait) return false;
             for (const tstring& name : names) {
@@ -124,8 +124,7 @@ bool Parser::ObjectWaitHolds(const std::unordered_set<tstring>& names) const {
                 if (queries.objectExists(name)) return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -153,7 +152,8 @@ bool Parser::Continue(double dt_ms) {
         if (!FetchIdle()) return true;
         std::ignore = setParserState(ParserState::PARSE_CONT);
     }
-    if (_ParserState == ParserState::WAIT_PARSE_EVENT && !ParseEventQueued()) std::ignore = setParserState(ParserState::PARSE_CONT);
+    if (_ParserState == ParserState::WAIT_PARSE_EVENT && !ParseEventQueued())
+        std::ignore = setParserState(ParserState::PARSE_CONT);
     if (_ParserState == ParserState::ENGINE_STATE_YIELD && CoreHelper::CoreVars().engineState == EngineState::normal) {
         std::ignore = setParserState(ParserState::PARSE_CONT);
     }

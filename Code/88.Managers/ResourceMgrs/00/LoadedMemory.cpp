@@ -101,8 +101,7 @@ void AddLoadedResourceBytes(std::uint64_t bytes) {
 
 void SubtractLoadedResourceBytes(std::uint64_t bytes) {
     std::uint64_t total = g_totalBytes.load();
-    while (!g_totalBytes.compare_exchange_weak(total, bytes >= total ? 0 : total - bytes)) {
-    }
+    while (!g_totalBytes.compare_exchange_weak(total, bytes >= total ? 0 : total - bytes)) {}
 }
 
 bool IsOverMemoryBound() {

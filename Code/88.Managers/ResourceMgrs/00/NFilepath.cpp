@@ -65,8 +65,6 @@ bool NFilepath::IsInPackedFolder(const tstring& text) {
     return PackedFolders().contains(Canonical(top));
 }
 
-bool NFilepath::IsKnownTopFolder(const tstring& canonicalFolder) {
-    return KnownTopFolders().contains(canonicalFolder);
-}
+bool NFilepath::IsKnownTopFolder(const tstring& canonicalFolder) { return KnownTopFolders().contains(canonicalFolder); }
 
 }  // namespace tdl

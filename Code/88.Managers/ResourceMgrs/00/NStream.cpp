@@ -29,8 +29,6 @@ const tstring& NStream::contentAsWide() {
     return *_wide_content;
 }
 
-std::uint64_t NStream::CountedSize() const {
-    return _content.size() + (_wide_content ? _wide_content->size() : 0);
-}
+std::uint64_t NStream::CountedSize() const { return _content.size() + (_wide_content ? _wide_content->size() : 0); }
 
 }  // namespace tdl

@@ -138,8 +138,8 @@ private:
 
     // Background fetches (StreamLoadMgr_utility.cpp)
     RunMode CurrentRunMode() const;
-    FetchResult FetchNow(const NFilepath& path, const std::function<void()>& onReady,
-                         const StreamLifetime& lifetime, const StreamDirectory& directory);
+    FetchResult FetchNow(const NFilepath& path, const std::function<void()>& onReady, const StreamLifetime& lifetime,
+                         const StreamDirectory& directory);
     void FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
                    StreamDirectory directory);
 

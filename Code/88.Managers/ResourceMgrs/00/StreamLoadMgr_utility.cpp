@@ -94,8 +94,7 @@ bool CStreamLoadMgr::WaitUntilFetchIdle(std::chrono::milliseconds limit) {
     return _fetches_ended.wait_for(lock, limit, [this] { return _pending_fetches.empty(); });
 }
 
-FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
-                                                          const std::function<void()>& onReady,
+FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path, const std::function<void()>& onReady,
                                                           const StreamLifetime& lifetime,
                                                           const StreamDirectory& directory) {
     const bool direct = !CoreHelper::CoreVars().gameplaymode;
@@ -165,8 +164,8 @@ FetchResult CStreamLoadMgr::FetchNow(const NFilepath& path, const std::function<
 
 // On the worker. The pending mark goes last, so a waiting parser reads on only once the
 // stream is cached and the callback has finished.
-void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()>& onReady,
-                               StreamLifetime lifetime, StreamDirectory directory) {
+void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
+                               StreamDirectory directory) {
     t_onFetchWorker = true;
     bool loaded = find_cached_stream(path) != nullptr;
     if (!loaded) {
@@ -190,8 +189,7 @@ void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()
 std::optional<CommandResult> FetchResultToCommandResult(FetchResult result) {
     switch (result) {
         case FetchResult::ready:
-        case FetchResult::not_applicable:
-            return std::nullopt;
+        case FetchResult::not_applicable: return std::nullopt;
         case FetchResult::pending: return CommandResult::wait_threaded_fetch;
         default: return CommandResult::failed;
     }
@@ -209,10 +207,8 @@ std::optional<CommandResult> CStreamLoadMgr::TriggerFetchResources_ForCommand(co
     std::optional<CommandResult> waiting;
     for (const auto& path : paths) {
         switch (GetInstance().TriggerFetchResource_IfNeeded(path, {}, lifetime, directory)) {
-            case FetchResult::not_applicable:
-                return std::nullopt;
-            case FetchResult::ready:
-                break;
+            case FetchResult::not_applicable: return std::nullopt;
+            case FetchResult::ready: break;
             case FetchResult::pending: waiting = CommandResult::wait_threaded_fetch; break;
             default: return CommandResult::failed;
         }
@@ -244,8 +240,7 @@ void CStreamLoadMgr::LogCachedStreams() {
     std::lock_guard lock(_cache_mutex);
     if (_stream_cache.empty()) LogOrPrint(std::string("[NStream::content] empty"), LOG_INFO);
     for (const auto& [key, cached] : _stream_cache) {
-        LogOrPrint(fmt::format(L"[NStream::content] name:'{}' use_count:{}", key, cached.stream.use_count()),
-                   LOG_INFO);
+        LogOrPrint(fmt::format(L"[NStream::content] name:'{}' use_count:{}", key, cached.stream.use_count()), LOG_INFO);
     }
 }
 

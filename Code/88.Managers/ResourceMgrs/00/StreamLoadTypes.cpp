@@ -34,11 +34,17 @@ constexpr EnumName kDataModeNames[] = {
 
 }  // namespace
 
-std::string ToString(StreamDirectory value) { return EnumText("StreamDirectory", kStreamDirectoryNames, static_cast<std::int64_t>(value)); }
+std::string ToString(StreamDirectory value) {
+    return EnumText("StreamDirectory", kStreamDirectoryNames, static_cast<std::int64_t>(value));
+}
 
-std::string ToString(StreamLifetime value) { return EnumText("StreamLifetime", kStreamLifetimeNames, static_cast<std::int64_t>(value)); }
+std::string ToString(StreamLifetime value) {
+    return EnumText("StreamLifetime", kStreamLifetimeNames, static_cast<std::int64_t>(value));
+}
 
-std::string ToString(FetchResult value) { return EnumText("FetchResult", kFetchResultNames, static_cast<std::int64_t>(value)); }
+std::string ToString(FetchResult value) {
+    return EnumText("FetchResult", kFetchResultNames, static_cast<std::int64_t>(value));
+}
 
 std::string ToString(DataMode value) { return EnumText("DataMode", kDataModeNames, static_cast<std::int64_t>(value)); }
 

@@ -255,8 +255,8 @@ bool Texture::resize(CoreMath::Vector2<int> size) {
     }
     const std::size_t pixelSize = static_cast<std::size_t>(image->PixelSize());
     for (int r = 0; r < size.y; ++r) {
-        const int row = static_cast<int>(static_cast<float>(r) / static_cast<float>(size.y) *
-                                         static_cast<float>(image->Height()));
+        const int row =
+            static_cast<int>(static_cast<float>(r) / static_cast<float>(size.y) * static_cast<float>(image->Height()));
         for (int c = 0; c < size.x; ++c) {
             const int column = static_cast<int>(static_cast<float>(c) / static_cast<float>(size.x) *
                                                 static_cast<float>(image->Width()));

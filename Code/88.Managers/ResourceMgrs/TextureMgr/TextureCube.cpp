@@ -72,7 +72,8 @@ platform::gl::CubeTexture* TextureCube::getTextureToRender() {
     if (!loaded) return nullptr;
     if (!dirty && texture) return texture.get();
     std::string error;
-    auto cube = platform::gl::CubeTexture::Allocate(images[0]->Format(), images[0]->Width(), images[0]->Height(), error);
+    auto cube =
+        platform::gl::CubeTexture::Allocate(images[0]->Format(), images[0]->Width(), images[0]->Height(), error);
     if (!cube) {
         LogOrPrint(fmt::format("[TextureCube] cannot build the cube map: {}", error), LOG_ERROR);
         return nullptr;

@@ -84,8 +84,7 @@ void CTextureMgr::Update() {
     _pool_changed = false;
 }
 
-std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const tstring& token,
-                                                                        StreamLifetime lifetime) {
+std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const tstring& token, StreamLifetime lifetime) {
     PublishCoreState();
     const tstring name = NHelper::removeQuotes(token);
     if (name.empty()) return CommandResult::failed;

@@ -43,9 +43,10 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture(const NFilepath& pa
         if (auto found = _pool.find(path.GetText()); found != _pool.end()) {
             const long usages = found->second.resource.use_count();
             if (usages != 1) {
-                LogOrPrint(fmt::format(L"cannot create custom texture: '{}'. previous creation still in use. usages: {}",
-                                       path.GetText(), usages),
-                           LOG_ERROR);
+                LogOrPrint(
+                    fmt::format(L"cannot create custom texture: '{}'. previous creation still in use. usages: {}",
+                                path.GetText(), usages),
+                    LOG_ERROR);
                 return {};
             }
         }
@@ -71,8 +72,9 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_rect(const std::vec
     auto image = problem.empty() ? platform::Image::Zeroed(platform::PixelFormat::RGBA8, width, height) : std::nullopt;
     if (!image) {
         if (problem.empty()) problem = fmt::format("texture size {}x{} is too large an image", width, height);
-        LogOrPrint(fmt::format(L"cannot create custom texture: '{}'. {}", name, tstring(problem.begin(), problem.end())),
-                   LOG_ERROR);
+        LogOrPrint(
+            fmt::format(L"cannot create custom texture: '{}'. {}", name, tstring(problem.begin(), problem.end())),
+            LOG_ERROR);
         return {};
     }
     const std::uint8_t channels[] = {
@@ -83,7 +85,8 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_rect(const std::vec
     };
     for (int y = 0; y < height; ++y) {
         std::uint8_t* pixel = image->Row(y);
-        for (int x = 0; x < width; ++x, pixel += std::size(channels)) std::copy(std::begin(channels), std::end(channels), pixel);
+        for (int x = 0; x < width; ++x, pixel += std::size(channels))
+            std::copy(std::begin(channels), std::end(channels), pixel);
     }
     auto texture = std::make_shared<Texture>();
     const bool loaded = texture->loadFromData(std::move(*image));
@@ -102,8 +105,9 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_images(const std::v
             LogOrPrint(fmt::format(L"[CreateTdlCustomTexture] no valid offset for indices: {} {}", x, y), LOG_ERROR);
             return {};
         }
-        entries.push_back({Expanded(tokens[t]),
-                           {NHelper::parseInt(tokens[t + 1]).value_or(0), NHelper::parseInt(tokens[t + 2]).value_or(0)}});
+        entries.push_back(
+            {Expanded(tokens[t]),
+             {NHelper::parseInt(tokens[t + 1]).value_or(0), NHelper::parseInt(tokens[t + 2]).value_or(0)}});
     }
     auto texture = std::make_shared<Texture>();
     return texture->overlayTexture(entries) ? texture : nullptr;

@@ -38,8 +38,8 @@ constexpr float kFar = 100.f;
 
 std::shared_ptr<Texture> FetchImage(const tstring& name) {
     const NFilepath path = NFilepath::CreateFromScriptPath(kImagesFolder, name);
-    auto texture = CTextureMgr::Exists() ? CTextureMgr::GetInstance().GetResource(path, StreamLifetime::temporary)
-                                         : nullptr;
+    auto texture =
+        CTextureMgr::Exists() ? CTextureMgr::GetInstance().GetResource(path, StreamLifetime::temporary) : nullptr;
     if (!texture) LogOrPrint(fmt::format(L"[overlayTexture] could not fetch: {}", path.GetText()), LOG_ERROR);
     return texture;
 }

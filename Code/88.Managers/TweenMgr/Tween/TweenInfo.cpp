@@ -50,9 +50,7 @@ TweenInfo::TweenInfo(TweenTarget target_, TweenType tweenType_, TweenMethod meth
     TDL_CHECK_AS(method != TweenMethod::unknown, "tweenMethod_ != TweenMethod::unknown");
     switch (duration.type) {
         case DurationType::total_time_ms:
-        case DurationType::total_time_ms_no_end:
-            _duration_ms = duration.time;
-            break;
+        case DurationType::total_time_ms_no_end: _duration_ms = duration.time; break;
         case DurationType::unit_per_sec:
             if (method != TweenMethod::Linear) {
                 LogOrPrint(L"cannot use unit_per_sec tween on acceleration != TweenMethod::Linear", LOG_ERROR);
@@ -62,20 +60,14 @@ TweenInfo::TweenInfo(TweenTarget target_, TweenType tweenType_, TweenMethod meth
                 _duration_ms = Distance(initVals, destVals) / duration.time * 1000.0;
             }
             break;
-        case DurationType::no_end:
-            break;
-        default:
-            TDL_CHECK(false);
-            break;
+        case DurationType::no_end: break;
+        default: TDL_CHECK(false); break;
     }
     if (_duration_ms < 0) _duration_ms = 0;
 }
 
 TweenInfo::TweenInfo(Blank)
-    : tweenType(TweenType::Unread),
-      method(TweenMethod::unknown),
-      killEntityWhenDone(false),
-      trigger_line(-1) {}
+    : tweenType(TweenType::Unread), method(TweenMethod::unknown), killEntityWhenDone(false), trigger_line(-1) {}
 
 tstring TweenInfo::getTargetName() const {
     if (const auto* object = std::get_if<NObj*>(&target); object && *object) return (*object)->getName();

@@ -122,15 +122,11 @@ bool VarParser::Eval(TokenPtr& result, std::vector<TokenPtr>&& tokensIn) {
                 level.values.push_back(std::move(container));
                 continue;
             }
-            case TokenType::COMMA:
-                level.ops.push_back(t);
-                continue;
-            default:
-                break;
+            case TokenType::COMMA: level.ops.push_back(t); continue;
+            default: break;
         }
         if (IsPrefixCandidate(type) && i + 1 < n &&
-            (level.values.empty() ||
-             (level.values.size() == 1 && level.values.front()->type == TokenType::FUNCTION) ||
+            (level.values.empty() || (level.values.size() == 1 && level.values.front()->type == TokenType::FUNCTION) ||
              (i > 0 && (IsOperator(types[i - 1]) || types[i - 1] == TokenType::COMMA)))) {
             types[i] = PrefixOf(type);
             level.ops.push_back(t);

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "90.Utility/Check/FailedCheck.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -65,21 +64,66 @@ bool VarParser::EvalInfixOp(TokenPtr& result, const TokenPtr& lhs_, const Token&
                 return true;
             }
             return false;
-        case TokenType::MINUS: if (!numbers) return false; result = Number(numberType, a - b); return true;
-        case TokenType::MULTIPLY: if (!numbers) return false; result = Number(numberType, a * b); return true;
-        case TokenType::DIVIDE: if (!numbers) return false; result = Number(numberType, a / b); return true;
-        case TokenType::MODULO: if (!numbers) return false; result = Number(numberType, std::fmod(a, b)); return true;
-        case TokenType::LESS: if (!numbers) return false; result = Bool(a < b); return true;
-        case TokenType::GREATER: if (!numbers) return false; result = Bool(a > b); return true;
-        case TokenType::LESS_EQUAL: if (!numbers) return false; result = Bool(a <= b); return true;
-        case TokenType::GREATER_EQUAL: if (!numbers) return false; result = Bool(a >= b); return true;
-        case TokenType::POWER: if (!numbers) return false; result = Number(TokenType::INTEGER, std::pow(a, b)); return true;
-        case TokenType::BIT_OR: if (!integers) return false; result = Number(TokenType::INTEGER, ia | ib); return true;
-        case TokenType::BIT_AND: if (!integers) return false; result = Number(TokenType::INTEGER, ia & ib); return true;
-        case TokenType::SHIFT_LEFT: if (!integers) return false; result = Number(TokenType::INTEGER, Shift(ia, ib, true)); return true;
-        case TokenType::SHIFT_RIGHT: if (!integers) return false; result = Number(TokenType::INTEGER, Shift(ia, ib, false)); return true;
-        case TokenType::OR: if (!bools) return false; result = Bool(lhs.type == TokenType::BTRUE || rhs.type == TokenType::BTRUE); return true;
-        case TokenType::AND: if (!bools) return false; result = Bool(lhs.type == TokenType::BTRUE && rhs.type == TokenType::BTRUE); return true;
+        case TokenType::MINUS:
+            if (!numbers) return false;
+            result = Number(numberType, a - b);
+            return true;
+        case TokenType::MULTIPLY:
+            if (!numbers) return false;
+            result = Number(numberType, a * b);
+            return true;
+        case TokenType::DIVIDE:
+            if (!numbers) return false;
+            result = Number(numberType, a / b);
+            return true;
+        case TokenType::MODULO:
+            if (!numbers) return false;
+            result = Number(numberType, std::fmod(a, b));
+            return true;
+        case TokenType::LESS:
+            if (!numbers) return false;
+            result = Bool(a < b);
+            return true;
+        case TokenType::GREATER:
+            if (!numbers) return false;
+            result = Bool(a > b);
+            return true;
+        case TokenType::LESS_EQUAL:
+            if (!numbers) return false;
+            result = Bool(a <= b);
+            return true;
+        case TokenType::GREATER_EQUAL:
+            if (!numbers) return false;
+            result = Bool(a >= b);
+            return true;
+        case TokenType::POWER:
+            if (!numbers) return false;
+            result = Number(TokenType::INTEGER, std::pow(a, b));
+            return true;
+        case TokenType::BIT_OR:
+            if (!integers) return false;
+            result = Number(TokenType::INTEGER, ia | ib);
+            return true;
+        case TokenType::BIT_AND:
+            if (!integers) return false;
+            result = Number(TokenType::INTEGER, ia & ib);
+            return true;
+        case TokenType::SHIFT_LEFT:
+            if (!integers) return false;
+            result = Number(TokenType::INTEGER, Shift(ia, ib, true));
+            return true;
+        case TokenType::SHIFT_RIGHT:
+            if (!integers) return false;
+            result = Number(TokenType::INTEGER, Shift(ia, ib, false));
+            return true;
+        case TokenType::OR:
+            if (!bools) return false;
+            result = Bool(lhs.type == TokenType::BTRUE || rhs.type == TokenType::BTRUE);
+            return true;
+        case TokenType::AND:
+            if (!bools) return false;
+            result = Bool(lhs.type == TokenType::BTRUE && rhs.type == TokenType::BTRUE);
+            return true;
         case TokenType::EQUAL: result = Bool(OperatorEquals(lhs, rhs)); return true;
         case TokenType::NOT_EQUAL: result = Bool(!OperatorEquals(lhs, rhs)); return true;
         default: return false;
@@ -102,8 +146,7 @@ bool VarParser::EvalPrefixOp(TokenPtr& result, const Token& op, const TokenPtr& 
             if (!val.IsBool()) return false;
             result = Bool(val.type == TokenType::BFALSE);
             return true;
-        default:
-            return true;
+        default: return true;
     }
 }
 

@@ -12,11 +12,23 @@ namespace {
 
 bool IsOperatorChar(wchar_t c) {
     switch (c) {
-        case L'!': case L'%': case L'&': case L'(': case L')': case L'*': case L'+': case L',':
-        case L'-': case L'/': case L'<': case L'=': case L'>': case L'[': case L']': case L'|':
-            return true;
-        default:
-            return false;
+        case L'!':
+        case L'%':
+        case L'&':
+        case L'(':
+        case L')':
+        case L'*':
+        case L'+':
+        case L',':
+        case L'-':
+        case L'/':
+        case L'<':
+        case L'=':
+        case L'>':
+        case L'[':
+        case L']':
+        case L'|': return true;
+        default: return false;
     }
 }
 
@@ -89,8 +101,7 @@ std::unique_ptr<Token> VarParser::NextToken(const tstring& text, int& pos, const
         const std::string digits(text.begin() + start, text.begin() + pos);
         double value = 0.0;
         const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (parsed.ec == std::errc::result_out_of_range &&
-            digits.find_first_not_of('0') == digits.find('.')) {
+        if (parsed.ec == std::errc::result_out_of_range && digits.find_first_not_of('0') == digits.find('.')) {
             // A fraction below the smallest double reads as its nearest double, zero.
             value = 0.0;
         } else if (parsed.ec != std::errc()) {

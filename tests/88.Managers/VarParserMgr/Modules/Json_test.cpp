@@ -33,9 +33,7 @@ protected:
     }
 
     // What was logged since the last call, without the loader's timing lines.
-    static std::wstring LoggedWithoutTimings() {
-        return test::TakeLoggedText({L"LogClockPassed: "});
-    }
+    static std::wstring LoggedWithoutTimings() { return test::TakeLoggedText({L"LogClockPassed: "}); }
 
     // The token must hold what the document holds, kind for kind.
     static void ExpectMatches(const Json& j, const Token& t, const std::string& where) {
