@@ -4,8 +4,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
-#include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamAccess.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "Platform/Memory/ProcessState.h"
 
@@ -20,8 +19,9 @@ namespace CoreHelper {
 namespace {
 
 // Core thread only, like every line-tracked value that reads it.
-struct MainParserLineStandIn {
-    std::optional<std::int32_t> line;
+struct MainParserLine {
+    MainParserLineSource source = nullptr;
+    std::optional<std::int32_t> standIn;
 };
 
 // What the checked accessors hand out after their failed check, so that a caller that
@@ -100,11 +100,11 @@ std::int32_t VNStateCount() {
 }
 
 bool MsgboxScriptExists() {
-    if (!SysVars_Exists() || !CStreamLoadMgr::Exists()) return false;
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!SysVars_Exists() || !loader) return false;
     const NFilepath script = SysVars().sysMsgboxScript.getCurVal(true);
     if (script.IsEmpty()) return false;
-    return CStreamLoadMgr::GetInstance().get_stream(script, StreamLifetime::temporary, StreamDirectory::data) !=
-           nullptr;
+    return loader->canLoad(script, StreamDirectory::data);
 }
 
 const std::string& CoreVersion() {
@@ -121,12 +121,19 @@ bool IsGameplayMode() { return CoreVars().gameplaymode; }
 std::int32_t GameplayLineNo() { return CoreVars().gameplayLineNo; }
 
 std::int32_t MainParserLineNo() {
-    if (const std::optional<std::int32_t> line = CParserMgr::PublishedMainParserLine()) return *line;
-    return platform::ProcessState::Get<MainParserLineStandIn>().line.value_or(0);
+    const MainParserLine& main = platform::ProcessState::Get<MainParserLine>();
+    if (main.source) {
+        if (const std::optional<std::int32_t> line = main.source()) return *line;
+    }
+    return main.standIn.value_or(0);
 }
 
 void SetMainParserLineStandIn(std::optional<std::int32_t> line) {
-    platform::ProcessState::Get<MainParserLineStandIn>().line = line;
+    platform::ProcessState::Get<MainParserLine>().standIn = line;
+}
+
+void SetMainParserLineSource(MainParserLineSource source) {
+    platform::ProcessState::Get<MainParserLine>().source = source;
 }
 
 }  // namespace CoreHelper

@@ -1,6 +1,8 @@
 #include "00.Core/CoreMgr.h"
 
+#include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
+#include "89.Misc/Helper_xml.h"
 #include "90.Utility/Log/LogSink.h"
 
 namespace tdl {
@@ -17,11 +19,18 @@ bool ShowInHostErrorBox(const std::string& report) {
 // The state of whichever core exists at the time of the call.
 CoreState* CurrentCore() { return CoreMgr::Exists() ? &CoreMgr::GetInstance() : nullptr; }
 
+// The global data of a host in mode 3 goes to the test file.
+bool HostRunsWithoutManagers() {
+    const HostApp* app = CoreHelper::App();
+    return app != nullptr && app->RunMode() == RunMode::no_managers;
+}
+
 }  // namespace
 
 CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
     SetFailedCheckBox(&ShowInHostErrorBox);
     SetLookup(&CurrentCore);
+    NHelperXML::SetTestGlobalDataQuery(&HostRunsWithoutManagers);
     InstallStateHooks();
 }
 

@@ -31,9 +31,14 @@ void PushObjectStates(Entities& entities) {
     if (entities.pRoot) PushStateDFS(*entities.pRoot);
 }
 
+std::shared_ptr<NRoot> MakeRoot() { return std::make_shared<NRoot>(); }
+
 }  // namespace
 
-void CoreMgr::InstallStateHooks() { VNState::SetObjectStatePush(&PushObjectStates); }
+void CoreMgr::InstallStateHooks() {
+    Entities::SetRootMaker(&MakeRoot);
+    VNState::SetObjectStatePush(&PushObjectStates);
+}
 
 namespace CoreHelper {
 

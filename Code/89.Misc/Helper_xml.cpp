@@ -6,9 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "00.Core/CoreHelper.h"
-#include "00.Core/HostApp.h"
-#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamAccess.h"
 #include "89.Misc/HelperTime.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -40,6 +38,8 @@ struct Remembered {
 };
 
 Remembered& remembered() { return platform::ProcessState::Get<Remembered>(); }
+
+std::atomic<TestGlobalDataQuery> g_testGlobalData{nullptr};
 
 void LogRequiresLoader() { LogOrPrint(std::string("NHelperXML requires CStreamLoadMgr"), LOG_ERROR); }
 
@@ -81,17 +81,17 @@ bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path)
 enum class LoadOutcome { loaded, missing, malformed };
 
 LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
-    if (!CStreamLoadMgr::Exists()) {
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!loader) {
         LogRequiresLoader();
         return LoadOutcome::missing;
     }
     const std::int64_t start = platform::SteadyNowNs();
     const bool encrypted = isEncryptedFilepath(path);
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
-    const auto stream =
-        CStreamLoadMgr::GetInstance().get_stream_overwriteIfExists(stored, StreamLifetime::temporary, directory, false);
-    if (!stream) return LoadOutcome::missing;
-    std::string bytes = stream->content();
+    std::optional<std::string> content = loader->readFresh(stored, directory);
+    if (!content) return LoadOutcome::missing;
+    std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
     const pugi::xml_parse_result parsed =
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
@@ -144,12 +144,13 @@ bool LoadFile(pugi::xml_document& document, const NFilepath& path) {
 }
 
 bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path) {
-    if (!CStreamLoadMgr::Exists()) return false;
+    if (!StreamAccess::Loader()) return false;
     return LoadFile_Actual(document, path, StreamDirectory::write);
 }
 
 bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
-    if (!CStreamLoadMgr::Exists()) {
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!loader) {
         LogRequiresLoader();
         return false;
     }
@@ -168,7 +169,7 @@ bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, 
     NHelper::CalcTimePassed(start, fmt::format(L"xml: encrypt-out. {}", stored.GetText()));
 
     const std::int64_t writeStart = platform::SteadyNowNs();
-    if (!CStreamLoadMgr::GetInstance().WriteFile(stored, directory, bytes)) {
+    if (!loader->write(stored, directory, bytes)) {
         LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(stored.GetText())), LOG_ERROR);
         return false;
     }
@@ -201,8 +202,9 @@ NFilepath getDevConfigFile_filepath() { return getConfigFile_filepath_actual(NFi
 bool LoadConfigFile(pugi::xml_document& document) {
     const NFilepath path = getConfigFile_filepath();
     if (!LoadFile_FromWriteDirectory(document, path)) return LoadConfigFile_FromReadDirectory(document);
-    if (!remembered().writeDirectoryLogged.exchange(true)) {
-        const tstring full = CStreamLoadMgr::GetInstance().GetWriteDirectory() + path.RelativeText();
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (loader && !remembered().writeDirectoryLogged.exchange(true)) {
+        const tstring full = loader->writeDirectory() + path.RelativeText();
         LogOrPrint(fmt::format("LoadConfigFile from write directory success. path: '{}'", NHelper::wideToUtf8(full)),
                    LOG_INFO);
     }
@@ -232,12 +234,11 @@ bool hasDevSettings() {
         std::lock_guard lock(r.devMutex);
         if (r.devSettings) return *r.devSettings;
     }
-    if (!TDL_CHECK(CStreamLoadMgr::Exists())) return false;
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!TDL_CHECK_AS(loader != nullptr, "CStreamLoadMgr::Exists()")) return false;
     // Asked with no lock held, as the settings search is.
-    auto& loader = CStreamLoadMgr::GetInstance();
-    const auto exists = [&loader](const tstring& name) {
-        return loader.get_stream_overwriteIfExists(NFilepath(name), StreamLifetime::temporary, StreamDirectory::read,
-                                                   false) != nullptr;
+    const auto exists = [loader](const tstring& name) {
+        return loader->readFresh(NFilepath(name), StreamDirectory::read).has_value();
     };
     const bool present = exists(kDevSettingsName) || exists(CONFIG_FOLDER + kDevSettingsName);
     std::lock_guard lock(r.devMutex);
@@ -314,10 +315,12 @@ NFilepath getStoredFilepath(const NFilepath& path) {
 }
 
 NFilepath getGlobalSaveFilepath() {
-    const HostApp* app = CoreHelper::App();
-    if (app != nullptr && app->RunMode() == RunMode::no_managers) return getTestGlobalSaveFilepath();
+    const TestGlobalDataQuery testData = g_testGlobalData.load();
+    if (testData != nullptr && testData()) return getTestGlobalSaveFilepath();
     return NFilepath(tstring(kSaveDataFolder) + kGlobalSaveName);
 }
+
+void SetTestGlobalDataQuery(TestGlobalDataQuery query) { g_testGlobalData.store(query); }
 
 void ForgetRememberedAnswers() {
     auto& r = remembered();

@@ -7,6 +7,7 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/VNState.h"
+#include "88.Managers/CommandMgr/SystemStateReset.h"
 #include "support/MainParserLine.h"
 
 namespace tdl {

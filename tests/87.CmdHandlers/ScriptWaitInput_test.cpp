@@ -4,6 +4,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
+#include "88.Managers/CommandMgr/SystemStateReset.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 
 namespace tdl::test {

@@ -349,6 +349,21 @@ TEST_F(XmlTest, LoadFailures) {
     }
 }
 
+// The helpers read through whichever loader exists at the time of the call: none once it is
+// destroyed, the new one once it is built again.
+TEST_F(XmlTest, FilesAreReadThroughTheLoaderThatExistsNow) {
+    project.Write("a.xml", "<a/>");
+    pugi::xml_document document;
+    StartLoader();
+    EXPECT_TRUE(NHelperXML::LoadFile(document, NFilepath(L"a.xml")));
+    CStreamLoadMgr::Destroy();
+    Logged();
+    EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(L"a.xml")));
+    EXPECT_EQ(Logged(), L"NHelperXML requires CStreamLoadMgr\n");
+    StartLoader();
+    EXPECT_TRUE(NHelperXML::LoadFile(document, NFilepath(L"a.xml")));
+}
+
 TEST_F(XmlTest, SavingNeedsTheLoaderAndAWritableFolder) {
     EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"x.xml")));
     EXPECT_FALSE(NHelperXML::SaveFile_Actual(Document("<a/>"), NFilepath(L"x.xml"), StreamDirectory::read));

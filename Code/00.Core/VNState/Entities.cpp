@@ -1,9 +1,17 @@
 #include "00.Core/VNState/Entities.h"
 
-#include "80.Obj/Root/NRoot.h"
+#include <atomic>
 
 namespace tdl {
 
-Entities::Entities() : pRoot(std::make_shared<NRoot>()) {}
+namespace {
+std::atomic<Entities::RootMaker> g_rootMaker{nullptr};
+}
+
+Entities::Entities() {
+    if (const RootMaker make = g_rootMaker.load()) pRoot = make();
+}
+
+void Entities::SetRootMaker(RootMaker maker) { g_rootMaker.store(maker); }
 
 }  // namespace tdl

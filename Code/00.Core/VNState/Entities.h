@@ -23,6 +23,11 @@ public:
     Entities(const Entities&) = default;
     Entities& operator=(const Entities&) = default;
 
+    // How a new set gets its scene root; the core installs it, as the records know no
+    // objects. Without it the root slot starts empty as well.
+    using RootMaker = std::shared_ptr<NRoot> (*)();
+    static void SetRootMaker(RootMaker maker);
+
     // Released in reverse order.
     std::shared_ptr<NRoot> pRoot;
     std::shared_ptr<NCursor> pMouseCursor;

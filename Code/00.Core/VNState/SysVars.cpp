@@ -1,9 +1,5 @@
 #include "00.Core/VNState/SysVars.h"
 
-#include "00.Core/CoreHelper.h"
-#include "88.Managers/CommandMgr/CommandMgr.h"
-#include "88.Managers/CommandMgr/CommandTable.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -112,20 +108,13 @@ bool SysVars::SetDefaultsAtCurLine() {
     return true;
 }
 
-bool ResetToDefaultSystemState() {
-    // The camera reset and the key-trigger reset of the current screen space come first;
-    // the collider manager's collision reset between the two lists, once it exists.
-    CCommandMgr::RunWithAnEmptyLine(&CommandTable::cameraReset);
-    CCommandMgr::RunWithAnEmptyLine(&CommandTable::keyTriggerReset);
-    tdl::SysVars& vars = CoreHelper::SysVars();
-    SetDefaultEach(vars.use_depth_test, vars.object_sort_by_camera_z, vars.object_sort_on_camera_to_front,
-                   vars.light_mode, vars.render_filter_from_obj, vars.shader_auto_applied, vars.autoApplyMask,
-                   vars.collision_filter_from_obj, vars.run_physics, vars.physics_entry_allowance);
-    SetDefaultEach(vars.voiceAutoRes, vars.logAmplitude, vars.imageDefaultQuality, vars.customTextures,
-                   vars.animResCache, vars.resources, vars.macros, vars.commandMacros, vars.stringMacros,
-                   vars.textOverflowAutoWait, vars.textAutoWait, vars.textAutoNewline, vars.rollbackPointAutoAddMethod,
-                   vars.rollbackPointsMax);
-    return true;
+void SysVars::SetSystemResetDefaultsAtCurLine() {
+    SetDefaultEach(use_depth_test, object_sort_by_camera_z, object_sort_on_camera_to_front, light_mode,
+                   render_filter_from_obj, shader_auto_applied, autoApplyMask, collision_filter_from_obj, run_physics,
+                   physics_entry_allowance);
+    SetDefaultEach(voiceAutoRes, logAmplitude, imageDefaultQuality, customTextures, animResCache, resources, macros,
+                   commandMacros, stringMacros, textOverflowAutoWait, textAutoWait, textAutoNewline,
+                   rollbackPointAutoAddMethod, rollbackPointsMax);
 }
 
 }  // namespace tdl

@@ -163,6 +163,9 @@ public:
 
     // Sets the defaults of a fixed list of members at the current line; always true.
     bool SetDefaultsAtCurLine();
+    // The settings half of the system-state reset (ResetToDefaultSystemState): another fixed
+    // list of members gets its defaults at the current line; rendering is left as it is.
+    void SetSystemResetDefaultsAtCurLine();
 
     TextReadMethod sysTextReadMethod = TextReadMethod::normal;  // plain; mirrored to "vn_sysTextReadMethod"
     std::uint8_t sysTextSkipMethod = 1;                         // plain; 0 skip all, 1 only read text
@@ -227,9 +230,5 @@ public:
     LineTrackVar<std::int32_t> rollbackPointsMax{0};
     LineTrackVar<UserVars> userVars;
 };
-
-// Puts the camera, the key triggers of the current screen space, the collision checks and a
-// fixed list of settings back to their defaults at the current line; always true.
-bool ResetToDefaultSystemState();
 
 }  // namespace tdl

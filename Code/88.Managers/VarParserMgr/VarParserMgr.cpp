@@ -1,6 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -25,6 +26,10 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
     ObjectScriptHooks::Installed().evalToString = [](const tstring& expression) {
         return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
     };
+    // Script paths expand their double-brace expressions the same way.
+    NFilepath::SetScriptExpressionExpander([](const tstring& text) {
+        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
+    });
 }
 
 CVarParserMgr::~CVarParserMgr() {

@@ -1,8 +1,7 @@
 #include <algorithm>
+#include <atomic>
 
-#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
-#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -13,20 +12,24 @@ namespace tdl {
 
 namespace {
 
-// The path prefix of the parser whose line is being parsed; none outside a parse pass.
+std::atomic<NFilepath::ScriptPathPrefixSource> g_prefixSource{nullptr};
+std::atomic<NFilepath::ScriptExpressionExpander> g_expander{nullptr};
+
 tstring CurrentParserPathPrefix() {
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return {};
-    Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
-    return parsing ? parsing->_script_path_prefix.getCurVal(true) : tstring();
+    const NFilepath::ScriptPathPrefixSource source = g_prefixSource.load();
+    return source ? source() : tstring();
 }
 
-// Unquotes again and expands the double-brace expressions; without a variable parser (tools
-// that run no script) the text is taken as it is.
 tstring ExpandScriptExpressions(const tstring& text) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
+    const NFilepath::ScriptExpressionExpander expand = g_expander.load();
+    return expand ? expand(text) : text;
 }
 
 }  // namespace
+
+void NFilepath::SetScriptPathPrefixSource(ScriptPathPrefixSource source) { g_prefixSource.store(source); }
+
+void NFilepath::SetScriptExpressionExpander(ScriptExpressionExpander expander) { g_expander.store(expander); }
 
 NFilepath NFilepath::CreateFromScriptPath(const tstring& defaultFolder, const tstring& scriptText) {
     const tstring unquoted = NHelper::removeQuotes(scriptText);

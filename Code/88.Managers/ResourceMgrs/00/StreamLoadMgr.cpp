@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "00.Core/CoreHelper.h"
+#include "88.Managers/ResourceMgrs/00/StreamAccess.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -45,10 +46,41 @@ WriteDirectoryChoice ReadWriteDirectoryChoice() {
     return choice;
 }
 
+// The loader as the layers below it reach it: whichever loader exists at the time.
+CStreamLoadMgr* ExistingLoader() { return CStreamLoadMgr::Exists() ? &CStreamLoadMgr::GetInstance() : nullptr; }
+
+constexpr StreamAccess kLoaderAccess{
+    .exists = [] { return CStreamLoadMgr::Exists(); },
+    .readFresh = [](const NFilepath& path, StreamDirectory directory) -> std::optional<std::string> {
+        CStreamLoadMgr* loader = ExistingLoader();
+        const auto stream =
+            loader ? loader->get_stream_overwriteIfExists(path, StreamLifetime::temporary, directory, false) : nullptr;
+        if (!stream) return std::nullopt;
+        return stream->content();
+    },
+    .canLoad =
+        [](const NFilepath& path, StreamDirectory directory) {
+            CStreamLoadMgr* loader = ExistingLoader();
+            return loader && loader->get_stream(path, StreamLifetime::temporary, directory) != nullptr;
+        },
+    .write =
+        [](const NFilepath& path, StreamDirectory directory, const std::string& bytes) {
+            CStreamLoadMgr* loader = ExistingLoader();
+            return loader && loader->WriteFile(path, directory, bytes);
+        },
+    .writeDirectory =
+        [] {
+            CStreamLoadMgr* loader = ExistingLoader();
+            return loader ? loader->GetWriteDirectory() : tstring();
+        },
+};
+
 }  // namespace
 
 CStreamLoadMgr::CStreamLoadMgr(std::uint8_t workerCount)
-    : _data_index(std::make_unique<nlohmann::json>()), _concurrent_queue("CStreamLoadMgr", workerCount) {}
+    : _data_index(std::make_unique<nlohmann::json>()), _concurrent_queue("CStreamLoadMgr", workerCount) {
+    StreamAccess::Install(&kLoaderAccess);
+}
 
 CStreamLoadMgr::~CStreamLoadMgr() { StopWorker(); }
 
