@@ -6,8 +6,10 @@
 #include <unordered_map>
 
 #include "80.Obj/00/NObj.h"
+#include "81.Components/Colour/CColour.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/Volume/CVolume.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -30,6 +32,8 @@ const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() 
     static const std::unordered_map<std::string_view, ComponentLoader> loaders{
         {"CNode", LoaderOf<CNode>()},
         {"CLocation", LoaderOf<CLocation>()},
+        {"CColour", LoaderOf<CColour>()},
+        {"CVolume", LoaderOf<CVolume>()},
     };
     return loaders;
 }
