@@ -9,6 +9,7 @@
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/Transform/CTransform.h"
 #include "81.Components/Volume/CVolume.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
