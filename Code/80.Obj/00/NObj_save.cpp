@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "80.Obj/00/NObj.h"
+#include "81.Components/Collider/CCollider.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Node/CNode.h"
