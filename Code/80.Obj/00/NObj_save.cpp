@@ -9,6 +9,7 @@
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Location/CLocation.h"
+#include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Volume/CVolume.h"
@@ -32,10 +33,8 @@ ComponentLoader LoaderOf() {
 // Element name to component loader, for every component class that writes an element.
 const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() {
     static const std::unordered_map<std::string_view, ComponentLoader> loaders{
-        {"CNode", LoaderOf<CNode>()},
-        {"CLocation", LoaderOf<CLocation>()},
-        {"CColour", LoaderOf<CColour>()},
-        {"CVolume", LoaderOf<CVolume>()},
+        {"CNode", LoaderOf<CNode>()},     {"CLocation", LoaderOf<CLocation>()},   {"CColour", LoaderOf<CColour>()},
+        {"CVolume", LoaderOf<CVolume>()}, {"CTransform", LoaderOf<CTransform>()}, {"CMask", LoaderOf<CMask>()},
     };
     return loaders;
 }

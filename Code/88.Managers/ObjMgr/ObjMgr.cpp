@@ -8,6 +8,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
+#include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
@@ -92,6 +93,22 @@ bool RemoveDeadBelow(NObj& obj) {
     return removed;
 }
 
+// The system settings' automatic mask, applied to a new object whose state has a mask
+// component; false (logged) when applying it failed.
+bool ApplyAutomaticMask(NObj& obj, const tstring& name) {
+    if (!CoreHelper::SysVars_Exists()) return true;
+    const SysVars::AutoApplyMask& setting = CoreHelper::SysVars().autoApplyMask.getCurVal(true);
+    if (!setting.use) return true;
+    const ObjSearchResult found = searchObjWithName(setting.mask_name, {NType::mask}, true);
+    if (!found.is_valid_search || !found.foundEntity) return true;
+    NState_Abstract& state = obj.GetAbstractState(NStateGetMethod::PUSH);
+    if (!state.HasComponent<CMask>()) return true;
+    const std::int32_t type = setting.mask_inverse ? CMask::kShowWhereTransparent : CMask::kShowWhereOpaque;
+    if (state.GetComponent<CMask>().ApplyMask(found.foundEntity, type)) return true;
+    LogOrPrint(fmt::format(L"ApplyMask failed for obj: '{}'", name), LOG_ERROR);
+    return false;
+}
+
 }  // namespace
 
 CObjMgr::CObjMgr() {
@@ -116,12 +133,7 @@ bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
             LOG_ERROR);
         return false;
     }
-    // The automatic mask is found here; it is applied by the mask component, which no
-    // state record carries yet.
-    if (CoreHelper::SysVars_Exists()) {
-        const SysVars::AutoApplyMask& mask = CoreHelper::SysVars().autoApplyMask.getCurVal(true);
-        if (mask.use) searchObjWithName(mask.mask_name, {NType::mask}, true);
-    }
+    if (!ApplyAutomaticMask(*add_entity, name)) return false;
 
     add_entity->UpdateDFS();
     NRoot* root = CurrentRoot();
