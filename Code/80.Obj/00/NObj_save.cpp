@@ -11,6 +11,8 @@
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/Terrain/CTerrain.h"
+#include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Volume/CVolume.h"
 #include "89.Misc/HelperUtf8.h"
@@ -33,8 +35,11 @@ ComponentLoader LoaderOf() {
 // Element name to component loader, for every component class that writes an element.
 const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() {
     static const std::unordered_map<std::string_view, ComponentLoader> loaders{
-        {"CNode", LoaderOf<CNode>()},     {"CLocation", LoaderOf<CLocation>()},   {"CColour", LoaderOf<CColour>()},
-        {"CVolume", LoaderOf<CVolume>()}, {"CTransform", LoaderOf<CTransform>()}, {"CMask", LoaderOf<CMask>()},
+        {"CNode", LoaderOf<CNode>()},           {"CLocation", LoaderOf<CLocation>()},
+        {"CColour", LoaderOf<CColour>()},       {"CVolume", LoaderOf<CVolume>()},
+        {"CTransform", LoaderOf<CTransform>()}, {"CMask", LoaderOf<CMask>()},
+        {"CCollider", LoaderOf<CCollider>()},   {"CTileConfiguration", LoaderOf<CTileConfiguration>()},
+        {"CTerrain", LoaderOf<CTerrain>()},
     };
     return loaders;
 }
