@@ -8,6 +8,7 @@
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
 #include "Platform/Gl/CubeTexture.h"
 #include "Platform/Gl/FlatProgram.h"
 #include "Platform/Gl/GlErrors.h"
@@ -17,6 +18,7 @@
 #include "Platform/Gl/VertexArray.h"
 #include "TextureTestBase.h"
 #include "support/GlContext.h"
+#include "support/TestClock.h"
 
 namespace tdl {
 namespace {
@@ -78,6 +80,30 @@ TEST_F(TextureGlTest, DrawingReleasesTheDecodedImageAndReadBackDecodesAgain) {
     const auto* rebuilt = texture->getTextureToRender();
     ASSERT_TRUE(rebuilt);
     EXPECT_TRUE(platform::gl::DrainGlErrors().empty());
+}
+
+// Building GL textures waits for a frame with time to spare: a spent budget leaves the pool
+// for the next frame, decoded copies and all.
+TEST_F(TextureGlTest, ASpentFrameBudgetLeavesThePoolForTheNextFrame) {
+    test::TestClock clock;
+    CTimeMgr::Create();
+    project.Write("Data/Images/a.png", test::Png8(4, 2, 4, Rgba4x2()));
+    auto texture = Get(L"/images/a.png");
+    RunQueuedEvents();
+    const std::uint64_t decoded = Textures().GetMemoryUsage();
+
+    CTimeMgr::GetInstance().AddUpdateFrame();  // the frame starts
+    clock.AdvanceMs(9);
+    Textures().Update();
+    RunQueuedEvents();
+    EXPECT_EQ(Textures().GetMemoryUsage(), decoded);
+
+    CTimeMgr::GetInstance().AddUpdateFrame();
+    Textures().Update();
+    RunQueuedEvents();
+    // Built on the next frame: the decoded 4 × 2 RGBA copy is let go.
+    EXPECT_EQ(Textures().GetMemoryUsage(), decoded - 32);
+    CTimeMgr::Destroy();
 }
 
 TEST_F(TextureGlTest, ATextureWithNeitherImageNorStreamFailsLikeADecodeFailure) {
