@@ -45,6 +45,22 @@ TEST_F(NodeTest, AnObjectCannotBeItsOwnOrItsNamesakesChild) {
     EXPECT_THAT(ChildNames(*x), IsEmpty());
 }
 
+TEST_F(NodeTest, AnObjectCannotBecomeTheChildOfItsDescendant) {
+    const auto top = Probe(L"top");
+    const auto middle = Probe(L"middle");
+    const auto bottom = Probe(L"bottom");
+    Attach(*top, middle);
+    Attach(*middle, bottom);
+    EXPECT_FALSE(Attach(*bottom, top));
+    EXPECT_FALSE(Attach(*middle, top));
+    EXPECT_THAT(Log(), ElementsAre(L"cannot make top a child of bottom, which lies below it.",
+                                   L"cannot make top a child of middle, which lies below it."));
+    EXPECT_THAT(ChildNames(*bottom), IsEmpty());
+    EXPECT_EQ(NodeOf(*top).GetParent(), nullptr);
+    EXPECT_TRUE(Attach(*top, bottom)) << "moving up the tree stays allowed";
+    EXPECT_THAT(ChildNames(*top), ElementsAre(L"middle", L"bottom"));
+}
+
 TEST_F(NodeTest, RollbackRestoresTheEarlierLinks) {
     Line(2);
     const auto a = Probe(L"a");

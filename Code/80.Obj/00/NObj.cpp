@@ -100,12 +100,24 @@ void NObj::reapplyRunState() {
     setRunState(_runState.getCurVal(false));
 }
 
+bool NObj::isDeadOrDying() {
+    _runState.trimToCurLine();
+    if (is_terminated_state(getRunState())) return true;
+    // Seam: the tweens work answers here, for a destroyable object whose state holds a
+    // tween control, with `CTweenCtrl::HasKillEntityTween`; until then no state record
+    // holds one, so a live object is never dying.
+    return false;
+}
+
 bool NObj::Destroy() {
     if (_runState._default == NRunState::alive || GetAbstractState().HasComponent<CNonDestroyable>()) {
         LogOrPrint(fmt::format(L"attempting to destroy un-destroyable entity: '{}'. skipping.", getName()),
                    LOG_WARNING);
         return false;
     }
+    // Destroyed already (a buried object leaving the tree, say): its subtree went with it and
+    // its on-destroy line ran then.
+    if (is_terminated_state(getRunState())) return true;
     NState_Abstract& state = GetAbstractState(NStateGetMethod::PUSH);
     setRunState(CoreHelper::CoreVars().gameplaymode ? NRunState::destroyed_in_gameplay : NRunState::destroyed);
     CNode& node = state.GetComponent<CNode>();

@@ -76,7 +76,11 @@ public:
     // current line (reviving an object destroyed after it).
     void reapplyRunState();
 
+    // Whether the object is destroyed, or about to be: a tween will kill it when done.
+    bool isDeadOrDying();
+
     // Destroys the object and everything below it; false when it or a descendant refused.
+    // An object destroyed already answers true at once, so its on-destroy line runs once.
     bool Destroy();
 
     // Depth-first walks, parent before children; an object that is not alive is skipped

@@ -11,6 +11,8 @@
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/Playable/CPlayable.h"
+#include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
@@ -35,11 +37,17 @@ ComponentLoader LoaderOf() {
 // Element name to component loader, for every component class that writes an element.
 const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() {
     static const std::unordered_map<std::string_view, ComponentLoader> loaders{
-        {"CNode", LoaderOf<CNode>()},           {"CLocation", LoaderOf<CLocation>()},
-        {"CColour", LoaderOf<CColour>()},       {"CVolume", LoaderOf<CVolume>()},
-        {"CTransform", LoaderOf<CTransform>()}, {"CMask", LoaderOf<CMask>()},
-        {"CCollider", LoaderOf<CCollider>()},   {"CTileConfiguration", LoaderOf<CTileConfiguration>()},
+        {"CNode", LoaderOf<CNode>()},
+        {"CLocation", LoaderOf<CLocation>()},
+        {"CColour", LoaderOf<CColour>()},
+        {"CVolume", LoaderOf<CVolume>()},
+        {"CTransform", LoaderOf<CTransform>()},
+        {"CMask", LoaderOf<CMask>()},
+        {"CCollider", LoaderOf<CCollider>()},
+        {"CTileConfiguration", LoaderOf<CTileConfiguration>()},
         {"CTerrain", LoaderOf<CTerrain>()},
+        {"CPlayable", LoaderOf<CPlayable>()},
+        {"CRenderable", LoaderOf<CRenderable>()},
     };
     return loaders;
 }

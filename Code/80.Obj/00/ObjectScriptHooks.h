@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "89.Misc/HelperTokens.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -23,6 +24,14 @@ struct ObjectScriptHooks {
     std::function<void(const tstring& source, const tstring& line)> dispatchLineOnBaseParser;
     // The value of an expression as text.
     std::function<tstring(const tstring& expression)> evalToString;
+    // A command text with its bracketed expressions expanded and its top-level parenthesised
+    // groups evaluated, quotes removed.
+    std::function<tstring(const tstring& text)> evalTextWithParentheses;
+    // Whether token `index` exists and is one of the texts of the command option `key`.
+    std::function<bool(NHelper::TokenView tokens, int index, const tstring& key)> isTokenCmdOption;
+    // Whether the parser parsing a line now has its automatic on-camera flag on at the
+    // current line; false while no parser parses.
+    std::function<bool()> autoOnCamera;
     // Where the script stands (file and line) while a parser exists; nothing without one.
     std::function<std::optional<tstring>()> scriptLocation;
     // Whether the parser with that id still exists.

@@ -1,6 +1,7 @@
 #include "81.Components/Node/CNode.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Container.h"
@@ -13,6 +14,18 @@ namespace tdl {
 namespace {
 
 CNode& PushedNode(NObj& obj) { return obj.GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>(); }
+
+// Whether `target` is `obj` or lies below it in the current links. Each object is looked at
+// once, so links a rollback left crossed cannot send the search round in circles.
+bool IsInSubtree(NObj& obj, const NObj* target, std::unordered_set<const NObj*>& seen) {
+    if (&obj == target) return true;
+    if (!seen.insert(&obj).second) return false;
+    const std::vector<std::shared_ptr<NObj>> children = obj.GetAbstractState().GetComponent<CNode>().GetChildren();
+    for (const auto& child : children) {
+        if (IsInSubtree(*child, target, seen)) return true;
+    }
+    return false;
+}
 
 void Erase(std::vector<std::shared_ptr<NObj>>& list, const NObj* obj) {
     std::erase_if(list, [obj](const std::shared_ptr<NObj>& entry) { return entry.get() == obj; });
@@ -27,6 +40,13 @@ bool CNode::AddChild(const std::shared_ptr<NObj>& child) {
     NObj* owner = HasContainer() ? GetContainer()->GetOwnerObj() : nullptr;
     if (&childNode == this || (owner && child->getName() == owner->getName())) {
         LogOrPrint(fmt::format(L"cannot make {0} a child of {0}.", child->getName()), LOG_ERROR);
+        return false;
+    }
+    // A parent below its own child would send every walk of the tree round for ever.
+    if (std::unordered_set<const NObj*> seen; owner && IsInSubtree(*child, owner, seen)) {
+        LogOrPrint(
+            fmt::format(L"cannot make {} a child of {}, which lies below it.", child->getName(), owner->getName()),
+            LOG_ERROR);
         return false;
     }
     if (childNode._parent) Erase(PushedNode(*childNode._parent)._children, child.get());

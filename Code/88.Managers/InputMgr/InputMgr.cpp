@@ -1,9 +1,21 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 
+#include "80.Obj/00/ObjectInputHooks.h"
+
 namespace tdl {
 
 CInputMgr::CInputMgr() {
     for (const tstring& name : TdlKeyNames()) _data.tdlkey_states.emplace(name, TdlKeyStateInfo());
+    // The hooks find whichever manager exists at the time of the call.
+    ObjectInputHooks& hooks = ObjectInputHooks::Installed();
+    hooks.leftButtonDown = [] {
+        if (!CInputMgr::Exists()) return false;
+        const auto click = CInputMgr::GetInstance().FindTdlKeyStateInfo(L"l.click");
+        return click && click->state <= TdlKeyState::pressed;
+    };
+    hooks.takeClick = [] {
+        if (CInputMgr::Exists()) CInputMgr::GetInstance().CurFrameData().click_taken = true;
+    };
 }
 
 CInputMgr::~CInputMgr() = default;

@@ -19,6 +19,9 @@ public:
     struct FrameData {
         // One record per engine key name, made when the manager is built; never grows.
         std::unordered_map<tstring, TdlKeyStateInfo> tdlkey_states;
+        // Set by an object that takes this frame's left click (a button under the pointer);
+        // the input frame's start clears it and its end marks "l.click" as consumed.
+        bool click_taken = false;
     };
 
     CInputMgr();

@@ -64,4 +64,10 @@ ObjList getObjsWithNTypes(const NTypeSet& types);
 ObjList getObjsWithNameRegex(const tstring& pattern, bool log_regex_error);
 ObjList getObjsWithNameRegex(const tstring& pattern, const NTypeSet& types);
 
+// ---- waits (ObjHelper_waits.cpp)
+
+// False while an object of the tree whose name is in `names` still has a tween that holds
+// a wait; the parser's tween wait asks it through ObjectWaitQueries.
+bool checkTweensFinished(const std::unordered_set<tstring>& names);
+
 }  // namespace tdl

@@ -112,10 +112,16 @@ bool ApplyAutomaticMask(NObj& obj, const tstring& name) {
 }  // namespace
 
 CObjMgr::CObjMgr() {
-    ObjectWaitQueries::Installed().objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
+    ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
+    queries.objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
+    queries.tweensFinished = [](const std::unordered_set<tstring>& names) { return checkTweensFinished(names); };
 }
 
-CObjMgr::~CObjMgr() { ObjectWaitQueries::Installed().objectExists = nullptr; }
+CObjMgr::~CObjMgr() {
+    ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
+    queries.objectExists = nullptr;
+    queries.tweensFinished = nullptr;
+}
 
 bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
     if (!TDL_CHECK_AS(add_entity != nullptr, "add_entity")) return false;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Empty/NEmpty.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 #include "81.Components/Node/CNode.h"
@@ -22,6 +23,8 @@ using ObjLoader = std::function<std::shared_ptr<NObj>(const pugi::xml_node&)>;
 // Object kind to class loader, for every kind whose class exists.
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
+        {NType::empty,
+         [](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return NEmpty::CreateFromData(node); }},
         {NType::var_checker,
          [](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return NVarChecker::CreateFromData(node); }},
     };

@@ -9,6 +9,7 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -70,6 +71,14 @@ void WireObjectScriptHooks() {
     };
     hooks.parserExists = [](int parserId) {
         return CParserMgr::Exists() && CParserMgr::GetInstance().GetParserByUniqueId(parserId) != nullptr;
+    };
+    hooks.isTokenCmdOption = [](NHelper::TokenView tokens, int index, const tstring& key) {
+        return isTokenCmdOption(tokens, index, key);
+    };
+    hooks.autoOnCamera = [] {
+        if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
+        Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
+        return parsing && parsing->run_info.auto_on_camera.getCurVal(true);
     };
 }
 

@@ -126,6 +126,26 @@ TEST_F(NObjTest, DestroyGoesThroughTheSubtreeAndRunsTheOnDestroyLineLast) {
     EXPECT_EQ(parent->GetAbstractState().GetComponent<CNode>().GetParent(), nullptr);
 }
 
+TEST_F(NObjTest, ABuriedObjectsOnDestroyLineRunsOnce) {
+    Begin(true);
+    project.Write("Data/Scripts/main.txt", "\n");
+    ASSERT_TRUE(runner->Start(L"main.txt"));
+    int runs = 0;
+    runner->AddCommand(L"note", [&](const ParseInfo&) {
+        ++runs;
+        return CommandResult::success;
+    });
+    const auto obj = Made(L"hero");
+    ASSERT_TRUE(Objects().AddToEntities(obj));
+    obj->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>()._on_destroy = L"note";
+    EXPECT_TRUE(obj->Destroy());
+    EXPECT_TRUE(obj->Destroy()) << "destroyed already";
+    EXPECT_TRUE(Objects().RemoveDead());
+    runner->StepFrames(2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(obj->getRunState(), NRunState::destroyed_in_gameplay);
+}
+
 TEST_F(NObjTest, TheRootCannotBeDestroyedAndHasNoCreationLine) {
     EXPECT_FALSE(Root().Destroy());
     EXPECT_THAT(Log(), ElementsAre(L"(warning) attempting to destroy un-destroyable entity: 'vn_root'. skipping."));

@@ -3,6 +3,7 @@
 
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
@@ -161,6 +162,14 @@ TEST_F(ObjHelperTest, FreeNames) {
     EXPECT_EQ(create_random_obj_name_with_prefix(L"bg"), L"bg3");
     Objects().Update();  // outside play mode the counters start again
     EXPECT_EQ(create_random_obj_name_with_prefix(L"bg"), L"bg2");
+}
+
+TEST_F(ObjHelperTest, WithoutTweenControlsNoObjectHoldsATweenWait) {
+    Added(L"hero");
+    const auto& query = ObjectWaitQueries::Installed().tweensFinished;
+    ASSERT_TRUE(query) << "the object manager answers the parser's tween wait";
+    EXPECT_TRUE(query({L"hero", L"nobody"}));
+    EXPECT_TRUE(checkTweensFinished({}));
 }
 
 }  // namespace
