@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "80.Obj/00/NObj.h"
+#include "81.Components/Clickable/CClickable.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Location/CLocation.h"
@@ -48,6 +49,7 @@ const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() 
         {"CTerrain", LoaderOf<CTerrain>()},
         {"CPlayable", LoaderOf<CPlayable>()},
         {"CRenderable", LoaderOf<CRenderable>()},
+        {"CClickable", LoaderOf<CClickable>()},
     };
     return loaders;
 }

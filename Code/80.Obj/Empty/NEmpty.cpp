@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include "81.Components/Colour/CColour.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -13,6 +15,8 @@ namespace tdl {
 sEmpty::sEmpty() {
     EmplaceComponent<CPlayable>(PlayState::playing);
     EmplaceComponent<CRenderable>();
+    EmplaceComponent<CColour>();
+    EmplaceComponent<CTransform>();
 }
 
 NEmpty::NEmpty(const tstring& name) : StateObj<sEmpty>(NType::empty, name) {}

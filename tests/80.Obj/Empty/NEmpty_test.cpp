@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "80.Obj/Empty/NEmpty.h"
+#include "81.Components/Colour/CColour.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "support/SceneFixture.h"
@@ -16,7 +17,7 @@ using testing::IsEmpty;
 
 class NEmptyTest : public SceneTest {};
 
-TEST_F(NEmptyTest, APausedGroupPausesWhatHangsFromIt) {
+TEST_F(NEmptyTest, APausedGroupPausesAndDimsWhatHangsFromIt) {
     const auto group = NEmpty::Create(L"group");
     const auto member = NEmpty::Create(L"member");
     ASSERT_TRUE(Objects().AddToEntities(group));
@@ -24,6 +25,11 @@ TEST_F(NEmptyTest, APausedGroupPausesWhatHangsFromIt) {
     EXPECT_EQ(member->GetState().GetComponent<CPlayable>().GetPlayState(), PlayState::playing);
     Line(2);
     group->GetState(NStateGetMethod::PUSH).GetComponent<CPlayable>().SetPlayState(PlayState::paused, false);
+    group->GetState(NStateGetMethod::PUSH).GetComponent<CColour>().SetColour(CoreMath::Colour(255, 255, 255, 128));
+    member->GetState(NStateGetMethod::PUSH).GetComponent<CColour>().SetColour(CoreMath::Colour(10, 20, 30, 128));
+    const CoreMath::Colour world = member->GetState().GetComponent<CColour>().GetColourWorld();
+    EXPECT_FLOAT_EQ(world.a, 128.0f * 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(world.r, 10.0f) << "the channels are not inherited";
     EXPECT_EQ(member->GetState().GetComponent<CPlayable>().GetPlayState(), PlayState::paused);
     EXPECT_EQ(member->GetState().GetComponent<CPlayable>().GetRecordedState(), PlayState::playing);
 }
