@@ -10,6 +10,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -61,7 +62,7 @@ CommandResult RunLua(const ParseInfo& info, int waitingId) {
 
     std::vector<tstring> pieces;
     for (std::size_t i = 1; i < info.tokens.size(); ++i) {
-        for (tstring& piece : ParseHandler::Tokenize(info.tokens[i], {.keep_comment = false, .split_quotes = true})) {
+        for (tstring& piece : NHelper::tokenizeLine(info.tokens[i], {.keep_comment = false, .split_quotes = true})) {
             if (!piece.empty() && NHelper::checkStringsAreQuoted({piece})) piece = L"\"" + EvalText(piece) + L"\"";
             pieces.push_back(std::move(piece));
         }

@@ -12,6 +12,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
@@ -28,7 +29,7 @@ namespace {
 
 using Tokens = std::vector<tstring>;
 
-Tokens Tokenize(const tstring& line) { return ParseHandler::Tokenize(line, {}); }
+Tokens Tokenize(const tstring& line) { return NHelper::tokenizeLine(line, {}); }
 
 Tokens Slice(const Tokens& tokens, std::size_t from, std::size_t to) {
     return Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(to));

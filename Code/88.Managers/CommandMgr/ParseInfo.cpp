@@ -1,13 +1,13 @@
 #include "88.Managers/CommandMgr/ParseInfo.h"
 
-#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 
 namespace tdl {
 
 ParseInfo::ParseInfo(const tstring& text)
-    : line(NHelper::trim(text)), line_non_parsed(line), tokens(ParseHandler::Tokenize(text, {})) {
+    : line(NHelper::trim(text)), line_non_parsed(line), tokens(NHelper::tokenizeLine(text, {})) {
     if (CParserMgr::Exists()) SetSourceParser(CParserMgr::GetInstance().CurParser());
 }
 

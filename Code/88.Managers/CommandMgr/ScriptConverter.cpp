@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 
 namespace tdl {
@@ -105,7 +105,7 @@ tstring ScriptConverter::ConvertScriptText(const tstring& text) const {
 
 void ScriptConverter::AppendCommandLine(std::wstring_view line, std::vector<std::wstring_view>& tokens,
                                         tstring& out) const {
-    ParseHandler::TokenizeViews(NHelper::trimView(line), {.keep_comment = true, .split_quotes = false}, tokens);
+    NHelper::tokenizeLineViews(NHelper::trimView(line), {.keep_comment = true, .split_quotes = false}, tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const std::wstring_view token = tokens[i];
         if (i > 0) out += L' ';

@@ -14,6 +14,7 @@
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -162,16 +163,16 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         // A condition chain's command is expanded once, when it runs as a line of its own.
         if (syntax.IsLuaLine(command) || syntax.IsConditionChainLine(command)) {
             text = command;
-            rawTokens = Tokenize(command, {});
+            rawTokens = NHelper::tokenizeLine(command, {});
             tokens = rawTokens;
         } else {
             Calc::Splices values;
             const tstring withValues = ExpandBraces(command, values);
             text = values.Restore(withValues);
-            rawTokens = Tokenize(text, {});
+            rawTokens = NHelper::tokenizeLine(text, {});
             if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
             tstring evaluated = ExpandParentheses(withValues, values);
-            tokens = evaluated == text ? rawTokens : Tokenize(evaluated, {});
+            tokens = evaluated == text ? rawTokens : NHelper::tokenizeLine(evaluated, {});
             text = std::move(evaluated);
         }
         if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {

@@ -28,15 +28,6 @@ struct ParseInfo;
 // their last values after the line.
 class ParseHandler {
 public:
-    struct TokenizeOptions {
-        // A "//" token and the rest of the line after it come back as the last token
-        // (true) instead of being dropped.
-        bool keep_comment = false;
-        // A double-quoted run becomes a token of its own (true) instead of staying part of
-        // the blank-delimited token it stands in.
-        bool split_quotes = false;
-    };
-
     // A line read by a parser (parse type 0) or from elsewhere (1).
     ParseHandler(tstring line, ParseType parse_type);
     // A command line stored by the object named `obj_name`.
@@ -90,14 +81,6 @@ public:
     static std::vector<tstring> SplitCommands(const tstring& line);
     // The text before the first "//" outside quotes, unless that "//" follows a ":".
     static tstring StripLineComment(const tstring& text);
-
-    // Splits one command line into the command word and its arguments. Quotes and escapes
-    // stay in the tokens as written; no token is empty.
-    static std::vector<tstring> Tokenize(const tstring& line, TokenizeOptions options);
-
-    // The same tokens as views into `line`, replacing the content of `tokens`: for callers
-    // that split many lines and keep no token (the script converter).
-    static void TokenizeViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;

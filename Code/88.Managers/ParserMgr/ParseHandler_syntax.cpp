@@ -5,6 +5,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperRegex.h"
 #include "89.Misc/HelperText.h"
 
@@ -110,7 +111,7 @@ std::vector<tstring> ParseHandler::ApplyCommandMacros(std::vector<tstring> token
     if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return tokens;
     const auto found = macros.find(tokens.front());
     if (found == macros.end()) return tokens;
-    std::vector<tstring> expanded = Tokenize(found->second.result, {});
+    std::vector<tstring> expanded = NHelper::tokenizeLine(found->second.result, {});
     expanded.insert(expanded.end(), std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
     return expanded;
 }

@@ -11,6 +11,7 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -49,7 +50,7 @@ public:
             if (trimmed.size() >= 2 && trimmed.ends_with(L"*/")) _comment = CommandResult::success;
             return std::nullopt;
         }
-        std::vector<tstring> tokens = ParseHandler::Tokenize(trimmed, {});
+        std::vector<tstring> tokens = NHelper::tokenizeLine(trimmed, {});
         if (!tokens.empty() && tokens.front().starts_with(L'~')) {
             tokens.front().erase(0, 1);
             _textBlock = false;
@@ -205,7 +206,7 @@ bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
 
     tstring lineText = NHelper::trim(_cur_line_text);
     if (lineText.starts_with(L'~')) lineText.erase(0, 1);
-    const std::vector<tstring> tokens = ParseHandler::Tokenize(lineText, {});
+    const std::vector<tstring> tokens = NHelper::tokenizeLine(lineText, {});
     const SyntaxCommands syntax;
     const bool onBookmark = syntax.Table() && Matches(syntax.Table()->bookmark, tokens);
     if (!TDL_CHECK_AS(onBookmark,

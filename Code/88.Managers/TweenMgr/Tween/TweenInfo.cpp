@@ -7,8 +7,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
@@ -97,7 +97,7 @@ bool TweenInfo::checkTweenEnd(double& elapsed) {
         case TweenPlayType::loop: {
             passed_ms = 0;
             elapsed = 0;
-            const auto tokens = ParseHandler::Tokenize(tween_loop_cmd, {});
+            const auto tokens = NHelper::tokenizeLine(tween_loop_cmd, {});
             if (!tokens.empty() && !tokens[0].empty() && NHelper::endsWithSuffix2(tokens[0])) {
                 // The relative form goes on from where the pass ended, by the same distance.
                 for (std::size_t i = 0; i < destVals.size() && i < initVals.size(); ++i) {

@@ -1,24 +1,23 @@
-#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "89.Misc/HelperLineTokens.h"
 
 #include "89.Misc/HelperText.h"
 
-namespace tdl {
+namespace tdl::NHelper {
 
 namespace {
 
 // Printable ASCII is never blank; the rest asks the engine's definition.
-bool IsBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && NHelper::isSpaceChar(c); }
+bool IsBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && isSpaceChar(c); }
 
 }  // namespace
 
-std::vector<tstring> ParseHandler::Tokenize(const tstring& line, TokenizeOptions options) {
+std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) {
     std::vector<std::wstring_view> views;
-    TokenizeViews(line, options, views);
+    tokenizeLineViews(line, options, views);
     return std::vector<tstring>(views.begin(), views.end());
 }
 
-void ParseHandler::TokenizeViews(std::wstring_view line, TokenizeOptions options,
-                                 std::vector<std::wstring_view>& tokens) {
+void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens) {
     tokens.clear();
     const std::size_t n = line.size();
     std::size_t begin = 0;  // start of the pending token
@@ -58,4 +57,4 @@ void ParseHandler::TokenizeViews(std::wstring_view line, TokenizeOptions options
     }
 }
 
-}  // namespace tdl
+}  // namespace tdl::NHelper

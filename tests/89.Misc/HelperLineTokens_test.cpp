@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "89.Misc/HelperLineTokens.h"
 
 namespace tdl {
 namespace {
@@ -47,7 +47,7 @@ class TokenizeTest : public testing::TestWithParam<TokenizeCase> {};
 
 TEST_P(TokenizeTest, SplitsAsExpected) {
     const TokenizeCase& c = GetParam();
-    EXPECT_EQ(ParseHandler::Tokenize(c.line, {.keep_comment = c.keep_comment, .split_quotes = c.split_quotes}),
+    EXPECT_EQ(NHelper::tokenizeLine(c.line, {.keep_comment = c.keep_comment, .split_quotes = c.split_quotes}),
               c.expected);
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "90.Utility/tstring.h"
+
+// NHelper splitting of one command line into its tokens, as scripts, saved token lists and
+// the script converter read them.
+namespace tdl::NHelper {
+
+struct TokenizeOptions {
+    // A "//" token and the rest of the line after it come back as the last token (true)
+    // instead of being dropped.
+    bool keep_comment = false;
+    // A double-quoted run becomes a token of its own (true) instead of staying part of the
+    // blank-delimited token it stands in.
+    bool split_quotes = false;
+};
+
+// Splits one command line into the command word and its arguments. Quotes and escapes stay
+// in the tokens as written; no token is empty.
+std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options);
+
+// The same tokens as views into `line`, replacing the content of `tokens`: for callers that
+// split many lines and keep no token (the script converter).
+void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens);
+
+}  // namespace tdl::NHelper
