@@ -5,8 +5,10 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVarsHooks.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -90,6 +92,8 @@ bool CoreMgr::InitManagers() {
     ScriptServices::Installed().globalDocument = [] {
         return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
     };
+    // A save of the system variables writes the global variables through their command.
+    SysVarsHooks::Installed().saveGlobalVars = [] { CCommandMgr::RunWithAnEmptyLine(&CommandTable::saveGlobalVars); };
     // CGameStateMgr::Init: its save and screenshot folders are made by the stream loader's Init.
     // CColliderMgr: created here once colliders are part of the engine.
     // CPathfinderMgr: created here once path finding is part of the engine.

@@ -8,20 +8,12 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "89.Misc/HelperUtf8.h"
 #include "support/LogCapture.h"
 #include "support/MainParserLine.h"
 #include "support/TempProject.h"
 
 namespace tdl {
 namespace {
-
-bool Reported(const test::LogCapture& capture, const std::wstring& condition, const std::wstring& function) {
-    std::wstring text = capture.DebuggerText();
-    for (const auto& box : capture.MessageBoxes()) text += NHelper::utf8ToWide(box.second);
-    return text.find(L"FAILED CHECK: " + condition + L" \n") != std::wstring::npos &&
-           text.find(L"\nFUNCTION:" + function + L"\n") != std::wstring::npos;
-}
 
 TEST(VNState, NewSnapshotHoldsDefaultSettingsAndEmptySlots) {
     VNState state;
@@ -39,11 +31,11 @@ TEST(CoreStateAccessors, WithoutACoreOnlyTheSafeTestsStayQuiet) {
     EXPECT_EQ(capture.DebuggerText(), L"");
 
     CoreHelper::SysVars().light_mode._default = 3;  // lands in a scratch record
-    EXPECT_TRUE(Reported(capture, L"SysVars_Exists()", L"SysVars"));
+    EXPECT_TRUE(capture.ReportedCheck(L"SysVars_Exists()", L"SysVars"));
     EXPECT_EQ(CoreHelper::VNStateCount(), 0);
-    EXPECT_TRUE(Reported(capture, L"CoreMgr::Exists()", L"VNStateCount"));
+    EXPECT_TRUE(capture.ReportedCheck(L"CoreMgr::Exists()", L"VNStateCount"));
     CoreHelper::Entities();
-    EXPECT_TRUE(Reported(capture, L"vnstates.empty() == false", L"CurVNState"));
+    EXPECT_TRUE(capture.ReportedCheck(L"vnstates.empty() == false", L"CurVNState"));
 }
 
 TEST(CoreStateAccessors, TheNewestSnapshotIsTheCurrentOne) {
@@ -54,7 +46,7 @@ TEST(CoreStateAccessors, TheNewestSnapshotIsTheCurrentOne) {
         EXPECT_FALSE(CoreHelper::SysVars_Exists());
         EXPECT_EQ(CoreHelper::VNStateCount(), 0);
         CoreHelper::CurVNState();
-        EXPECT_TRUE(Reported(capture, L"vnstates.empty() == false", L"CurVNState"));
+        EXPECT_TRUE(capture.ReportedCheck(L"vnstates.empty() == false", L"CurVNState"));
     }
     test::LogCapture capture;
     core.vnstates.push_back(std::make_shared<VNState>());

@@ -1,5 +1,7 @@
 #include "support/LogCapture.h"
 
+#include "89.Misc/HelperUtf8.h"
+
 namespace tdl::test {
 
 LogCapture::LogCapture() {
@@ -55,6 +57,13 @@ std::vector<std::string> LogCapture::FailedChecksFrom(std::size_t& read) const {
     }
     read = boxes.size();
     return checks;
+}
+
+bool LogCapture::ReportedCheck(const std::wstring& condition, const std::wstring& function) const {
+    std::wstring text = DebuggerText();
+    for (const auto& box : MessageBoxes()) text += NHelper::utf8ToWide(box.second);
+    return text.find(L"FAILED CHECK: " + condition + L" \n") != std::wstring::npos &&
+           text.find(L"\nFUNCTION:" + function + L"\n") != std::wstring::npos;
 }
 
 }  // namespace tdl::test

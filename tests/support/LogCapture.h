@@ -29,6 +29,9 @@ public:
     // failed-check texts from message box `read` on; `read` moves past what was returned.
     std::vector<std::wstring> DebuggerLinesFrom(std::size_t& read) const;
     std::vector<std::string> FailedChecksFrom(std::size_t& read) const;
+    // Whether a failed check of `condition` in `function` went to the debugger output or a
+    // message box.
+    bool ReportedCheck(const std::wstring& condition, const std::wstring& function) const;
     std::string DebugChannel() const { return _debug.str(); }
     std::string WarningChannel() const { return _warning.str(); }
     std::string ErrorChannel() const { return _error.str(); }

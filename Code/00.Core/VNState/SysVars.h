@@ -18,7 +18,8 @@
 
 namespace pugi {
 class xml_document;
-}
+class xml_node;
+}  // namespace pugi
 
 namespace tdl {
 
@@ -152,6 +153,16 @@ public:
     // so they outlive every trim); a name already there is logged and kept. False, after a
     // failed check, at a variable without value.
     bool LoadGlobalVars(const pugi::xml_document& globalDoc);
+
+    // Appends a "SysVars" element under `parent` with the current value of every saved
+    // member (trimmed to the current line first), then has the global variables written.
+    // False, after a failed check, when a data variable cannot be written; the global
+    // variables are written all the same.
+    bool SaveToData(pugi::xml_node parent);
+    // A new record from the "SysVars" element under `parent`, each member's value at the
+    // current line; an attribute that is absent reads as 0, false or empty, not as the
+    // member's default. Null, after a failed check, when the element is missing or malformed.
+    static std::shared_ptr<SysVars> CreateFromData(const pugi::xml_node& parent);
 
     tstring GetCurBacklogUseTextboxName();
     // The current screen space (the innermost open one) at the current line, trimmed to it
