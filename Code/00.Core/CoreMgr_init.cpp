@@ -7,6 +7,7 @@
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVarsHooks.h"
 #include "00.Core/VNState/VNState.h"
+#include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
@@ -78,7 +79,7 @@ bool CoreMgr::InitManagers() {
     // ("CShaderMgr::GetInstance().Init()") once the shader manager has them.
     // CCSVMgr: created here once the CSV tables are part of the engine.
     if (!CCommandMgr::Exists()) {
-        CCommandMgr::Create();
+        NCommands::RegisterHandlers(CCommandMgr::Create());
         if (!CCommandMgr::GetInstance().Init()) {
             return StepFailed("CCommandMgr::GetInstance().Init()", __LINE__, "InitManagers");
         }

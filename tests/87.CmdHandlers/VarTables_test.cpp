@@ -208,8 +208,9 @@ TEST_F(VarTablesTest, ClearVarsDeletesTheSaveData) {
 
     EXPECT_EQ(Run(L"clearVars 1"), CommandResult::success);
     EXPECT_THAT(Messages(), IsEmpty());
-    EXPECT_THAT(project.List(kWrite), ElementsAre("Config/", "Outside/", "Outside/saveslot1.mcdat", "SaveData/",
-                                                  "SaveData/Old/", "Screenshots/", "Screenshots/saveslot1.png"));
+    EXPECT_THAT(project.List(kWrite),
+                ElementsAre("Config/", "Config/settings.xml", "Outside/", "Outside/saveslot1.mcdat", "SaveData/",
+                            "SaveData/Old/", "Screenshots/", "Screenshots/saveslot1.png", "debug.txt"));
 }
 
 // Marks a file as one that nobody, not even the superuser, may remove; false where the file
@@ -288,12 +289,14 @@ TEST_F(VarTablesTest, DeprecatedAndPlayModeOnlyCommands) {
 
 class SaveSystemVarsTest : public VarTablesTest {
 protected:
+    // The settings the start-up wrote back are replaced by the test's own.
     void SetUp() override {
+        VarTablesTest::SetUp();
         NHelperXML::ForgetRememberedAnswers();
         project.Write("Config/settings.xml",
                       "<Vantrelle><Settings lang=\"eng\"/>"
-                      "<GameSettings keep=\"1\"><old/><vnvar name=\"gone\"/>text</GameSettings></Vantrelle>");
-        VarTablesTest::SetUp();
+                      "<GameSettings keep=\"1\"><old/><vnvar name=\"gone\"/>text</GameSettings></Vantrelle>",
+                      kWrite);
     }
     void TearDown() override { NHelperXML::ForgetRememberedAnswers(); }
 
@@ -324,10 +327,8 @@ TEST_F(SaveSystemVarsTest, WritesOnlySystemVariablesIntoGameSettings) {
 
 TEST_F(SaveSystemVarsTest, CloseRequestSavesTheSystemVariablesFirst) {
     FillTables();
-    CVNLayerMgr::Create();
     CVNLayerMgr::GetInstance().QueueSystemEvent(1);
     CVNLayerMgr::GetInstance().ProcessSystemEvents();
-    CVNLayerMgr::Destroy();
     EXPECT_TRUE(CoreHelper::CoreVars().quitRequested);
     pugi::xml_document written;
     ASSERT_TRUE(written.load_string(Written().c_str()));

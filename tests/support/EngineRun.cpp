@@ -24,16 +24,22 @@
 
 namespace tdl::test {
 
-void EngineRun::WriteGame(const TempProject& project, const std::string& script, const std::string& text,
-                          const std::string& settingsExtra, const std::string& gameSettings) {
+void EngineRun::WriteConfig(const TempProject& project, const std::string& initialScript, const std::string& lang,
+                            const std::string& commandFile, const std::string& settingsExtra,
+                            const std::string& gameSettings) {
     project.Write("Config/settings.xml", fmt::format(R"(<?xml version="1.0" encoding="utf-8"?>
 <Vantrelle>
-  <Settings lang="eng" CommandFile="commands.xml" InitialScript="{}" Width="64" Height="48" {}/>
+  <Settings lang="{}" CommandFile="commands.xml" InitialScript="{}" Width="64" Height="48" {}/>
   <GameSettings>{}</GameSettings>
 </Vantrelle>
 )",
-                                                     script, settingsExtra, gameSettings));
-    project.Write("Config/commands.xml", kPlainCommandFile);
+                                                     lang, initialScript, settingsExtra, gameSettings));
+    project.Write("Config/commands.xml", commandFile);
+}
+
+void EngineRun::WriteGame(const TempProject& project, const std::string& script, const std::string& text,
+                          const std::string& settingsExtra, const std::string& gameSettings) {
+    WriteConfig(project, script, "eng", kPlainCommandFile, settingsExtra, gameSettings);
     project.Write("Data/Scripts/" + script, text);
 }
 

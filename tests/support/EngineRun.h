@@ -42,6 +42,11 @@ public:
 //     ASSERT_TRUE(engine.Init());
 class EngineRun {
 public:
+    // The settings (naming the initial script, a window size, the language and the command
+    // file) and the command file, without any script.
+    static void WriteConfig(const TempProject& project, const std::string& initialScript, const std::string& lang,
+                            const std::string& commandFile, const std::string& settingsExtra = "",
+                            const std::string& gameSettings = "");
     // Settings naming the initial script, a window size and the command file; the plain
     // command file; the script under Data/Scripts/. `settingsExtra` goes into the Settings
     // element, `gameSettings` into GameSettings.

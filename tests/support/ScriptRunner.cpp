@@ -10,24 +10,19 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
-#include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
-#include "88.Managers/GameStateMgr/GameStateMgr.h"
-#include "88.Managers/InputMgr/InputMgr.h"
-#include "88.Managers/LogMgr/LogMgr.h"
-#include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/TimeMgr/TimeMgr.h"
-#include "88.Managers/TweenMgr/TweenMgr.h"
-#include "88.Managers/VarParserMgr/VarParserMgr.h"
-#include "Platform/Time/SteadyClock.h"
+#include "89.Misc/HelperUtf8.h"
 #include "support/PlainCommandFile.h"
 #include "support/TempProject.h"
 
 namespace tdl::test {
 
 namespace {
+
+// The script the engine starts on; the runner then empties the parser manager.
+constexpr const char* kStartScript = "runner_start.txt";
 
 const VNVar* UserVariable(const tstring& name) {
     const SysVars::UserVars& vars = CoreHelper::SysVars().userVars.getCurVal(true);
@@ -59,61 +54,21 @@ bool WaitsForOutside(const Parser& parser) {
 
 ScriptRunner::ScriptRunner(const TempProject& project) : ScriptRunner(project, Options()) {}
 
-ScriptRunner::ScriptRunner(const TempProject& project, Options options)
-    : _options(std::move(options)), _host(_options.runMode) {
-    CoreVars& core = CoreHelper::CoreVars(true);
-    core.gameplaymode = _options.gameplay;
-    core.runMode = _options.runMode;
-    core.core_thread_id = std::this_thread::get_id();
-
-    CStreamLoadMgr::Create(std::uint8_t{1});
-    if (!CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory())) {
-        ADD_FAILURE() << "the stream loader cannot use the project";
-    }
-    CLogMgr::Create();
-    CLogMgr::GetInstance().SetActive(true);
-    CTimeMgr::Create().SetFixedUpdateFPS(50);
-    CoreMgr::Create(&_host);
-    CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
-
-    CCommandMgr& commands = CCommandMgr::Create();
-    NCommands::RegisterHandlers(commands);
-    commands.BuildCommandTable();
-    const std::string file = _options.commandFile.empty() ? kPlainCommandFile : _options.commandFile;
-    if (!commands.ApplyCommandFile(file, _options.lang, L"Config/commands.xml")) {
-        ADD_FAILURE() << "the command file cannot be applied";
-    }
-
-    CGameStateMgr::Create();
-    CVarParserMgr::Create();
-    CTweenMgr::Create();
-    CParserMgr::Create();
-    CObjMgr::Create();
-    CInputMgr::Create();
-
-    // The text-reading variables the layer manager makes from the project settings.
-    SysVars::UserVars& vars = CoreHelper::SysVars().userVars.pushCurVal();
-    for (const wchar_t* name : {L"vn_sysTextNormalForce", L"vn_sysTextSkipOn", L"vn_sysTextAutoOn"}) {
-        vars[name] = VNVar(false, VNVarRange::SYSTEM);
-    }
-    vars[L"vn_sysTextReadVersion"] = VNVar(0.0f, VNVarRange::SYSTEM);
+ScriptRunner::ScriptRunner(const TempProject& project, Options options) : _options(std::move(options)) {
+    const std::string& commandFile = _options.commandFile.empty() ? kPlainCommandFile : _options.commandFile;
+    EngineRun::WriteConfig(project, kStartScript, NHelper::wideToUtf8(_options.lang), commandFile);
+    project.Write(std::string("Data/Scripts/") + kStartScript, "");
+    _engine.emplace(project, _options.runMode);
+    if (!_engine->Init()) ADD_FAILURE() << "the engine did not start on the project";
+    // What the start-up logged is not the test's to read.
+    std::ignore = _engine->Log();
+    std::ignore = _engine->FailedChecks();
+    CoreHelper::CoreVars().gameplaymode = _options.gameplay;
+    // Each test starts the main parser on a script of its own, or runs without one.
+    CParserMgr::Recreate();
 }
 
-ScriptRunner::~ScriptRunner() {
-    CInputMgr::Destroy();
-    CObjMgr::Destroy();
-    CParserMgr::Destroy();
-    CTweenMgr::Destroy();
-    CVarParserMgr::Destroy();
-    CGameStateMgr::Destroy();
-    CCommandMgr::Destroy();
-    CoreMgr::Destroy();
-    CTimeMgr::Destroy();
-    CLogMgr::Destroy();
-    CStreamLoadMgr::GetInstance().StopWorker();
-    CStreamLoadMgr::Destroy();
-    CoreHelper::CoreVars(true);
-}
+ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::AddCommand(const tstring& name, std::function<CommandResult(const ParseInfo&)> handler) {
     auto command = std::make_shared<NCommand>(name, std::move(handler), std::vector<tstring>{}, 1, -1, 0);
@@ -132,35 +87,8 @@ void ScriptRunner::StepFrames(int frames) {
 }
 
 void ScriptRunner::StepFrame() {
-    _clock.AdvanceMs(_options.frameMs);
-    CTimeMgr& time = CTimeMgr::GetInstance();
-    time.AddUpdateFrame();
-    CoreHelper::SysVars().trimAllToCurLine();
-    CObjMgr& objects = CObjMgr::GetInstance();
-    CTweenMgr& tweens = CTweenMgr::GetInstance();
-    objects.Update_First();
-    objects.Update();
-    tweens.Update(time.GetDeltaUpdateMs());
-    CParserMgr::GetInstance().Continue(_options.frameMs);
-    if (time.IsFixedUpdateDue()) {
-        // The core's catch-up: one fixed step per whole interval elapsed.
-        const double interval = time.GetFixedUpdateLapseMs();
-        const auto lag_ms = (platform::SteadyNowNs() - time.GetFixedUpdateTime()) / 1'000'000;
-        const int steps = static_cast<int>(static_cast<double>(lag_ms) / interval);
-        for (int i = 0; i < steps; ++i) {
-            objects.Update_Fixed();
-            tweens.Update_Fixed();
-        }
-        time.AdvanceFixedUpdateTime(static_cast<int>(steps * interval));
-        time.AddFixedUpdateFrame();
-    }
-    // The frame step's drain, without its frame budget: every queued line runs.
-    for (const bool immediate : {false, true}) {
-        for (QueuedEventFunction& queued : CoreMgr::GetInstance().TakeEventFunctions(immediate)) {
-            if (queued.ef.body) queued.ef.body();
-        }
-    }
-    objects.RemoveDead();
+    _engine->Clock().AdvanceMs(_options.frameMs);
+    CoreMgr::GetInstance().Tick(false);
 }
 
 bool ScriptRunner::Idle() {
@@ -205,15 +133,11 @@ void ScriptRunner::SetVar(const tstring& name, const VNVar& value) {
     CoreHelper::SysVars().userVars.pushCurVal()[name] = value;
 }
 
-std::vector<std::wstring> ScriptRunner::Log() {
-    CLogMgr::GetInstance().Flush();
-    return _capture.DebuggerLinesFrom(_logRead);
-}
+std::vector<std::wstring> ScriptRunner::Log() { return _engine->Log(); }
 
-std::vector<std::string> ScriptRunner::FailedChecks() {
-    CLogMgr::GetInstance().Flush();
-    return _capture.FailedChecksFrom(_boxesRead);
-}
+std::vector<std::string> ScriptRunner::FailedChecks() { return _engine->FailedChecks(); }
+
+TestClock& ScriptRunner::Clock() { return _engine->Clock(); }
 
 Parser& ScriptRunner::MainParser() { return *CParserMgr::GetInstance()._main_parser; }
 

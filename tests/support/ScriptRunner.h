@@ -11,7 +11,7 @@
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "90.Utility/tstring.h"
-#include "support/LogCapture.h"
+#include "support/EngineRun.h"
 #include "support/TestClock.h"
 
 namespace tdl {
@@ -22,8 +22,8 @@ namespace tdl::test {
 
 class TempProject;
 
-// The managers that exist, brought up on a temporary project without a window, running
-// scripts frame by frame the way the engine's frame step does:
+// The engine, started by the core on a temporary project without a window, with no parser
+// until a test starts one, running scripts frame by frame through the core's own frame step:
 //
 //     test::TempProject project;
 //     project.Write("Data/Scripts/main.txt", "...");
@@ -60,9 +60,8 @@ public:
     // false when the parser manager refused.
     bool Start(const tstring& script);
 
-    // One frame each: the clock moves on, the system variables are trimmed to the current
-    // line, the variable tweens step, every parser continues, then the core's queued event
-    // functions run.
+    // One frame each: the clock moves on by `frameMs`, then the core's update step runs
+    // (objects, tweens, the parsers, the fixed steps due, the queued event functions).
     void StepFrames(int frames);
     // Steps frames until no parser can go on by itself (it waits for the user or an
     // outside event, or its script has ended) and no event function is queued; at most
@@ -83,18 +82,14 @@ public:
     std::vector<std::string> FailedChecks();
 
     Parser& MainParser();
-    TestClock& Clock() { return _clock; }
+    TestClock& Clock();
 
 private:
     void StepFrame();
     bool Idle();
 
     Options _options;
-    TestClock _clock;
-    LogCapture _capture;
-    HostApp _host;
-    std::size_t _logRead = 0;
-    std::size_t _boxesRead = 0;
+    std::optional<EngineRun> _engine;
 };
 
 }  // namespace tdl::test

@@ -172,7 +172,12 @@ bool CVNLayerMgr::Init() {
     NHelperXML::ConfigSettings config = NHelperXML::getConfigSettings();
     pugi::xml_node gameSettings =
         config.document ? config.document->child("Vantrelle").child("GameSettings") : pugi::xml_node();
-    CParserMgr::Recreate();
+    // A parser manager left from before goes; at a first start there is none to replace.
+    if (CParserMgr::Exists()) {
+        CParserMgr::Recreate();
+    } else {
+        CParserMgr::Create();
+    }
     const tstring initial_script = fromXml(config.node.attribute("InitialScript").value());
     if (!CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)) {
         ReportFailedCheck("CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)", __FILE__, __LINE__,

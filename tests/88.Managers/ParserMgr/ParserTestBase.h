@@ -112,8 +112,9 @@ protected:
     }
 
     static bool IsRoutine(const std::wstring& entry) {
-        for (const wchar_t* prefix : {L"LogClockPassed: ", L"[Parser::ReadScript] duration:", L"Parser created. ",
-                                      L"\n\n-----", L"-----", L"Parser destroyed. "}) {
+        for (const wchar_t* prefix :
+             {L"LogClockPassed: ", L"[Parser::ReadScript] duration:", L"Parser created. ", L"\n\n-----", L"-----",
+              L"Parser destroyed. ", L"\n\n[Parser::LoadCurReadlineTracker] loaded."}) {
             if (entry.starts_with(prefix)) return true;
         }
         return false;

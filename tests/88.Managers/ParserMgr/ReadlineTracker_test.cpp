@@ -12,18 +12,18 @@ namespace {
 using testing::Contains;
 using Ranges = Parser::ReadlineRanges;
 
-// The main parser's tracker with a global document of the test's own.
+// The main parser's tracker with a global document of the test's own, put in place of the
+// game-state manager's once the engine has started.
 class ReadlineTrackerTest : public ParserTestBase {
 protected:
-    void SetUp() override {
-        ScriptServices::Installed().globalDocument = [this] { return &global; };
-    }
     void TearDown() override { ScriptServices::Installed().globalDocument = nullptr; }
 
-    Parser& Main(ScriptRunner::Options options = {}) {
-        StartMain("note 1\n", std::move(options));
+    Parser& Start(const std::string& text, ScriptRunner::Options options = {}) {
+        StartMain(text, std::move(options));
+        ScriptServices::Installed().globalDocument = [this] { return &global; };
         return *Mgr().MainParser();
     }
+    Parser& Main(ScriptRunner::Options options = {}) { return Start("note 1\n", std::move(options)); }
 
     // Visits each line in turn as the reading loop does; answers whether each counted as read.
     std::vector<bool> Visit(Parser& parser, const std::vector<int>& lines) {
@@ -185,13 +185,14 @@ TEST_F(ReadlineTrackerTest, FirstLookupLoadsTheStoredRecord) {
 }
 
 TEST_F(ReadlineTrackerTest, LinesReadByTheLoopCountAsReadTheSecondTime) {
-    StartMain("note a\nnote b\nnote c\njump top2\nbookmark top2\nnote d");
+    Parser& main = Start("note a\nnote b\nnote c\njump top2\nbookmark top2\nnote d");
     runner->RunUntilIdle();
-    Parser& main = *Mgr().MainParser();
-    EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{1, 6}}));
+    // The frame's text reading counts the line the parser stands on before it reads on:
+    // line 0 at the first frame.
+    EXPECT_EQ(main.run_info._readline_tracker, (Ranges{{0, 6}}));
     ASSERT_TRUE(main.SaveCurReadlineTracker());
     EXPECT_EQ(GlobalText(),
-              "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"1\" end=\"6\"/>"
+              "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"0\" end=\"6\"/>"
               "</Script></ReadTracker>");
 }
 

@@ -20,7 +20,6 @@ TEST(TextureFetchTest, CommandsWaitForTheBackgroundDecodeThenGoOn) {
     project.Write("Data/Images/a.png", test::Png8(1, 1, 3, {1, 2, 3}));
     project.Write("Data/Scripts/main.txt", "probe \"\"\nprobe walk\nprobe a.png\nprobe a.png\n");
     test::ScriptRunner runner(project);
-    CTextureMgr::Create();
     std::vector<std::optional<CommandResult>> results;
     runner.AddCommand(L"probe", [&](const ParseInfo& info) {
         const auto result =
@@ -40,7 +39,6 @@ TEST(TextureFetchTest, CommandsWaitForTheBackgroundDecodeThenGoOn) {
     EXPECT_EQ(results[results.size() - 2], std::nullopt);
     EXPECT_EQ(results.back(), std::nullopt);
     CStreamLoadMgr::GetInstance().StopWorker();
-    CTextureMgr::Destroy();
 }
 
 }  // namespace

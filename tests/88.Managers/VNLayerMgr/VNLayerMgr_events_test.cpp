@@ -102,7 +102,6 @@ TEST(SystemEventDispatch, RaisedLineRunsLaterOnTheBaseParserWithTheEventAsItsSou
     test::TempProject project;
     project.Write("Data/Scripts/main.txt", "// nothing to read");
     test::ScriptRunner runner(project);
-    CVNLayerMgr::Create();
     std::vector<std::wstring> seen;
     runner.AddCommand(L"seen", [&seen](const ParseInfo& info) {
         seen.push_back(fmt::format(L"{} | parse type {} | parser {} | event running {}",
@@ -122,7 +121,6 @@ TEST(SystemEventDispatch, RaisedLineRunsLaterOnTheBaseParserWithTheEventAsItsSou
     EXPECT_EQ(seen, std::vector<std::wstring>{
                         L"line: seen it, source: event: 'load' type: '1' | parse type 1 | parser 0 | event running 1"});
     EXPECT_EQ(CParserMgr::GetInstance().GetEventRunning(), 0);
-    CVNLayerMgr::Destroy();
 }
 
 }  // namespace
