@@ -10,6 +10,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "support/LogCapture.h"
 #include "support/MainParserLine.h"
 
 namespace tdl {
@@ -76,6 +77,18 @@ TEST_F(StateStack, ACopySharesTheObjectsAndAssigningItselfChangesNothing) {
     current = same;
     EXPECT_EQ(current.pSysVars, settings);
     EXPECT_EQ(Suffix(), L"kept");
+}
+
+// The stack is never empty after start-up; should it be, push and revert report it and stop.
+TEST_F(StateStack, PushAndRevertOnAnEmptyStackReportAndStop) {
+    test::LogCapture capture;
+    CoreMgr::GetInstance().vnstates.clear();
+    CoreHelper::PushVNStateCopy();
+    CoreHelper::RevertVNState();
+    EXPECT_EQ(Count(), 0u);
+    EXPECT_TRUE(capture.ReportedCheck(L"vnstates.empty() == false", L"PushVNStateCopy"));
+    EXPECT_TRUE(capture.ReportedCheck(L"vnstates.empty() == false", L"RevertVNState"));
+    EXPECT_EQ(capture.DebugChannel().find("NOVEL STATE"), std::string::npos) << "nothing is logged as done";
 }
 
 }  // namespace
