@@ -6,9 +6,11 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
+#include "support/SceneFixture.h"
 #include "support/TempProject.h"
 
 namespace tdl {
@@ -105,6 +107,34 @@ TEST_F(EngineFrame, TheFixedCatchUpFollowsTheLag) {
         EXPECT_EQ(Lines({L"IsTimeToFixedUpdate", L"skipping fixed"}), c.logged);
         EXPECT_GT(time.GetFixedUpdateTime(), before);
     }
+}
+
+// A scene object whose fixed step takes 11 ms of the test clock.
+class SlowFixedStep : public StateObj<test::sProbe> {
+public:
+    explicit SlowFixedStep(test::TestClock& clock) : StateObj<test::sProbe>(NType::empty, L"slow"), _clock(clock) {}
+    void Update_Fixed() override {
+        ++steps;
+        _clock.AdvanceMs(11);
+    }
+    int steps = 0;
+
+private:
+    test::TestClock& _clock;
+};
+
+// With a 20 ms interval the catch-up stops once its steps have taken over 10 ms.
+TEST_F(EngineFrame, ACatchUpStopsOnceItsStepsTakeHalfTheInterval) {
+    const auto slow = std::make_shared<SlowFixedStep>(engine->Clock());
+    ASSERT_TRUE(CObjMgr::GetInstance().AddToEntities(slow));
+    CTimeMgr::GetInstance().AdvanceFixedUpdateTime(1'000'000);
+    engine->Clock().AdvanceMs(65);
+    Core().FixedUpdate();
+    EXPECT_EQ(slow->steps, 1);
+    EXPECT_EQ(Lines({L"IsTimeToFixedUpdate", L"consecutive"}),
+              (std::vector<std::wstring>{L"IsTimeToFixedUpdate count: 3. catchup-delay: 65ms",
+                                         L"consecutive fixed updates, stopped at: 1",
+                                         L"IsTimeToFixedUpdate count: 1 (actual)"}));
 }
 
 TEST_F(EngineFrame, OneFixedStepPerFrameKeepsTheFixedClock) {

@@ -46,6 +46,7 @@ TEST_F(EngineStartup, InitBringsTheEngineUpOnTheInitialScript) {
     EXPECT_THAT(log, Contains(L"tdl read directory: '" + read + L"'"));
     EXPECT_THAT(log, Contains(L"tdl write directory: '" + CStreamLoadMgr::GetInstance().GetWriteDirectory() + L"'"));
     EXPECT_THAT(log, Contains(L"CoreMgr::Init complete"));
+    EXPECT_THAT(log, Not(Contains(testing::HasSubstr(L"_instance")))) << "no manager is made twice or replaced unmade";
     EXPECT_TRUE(engine.Core().IsInitialised());
     EXPECT_EQ(CoreHelper::VNStateCount(), 1);
     EXPECT_TRUE(CoreHelper::IsCoreThread());
