@@ -14,6 +14,7 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "support/SceneFixture.h"
+#include "support/XmlAttributes.h"
 
 namespace tdl::test {
 namespace {
@@ -252,10 +253,7 @@ TEST_F(ClickableTest, SaveAndLoad) {
     pugi::xml_document doc;
     pugi::xml_node components = doc.append_child("components");
     Clickable().SaveToData(components);
-    std::vector<std::string> attributes;
-    for (const pugi::xml_attribute& a : components.child("CClickable").attributes()) {
-        attributes.push_back(std::string(a.name()) + "=" + a.value());
-    }
+    const std::vector<std::string> attributes = test::AttributeTexts(components.child("CClickable"));
     EXPECT_THAT(attributes, ElementsAre("state=3", "state_prev=2", "on_touch_start_tdl_command=note start",
                                         "on_touch_exit_tdl_command=note exit", "on_clicked_up_tdl_command=note click",
                                         "touch_min_alpha=255"));

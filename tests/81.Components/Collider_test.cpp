@@ -8,6 +8,7 @@
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Transform/CTransform.h"
 #include "support/SceneFixture.h"
+#include "support/XmlAttributes.h"
 
 namespace tdl::test {
 namespace {
@@ -160,8 +161,7 @@ TEST_F(ColliderTest, SaveAndLoad) {
     pugi::xml_node components = doc.append_child("components");
     saved.SaveToData(components);
     const pugi::xml_node node = components.child("CCollider");
-    std::vector<std::string> items;
-    for (const pugi::xml_attribute& a : node.attributes()) items.push_back(std::string(a.name()) + "=" + a.value());
+    std::vector<std::string> items = test::AttributeTexts(node);
     for (const pugi::xml_node& child : node.children()) items.emplace_back(child.name());
     EXPECT_THAT(items, ElementsAre("shape=2", "active=true", "group_id=7", "radius=2.5", "accept_collision_type=2",
                                    "prevent_entry=true", "size", "rect_offset"));

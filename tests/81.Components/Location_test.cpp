@@ -7,6 +7,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "support/SceneFixture.h"
+#include "support/XmlAttributes.h"
 
 namespace tdl::test {
 namespace {
@@ -68,10 +69,7 @@ TEST_F(LocationTest, SaveAndLoad) {
     pugi::xml_document doc;
     pugi::xml_node components = doc.append_child("components");
     saved.SaveToData(components);
-    std::vector<std::string> attributes;
-    for (const pugi::xml_attribute& a : components.child("CLocation").attributes()) {
-        attributes.push_back(std::string(a.name()) + "=" + a.value());
-    }
+    const std::vector<std::string> attributes = test::AttributeTexts(components.child("CLocation"));
     EXPECT_THAT(attributes, testing::ElementsAre("screenspace_name=menu", "screenspace_index=2", "parser_unique_id=5",
                                                  "created_at=scripts/a.txt:3"));
     components.child("CLocation").remove_attribute("parser_unique_id");

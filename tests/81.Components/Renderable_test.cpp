@@ -11,6 +11,7 @@
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "support/SceneFixture.h"
+#include "support/XmlAttributes.h"
 
 namespace tdl::test {
 namespace {
@@ -75,10 +76,7 @@ TEST_F(RenderableTest, SaveAndLoad) {
     pugi::xml_document doc;
     pugi::xml_node components = doc.append_child("components");
     CRenderable().SaveToData(components);
-    std::vector<std::string> attributes;
-    for (const pugi::xml_attribute& a : components.child("CRenderable").attributes()) {
-        attributes.push_back(std::string(a.name()) + "=" + a.value());
-    }
+    const std::vector<std::string> attributes = test::AttributeTexts(components.child("CRenderable"));
     EXPECT_THAT(attributes,
                 ElementsAre("_camera_relationship=0", "_same_z_resolution=0", "blendMode.rgbSrcFactor=770",
                             "blendMode.rgbDstFactor=771", "blendMode.rgbEquation=32774", "blendMode.alphaSrcFactor=1",

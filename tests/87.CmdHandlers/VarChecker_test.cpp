@@ -6,6 +6,7 @@
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "VarCommandTest.h"
+#include "support/XmlAttributes.h"
 
 namespace tdl::test {
 namespace {
@@ -194,10 +195,7 @@ TEST_F(VarCheckerTest, SavedCheckerRunsAgainWhenTheValueMovedSinceTheSave) {
     EXPECT_EQ(obj.attribute("nType").as_int(), 22);
     EXPECT_TRUE(obj.child("components").child("CNode"));
     EXPECT_TRUE(obj.child("obj_properties"));
-    std::vector<std::string> attributes;
-    for (const pugi::xml_attribute& a : obj.child("properties").attributes()) {
-        attributes.push_back(std::string(a.name()) + "=" + a.value());
-    }
+    const std::vector<std::string> attributes = AttributeTexts(obj.child("properties"));
     EXPECT_THAT(attributes, ElementsAre("_check_var_equation=x", "_check_var_previous_value=1.000000",
                                         "_command_on_var_update=note {}"));
 
