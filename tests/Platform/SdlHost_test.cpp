@@ -35,9 +35,10 @@ TEST_F(SdlHostOffscreen, OpensTheWindowAtTheFirstSizeWithTheTitle) {
     EXPECT_EQ(size, (CoreMath::Vector2<int>{320, 200}));
     host.SetWindowTitle("Lantern 2");
     EXPECT_TRUE(host.CanRender());
-    const platform::gl::RgbaPixels frame = host.ReadFrame();
-    EXPECT_EQ(frame.width, 320);
-    EXPECT_EQ(frame.height, 200);
+    const std::optional<platform::Image> frame = host.ReadFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Width(), 320);
+    EXPECT_EQ(frame->Height(), 200);
 }
 
 TEST_F(SdlHostOffscreen, RefusesASizeNoWindowCanHave) {

@@ -13,4 +13,8 @@ std::optional<Image> ReadFramebufferImage(unsigned framebuffer, int width, int h
     return image;
 }
 
+std::optional<Image> ReadFramebufferImage(const RenderTarget& target) {
+    return ReadFramebufferImage(target.Framebuffer(), target.Width(), target.Height());
+}
+
 }  // namespace tdl::platform::gl

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Platform/Gl/RenderTarget.h"
 #include "Platform/Media/Image.h"
 
 namespace tdl::platform::gl {
@@ -10,5 +11,7 @@ namespace tdl::platform::gl {
 // 4, bottom row first as GL counts rows; binds it for reading. Nothing for a size no image
 // can have.
 std::optional<Image> ReadFramebufferImage(unsigned framebuffer, int width, int height);
+// The whole target; needs its context current.
+std::optional<Image> ReadFramebufferImage(const RenderTarget& target);
 
 }  // namespace tdl::platform::gl

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "00.Core/HostApp.h"
-#include "Platform/Gl/ReadPixels.h"
+#include "Platform/Media/Image.h"
 
 namespace tdl {
 
@@ -14,8 +16,9 @@ public:
     // Collects the input since the last call and hands it to the input sink.
     virtual void PumpEvents() = 0;
     virtual bool CloseRequested() const = 0;
-    // The window's pixels as drawn and not yet presented, top row first.
-    virtual platform::gl::RgbaPixels ReadFrame() = 0;
+    // The window's pixels as drawn and not yet presented, bottom row first; nothing without
+    // a window.
+    virtual std::optional<platform::Image> ReadFrame() = 0;
 };
 
 }  // namespace tdl

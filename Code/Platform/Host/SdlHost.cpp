@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "90.Utility/Log/Log.h"
-#include "Platform/Gl/ReadPixels.h"
+#include "Platform/Gl/ReadImage.h"
 
 namespace tdl {
 
@@ -130,9 +130,9 @@ void SdlHost::Translate(const SDL_Event& event) {
     }
 }
 
-platform::gl::RgbaPixels SdlHost::ReadFrame() {
-    if (!_window) return {};
-    return platform::gl::ReadPixels(_window->Target());
+std::optional<platform::Image> SdlHost::ReadFrame() {
+    if (!_window) return std::nullopt;
+    return platform::gl::ReadFramebufferImage(_window->Target());
 }
 
 }  // namespace tdl

@@ -27,7 +27,7 @@ public:
 
     void PumpEvents() override;
     bool CloseRequested() const override { return _closeRequested; }
-    platform::gl::RgbaPixels ReadFrame() override;
+    std::optional<platform::Image> ReadFrame() override;
 
 private:
     void Translate(const SDL_Event& event);

@@ -20,8 +20,8 @@
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/PlayerOptions.h"
-#include "Platform/Host/ScreenshotFile.h"
 #include "Platform/Host/SdlHost.h"
+#include "Platform/Media/PngExport.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace {
@@ -68,7 +68,7 @@ std::string ProjectProblem(const std::string& folder) {
 class FixedStepClock {
 public:
     explicit FixedStepClock(long stepMs) : _stepNs(stepMs * kNsPerMs) {
-        platform::SetSteadyClockSource([this] { return _nowNs; });
+        platform::SetSteadyClockSource([this] { return _nowNs.load(); });
     }
     ~FixedStepClock() { platform::SetSteadyClockSource({}); }
     FixedStepClock(const FixedStepClock&) = delete;
@@ -78,7 +78,8 @@ public:
 
 private:
     std::int64_t _stepNs;
-    std::int64_t _nowNs = 1'000'000'000;
+    // The stream loader's worker reads the time while the frame loop moves it.
+    std::atomic<std::int64_t> _nowNs = 1'000'000'000;
 };
 
 // A close asked for by the user or the system: the VN layer's close event while a script
@@ -93,14 +94,20 @@ void RequestClose() {
 }
 
 // The last frame, drawn again unpresented the way a save screenshot is.
-platform::gl::RgbaPixels DrawLastFrame(CoreMgr& core, PlayerHost& host) {
+std::optional<platform::Image> DrawLastFrame(CoreMgr& core, PlayerHost& host) {
     CoreVars& vars = CoreHelper::CoreVars();
     const EngineState previous = vars.engineState;
     vars.engineState = EngineState::save_screenshot;
     core.Render(true);
-    platform::gl::RgbaPixels pixels = host.ReadFrame();
+    std::optional<platform::Image> frame = host.ReadFrame();
     vars.engineState = previous;
-    return pixels;
+    return frame;
+}
+
+// The last frame as a PNG file, written atomically: complete or absent.
+bool WriteScreenshot(CoreMgr& core, PlayerHost& host, const std::string& path) {
+    const std::optional<platform::Image> frame = DrawLastFrame(core, host);
+    return frame && platform::ExportPng(*frame, path);
 }
 
 int Play(const PlayerOptions& options) {
@@ -140,8 +147,7 @@ int Play(const PlayerOptions& options) {
             core.Tick(false);
             core.Render(false);
         }
-        if (!options.screenshot.empty() && !core.IsClosed() &&
-            !WriteScreenshot(DrawLastFrame(core, *host), options.screenshot)) {
+        if (!options.screenshot.empty() && !core.IsClosed() && !WriteScreenshot(core, *host, options.screenshot)) {
             code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'; the log is at '" +
                                          logPath + "'");
         }
