@@ -101,7 +101,6 @@ void NObj::reapplyRunState() {
 }
 
 bool NObj::isDeadOrDying() {
-    _runState.trimToCurLine();
     if (is_terminated_state(getRunState())) return true;
     // Seam: the tweens work answers here, for a destroyable object whose state holds a
     // tween control, with `CTweenCtrl::HasKillEntityTween`; until then no state record

@@ -86,7 +86,7 @@ bool CVNLayerMgr::LoadSettingsVar(pugi::xml_node gameSettings, SysVars::UserVars
 bool CVNLayerMgr::LoadSettingsVars(pugi::xml_node gameSettings, SysVars::UserVars& vars, bool reset) {
     for (;;) {
         if (reset) {
-            while (pugi::xml_node child = gameSettings.first_child()) gameSettings.remove_child(child);
+            gameSettings.remove_children();
         }
         bool typesHold = true;
         for (std::size_t i = 0; i < std::size(kSettingsVars) && typesHold; ++i) {
@@ -150,7 +150,7 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
     sys.sysVoicePlayConfig.setDefault(SysVars::VoicePlayConfig{static_cast<std::uint8_t>(voicePlayType), 0});
 
     if (atInit) {
-        while (pugi::xml_node child = gameSettings.first_child()) gameSettings.remove_child(child);
+        gameSettings.remove_children();
         for (const auto& varPair : sys.userVars.getCurVal(true)) {
             if (varPair.second.range != VNVarRange::SYSTEM) continue;
             if (!varPair.second.SaveObjToData(gameSettings, varPair.first.c_str())) {

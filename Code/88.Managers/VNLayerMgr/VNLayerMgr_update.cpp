@@ -5,7 +5,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -25,15 +24,9 @@ constexpr std::int64_t kNsPerMs = 1'000'000;
 // The value outside the three methods that is left alone without a message.
 constexpr int kReadMethodIgnored = 3;
 
-// Whether a voice object exists; the search itself logs nothing.
-bool AnyVoiceObject() {
-    const bool logging = CLogMgr::Exists() && CLogMgr::GetInstance().IsActive();
-    if (CLogMgr::Exists()) CLogMgr::GetInstance().SetActive(false);
-    const bool found = !getObjsWithNType(NType::sound_voice).empty();
-    // Back to what it was: a log switched off by someone else stays off.
-    if (CLogMgr::Exists()) CLogMgr::GetInstance().SetActive(logging);
-    return found;
-}
+// Whether a voice object exists. The search logs nothing, so the log is left switched as
+// it is: switching the process-wide log off around it would drop other threads' lines.
+bool AnyVoiceObject() { return !getObjsWithNType(NType::sound_voice).empty(); }
 
 void ReleaseIfStopped(Parser* parser) {
     if (parser && parser->getParserState() == ParserState::PARSE_FIN)

@@ -5,8 +5,6 @@
 #include <string>
 #include <tuple>
 
-#include "90.Utility/Foundation/WideFormat.h"
-
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
