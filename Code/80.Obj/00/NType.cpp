@@ -55,4 +55,6 @@ constexpr EnumName kNTypeNames[] = {
 
 std::string ToString(NType value) { return EnumText("NType", kNTypeNames, static_cast<std::int64_t>(value)); }
 
+std::string_view NTypeName(NType value) { return FindEnumName(kNTypeNames, static_cast<std::int64_t>(value)); }
+
 }  // namespace tdl

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "90.Utility/Enum/EnumText.h"
 
@@ -56,5 +57,7 @@ enum class NType : std::uint8_t {
 
 // "NType::cg"; a number without a name prints as "NType(42)".
 std::string ToString(NType value);
+// The kind's name as scripts and saves write it ("cg"); empty for a value without one.
+std::string_view NTypeName(NType value);
 
 }  // namespace tdl
