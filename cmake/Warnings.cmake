@@ -7,6 +7,11 @@ function(tdl_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic
     -Wshadow -Wconversion -Wold-style-cast -Wnon-virtual-dtor -Wunused-parameter)
+  # clang's -Wconversion also reports signedness changes, which GCC's does not in C++: keep one
+  # warning set whichever compiler builds.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+  endif()
   if(TDL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -31,11 +31,21 @@ if command -v ccache >/dev/null && [[ -z "$(ccache --get-config base_dir 2>/dev/
   export CCACHE_BASEDIR=$PWD
 fi
 
+# clang builds this tree with the sanitizers in under half GCC's time; either compiler builds
+# it warning-free. CC and CXX pick another; a build folder made by another compiler is
+# configured afresh.
+if [[ -z "${CXX:-}" ]] && command -v clang++ >/dev/null; then
+  export CC=clang CXX=clang++
+fi
+COMPILERS=()
+[[ -n "${CC:-}" ]] && COMPILERS+=(-DCMAKE_C_COMPILER="$CC")
+[[ -n "${CXX:-}" ]] && COMPILERS+=(-DCMAKE_CXX_COMPILER="$CXX")
+
 if [ "$MODE" = tsan ]; then
   BUILD_DIR=${BUILD_DIR:-build/tsan}
   THREADED=(tests_88.Managers tests_87.CmdHandlers tests_90.Utility)
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_TSAN=ON -DTDL_BUILD_BENCH=OFF \
-    -DTDL_WERROR="$WERROR"
+    -DTDL_WERROR="$WERROR" "${COMPILERS[@]}"
   cmake --build "$BUILD_DIR" -j "$JOBS" --target "${THREADED[@]}"
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 600 \
@@ -45,7 +55,7 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build/asan}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_SANITIZE=ON -DTDL_BUILD_BENCH=ON \
-  -DTDL_WERROR="$WERROR"
+  -DTDL_WERROR="$WERROR" "${COMPILERS[@]}"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}

@@ -34,7 +34,8 @@ CComponentContainer::~CComponentContainer() = default;
 
 CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& component) {
     if (!TDL_CHECK(component && !component->_container)) return nullptr;
-    std::unique_ptr<CComponent>& slot = _components[std::type_index(typeid(*component))];
+    const CComponent& added = *component;
+    std::unique_ptr<CComponent>& slot = _components[std::type_index(typeid(added))];
     if (slot && _broadcastDepth > 0) _replacedDuringBroadcast.push_back(std::move(slot));
     slot = std::move(component);
     slot->_container = this;

@@ -46,7 +46,8 @@ TEST(NFilepath, EqualPathsCompareAndHashAlike) {
     const std::unordered_set<NFilepath> set{a};
     EXPECT_TRUE(set.contains(b));
     NFilepath copy = a;
-    copy = copy;
+    const NFilepath& itself = copy;
+    copy = itself;
     EXPECT_EQ(copy, b);
 }
 

@@ -42,7 +42,8 @@ TEST_F(VNVarTest, CopiesCloneTheValueAndCompareWithoutCreatedAt) {
     EXPECT_NE(c.value.get(), a.value.get());
     EXPECT_EQ(c.created_at, L"s.txt:1");
     const Token* before = c.value.get();
-    c = c;
+    const VNVar& itself = c;
+    c = itself;
     EXPECT_EQ(c.value.get(), before);
     EXPECT_EQ(Logged(), L"");
 }
