@@ -1,12 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "90.Utility/Math/Matrix4.h"
+#include "90.Utility/tstring.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace tdl {
 
 class NObj;
+class NShader;
 
 // What components ask of the managers above them (the camera and render managers, the
 // pathfinder). The managers install their parts when they are built; a part left empty
@@ -21,6 +28,14 @@ struct ComponentHooks {
     // Puts the object onto the walk-area model's surface; nothing while the walk area is
     // not a model.
     std::function<void(NObj& obj)> placeOnWalkArea;
+    // The frame's update delta in milliseconds (the time manager, through the shader
+    // manager); 0 without it.
+    std::function<double()> updateDeltaMs;
+    // The object of that name (the object manager); none without it.
+    std::function<std::shared_ptr<NObj>(const tstring& name)> objectNamed;
+    // An object shader made again from its saved element (the shader manager); none
+    // without it.
+    std::function<std::unique_ptr<NShader>(const pugi::xml_node& element)> shaderFromData;
 
     // The process-wide hooks; core thread only.
     static ComponentHooks& Installed();

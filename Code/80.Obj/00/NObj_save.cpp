@@ -14,6 +14,7 @@
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
@@ -50,6 +51,7 @@ const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() 
         {"CPlayable", LoaderOf<CPlayable>()},
         {"CRenderable", LoaderOf<CRenderable>()},
         {"CClickable", LoaderOf<CClickable>()},
+        {"CShaderCtrl", LoaderOf<CShaderCtrl>()},
     };
     return loaders;
 }

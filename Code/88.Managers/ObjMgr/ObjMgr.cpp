@@ -8,6 +8,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
+#include "81.Components/ComponentHooks.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -115,6 +116,7 @@ CObjMgr::CObjMgr() {
     ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
     queries.objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
     queries.tweensFinished = [](const std::unordered_set<tstring>& names) { return checkTweensFinished(names); };
+    ComponentHooks::Installed().objectNamed = [](const tstring& name) { return getObjWithName(name); };
 }
 
 CObjMgr::~CObjMgr() {

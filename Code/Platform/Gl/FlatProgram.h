@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Gl/AbstractProgram.h"
 #include "Platform/Gl/Program.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -13,7 +14,7 @@ namespace tdl::platform::gl {
 // The flat program: each vertex placed by one matrix and coloured by one colour, the
 // textured form multiplying that colour with its texture. Positions are attribute 0 (three
 // floats), texture coordinates attribute 1 (two floats).
-class FlatProgram {
+class FlatProgram : public AbstractProgram {
 public:
     static constexpr unsigned kPositionLocation = 0;
     static constexpr unsigned kTextureCoordinatesLocation = 1;

@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "Platform/Gl/GlInfoLog.h"
 
 namespace tdl::platform::gl {
@@ -38,5 +40,57 @@ std::optional<Program> Program::Build(std::string_view vertexSource, std::string
 void Program::Use() const { glUseProgram(Id()); }
 
 int Program::UniformLocation(const char* name) const { return glGetUniformLocation(Id(), name); }
+
+void Program::SetUniform(int location, int value) const {
+    Use();
+    glUniform1i(location, value);
+}
+
+void Program::SetUniform(int location, unsigned value) const {
+    Use();
+    glUniform1ui(location, value);
+}
+
+void Program::SetUniform(int location, float value) const {
+    Use();
+    glUniform1f(location, value);
+}
+
+void Program::SetUniform(int location, const glm::vec2& value) const {
+    Use();
+    glUniform2fv(location, 1, glm::value_ptr(value));
+}
+
+void Program::SetUniform(int location, const glm::uvec2& value) const {
+    Use();
+    glUniform2uiv(location, 1, glm::value_ptr(value));
+}
+
+void Program::SetUniform(int location, const glm::vec4& value) const {
+    Use();
+    glUniform4fv(location, 1, glm::value_ptr(value));
+}
+
+void Program::SetUniform(int location, const glm::mat3& value) const {
+    Use();
+    glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void Program::SetUniform(int location, const glm::mat4& value) const {
+    Use();
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void Program::SetUniform(int location, std::span<const glm::vec4> values) const {
+    Use();
+    if (!values.empty()) glUniform4fv(location, static_cast<GLsizei>(values.size()), glm::value_ptr(values.front()));
+}
+
+void Program::SetUniform(int location, std::span<const glm::mat4> values) const {
+    Use();
+    if (!values.empty()) {
+        glUniformMatrix4fv(location, static_cast<GLsizei>(values.size()), GL_FALSE, glm::value_ptr(values.front()));
+    }
+}
 
 }  // namespace tdl::platform::gl

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +33,19 @@ public:
     // -1 when the program has no active uniform of that name.
     int UniformLocation(const char* name) const;
     unsigned Id() const { return _name.Id(); }
+
+    // Uniform values; each makes the program current first. A location of -1 is ignored,
+    // as GL ignores it.
+    void SetUniform(int location, int value) const;
+    void SetUniform(int location, unsigned value) const;
+    void SetUniform(int location, float value) const;
+    void SetUniform(int location, const glm::vec2& value) const;
+    void SetUniform(int location, const glm::uvec2& value) const;
+    void SetUniform(int location, const glm::vec4& value) const;
+    void SetUniform(int location, const glm::mat3& value) const;
+    void SetUniform(int location, const glm::mat4& value) const;
+    void SetUniform(int location, std::span<const glm::vec4> values) const;
+    void SetUniform(int location, std::span<const glm::mat4> values) const;
 
 private:
     explicit Program(unsigned name) : _name(name) {}

@@ -242,11 +242,11 @@ TEST_F(TextureGlTest, CubeMapIsBuiltOnceAndAgainWhenTheQualityFlips) {
 
 TEST_F(TextureGlTest, TheShaderManagerServesEachFlatProgramOnce) {
     auto& shaders = CShaderMgr::GetInstance();
-    const auto textured = shaders.loadShader(L"vn_magnum_FlatGL3D_tex");
+    const auto textured = shaders.loadShaderAs<platform::gl::FlatProgram>(L"vn_magnum_FlatGL3D_tex");
     ASSERT_TRUE(textured);
     EXPECT_TRUE(textured->Textured());
-    EXPECT_EQ(shaders.loadShader(L"vn_magnum_FlatGL3D_tex"), textured);
-    const auto plain = shaders.loadShader(L"vn_magnum_flat3d");
+    EXPECT_EQ(shaders.loadShaderAs<platform::gl::FlatProgram>(L"vn_magnum_FlatGL3D_tex"), textured);
+    const auto plain = shaders.loadShaderAs<platform::gl::FlatProgram>(L"vn_magnum_flat3d");
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->Textured());
     Logged();

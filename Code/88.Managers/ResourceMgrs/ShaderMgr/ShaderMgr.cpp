@@ -2,23 +2,48 @@
 
 #include <fmt/format.h>
 
+#include "81.Components/ComponentHooks.h"
+#include "81.Components/Shader/NShader.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderLoader.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Debug/OutputChannel.h"
 #include "Platform/Gl/FlatProgram.h"
+#include "Platform/Gl/GlVersion.h"
 
 namespace tdl {
 
 namespace {
 
 constexpr std::size_t kInitialBuckets = 8;
+constexpr int kRequiredEsVersion = 300;
+
+std::shared_ptr<platform::gl::AbstractProgram> BuildFlat(bool textured) {
+    std::string error;
+    auto program = platform::gl::FlatProgram::Build(textured, error);
+    if (!program) {
+        LogOrPrint(fmt::format("the built-in flat program does not build: {}", error), LOG_ERROR);
+        return {};
+    }
+    return std::make_shared<platform::gl::FlatProgram>(std::move(*program));
+}
 
 struct BuiltIn {
     const wchar_t* name;
-    bool textured;
+    std::shared_ptr<platform::gl::AbstractProgram> (*build)();
 };
 constexpr BuiltIn kBuiltIns[] = {
-    {L"vn_magnum_flat3d", false},
-    {L"vn_magnum_FlatGL3D_tex", true},
+    {L"vn_magnum_flat3d", [] { return BuildFlat(false); }},
+    {L"vn_magnum_FlatGL3D_tex", [] { return BuildFlat(true); }},
+    {L"vn_NShader_SpriteAnimationImpl",
+     []() -> std::shared_ptr<platform::gl::AbstractProgram> {
+         return std::make_shared<NShader_SpriteAnimationImpl>();
+     }},
+    {L"vn_NShader_GlyphImpl",
+     []() -> std::shared_ptr<platform::gl::AbstractProgram> { return std::make_shared<NShader_GlyphImpl>(); }},
 };
 
 }  // namespace
@@ -26,11 +51,28 @@ constexpr BuiltIn kBuiltIns[] = {
 CShaderMgr::CShaderMgr() {
     _programs.rehash(kInitialBuckets);
     _programs.max_load_factor(1.f);
+    ComponentHooks& hooks = ComponentHooks::Installed();
+    // Saved object shaders are made again through the classes of this folder.
+    hooks.shaderFromData = [](const pugi::xml_node& node) { return LoadShaderFromData(node); };
+    // Object shaders advance by the frame's update delta.
+    hooks.updateDeltaMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
 }
 
 CShaderMgr::~CShaderMgr() = default;
 
-std::shared_ptr<platform::gl::FlatProgram> CShaderMgr::loadShader(const tstring& name) {
+bool CShaderMgr::Init() {
+    if (platform::gl::ContextEsVersion() < kRequiredEsVersion) {
+        platform::OutputLine(platform::OutputChannel::Error)
+            << "glsl required version" << kRequiredEsVersion << "is not supported";
+        return false;
+    }
+    for (const auto& builtIn : kBuiltIns) {
+        if (!loadShader(builtIn.name)) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<platform::gl::AbstractProgram> CShaderMgr::loadShader(const tstring& name) {
     const BuiltIn* builtIn = nullptr;
     for (const auto& candidate : kBuiltIns) {
         if (name == candidate.name) builtIn = &candidate;
@@ -39,13 +81,9 @@ std::shared_ptr<platform::gl::FlatProgram> CShaderMgr::loadShader(const tstring&
     TDL_CHECK(resource);
     if (!resource) return {};
     if (auto found = _programs.find(name); found != _programs.end()) return found->second;
-    std::string error;
-    auto program = platform::gl::FlatProgram::Build(builtIn->textured, error);
-    if (!program) {
-        LogOrPrint(fmt::format("the built-in flat program does not build: {}", error), LOG_ERROR);
-        return {};
-    }
-    return _programs[name] = std::make_shared<platform::gl::FlatProgram>(std::move(*program));
+    auto program = builtIn->build();
+    if (!program) return {};
+    return _programs[name] = std::move(program);
 }
 
 }  // namespace tdl

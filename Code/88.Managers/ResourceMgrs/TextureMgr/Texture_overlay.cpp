@@ -81,7 +81,9 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
     }
     const bool shaderManager = CShaderMgr::Exists();
     TDL_CHECK(shaderManager);
-    const auto program = shaderManager ? CShaderMgr::GetInstance().loadShader(L"vn_magnum_FlatGL3D_tex") : nullptr;
+    const auto program =
+        shaderManager ? CShaderMgr::GetInstance().loadShaderAs<platform::gl::FlatProgram>(L"vn_magnum_FlatGL3D_tex")
+                      : nullptr;
     if (!program) return false;
     const float width = static_cast<float>(canvas.x), height = static_cast<float>(canvas.y);
     // Canvas pixels from the top-left, x to the right and y downwards.

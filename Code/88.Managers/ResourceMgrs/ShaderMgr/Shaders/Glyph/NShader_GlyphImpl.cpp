@@ -1,0 +1,56 @@
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
+
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr std::string_view kMain = R"(
+uniform sampler2D font_tex;
+uniform float colour0_stop;
+uniform vec4 colour1;
+in vec4 v_texCoords;
+in vec4 v_colour;
+out vec4 FragColor;
+void main() {
+    float coverage = texture(font_tex, v_texCoords.xy).r;
+    float v = v_texCoords.y;
+    vec4 colour = v_colour;
+    if (v > colour0_stop) colour = mix(v_colour, colour1, (v - colour0_stop) / (1.0 - colour0_stop));
+    colour.a *= coverage;
+    if (colour.a <= 0.0) discard;
+    if (texture_use_alpha_mask != 0) colour = apply_object_mask(colour, v_texCoords.xy * target_size);
+    FragColor = colour;
+}
+)";
+
+}  // namespace
+
+const std::string& NShader_GlyphImpl::FragmentSource() {
+    static const std::string text = BuiltInGlsl::Fragment(
+        {"#define MASK_SAMPLER texture_alpha_mask\n", BuiltInGlsl::kMaskLookup, BuiltInGlsl::kObjectMask, kMain});
+    return text;
+}
+
+NShader_GlyphImpl::NShader_GlyphImpl()
+    : NShader_SpriteImpl(BuildBuiltIn(BuiltInGlsl::kSpriteVertex, FragmentSource())),
+      _colour0Stop(Uniform("colour0_stop")),
+      _colour1(Uniform("colour1")),
+      _mask(GlProgram()) {
+    InitBaseUniforms();
+    SetSampler("font_tex", kFontUnit);
+    SetSampler("texture_alpha_mask", kMaskUnit);
+    SetColour0Stop(1.f);
+    SetColour1(glm::vec4(1.f));
+    _mask.SetMode(GlProgram(), MaskLocations::kNoMask);
+}
+
+void NShader_GlyphImpl::bindTexture(const platform::gl::Texture2D& texture) const { texture.Bind(kFontUnit); }
+
+void NShader_GlyphImpl::SetColour0Stop(float stop) const { Set(_colour0Stop, stop); }
+
+void NShader_GlyphImpl::SetColour1(const glm::vec4& colour) const { Set(_colour1, colour); }
+
+}  // namespace tdl

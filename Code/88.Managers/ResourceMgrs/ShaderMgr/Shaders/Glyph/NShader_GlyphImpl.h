@@ -1,0 +1,39 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+#include <string>
+
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLocations.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// Text glyphs: the glyph image's red channel is the coverage, the colour shades from the
+// base colour to `colour1` below the texture coordinate `colour0_stop`, and an object mask
+// may clip the text (local positions not flipped).
+class NShader_GlyphImpl : public NShader_SpriteImpl {
+public:
+    static constexpr int kFontUnit = 0;
+    static constexpr int kMaskUnit = 1;
+
+    NShader_GlyphImpl();
+
+    void bindTexture(const platform::gl::Texture2D& texture) const override;
+    // v at which the gradient starts, 0..1; 1 draws the plain base colour.
+    void SetColour0Stop(float stop) const;
+    // The gradient's end colour, channels 0..1.
+    void SetColour1(const glm::vec4& colour) const;
+    const MaskLocations& Mask() const { return _mask; }
+
+    static const std::string& FragmentSource();
+
+    const tstring name = L"NShader_GlyphImpl";
+
+private:
+    int _colour0Stop;
+    int _colour1;
+    MaskLocations _mask;
+};
+
+}  // namespace tdl

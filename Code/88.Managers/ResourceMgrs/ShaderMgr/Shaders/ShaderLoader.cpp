@@ -1,0 +1,39 @@
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderLoader.h"
+
+#include <pugixml.hpp>
+
+#include <string_view>
+
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
+#include "90.Utility/Check/FailedCheck.h"
+
+namespace tdl {
+
+namespace {
+
+template <class Shader>
+std::unique_ptr<NShader> Load(const pugi::xml_node& node) {
+    return Shader::CreateFromData(node);
+}
+
+struct Loader {
+    std::string_view element;
+    std::unique_ptr<NShader> (*load)(const pugi::xml_node&);
+};
+constexpr Loader kLoaders[] = {
+    {"NShader_FadeAlphaTex", &Load<NShader_FadeAlphaTex>},
+    {"NShader_UserCustom", &Load<NShader_UserCustom>},
+};
+
+}  // namespace
+
+std::unique_ptr<NShader> LoadShaderFromData(const pugi::xml_node& shader_node) {
+    for (const auto& loader : kLoaders) {
+        if (shader_node.name() == loader.element) return loader.load(shader_node);
+    }
+    TDL_CHECK_AS_IN(false, "false", "CreateFromData");
+    return nullptr;
+}
+
+}  // namespace tdl

@@ -1,0 +1,108 @@
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
+
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr std::string_view kVertexMain = R"(uniform mediump mat3 textureMatrix_texture_first;
+uniform mediump mat3 textureMatrix_texture_next;
+out mediump vec2 v_texCoords_texture_first;
+out mediump vec2 v_texCoords_texture_next;
+out mediump vec2 v_texCoords;
+out lowp vec4 v_colour;
+void main() {
+    gl_Position = transformationProjectionMatrix * vec4(position, 1.0);
+    v_texCoords_texture_first = (textureMatrix_texture_first * vec3(textureCoordinates, 1.0)).xy;
+    v_texCoords_texture_next = (textureMatrix_texture_next * vec3(textureCoordinates, 1.0)).xy;
+    v_texCoords = textureCoordinates;
+    v_colour = colour;
+}
+)";
+
+constexpr std::string_view kMain = R"(
+uniform sampler2D texture_first;
+uniform sampler2D texture_next;
+uniform sampler2D texture_alpha_transition;
+uniform int texture_use_alpha_transition;
+uniform float time_passed_fraction;
+in vec2 v_texCoords_texture_first;
+in vec2 v_texCoords_texture_next;
+in vec2 v_texCoords;
+in vec4 v_colour;
+out vec4 FragColor;
+void main() {
+    float t = time_passed_fraction;
+    vec4 first = texture(texture_first, v_texCoords_texture_first);
+    vec4 next = texture(texture_next, v_texCoords_texture_next);
+    float rule = texture(texture_alpha_transition, v_texCoords).r;
+    vec4 colour;
+    if (texture_use_alpha_transition != 0) {
+        colour = v_colour * (rule <= t ? next : first);
+    } else {
+        float composed_alpha;
+        colour = cross_fade(first, next, t, 0.05, composed_alpha);
+        if (composed_alpha <= 0.01) discard;
+        colour *= v_colour;
+    }
+    if (texture_use_alpha_mask != 0) {
+        colour = apply_object_mask(colour, vec2(v_texCoords.x, 1.0 - v_texCoords.y) * target_size);
+    }
+    FragColor = colour;
+}
+)";
+
+}  // namespace
+
+const std::string& NShader_SpriteAnimationImpl::VertexSource() {
+    static const std::string text = std::string(BuiltInGlsl::kQuadVertexInputs) + std::string(kVertexMain);
+    return text;
+}
+
+const std::string& NShader_SpriteAnimationImpl::FragmentSource() {
+    static const std::string text =
+        BuiltInGlsl::Fragment({"#define MASK_SAMPLER texture_alpha_mask\n", BuiltInGlsl::kMaskLookup,
+                               BuiltInGlsl::kObjectMask, BuiltInGlsl::kCrossFade, kMain});
+    return text;
+}
+
+NShader_SpriteAnimationImpl::NShader_SpriteAnimationImpl()
+    : NShader_SpriteImpl(BuildBuiltIn(VertexSource(), FragmentSource())),
+      _useAlphaTransition(Uniform("texture_use_alpha_transition")),
+      _timePassedFraction(Uniform("time_passed_fraction")),
+      _matrixFirst(Uniform("textureMatrix_texture_first")),
+      _matrixNext(Uniform("textureMatrix_texture_next")),
+      _mask(GlProgram()) {
+    InitBaseUniforms();
+    SetSampler("texture_first", kFirstUnit);
+    SetSampler("texture_next", kNextUnit);
+    SetSampler("texture_alpha_transition", kAlphaTransitionUnit);
+    SetSampler("texture_alpha_mask", kMaskUnit);
+    _mask.SetMode(GlProgram(), MaskLocations::kNoMask);
+    SetTextureMatrices(glm::mat3(1.f), glm::mat3(1.f));
+    bindAlphaTransitionTexture(nullptr);
+}
+
+void NShader_SpriteAnimationImpl::bindTexture(const platform::gl::Texture2D& texture) const {
+    texture.Bind(kFirstUnit);
+}
+
+void NShader_SpriteAnimationImpl::bindNextTexture(const platform::gl::Texture2D& texture) const {
+    texture.Bind(kNextUnit);
+}
+
+void NShader_SpriteAnimationImpl::bindAlphaTransitionTexture(const platform::gl::Texture2D* texture) const {
+    if (texture) texture->Bind(kAlphaTransitionUnit);
+    Set(_useAlphaTransition, texture ? 1 : 0);
+}
+
+void NShader_SpriteAnimationImpl::SetTimePassedFraction(float fraction) const { Set(_timePassedFraction, fraction); }
+
+void NShader_SpriteAnimationImpl::SetTextureMatrices(const glm::mat3& first, const glm::mat3& next) const {
+    Set(_matrixFirst, first);
+    Set(_matrixNext, next);
+}
+
+}  // namespace tdl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <glm/mat3x3.hpp>
+
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLocations.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
+
+namespace tdl {
+
+// A sprite changing from one frame to the next: a cross-fade by the passed fraction, or,
+// with an alpha-transition image, a switch where that image's red value is at most the
+// fraction; an object mask may clip it (local positions flipped vertically).
+class NShader_SpriteAnimationImpl : public NShader_SpriteImpl {
+public:
+    static constexpr int kFirstUnit = 0;
+    static constexpr int kNextUnit = 1;
+    static constexpr int kAlphaTransitionUnit = 2;
+    static constexpr int kMaskUnit = 3;
+
+    NShader_SpriteAnimationImpl();
+
+    void bindTexture(const platform::gl::Texture2D& texture) const override;
+    void bindNextTexture(const platform::gl::Texture2D& texture) const;
+    // Binds the rule image and switches the rule path on; null switches it off.
+    void bindAlphaTransitionTexture(const platform::gl::Texture2D* texture) const;
+    void SetTimePassedFraction(float fraction) const;
+    void SetTextureMatrices(const glm::mat3& first, const glm::mat3& next) const;
+    const MaskLocations& Mask() const { return _mask; }
+
+    static const std::string& VertexSource();
+    static const std::string& FragmentSource();
+
+private:
+    int _useAlphaTransition;
+    int _timePassedFraction;
+    int _matrixFirst;
+    int _matrixNext;
+    MaskLocations _mask;
+};
+
+}  // namespace tdl
