@@ -46,8 +46,15 @@ bool CoreMgr::RunEventFunctionQueue(bool immediate, bool withBudget) {
         if (!gameplay && entry.line > CoreHelper::MainParserLineNo()) continue;
         if (entry.ef.requireObject && entry.ef.kind == EventKind::object_event && !getObjWithName(entry.ef.name))
             continue;
+        const std::uint64_t replacements = StateReplacements();
         if (entry.ef.body) entry.ef.body();
         ran = true;
+        if (StateReplacements() != replacements) {
+            // What is left was queued for the game the load replaced; the accounting of
+            // loaded memory is still true of the new one.
+            std::erase_if(list,
+                          [](const QueuedEventFunction& rest) { return rest.ef.kind != EventKind::memory_accounting; });
+        }
     }
     return ran;
 }

@@ -6,6 +6,7 @@
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
@@ -105,7 +106,7 @@ void CoreMgr::Update(double deltaMs) {
     CObjMgr& objects = CObjMgr::GetInstance();
     CTextureMgr::GetInstance().Update();
     CoreHelper::CurVNState().trimToCurLine();
-    // CGameStateMgr::Update: drops its pending jobs outside play mode, once it has any.
+    if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().Update();
     objects.Update_First();
     // CCameraMgr::Update and CColliderMgr::Update run here once built.
     // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.

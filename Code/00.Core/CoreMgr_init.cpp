@@ -10,6 +10,7 @@
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -95,7 +96,14 @@ bool CoreMgr::InitManagers() {
     };
     // A save of the system variables writes the global variables through their command.
     SysVarsHooks::Installed().saveGlobalVars = [] { CCommandMgr::RunWithAnEmptyLine(&CommandTable::saveGlobalVars); };
-    // CGameStateMgr::Init: its save and screenshot folders are made by the stream loader's Init.
+    if (!CGameStateMgr::GetInstance().Init()) {
+        return StepFailed("CGameStateMgr::GetInstance().Init()", __LINE__, "InitManagers");
+    }
+    // A save draws its screenshot at once, and a load ends by running what it queued.
+    GameStateHooks::Installed().render = [](bool force) { CoreMgr::GetInstance().Render(force); };
+    GameStateHooks::Installed().drainEventFunctions = [](bool force) {
+        return CoreMgr::GetInstance().DrainEventFunctionQueues(force);
+    };
     // CColliderMgr: created here once colliders are part of the engine.
     // CPathfinderMgr: created here once path finding is part of the engine.
     CVarParserMgr::Create();

@@ -42,6 +42,10 @@ public:
     // Hands every entry of the normal (or the immediate) queue over to a drain, which runs
     // them without the lock; the queue is empty afterwards.
     std::deque<QueuedEventFunction> TakeEventFunctions(bool immediate);
+    // A load has replaced the whole story state: the work a running drain has taken out of
+    // the queues belonged to the replaced game, and the drain drops it.
+    void NoteStateReplaced() { ++_stateReplacements; }
+    std::uint64_t StateReplacements() const { return _stateReplacements; }
 
     // The state of the core that exists now; null without a core. The core installs the
     // lookup when it is first built.
@@ -56,6 +60,7 @@ public:
 
 private:
     HostApp* _app;
+    std::uint64_t _stateReplacements = 0;
 };
 
 }  // namespace tdl

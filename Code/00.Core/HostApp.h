@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "00.Core/InputReport.h"
 #include "00.Core/RunMode.h"
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
+#include "Platform/Media/Image.h"
 
 namespace tdl {
 
@@ -39,6 +41,9 @@ public:
     virtual void PresentFrame() {}
     // Whether a frame may be drawn now.
     virtual bool CanRender() { return true; }
+    // The pixels just drawn and not yet presented, bottom row first; nothing without a
+    // frame to read (this base draws none).
+    virtual std::optional<platform::Image> ReadFrame() { return std::nullopt; }
     // Shows or hides the platform's own mouse pointer over the window.
     virtual void ShowSystemCursor(bool show) { _systemCursorShown = show; }
     // Moves the platform's pointer to a position of the window, in window pixels.

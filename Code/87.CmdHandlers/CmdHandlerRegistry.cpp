@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "87.CmdHandlers/CmdHandlerScript.h"
+#include "87.CmdHandlers/CmdHandlerSystem.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -12,7 +13,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 51> kHandlers{{
+    static constexpr std::array<Entry, 67> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -64,6 +65,22 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::varChange, Execute_varChange},
         {&CommandTable::forRun, Execute_forRun},
         {&CommandTable::clearVarContents, Execute_clearVarContents},
+        {&CommandTable::save, Execute_save},
+        {&CommandTable::load, Execute_load},
+        {&CommandTable::quickSave, Execute_quickSave},
+        {&CommandTable::quickLoad, Execute_quickLoad},
+        {&CommandTable::savedelete, Execute_savedelete},
+        {&CommandTable::deleteglobalinfo, Execute_deleteglobalinfo},
+        {&CommandTable::rollback, Execute_rollback},
+        {&CommandTable::rollback_point, Execute_rollback_point},
+        {&CommandTable::rollback_points_clear, Execute_rollback_points_clear},
+        {&CommandTable::rollback_point_AutoAdd, Execute_rollback_point_AutoAdd},
+        {&CommandTable::rollback_points_max, Execute_rollback_points_max},
+        {&CommandTable::noSaveRange, Execute_noSaveRange},
+        {&CommandTable::noSaveSSRange, Execute_noSaveSSRange},
+        {&CommandTable::saveTextMethod, Execute_saveTextMethod},
+        {&CommandTable::waitSaveDataFetch, Execute_waitSaveDataFetch},
+        {&CommandTable::allowRender, Execute_allowRender},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
 }

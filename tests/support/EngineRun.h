@@ -27,8 +27,11 @@ public:
         HostApp::SetWindowTitle(std::move(title));
     }
     void PresentFrame() override { ++presented; }
+    std::optional<platform::Image> ReadFrame() override { return frame; }
 
     int closed = 0;
+    // What ReadFrame answers: the picture a test has the host show.
+    std::optional<platform::Image> frame;
     int presented = 0;
     std::vector<std::string> titles;
 };

@@ -139,6 +139,8 @@ std::vector<std::string> ScriptRunner::FailedChecks() { return _engine->FailedCh
 
 TestClock& ScriptRunner::Clock() { return _engine->Clock(); }
 
+RecordingHost& ScriptRunner::Host() { return _engine->Host(); }
+
 Parser& ScriptRunner::MainParser() { return *CParserMgr::GetInstance()._main_parser; }
 
 }  // namespace tdl::test

@@ -83,6 +83,7 @@ public:
 
     Parser& MainParser();
     TestClock& Clock();
+    RecordingHost& Host();
 
 private:
     void StepFrame();

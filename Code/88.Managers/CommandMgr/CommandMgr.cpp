@@ -194,9 +194,13 @@ void CCommandMgr::SetHandler(CommandSlot slot, NCommand::Handler handler) {
     _handlers.emplace_back(slot, std::move(handler));
 }
 
-void CCommandMgr::RunWithAnEmptyLine(CommandSlot command) {
-    if (!Exists()) return;
-    if (CommandTable* table = GetInstance().Commands()) ((*table).*command)->_execfunc(ParseInfo());
+void CCommandMgr::RunWithAnEmptyLine(CommandSlot command) { RunHandler(command, ParseInfo()); }
+
+CommandResult CCommandMgr::RunHandler(CommandSlot command, const ParseInfo& info) {
+    if (!Exists()) return CommandResult::not_implemented;
+    CommandTable* table = GetInstance().Commands();
+    if (!table) return CommandResult::not_implemented;
+    return ((*table).*command)->_execfunc(info);
 }
 
 CommandTable* CCommandMgr::Commands() {

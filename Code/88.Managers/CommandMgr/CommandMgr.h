@@ -67,6 +67,9 @@ public:
     // own (the system-state reset, the close request); the answer does not matter to them.
     // Without a command table there is no handler to run.
     static void RunWithAnEmptyLine(CommandSlot command);
+    // Runs a command's handler on a line the engine composed and answers its result;
+    // not_implemented without a command table.
+    static CommandResult RunHandler(CommandSlot command, const ParseInfo& info);
 
     Data _data;
     std::unique_ptr<CommandTable> _commands;

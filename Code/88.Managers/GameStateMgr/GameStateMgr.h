@@ -1,8 +1,15 @@
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "88.Managers/GameStateMgr/SaveDataOptions.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
 
 namespace pugi {
 class xml_document;
@@ -10,23 +17,52 @@ class xml_document;
 
 namespace tdl {
 
-// What the game keeps from one run to the next: the global document (SaveData/global0.xml,
-// stored scrambled like every save file), which holds the variables of range GLOBAL under
-// "GlobalVars" and the read-line tracker of the main scripts.
+class SysVars;
+class Texture;
+
+// What the game keeps from one run to the next and along the story: the save folders, the
+// slot files with their screenshots, the in-memory rollback points and the global document
+// (SaveData/global0.xml, stored scrambled like every save file), which holds the variables
+// of range GLOBAL under "GlobalVars" and the read-line tracker of the main scripts.
+//
+// A save document holds nine top-level elements side by side, always in the order of
+// kSaveElements. Loads and rollbacks never run inside a command: they are queued on the
+// core's event queue and replace the whole state when the frame drains it.
 //
 // Core thread only.
 class CGameStateMgr : public CoreUtility::Singleton<CGameStateMgr> {
 public:
+    using Document = std::shared_ptr<pugi::xml_document>;
+    using RollbackPoint = std::pair<tstring, Document>;
+
+    // The top-level elements of a save document, in their order.
+    static constexpr const char* kSaveElements[] = {"Info",           "Parsers",     "TextTables",
+                                                    "Entities",       "CTweenMgr",   "CColliderMgr",
+                                                    "CPathfinderMgr", "SysEntities", "SysVars"};
+
     CGameStateMgr();
     ~CGameStateMgr();
     CGameStateMgr(const CGameStateMgr&) = delete;
     CGameStateMgr& operator=(const CGameStateMgr&) = delete;
 
+    // Makes "SaveData/" and "Screenshots/" in the write directory; false (after a failed
+    // check naming the folder) when one cannot be made.
+    bool Init();
+    // The frame's step: outside play mode there are no rollback points.
+    void Update();
+    // Whether the stored file of "SaveData/saveslot" + `slot` + ".xml" is in the write directory.
+    bool SaveExists(const tstring& slot);
+    // "SaveData/saveslot" + the number.
+    static NFilepath SlotPath(std::int32_t slot);
+
+    // ---- the global document (GameStateMgr_global.cpp)
+
     // The global document, read from the global file on first use (empty when there is
     // none). Every call marks it changed: a caller takes it to write into it.
     pugi::xml_document& GetGlobalDoc();
     // Rewrites "GlobalVars" with every GLOBAL variable of the current line; writes no file.
-    // False, after its failed check, when a variable cannot be written.
+    // False, after its failed check, when a variable cannot be written; "GlobalVars" then
+    // stays as it was.
     bool record_global_variables();
     // Writes the global file when a document is held and it changed (or `force`); true
     // without writing when there is nothing to write.
@@ -35,9 +71,65 @@ public:
     // false when the file could not be removed.
     bool DeleteGlobalInfo();
 
+    // ---- saving (GameStateMgr_save.cpp)
+
+    // Writes the slot file `slot` + ".xml" (and, when asked, its screenshot `slot` + ".png"
+    // once the document is in place) or keeps the document as the newest rollback point.
+    // Refused outside the normal engine state. False when nothing new is in place.
+    bool saveSaveData(const NFilepath& slot, SaveDataOptions options);
+    // The save document of the running game; null, after the failed check of the saver that
+    // failed, when one could not write its element.
+    Document BuildSaveDocument();
+
+    // ---- loading and rollback (GameStateMgr_load.cpp)
+
+    // Accepts the load of `slot` + ".xml", to run when the frame drains its event queue (at
+    // once in run mode 3, answering the load's result). Refused outside the normal state.
+    bool loadSaveData(const NFilepath& slot);
+    // Reads the slot file and loads it; on failure the game is as it was.
+    bool LoadSlotFile(const NFilepath& slot);
+    // Replaces the running game by the document's. A document that is not a whole save is
+    // refused untouched; a step that fails puts the game back as it was. In both cases the
+    // engine state is normal afterwards and the reason has been logged.
+    bool execute_load(pugi::xml_document& doc, bool is_rollback);
+
+    // Keeps the current position as the newest rollback point (play mode only).
+    bool AddRollbackPoint();
+    // Queues the load of the newest rollback point that is not the current position.
+    bool Rollback();
+    // Drops the oldest points beyond the system setting `rollbackPointsMax` (0: no limit).
+    void TrimRollbackPoints();
+    void ClearRollbackPoints();
+    // "_rollback_" + the main parser's script + "_" + its read line.
+    NFilepath GetRollbackSlotName();
+    const std::deque<RollbackPoint>& RollbackPoints() const { return _rollback_points; }
+
 private:
+    // A screenshot drawn and scaled, waiting for its document to be written.
+    struct Screenshot;
+    std::optional<Screenshot> SaveScreenshot(const NFilepath& slot, int width, int height);
+    bool WriteSlotFiles(const NFilepath& slot, const pugi::xml_document& doc, const std::optional<Screenshot>& shot);
+
+    // Whether the document is a whole save: its elements in order and its system variables
+    // readable (then handed back in `sysVars`); logs what is wrong.
+    static bool CheckSaveDocument(const pugi::xml_document& doc, std::shared_ptr<SysVars>& sysVars);
+    // The rebuild of every manager and object tree from a checked document; false at the
+    // first step that fails, after logging it.
+    bool RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars);
+    // After a failed rebuild: the game of `backup` again, the rollback points as they were.
+    void RestoreAfterFailedLoad(const pugi::xml_document& backup, std::deque<RollbackPoint> points);
+    // The end of a load that replaced the game: the frame's queues, the new tree's first
+    // update, the rollback point, rendering and input, the event.
+    bool FinishLoad(bool is_rollback);
+    // Queues `work` as the kind-0 event function of a load.
+    static void QueueLoad(std::function<void()> work);
+
+    std::deque<RollbackPoint> _rollback_points;
     std::shared_ptr<pugi::xml_document> _global_doc;
     bool _global_doc_changed = false;
 };
+
+// True when the folder exists or was made with its missing parents.
+bool create_directory_if_no_exist(const std::string& path);
 
 }  // namespace tdl

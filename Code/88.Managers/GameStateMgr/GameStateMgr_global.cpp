@@ -1,3 +1,4 @@
+#include <fmt/xchar.h>
 #include <pugixml.hpp>
 
 #include "00.Core/CoreHelper.h"
@@ -6,31 +7,68 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
 
 // The global document: loaded once, written by the global save, removed on request.
 
 namespace tdl {
 
+namespace {
+
+// A global file that is there but cannot be read would be lost at the next write: it is
+// kept beside, under its own name + ".unreadable", before anything replaces it.
+void KeepUnreadableGlobalFile() {
+    if (!CStreamLoadMgr::Exists()) return;
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    const NFilepath stored = NHelperXML::getStoredFilepath(NHelperXML::getGlobalSaveFilepath());
+    if (!loader.HasFile(stored, StreamDirectory::write)) return;
+    const NFilepath copy(stored.GetText() + L".unreadable");
+    const std::string bytes = loader.read_file_bytes(stored, StreamDirectory::write);
+    if (loader.WriteFile(copy, StreamDirectory::write, bytes)) {
+        LogOrPrint(fmt::format(L"global file: '{}' cannot be read. kept as: '{}'", stored.GetText(), copy.GetText()),
+                   LOG_ERROR);
+    } else {
+        LogOrPrint(
+            fmt::format(L"global file: '{}' cannot be read, nor kept as: '{}'", stored.GetText(), copy.GetText()),
+            LOG_ERROR);
+    }
+}
+
+}  // namespace
+
 pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
     if (!_global_doc) {
         _global_doc = std::make_shared<pugi::xml_document>();
-        // A missing or unreadable file leaves the document empty: a first run has none.
-        NHelperXML::LoadFile_FromWriteDirectory(*_global_doc, NHelperXML::getGlobalSaveFilepath());
+        // A missing file leaves the document empty: a first run has none.
+        if (!NHelperXML::LoadFile_FromWriteDirectory(*_global_doc, NHelperXML::getGlobalSaveFilepath())) {
+            _global_doc->reset();
+            KeepUnreadableGlobalFile();
+        }
     }
     _global_doc_changed = true;
     return *_global_doc;
 }
 
 bool CGameStateMgr::record_global_variables() {
-    pugi::xml_node globalVarsNode = NHelperXML::getOrAddChild(GetGlobalDoc(), L"GlobalVars");
-    globalVarsNode.remove_children();
-    if (!CoreHelper::SysVars_Exists()) return true;
-    for (const auto& varPair : CoreHelper::SysVars().userVars.getCurVal(true)) {
-        if (varPair.second.range != VNVarRange::GLOBAL) continue;
-        if (!TDL_CHECK_AS(varPair.second.SaveObjToData(globalVarsNode, varPair.first),
-                          "varPair.second.SaveObjToData(globalVarsNode, varPair.first.c_str())")) {
-            return false;
+    pugi::xml_document& doc = GetGlobalDoc();
+    // Built apart, so that a variable that cannot be written leaves the element as it was.
+    pugi::xml_document built;
+    pugi::xml_node globalVarsNode = built.append_child("GlobalVars");
+    if (CoreHelper::SysVars_Exists()) {
+        for (const auto& varPair : CoreHelper::SysVars().userVars.getCurVal(true)) {
+            if (varPair.second.range != VNVarRange::GLOBAL) continue;
+            if (!TDL_CHECK_AS(varPair.second.SaveObjToData(globalVarsNode, varPair.first),
+                              "varPair.second.SaveObjToData(globalVarsNode, varPair.first.c_str())")) {
+                return false;
+            }
         }
+    }
+    pugi::xml_node old = doc.child("GlobalVars");
+    if (old) {
+        doc.insert_copy_before(globalVarsNode, old);
+        doc.remove_child(old);
+    } else {
+        doc.append_copy(globalVarsNode);
     }
     return true;
 }
@@ -44,9 +82,11 @@ bool CGameStateMgr::SaveGlobalInfo(bool force) {
 bool CGameStateMgr::DeleteGlobalInfo() {
     bool removed = true;
     if (_global_doc) {
-        removed = CStreamLoadMgr::Exists() &&
-                  CStreamLoadMgr::GetInstance().RemoveFile(
-                      NHelperXML::getStoredFilepath(NHelperXML::getGlobalSaveFilepath()), StreamDirectory::write);
+        // A file never written is gone already.
+        const NFilepath stored = NHelperXML::getStoredFilepath(NHelperXML::getGlobalSaveFilepath());
+        removed =
+            CStreamLoadMgr::Exists() && (!CStreamLoadMgr::GetInstance().HasFile(stored, StreamDirectory::write) ||
+                                         CStreamLoadMgr::GetInstance().RemoveFile(stored, StreamDirectory::write));
     }
     _global_doc.reset();
     _global_doc_changed = false;

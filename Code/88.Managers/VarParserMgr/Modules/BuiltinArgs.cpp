@@ -16,6 +16,16 @@ TokenPtr InvalidInput(VarParser& parser) {
     return Token::MakeInvalid();
 }
 
+TokenPtr TextValue(const tstring& text) {
+    tstring quoted = L"\"";
+    for (const wchar_t c : text) {
+        if (c == L'"') quoted += L'\\';
+        quoted += c;
+    }
+    quoted += L'"';
+    return Token::MakeValidString(Token(TokenType::STRING, quoted));
+}
+
 TokenPtr Failure(VarParser& parser, tstring message) {
     parser.PushError(std::move(message));
     return Token::MakeInvalid();

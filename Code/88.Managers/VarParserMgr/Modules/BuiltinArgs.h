@@ -36,6 +36,11 @@ bool AllNumbers(const Args& args);
 ListToken* AsList(const TokenPtr& arg);
 HashMapToken* AsHashMap(const TokenPtr& arg);
 
+// A text as a string value. Its quotes are escaped, so that the value reads back as
+// exactly this text; a text that ends in a lone backslash cannot, and gives the empty
+// string (logged). The text is data and is never evaluated.
+TokenPtr TextValue(const tstring& text);
+
 // A number argument as a 32-bit integer, truncated toward zero; INT_MIN when it does not
 // fit (NaN included).
 std::int32_t ToInt(const Token& arg);

@@ -21,19 +21,6 @@ using namespace Calc::Builtin;
 
 tstring TextOf(const TokenPtr& arg) { return NHelper::removeQuotes(arg->literal); }
 
-// A cut text as a string value. Its quotes are escaped, so that the value reads back as
-// exactly this text; a text that ends in a lone backslash cannot, and gives the empty
-// string (logged). The text is data and is never evaluated.
-TokenPtr CheckedString(const tstring& text) {
-    tstring quoted = L"\"";
-    for (const wchar_t c : text) {
-        if (c == L'"') quoted += L'\\';
-        quoted += c;
-    }
-    quoted += L'"';
-    return Token::MakeValidString(Token(TokenType::STRING, quoted));
-}
-
 // Calls `keep` for each character of `s` with its index (a backslash and its follower are
 // one character, passed as two code units); a backslash that ends `s` is dropped. Stops
 // when `keep` answers false.
@@ -64,7 +51,7 @@ TokenPtr tdSubstring(const Args& args, VarParser& parser) {
         if (index >= start) result += character;
         return true;
     });
-    return CheckedString(result);
+    return TextValue(result);
 }
 
 TokenPtr RemoveCount(const tstring& s, std::int32_t count, VarParser& parser) {
@@ -78,7 +65,7 @@ TokenPtr RemoveCount(const tstring& s, std::int32_t count, VarParser& parser) {
         result += character;
         return true;
     });
-    return CheckedString(result);
+    return TextValue(result);
 }
 
 TokenPtr tdRemoveSuffix(const Args& args, VarParser& parser) {
@@ -88,7 +75,7 @@ TokenPtr tdRemoveSuffix(const Args& args, VarParser& parser) {
     if (!IsString(args[1])) return InvalidInput(parser);
     const tstring suffix = TextOf(args[1]);
     if (!NHelper::strContainsStrAtEnd(s, suffix)) return InvalidInput(parser);
-    return CheckedString(s.substr(0, s.size() - suffix.size()));
+    return TextValue(s.substr(0, s.size() - suffix.size()));
 }
 
 // Past six decimals only zeros follow; more than this many is taken as a mistake rather
@@ -153,7 +140,7 @@ TokenPtr tdStringRemoveFormat(const Args& args, VarParser& parser) {
             result += c;
         }
     }
-    return CheckedString(result);
+    return TextValue(result);
 }
 
 }  // namespace

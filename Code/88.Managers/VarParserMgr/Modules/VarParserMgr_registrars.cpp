@@ -4,7 +4,6 @@
 // the module's own unit beside this one.
 namespace tdl {
 
-void CVarParserMgr::RegisterSaveDataFunctions() {}
 void CVarParserMgr::RegisterObjectFunctions() {}
 
 }  // namespace tdl

@@ -1,0 +1,253 @@
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <iterator>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreState.h"
+#include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/GameStateMgr/GameStateHooks.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
+#include "89.Misc/HelperUtf8.h"
+#include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+
+// The save loader and the rollback points: a load replaces the whole running game from a
+// save document, or, when it cannot, leaves the game as it was.
+
+namespace tdl {
+
+namespace {
+
+// The engine event a finished load raises, with the kind of its registered command.
+constexpr int kLoadEventKind = 1;
+
+void LogLoadProblem(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
+
+void LogLoadFailed(const tstring& slot) { LogOrPrint(fmt::format(L"load failed. slot: '{}'", slot), LOG_ERROR); }
+
+bool StepFailed(const char* step) {
+    LogLoadProblem(fmt::format(L"load step failed: {}", NHelper::utf8ToWide(step)));
+    return false;
+}
+
+// Whether every `vnvar` under the element holds a value that can be read back.
+bool VariablesReadable(const pugi::xml_node& variables) {
+    for (const pugi::xml_node& var : variables.children()) {
+        if (std::strcmp(var.name(), "vnvar") == 0 && var.child("value") &&
+            create_value_from_data_dfs(var.child("value"))) {
+            continue;
+        }
+        LogLoadProblem(
+            fmt::format(L"save data: variable '{}' cannot be read", NHelperXML::readTextAttribute(var, "name")));
+        return false;
+    }
+    return true;
+}
+
+// Runs a command the load ends with, as the engine's own line without a source parser.
+void RunAfterLoad(CCommandMgr::CommandSlot command, const wchar_t* argument, const char* checkText) {
+    ParseInfo info;
+    info.tokens = {tstring(), tstring(argument)};
+    TDL_CHECK_AS(CCommandMgr::RunHandler(command, info) == CommandResult::success, checkText);
+}
+
+}  // namespace
+
+bool CGameStateMgr::CheckSaveDocument(const pugi::xml_document& doc, std::shared_ptr<SysVars>& sysVars) {
+    // A file cut between two elements still parses: only the whole row of elements is a save.
+    pugi::xml_node element = doc.first_child();
+    for (const char* expected : kSaveElements) {
+        while (element && element.type() != pugi::node_element) element = element.next_sibling();
+        if (!element || std::strcmp(element.name(), expected) != 0) {
+            LogLoadProblem(fmt::format(L"save data: element '{}' expected, found '{}'", NHelper::utf8ToWide(expected),
+                                       NHelper::utf8ToWide(element ? element.name() : "")));
+            return false;
+        }
+        element = element.next_sibling();
+    }
+    const pugi::xml_node sysVarsNode = doc.child("SysVars");
+    if (!VariablesReadable(sysVarsNode.child("Variables"))) return false;
+    sysVars = SysVars::CreateFromData(doc);
+    if (!sysVars) {
+        LogLoadProblem(L"save data: 'SysVars' cannot be read");
+        return false;
+    }
+    return true;
+}
+
+bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars) {
+    CObjMgr::GetInstance().RemoveEntities();
+    CParserMgr& parsers = CParserMgr::Recreate();
+    if (!parsers.InitFromData(doc)) return StepFailed("CParserMgr::InitFromData(doc)");
+    // The CSV manager is made anew and reads "TextTables" here once it is part of the engine.
+    if (!parsers.HasMainParser()) return StepFailed("CParserMgr::MainParser()");
+    CoreHelper::CurVNState().pSysVars = std::move(sysVars);
+    if (!CVNLayerMgr::GetInstance().LoadSettings(false)) return StepFailed("CVNLayerMgr::LoadSettings(false)");
+    // A tree that did not come back whole is no restored scene.
+    if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
+    if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
+    // The collider manager (made anew) and the path finder read their elements here, and
+    // the backlog, camera and cursor come back from "SysEntities", once they are part of
+    // the engine; until then those of the running game stay.
+    parsers.MainParser()->LoadCurReadlineTracker();
+    return true;
+}
+
+void CGameStateMgr::RestoreAfterFailedLoad(const pugi::xml_document& backup, std::deque<RollbackPoint> points) {
+    std::shared_ptr<SysVars> sysVars = SysVars::CreateFromData(backup);
+    if (!sysVars || !RebuildFrom(backup, std::move(sysVars))) {
+        LogLoadProblem(L"the game could not be put back as it was before the load");
+    }
+    _rollback_points = std::move(points);
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+}
+
+bool CGameStateMgr::FinishLoad(bool is_rollback) {
+    LogOrPrint(tstring(L"LOAD COMPLETE \n\n"), LOG_INFO);
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+    if (CoreState* core = CoreState::Current()) {
+        core->NoteStateReplaced();
+        core->ClearEventFunctionsExcept({});
+    }
+    CObjMgr::GetInstance().Update();
+    // The current text area's line goes into the backlog here, and the path finder rebuilds
+    // its occupancy, once text display and path finding are part of the engine.
+    if (is_rollback && !AddRollbackPoint()) return false;
+    RunAfterLoad(&CommandTable::allowRender, L"false",
+                 "NCommands::Execute_allowRender(info) == CommandResult::success");
+    RunAfterLoad(&CommandTable::inputLock, L"true", "NCommands::Execute_inputLock(info) == CommandResult::success");
+    if (CTimeMgr::Exists()) CTimeMgr::GetInstance().ResetFrameTimers();
+    CParserMgr::GetInstance().UpdateBaseParserIndex();
+    CVNLayerMgr::GetInstance().TriggerEvent(is_rollback ? L"rollback" : L"load", kLoadEventKind);
+    if (const auto& drain = GameStateHooks::Installed().drainEventFunctions) drain(true);
+    return true;
+}
+
+bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
+    CoreVars& core = CoreHelper::CoreVars();
+    std::shared_ptr<SysVars> sysVars;
+    if (!CheckSaveDocument(doc, sysVars)) {
+        core.engineState = EngineState::normal;
+        return false;
+    }
+    if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
+        CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
+    }
+    // The running game, kept to be put back should a step of the load fail.
+    const Document backup = BuildSaveDocument();
+    if (!backup) {
+        LogLoadProblem(L"load refused: the running game could not be kept to return to");
+        core.engineState = EngineState::normal;
+        return false;
+    }
+    std::deque<RollbackPoint> points = _rollback_points;
+    LogOrPrint(tstring(L"\nLOAD STARTED"), LOG_INFO);
+    if (!RebuildFrom(doc, std::move(sysVars))) {
+        RestoreAfterFailedLoad(*backup, std::move(points));
+        return false;
+    }
+    if (!is_rollback) ClearRollbackPoints();
+    return FinishLoad(is_rollback);
+}
+
+bool CGameStateMgr::LoadSlotFile(const NFilepath& slot) {
+    pugi::xml_document doc;
+    if (!NHelperXML::LoadFile_FromWriteDirectory(doc, NFilepath(slot.GetText() + L".xml"))) {
+        CoreHelper::CoreVars().engineState = EngineState::normal;
+        return false;
+    }
+    return execute_load(doc, false);
+}
+
+void CGameStateMgr::QueueLoad(std::function<void()> work) {
+    CoreState* core = CoreState::Current();
+    if (!TDL_CHECK(core)) return;
+    EventFunction ef;
+    ef.kind = EventKind::general;
+    ef.body = std::move(work);
+    core->PushEventFunction(ef, 0);
+}
+
+bool CGameStateMgr::loadSaveData(const NFilepath& slot) {
+    CoreVars& core = CoreHelper::CoreVars();
+    if (!TDL_CHECK_AS(core.engineState == EngineState::normal,
+                      "tdl::CoreHelper::CoreVars().engineState == EngineState::normal")) {
+        return false;
+    }
+    core.engineState = EngineState::loading_save;
+    if (core.runMode == RunMode::no_managers) {
+        if (LoadSlotFile(slot)) return true;
+        LogLoadFailed(slot.GetText());
+        return false;
+    }
+    SaveGlobalInfo(false);
+    QueueLoad([slot] {
+        if (!GetInstance().LoadSlotFile(slot)) LogLoadFailed(slot.GetText());
+    });
+    return true;
+}
+
+NFilepath CGameStateMgr::GetRollbackSlotName() {
+    tstring script;
+    std::int32_t line = 0;
+    if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
+        const Parser* main = CParserMgr::GetInstance().MainParser();
+        script = main->_filepath_from_tdl_top.RelativeText();
+        line = main->run_info.readlineno;
+    }
+    return NFilepath(L"_rollback_" + script + L"_" + std::to_wstring(line));
+}
+
+bool CGameStateMgr::AddRollbackPoint() {
+    if (!CoreHelper::IsGameplayMode()) return true;
+    SaveDataOptions options;
+    options.in_memory = true;
+    options.take_screenshot = true;
+    if (!saveSaveData(GetRollbackSlotName(), options)) return false;
+    TrimRollbackPoints();
+    return true;
+}
+
+void CGameStateMgr::TrimRollbackPoints() {
+    if (!CoreHelper::SysVars_Exists()) return;
+    const std::int32_t max = CoreHelper::SysVars().rollbackPointsMax.getCurVal(true);
+    if (max <= 0) return;
+    while (std::ssize(_rollback_points) > max) _rollback_points.pop_back();
+}
+
+void CGameStateMgr::ClearRollbackPoints() { std::deque<RollbackPoint>().swap(_rollback_points); }
+
+bool CGameStateMgr::Rollback() {
+    if (!CoreHelper::IsGameplayMode() || _rollback_points.empty()) return true;
+    const NFilepath current = GetRollbackSlotName();
+    while (NFilepath(_rollback_points.front().first) == current) {
+        if (_rollback_points.size() == 1) return true;
+        _rollback_points.pop_front();
+    }
+    RollbackPoint point = std::move(_rollback_points.front());
+    _rollback_points.pop_front();
+    if (CoreHelper::CoreVars().runMode == RunMode::no_managers) {
+        if (execute_load(*point.second, true)) return true;
+        LogLoadFailed(point.first);
+        return false;
+    }
+    QueueLoad([point] {
+        if (!GetInstance().execute_load(*point.second, true)) LogLoadFailed(point.first);
+    });
+    return true;
+}
+
+}  // namespace tdl

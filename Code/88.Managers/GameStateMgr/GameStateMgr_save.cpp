@@ -1,0 +1,178 @@
+#include <fmt/xchar.h>
+#include <pugixml.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/GameStateMgr/GameStateHooks.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperText.h"
+#include "89.Misc/HelperTime.h"
+#include "89.Misc/Helper_xml.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Gl/TextureParameters.h"
+#include "Platform/Time/SteadyClock.h"
+
+// The save writer: one document of the whole running story, written as a slot file with
+// its screenshot, or kept in memory as a rollback point.
+
+namespace tdl {
+
+struct CGameStateMgr::Screenshot {
+    std::shared_ptr<Texture> texture;
+};
+
+namespace {
+
+tstring SaveDate() {
+    tstring format;
+    if (CVarParserMgr::Exists()) {
+        const std::shared_ptr<Calc::Token> value =
+            CVarParserMgr::GetInstance().getVariableValue(L"vn_save_time_format", false);
+        if (value) format = NHelper::removeQuotes(value->GetText());
+    }
+    return NHelper::getCurrentTimeString(format);
+}
+
+void AppendInfo(pugi::xml_node doc) {
+    pugi::xml_node info = doc.append_child("Info");
+    NHelperXML::appendTextAttribute(info, "date", SaveDate());
+    // "text" (the current text area's line, its line breaks made spaces unless the
+    // SaveTextMethod says otherwise) is written here once text display is part of the engine.
+}
+
+// Whether the frame can be scaled to that size at all, asked before anything is drawn or held.
+bool ScreenshotSizeAllowed(int width, int height) {
+    return width > 0 && height > 0 && platform::gl::TextureSizeProblem(width, height).empty() &&
+           platform::Image::StrideFor(platform::PixelFormat::RGBA8, width, height,
+                                      platform::Image::kDefaultRowAlignment);
+}
+
+void Render() {
+    if (const auto& render = GameStateHooks::Installed().render) render(true);
+}
+
+void LogScreenshotFailed(const NFilepath& slot) {
+    LogOrPrint(fmt::format(L"ERROR. failed to save screenshot. slot: {}", slot.GetText()), LOG_ERROR);
+}
+
+}  // namespace
+
+CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
+    auto doc = std::make_shared<pugi::xml_document>();
+    pugi::xml_node root = *doc;
+    AppendInfo(root);
+    if (!TDL_CHECK_AS(CParserMgr::Exists() && CParserMgr::GetInstance().SaveToData(root),
+                      "CParserMgr::GetInstance().SaveToData(doc)")) {
+        return nullptr;
+    }
+    // The CSV manager writes its tables here (CCSVMgr::SaveToData) once it is part of the engine.
+    root.append_child("TextTables");
+    if (!TDL_CHECK_AS(CObjMgr::Exists() && CObjMgr::GetInstance().SaveToData(root),
+                      "CObjMgr::GetInstance().SaveToData(doc)")) {
+        return nullptr;
+    }
+    if (!TDL_CHECK_AS(CTweenMgr::Exists() && CTweenMgr::GetInstance().SaveToData(root),
+                      "CTweenMgr::GetInstance().SaveToData(doc)")) {
+        return nullptr;
+    }
+    // The collider and path-finder managers write theirs here once they are part of the engine.
+    root.append_child("CColliderMgr");
+    root.append_child("CPathfinderMgr");
+    // "Backlog", "Camera" and "MouseCursor", each holding its system object, go in here once
+    // those objects can be saved.
+    root.append_child("SysEntities");
+    // Its failure has been reported by its own check; the slot is still worth keeping.
+    if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().SaveToData(root);
+    return doc;
+}
+
+std::optional<CGameStateMgr::Screenshot> CGameStateMgr::SaveScreenshot(const NFilepath& slot, int width, int height) {
+    CoreVars& core = CoreHelper::CoreVars();
+    if (!TDL_CHECK_AS(core.engineState == EngineState::normal, "engineState == EngineState::normal")) {
+        return std::nullopt;
+    }
+    if (!ScreenshotSizeAllowed(width, height)) return std::nullopt;
+    core.engineState = EngineState::save_screenshot;
+    Render();
+    HostApp* app = CoreHelper::App();
+    std::optional<platform::Image> frame = app ? app->ReadFrame() : std::nullopt;
+    core.engineState = EngineState::normal;
+
+    Screenshot shot{std::make_shared<Texture>()};
+    const bool scaled = frame && shot.texture->loadFromData(std::move(*frame)) && shot.texture->resize({width, height});
+    Render();
+    if (!scaled) {
+        LogOrPrint(fmt::format(L"no frame to take the screenshot of: {}", slot.GetText()), LOG_ERROR);
+        return std::nullopt;
+    }
+    return shot;
+}
+
+bool CGameStateMgr::WriteSlotFiles(const NFilepath& slot, const pugi::xml_document& doc,
+                                   const std::optional<Screenshot>& shot) {
+    const tstring filename = slot.GetText() + L".xml";
+    const std::int64_t start = platform::SteadyNowNs();
+    if (!TDL_CHECK_AS(NHelperXML::SaveFile(doc, NFilepath(filename)), "NHelperXML::SaveFile(doc, filename)")) {
+        return false;
+    }
+    NHelper::CalcTimePassed(start, fmt::format(L"save: xml. {}", filename));
+    if (!shot) return true;
+    // The picture follows its document: written only once the document is in place, and
+    // never left showing an earlier game beside it.
+    const tstring picture = slot.GetText() + L".png";
+    if (shot->texture->saveAsPng(picture)) return true;
+    if (CStreamLoadMgr::Exists())
+        std::ignore = CStreamLoadMgr::GetInstance().RemoveFile(NFilepath(picture), StreamDirectory::write);
+    LogScreenshotFailed(slot);
+    return false;
+}
+
+bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options) {
+    const std::int64_t start = platform::SteadyNowNs();
+    if (!TDL_CHECK_AS(CoreHelper::CoreVars().engineState == EngineState::normal,
+                      "engineState == EngineState::normal")) {
+        return false;
+    }
+    // The picture is of the frame the player sees now; it is written with the document.
+    std::optional<Screenshot> shot;
+    if (!options.in_memory && options.take_screenshot) {
+        shot = SaveScreenshot(slot, options.screenshot_width, options.screenshot_height);
+        if (!shot) {
+            LogScreenshotFailed(slot);
+            return false;
+        }
+    }
+    const tstring filename = slot.GetText() + L".xml";
+    LogOrPrint(tstring(L"\nSAVE STARTED"), LOG_INFO);
+    Document doc = BuildSaveDocument();
+    if (!doc) return false;
+    NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
+
+    if (options.in_memory) {
+        _rollback_points.emplace_front(slot.GetText(), std::move(doc));
+    } else {
+        if (!WriteSlotFiles(slot, *doc, shot)) return false;
+        if (!TDL_CHECK_AS(CParserMgr::GetInstance().HasMainParser() &&
+                              CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker(),
+                          "tdl::CParserMgr::GetInstance().MainParser().SaveCurReadlineTracker()")) {
+            return false;
+        }
+        SaveGlobalInfo(false);
+    }
+    LogOrPrint(tstring(L"SAVE COMPLETE \n"), LOG_INFO);
+    NHelper::CalcTimePassed(start, fmt::format(L"save: overall. {}", filename));
+    if (CTimeMgr::Exists()) CTimeMgr::GetInstance().ResetFrameTimers();
+    return true;
+}
+
+}  // namespace tdl

@@ -1,0 +1,307 @@
+#include <sstream>
+
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "SaveTestBase.h"
+
+namespace tdl::test {
+namespace {
+
+using R = CommandResult;
+using testing::Contains;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+
+constexpr int kLoadEvent = 1;
+
+// A failed-check report of that condition.
+testing::Matcher<std::string> Check(const std::string& condition) {
+    return testing::StartsWith("FAILED CHECK: " + condition + " \n");
+}
+
+class SaveLoadTest : public SaveTest {
+protected:
+    // The main parser on a script of the test's own.
+    void StartStory(const std::string& text) {
+        Script("story.txt", text);
+        CParserMgr::Recreate();
+        ASSERT_TRUE(runner->Start(L"story.txt"));
+    }
+
+    static double Gold() { return Sys().userVars.getCurVal(true).at(L"gold").GetNumber(); }
+    std::wstring Var(const std::wstring& name) { return runner->Var(name).value_or(L"missing"); }
+};
+
+// A save, a changed game and a load: the story comes back as it was saved (the parser on
+// its line with its own variables, the objects, a tween in flight, the data variables), but
+// for the global variables, which the global file carries past the load. The load ends with
+// rendering off, input locked and the "load" event run.
+TEST_F(SaveLoadTest, ALoadRestoresTheSavedStory) {
+    StartStory(
+        "var loc = 1\n"
+        "datavar gold = 10\n"
+        "globalvar seen = 1\n"
+        "varChecker watch gold note gold {}\n"
+        "varChange gold 110 1000\n"
+        "note ready\n"
+        "delay 2000\n"
+        "note after\n"
+        "var loc = 2\n");
+    runner->StepFrames(30);
+    ASSERT_THAT(notes, Contains(L"ready"));
+    CVNLayerMgr::GetInstance().SetEventCommand(L"load", kLoadEvent, L"note loaded");
+    const std::int32_t savedLine = Mgr().MainParser()->run_info.readlineno;
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    const double savedGold = Gold();
+    ASSERT_GT(savedGold, 10.0);
+    ASSERT_LT(savedGold, 110.0);
+
+    Run(L"globalvar seen = 2");
+    Run(L"varChecker extra gold note x");
+    runner->StepFrames(150);
+    ASSERT_THAT(notes, Contains(L"after"));
+    ASSERT_EQ(Var(L"loc"), L"2");
+    ASSERT_EQ(Gold(), 110.0);
+    notes.clear();
+
+    EXPECT_EQ(Run(L"load 1"), R::success);
+    EXPECT_EQ(Core().engineState, EngineState::loading_save);
+    runner->StepFrames(1);
+
+    EXPECT_EQ(Core().engineState, EngineState::normal);
+    EXPECT_EQ(Mgr().MainParser()->run_info.readlineno, savedLine);
+    EXPECT_EQ(Var(L"loc"), L"1");
+    EXPECT_EQ(Var(L"seen"), L"2");
+    EXPECT_EQ(CTweenMgr::GetInstance().GetExternalTweens().size(), 1u);
+    EXPECT_GE(Gold(), savedGold);
+    EXPECT_LT(Gold(), 110.0);
+    EXPECT_TRUE(getObjWithName(L"watch"));
+    EXPECT_FALSE(getObjWithName(L"extra"));
+    EXPECT_FALSE(Sys().allow_render.getCurVal(true));
+    EXPECT_TRUE(Sys().input_locked_screenspaces.getCurVal(true).contains(Sys().TopScreenSpaceName(true)));
+    EXPECT_THAT(notes, Contains(L"loaded"));
+    EXPECT_THAT(Messages(), IsSupersetOf({L"\nLOAD STARTED", L"LOAD COMPLETE \n"}));
+
+    // The tween goes on from where it was saved.
+    runner->StepFrames(60);
+    EXPECT_EQ(Gold(), 110.0);
+}
+
+// A load accepted while another is queued, and a save while a load is queued, are refused.
+TEST_F(SaveLoadTest, NothingSavesOrLoadsWhileALoadIsQueued) {
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    runner->FailedChecks();
+    EXPECT_EQ(Run(L"save 2 2 2"), R::failed);
+    EXPECT_EQ(Run(L"load 1"), R::failed);
+    EXPECT_THAT(runner->FailedChecks(),
+                IsSupersetOf({Check("engineState == EngineState::normal"),
+                              Check("tdl::CoreHelper::CoreVars().engineState == EngineState::normal")}));
+    EXPECT_FALSE(Game().SaveExists(L"2"));
+    EXPECT_FALSE(project.Exists("SaveData/saveslot2.png", kWrite));
+    runner->StepFrames(1);
+    EXPECT_EQ(Core().engineState, EngineState::normal);
+}
+
+// Once a load has replaced the game, the rest of the frame's queue belonged to the game it
+// replaced: a rollback queued behind the load does not undo it.
+TEST_F(SaveLoadTest, ARollbackQueuedBehindALoadIsDropped) {
+    Run(L"datavar gold = 1");
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    Run(L"datavar gold = 2");
+    ASSERT_TRUE(Game().saveSaveData(NFilepath(L"_rollback_elsewhere"), {false, 0, 0, true}));
+    Run(L"datavar gold = 3");
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    ASSERT_EQ(Run(L"rollback"), R::success);
+    runner->StepFrames(1);
+    EXPECT_EQ(Gold(), 1.0);
+    EXPECT_THAT(Game().RollbackPoints(), IsEmpty());
+    EXPECT_TRUE(CoreMgr::GetInstance()._eventFunctionQueue.empty());
+}
+
+// The slot is read when its load runs, so a data variable written into it after the
+// request is part of what loads, and the rest of the slot with it.
+TEST_F(SaveLoadTest, ASlotRewrittenBeforeItsLoadIsReadWhole) {
+    Run(L"var loc = 7");
+    Run(L"datavar gold = 1");
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    Run(L"var loc = 8");
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    EXPECT_EQ(Dump(*CVarParserMgr::GetInstance().GetVarParser()->Evaluate(L"tdSaveSetDataVar(1, \"gold\", 42)", true)),
+              L"true");
+    runner->StepFrames(1);
+    EXPECT_EQ(Gold(), 42.0);
+    EXPECT_EQ(Var(L"loc"), L"7");
+}
+
+// Points A, B and C, C being where the story stands: the rollback skips C, loads B, and
+// keeps A behind a new point for the restored position.
+TEST_F(SaveLoadTest, RollbackLoadsTheNewestPointBehindTheCurrentPosition) {
+    CVNLayerMgr::GetInstance().SetEventCommand(L"rollback", kLoadEvent, L"note rolled back");
+    Run(L"datavar gold = 1");
+    ASSERT_TRUE(Game().saveSaveData(NFilepath(L"_rollback_a"), {false, 0, 0, true}));
+    Run(L"datavar gold = 2");
+    ASSERT_TRUE(Game().saveSaveData(NFilepath(L"_rollback_b"), {false, 0, 0, true}));
+    Run(L"datavar gold = 3");
+    ASSERT_EQ(Run(L"rollback_point"), R::success);
+
+    ASSERT_EQ(Run(L"rollback"), R::success);
+    EXPECT_EQ(Core().engineState, EngineState::normal) << "a rollback passes through no loading state";
+    runner->StepFrames(1);
+    EXPECT_EQ(Gold(), 2.0);
+    ASSERT_EQ(Game().RollbackPoints().size(), 2u);
+    EXPECT_EQ(Game().RollbackPoints().front().first, Game().GetRollbackSlotName().GetText());
+    EXPECT_EQ(Game().RollbackPoints().back().first, L"/_rollback_a");
+    EXPECT_THAT(notes, Contains(L"rolled back"));
+    EXPECT_FALSE(Sys().allow_render.getCurVal(true));
+}
+
+TEST_F(SaveLoadTest, NoRollbackFromTheOnlyPointOfTheCurrentPosition) {
+    ASSERT_EQ(Run(L"rollback_point"), R::success);
+    EXPECT_EQ(Run(L"rollback"), R::success);
+    EXPECT_TRUE(CoreMgr::GetInstance()._eventFunctionQueue.empty());
+    EXPECT_EQ(Game().RollbackPoints().size(), 1u);
+}
+
+TEST_F(SaveLoadTest, OutsidePlayModeThereAreNoRollbackPoints) {
+    ASSERT_EQ(Run(L"rollback_point"), R::success);
+    Core().gameplaymode = false;
+    runner->StepFrames(1);
+    EXPECT_THAT(Game().RollbackPoints(), IsEmpty());
+    EXPECT_EQ(Run(L"rollback_point"), R::success);
+    EXPECT_THAT(Game().RollbackPoints(), IsEmpty());
+}
+
+// ---- slots that cannot be loaded: refused (or undone), the game left as it was
+
+class BrokenSlotTest : public SaveLoadTest {
+protected:
+    void SetUp() override {
+        // Plain slot files, so that the cases can cut and edit them.
+        project.Write("settings_dev.xml", "<Vantrelle><EditorSettings/></Vantrelle>");
+        NHelperXML::ForgetRememberedAnswers();
+        SaveLoadTest::SetUp();
+    }
+    void TearDown() override {
+        runner.reset();
+        project.Remove("settings_dev.xml");
+        NHelperXML::ForgetRememberedAnswers();
+    }
+};
+
+struct BrokenCase {
+    const char* name;
+    // The slot's text made from the whole one.
+    std::string (*breakText)(const std::string& whole);
+    const wchar_t* reason;
+};
+
+std::string Edit(const std::string& whole, void (*edit)(pugi::xml_document&)) {
+    pugi::xml_document doc;
+    doc.load_string(whole.c_str());
+    edit(doc);
+    std::ostringstream text;
+    doc.save(text);
+    return text.str();
+}
+
+const BrokenCase kBrokenCases[] = {
+    {"NotXml", [](const std::string&) { return std::string("no save at all"); }, nullptr},
+    {"CutMidElement", [](const std::string& whole) { return whole.substr(0, whole.find("<CTweenMgr") + 5); }, nullptr},
+    {"CutAtElementBoundary", [](const std::string& whole) { return whole.substr(0, whole.find("<CTweenMgr")); },
+     L"save data: element 'CTweenMgr' expected, found ''"},
+    {"WithoutSysVars",
+     [](const std::string& whole) { return Edit(whole, [](pugi::xml_document& doc) { doc.remove_child("SysVars"); }); },
+     L"save data: element 'SysVars' expected, found ''"},
+    {"BadVnvar",
+     [](const std::string& whole) {
+         return Edit(whole, [](pugi::xml_document& doc) {
+             doc.child("SysVars").child("Variables").child("vnvar").remove_child("value");
+         });
+     },
+     L"save data: variable 'gold' cannot be read"},
+    {"UnknownObject",
+     [](const std::string& whole) {
+         return Edit(whole, [](pugi::xml_document& doc) {
+             doc.child("Entities").child("obj").child("children").child("obj").attribute("nType").set_value(999);
+         });
+     },
+     L"load step failed: CObjMgr::CreateFromData(doc)"},
+    {"UnreadableParser",
+     [](const std::string& whole) {
+         return Edit(whole, [](pugi::xml_document& doc) { doc.child("Parsers").append_child("Parser"); });
+     },
+     L"load step failed: CParserMgr::InitFromData(doc)"},
+};
+
+TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
+    Run(L"var loc = 1");
+    Run(L"datavar gold = 1");
+    Run(L"varChecker watch gold note gold {}");
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    const std::string whole = project.Read("SaveData/saveslot1.xml", kWrite);
+    ASSERT_FALSE(whole.empty());
+    // The game moves on from the slot, and keeps a rollback point.
+    Run(L"var loc = 2");
+    Run(L"datavar gold = 2");
+    Run(L"varChecker extra gold note x");
+    ASSERT_EQ(Run(L"rollback_point"), R::success);
+    runner->StepFrames(3);
+
+    for (const BrokenCase& c : kBrokenCases) {
+        SCOPED_TRACE(c.name);
+        project.Write("SaveData/saveslot1.xml", c.breakText(whole), kWrite);
+        const std::string before = GameText();
+        Messages();
+        runner->FailedChecks();
+        ASSERT_EQ(Run(L"load 1"), R::success);
+        runner->StepFrames(1);
+
+        EXPECT_EQ(Core().engineState, EngineState::normal);
+        EXPECT_EQ(GameText(), before);
+        EXPECT_EQ(Var(L"loc"), L"2");
+        EXPECT_EQ(Gold(), 2.0);
+        EXPECT_TRUE(getObjWithName(L"extra"));
+        EXPECT_EQ(Game().RollbackPoints().size(), 1u);
+        const std::vector<std::wstring> log = Messages();
+        if (c.reason) {
+            EXPECT_THAT(log, Contains(c.reason));
+        }
+        EXPECT_THAT(log, Contains(L"load failed. slot: '/savedata/saveslot1'"));
+        EXPECT_THAT(log, testing::Not(Contains(L"LOAD COMPLETE \n")));
+    }
+    // The whole slot still loads.
+    project.Write("SaveData/saveslot1.xml", whole, kWrite);
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    runner->StepFrames(1);
+    EXPECT_EQ(Gold(), 1.0);
+    EXPECT_FALSE(getObjWithName(L"extra"));
+}
+
+// A save that fails after its screenshot was taken leaves the slot it would have replaced,
+// picture and all.
+TEST_F(SaveLoadTest, AFailedSaveLeavesThePreviousSlotAndPicture) {
+    Run(L"datavar gold = 1");
+    ASSERT_EQ(Run(L"save 1 2 2"), R::success);
+    const std::string document = project.Read("SaveData/saveslot1.mcdat", kWrite);
+    const std::string picture = project.Read("SaveData/saveslot1.png", kWrite);
+    Run(L"datavar gold = 2");
+    runner->Host().frame = platform::Image::Zeroed(platform::PixelFormat::RGBA8, 2, 2);
+    // A script-local variable without a value cannot be written: the parsers' element fails.
+    Locals()[L"broken"].value.reset();
+    runner->FailedChecks();
+
+    EXPECT_EQ(Run(L"save 1 2 2"), R::failed);
+    EXPECT_THAT(runner->FailedChecks(), Contains(Check("CParserMgr::GetInstance().SaveToData(doc)")));
+    EXPECT_EQ(project.Read("SaveData/saveslot1.mcdat", kWrite), document);
+    EXPECT_EQ(project.Read("SaveData/saveslot1.png", kWrite), picture);
+
+    Locals().erase(L"broken");
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    runner->StepFrames(1);
+    EXPECT_EQ(Gold(), 1.0);
+}
+
+}  // namespace
+}  // namespace tdl::test
