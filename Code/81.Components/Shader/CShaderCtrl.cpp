@@ -1,13 +1,12 @@
 #include "81.Components/Shader/CShaderCtrl.h"
 
-#include <fmt/format.h>
-
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Shader/NShader.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

@@ -27,6 +27,10 @@ GlFormat GlFormatOf(PixelFormat format) {
     }
 }
 
+// Making, filling and inspecting a texture binds it on a unit of its own, so that the
+// textures bound for the next draw stay where they are.
+constexpr GLenum kEditUnit = GL_TEXTURE0 + 15;
+
 unsigned NewTextureName() {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -37,7 +41,7 @@ unsigned NewTextureName() {
 
 GlTexture::GlTexture(unsigned target, PixelFormat format, int width, int height)
     : _name(NewTextureName()), _target(target), _storage(UploadFormatOf(format)) {
-    glBindTexture(_target, Id());
+    BindForEdit();
     // Immutable storage: with one level the texture is complete under mipmap filters too,
     // where a mutable one-level texture would sample black.
     glTexStorage2D(_target, 1, GlFormatOf(_storage).internalFormat, width, height);
@@ -53,20 +57,20 @@ void GlTexture::UploadLevel0(unsigned imageTarget, const Image& image) {
         if (!converted) return;
         source = &*converted;
     }
-    glBindTexture(_target, Id());
+    BindForEdit();
     glPixelStorei(GL_UNPACK_ALIGNMENT, source->RowAlignment());
     glTexSubImage2D(imageTarget, 0, 0, 0, source->Width(), source->Height(), GlFormatOf(_storage).format,
                     GL_UNSIGNED_BYTE, source->Bytes().data());
 }
 
 void GlTexture::SetFilters(TextureFilter magnification, TextureFilter minification) {
-    glBindTexture(_target, Id());
+    BindForEdit();
     glTexParameteri(_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(kFilters[static_cast<int>(magnification)]));
     glTexParameteri(_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(kFilters[static_cast<int>(minification)]));
 }
 
 TextureFilter GlTexture::ReadFilter(unsigned parameter) const {
-    glBindTexture(_target, Id());
+    BindForEdit();
     GLint value = 0;
     glGetTexParameteriv(_target, parameter, &value);
     for (std::size_t i = 0; i < std::size(kFilters); ++i) {
@@ -78,6 +82,11 @@ TextureFilter GlTexture::ReadFilter(unsigned parameter) const {
 TextureFilter GlTexture::Magnification() const { return ReadFilter(GL_TEXTURE_MAG_FILTER); }
 
 TextureFilter GlTexture::Minification() const { return ReadFilter(GL_TEXTURE_MIN_FILTER); }
+
+void GlTexture::BindForEdit() const {
+    glActiveTexture(kEditUnit);
+    glBindTexture(_target, Id());
+}
 
 void GlTexture::Bind(unsigned unit) const {
     glActiveTexture(GL_TEXTURE0 + unit);

@@ -27,6 +27,8 @@ protected:
 
 private:
     TextureFilter ReadFilter(unsigned parameter) const;
+    // Binds the texture on the unit kept for changing textures, never one a draw samples.
+    void BindForEdit() const;
 
     GlName<GlNameKind::texture> _name;
     unsigned _target;

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -13,9 +17,11 @@
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/RenderState.h"
+#include "Platform/Gl/Shader.h"
 #include "Platform/Gl/Texture2D.h"
 #include "Platform/Gl/VertexArray.h"
 #include "support/GlContext.h"
+#include "support/ShellCommand.h"
 
 namespace tdl::test {
 
@@ -84,6 +90,17 @@ protected:
 
     GlContext* gl = nullptr;
 };
+
+// What the reference compiler says of one stage's text (the version line put in front as
+// the program does); empty when it takes the text. `stage` is "vert" or "frag".
+inline std::string ReferenceCompilerComplaint(const std::string& text, const char* stage) {
+    const std::string file = ::testing::TempDir() + "tdl_glsl_" + std::to_string(::getpid()) + "." + stage;
+    std::ofstream(file) << platform::gl::Shader::PrepareSource(text);
+    const auto run = RunShellCommand("glslangValidator " + ShellQuoted(file) + " 2>&1");
+    std::remove(file.c_str());
+    return run.exitCode == 0 ? std::string() : run.output;
+}
+inline bool HasReferenceCompiler() { return RunShellCommand("command -v glslangValidator").exitCode == 0; }
 
 // Channels within one step of rounding.
 MATCHER_P(NearRgba, expected, "") {

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -16,10 +14,8 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/FlatProgram.h"
-#include "Platform/Gl/Shader.h"
 #include "ProgramDrawing.h"
 #include "support/LogCapture.h"
-#include "support/ShellCommand.h"
 
 namespace tdl {
 namespace {
@@ -73,27 +69,16 @@ std::vector<BuiltInProgram> BuiltInPrograms() {
     };
 }
 
-// The reference compiler's verdict on one stage, the version line put in front as the
-// program does.
-std::string ReferenceCompilerComplaint(const std::string& text, const char* stage) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("tdl_glsl_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()) + "." + stage);
-    std::ofstream(file) << platform::gl::Shader::PrepareSource(text);
-    const auto run = test::RunShellCommand("glslangValidator " + test::ShellQuoted(file.string()) + " 2>&1");
-    std::filesystem::remove(file);
-    return run.exitCode == 0 ? std::string() : run.output;
-}
-
 using ShaderProgramsTest = test::ProgramDrawingTest;
 
 TEST_F(ShaderProgramsTest, EveryBuiltInProgramBuildsAndEveryTextPassesTheReferenceCompiler) {
-    const bool validator = test::RunShellCommand("command -v glslangValidator").exitCode == 0;
+    const bool validator = test::HasReferenceCompiler();
     for (const auto& program : BuiltInPrograms()) {
         SCOPED_TRACE(program.name);
         EXPECT_TRUE(program.build());
         if (!validator) continue;
-        EXPECT_EQ(ReferenceCompilerComplaint(program.vertex, "vert"), "");
-        EXPECT_EQ(ReferenceCompilerComplaint(program.fragment, "frag"), "");
+        EXPECT_EQ(test::ReferenceCompilerComplaint(program.vertex, "vert"), "");
+        EXPECT_EQ(test::ReferenceCompilerComplaint(program.fragment, "frag"), "");
     }
     if (!validator) ADD_FAILURE() << "glslangValidator is missing (scripts/install-deps.sh installs it)";
 }

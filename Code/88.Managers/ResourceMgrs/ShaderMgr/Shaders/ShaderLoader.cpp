@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransition.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -22,7 +24,9 @@ struct Loader {
     std::unique_ptr<NShader> (*load)(const pugi::xml_node&);
 };
 constexpr Loader kLoaders[] = {
+    {"NShader_AlphaMask", &Load<NShader_AlphaMask>},
     {"NShader_FadeAlphaTex", &Load<NShader_FadeAlphaTex>},
+    {"NShader_ImageTransition", &Load<NShader_ImageTransition>},
     {"NShader_UserCustom", &Load<NShader_UserCustom>},
 };
 

@@ -1,5 +1,7 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
 
+#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -48,6 +50,17 @@ NShader_GlyphImpl::NShader_GlyphImpl()
 }
 
 void NShader_GlyphImpl::bindTexture(const platform::gl::Texture2D& texture) const { texture.Bind(kFontUnit); }
+
+bool NShader_GlyphImpl::set_mask_variables(const glm::vec2& targetSize, const glm::mat4& targetWvp, CMask& link) const {
+    const bool drawn = MaskLink::Load(
+        GlProgram(), _mask, kMaskUnit, link,
+        [&] {
+            return std::optional(MaskLink::Target{targetSize, targetWvp});
+        },
+        true);
+    CheckRendererStatus(__FILE__, __LINE__);
+    return drawn;
+}
 
 void NShader_GlyphImpl::SetColour0Stop(float stop) const { Set(_colour0Stop, stop); }
 

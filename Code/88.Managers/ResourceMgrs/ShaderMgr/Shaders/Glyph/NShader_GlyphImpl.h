@@ -9,6 +9,8 @@
 
 namespace tdl {
 
+class CMask;
+
 // Text glyphs: the glyph image's red channel is the coverage, the colour shades from the
 // base colour to `colour1` below the texture coordinate `colour0_stop`, and an object mask
 // may clip the text (local positions not flipped).
@@ -25,6 +27,9 @@ public:
     // The gradient's end colour, channels 0..1.
     void SetColour1(const glm::vec4& colour) const;
     const MaskLocations& Mask() const { return _mask; }
+    // The mask stage of a glyph of texture-space size `targetSize` drawn with `targetWvp`
+    // through the text's mask link; false when it is not to be drawn.
+    bool set_mask_variables(const glm::vec2& targetSize, const glm::mat4& targetWvp, CMask& link) const;
 
     static const std::string& FragmentSource();
 

@@ -1,5 +1,6 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
 
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -93,6 +94,14 @@ NShader_NineCGImpl::NShader_NineCGImpl()
 }
 
 void NShader_NineCGImpl::bindTexture(const platform::gl::Texture2D& texture) const { texture.Bind(kObjectUnit); }
+
+void NShader_NineCGImpl::set_mask_variables(NObj& drawn, CMask& link) const {
+    if (!MaskLink::Load(GlProgram(), _mask, kMaskUnit, link, MaskLink::PictureTarget(drawn), false)) {
+        // A mask that cannot be found leaves the object unmasked rather than clipped by
+        // whatever mask the program drew last.
+        _mask.SetMode(GlProgram(), MaskLocations::kNoMask);
+    }
+}
 
 void NShader_NineCGImpl::SetStretchType(StretchType type) const { Set(_stretchType, static_cast<int>(type)); }
 

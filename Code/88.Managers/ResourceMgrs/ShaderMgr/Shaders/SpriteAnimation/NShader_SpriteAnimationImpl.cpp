@@ -1,5 +1,7 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 
+#include "80.Obj/00/NObj.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -96,6 +98,10 @@ void NShader_SpriteAnimationImpl::bindNextTexture(const platform::gl::Texture2D&
 void NShader_SpriteAnimationImpl::bindAlphaTransitionTexture(const platform::gl::Texture2D* texture) const {
     if (texture) texture->Bind(kAlphaTransitionUnit);
     Set(_useAlphaTransition, texture ? 1 : 0);
+}
+
+bool NShader_SpriteAnimationImpl::set_mask_variables(NObj& drawn, CMask& link) const {
+    return MaskLink::Load(GlProgram(), _mask, kMaskUnit, link, MaskLink::PictureTarget(drawn), true);
 }
 
 void NShader_SpriteAnimationImpl::SetTimePassedFraction(float fraction) const { Set(_timePassedFraction, fraction); }

@@ -1,6 +1,5 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
 
-#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {

@@ -1,10 +1,9 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustomImpl.h"
 
-#include <fmt/format.h>
-
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/Texture2D.h"
 

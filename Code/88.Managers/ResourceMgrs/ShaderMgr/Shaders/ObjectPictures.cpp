@@ -1,0 +1,55 @@
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "80.Obj/00/NState_Abstract.h"
+#include "81.Components/Colour/CColour.h"
+#include "81.Components/ComponentHooks.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
+
+namespace tdl {
+
+namespace {
+
+glm::mat4 ToGlm(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
+
+}  // namespace
+
+ObjectPictures& ObjectPictures::Installed() {
+    static ObjectPictures pictures;
+    return pictures;
+}
+
+bool ObjectPictures::HoldsPictures(NState_Abstract& state) {
+    const auto& holds = Installed().holdsPictures;
+    return holds && holds(state);
+}
+
+std::optional<ObjectPictures::Picture> ObjectPictures::Current(NState_Abstract& state) {
+    const auto& current = Installed().current;
+    if (!current) return std::nullopt;
+    auto picture = current(state);
+    if (picture && !picture->texture) return std::nullopt;
+    return picture;
+}
+
+glm::vec4 WorldColourOf(NState_Abstract& state) {
+    constexpr float kChannelMax = 255.f;
+    if (!state.HasComponent<CColour>()) return glm::vec4(1.f);
+    const CoreMath::Colour colour = state.GetComponent<CColour>().GetColourWorld();
+    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+}
+
+glm::mat4 ObjectWvp(NState_Abstract& state) {
+    glm::mat4 viewProjection(1.f);
+    const auto& hook = ComponentHooks::Installed().viewProjection;
+    if (hook && state.HasComponent<CRenderable>()) {
+        viewProjection = ToGlm(hook(static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship)));
+    }
+    glm::mat4 world(1.f);
+    if (state.HasComponent<CTransform>()) world = ToGlm(state.GetComponent<CTransform>().GetTransformWorld());
+    return viewProjection * world;
+}
+
+}  // namespace tdl

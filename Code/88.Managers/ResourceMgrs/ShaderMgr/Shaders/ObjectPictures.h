@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <optional>
+
+#include "90.Utility/Math/Vector2.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+class NObj;
+class NState_Abstract;
+class Texture;
+
+// What the object shaders and the mask stages need of an object's pictures. The sprite
+// animation component, which holds them, installs these parts when it is built; until then
+// no object has pictures: the shaders that need them are not made, and a mask whose object
+// shows no picture draws nothing masked.
+struct ObjectPictures {
+    // The picture an object shows now: its texture and the size it is drawn at.
+    struct Picture {
+        std::shared_ptr<Texture> texture;
+        CoreMath::Vector2<int> renderSize;
+    };
+
+    // Whether the state holds pictures at all.
+    std::function<bool(NState_Abstract& state)> holdsPictures;
+    // The state's current picture; none when it shows none.
+    std::function<std::optional<Picture>(NState_Abstract& state)> current;
+    // Makes the named image under "Images/" (or the named animation) the state's pictures.
+    std::function<void(NState_Abstract& state, const tstring& name)> load;
+
+    static ObjectPictures& Installed();
+
+    // The parts, each answering as without pictures when it is not installed.
+    static bool HoldsPictures(NState_Abstract& state);
+    static std::optional<Picture> Current(NState_Abstract& state);
+};
+
+// The state's world colour with channels 0..1; opaque white without a colour.
+glm::vec4 WorldColourOf(NState_Abstract& state);
+
+// The world-view-projection matrix of an object's state: the camera's view-projection for
+// the state's camera relationship (identity without a camera) times its world matrix.
+glm::mat4 ObjectWvp(NState_Abstract& state);
+
+}  // namespace tdl
