@@ -72,7 +72,10 @@ bool NShader_UserCustom::Init() {
     const NFilepath path = NFilepath::CreateFromScriptPath(L"Shaders/", _file);
     const auto stream =
         CStreamLoadMgr::GetInstance().get_stream(path, StreamLifetime::temporary, StreamDirectory::data);
-    if (!stream) return false;
+    if (!stream) {
+        LogOrPrint(fmt::format(L"shader file cannot be read: {}", _file), LOG_ERROR);
+        return false;
+    }
     if (stream->content().empty()) {
         LogOrPrint(fmt::format(L"shader file is empty: {}", _file), LOG_ERROR);
         return false;
