@@ -26,6 +26,7 @@
 #include <tuple>
 
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "ReadToEnd.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 
@@ -58,21 +59,12 @@ std::string Generate(int lines, bool lua) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Reads the whole script; the line guard stops each frame after 5000 lines, as it does in
-// the engine, and the loop lets the parser go on as a continuing player would.
+// Reads the whole script through the engine.
 double RunScript(const tdl::test::TempProject& project) {
     tdl::test::ScriptRunner runner(project);
     runner.SetVar(L"n", tdl::VNVar(12.0f, tdl::VNVarRange::TEMP_GLOBAL));
     if (!runner.Start(L"bench.txt")) return -1;
-    tdl::Parser& main = runner.MainParser();
-    const auto start = Clock::now();
-    while (!main.IsEndOfScript()) {
-        runner.StepFrames(1);
-        if (main.getParserState() == tdl::ParserState::PARSE_FIN_MAYBE_INFINITE_LOOP) {
-            std::ignore = main.setParserState(tdl::ParserState::PARSE_CONT);
-        }
-    }
-    return Seconds(Clock::now() - start);
+    return tdl::bench::ReadToEnd(runner);
 }
 
 double RunLua(const std::string& chunk) {

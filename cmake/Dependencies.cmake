@@ -25,7 +25,7 @@ set(TDL_CORE_PUBLIC_LIBRARIES
   glm::glm
 )
 # What only the core's sources use; image decoding and encoding stay inside the platform
-# layer. The rest of the stack (OpenAL, FreeType, EGL, sndfile, Lua) is found here so that
+# layer. The rest of the stack (OpenAL, FreeType, EGL, sndfile) is found here so that
 # a missing package shows at configure time, and linked privately by the target whose
 # sources use it.
 set(TDL_CORE_PRIVATE_LIBRARIES
@@ -35,6 +35,7 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   PkgConfig::GLESV2
   PkgConfig::STB
   PkgConfig::WEBP
+  PkgConfig::LUA53
 )
 
 if(TDL_BUILD_TESTS)

@@ -6,6 +6,7 @@
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -112,8 +113,9 @@ void CoreMgr::Update(double deltaMs) {
     // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.
     objects.Update();
     CTweenMgr::GetInstance().Update(time.GetDeltaUpdateMs());
-    // CPickingMgr::Update, CColliderMgr::DetectCollisions, CPathfinderMgr::Update and
-    // CCSVMgr::Update run here, in this order, once built.
+    // CPickingMgr::Update, CColliderMgr::DetectCollisions and CPathfinderMgr::Update run
+    // here, in this order, once built.
+    CCSVMgr::GetInstance().Update();
     CVNLayerMgr::GetInstance().Update(deltaMs);
     if (time.IsFixedUpdateDue()) {
         FixedUpdate();

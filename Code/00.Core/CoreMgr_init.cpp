@@ -8,8 +8,10 @@
 #include "00.Core/VNState/SysVarsHooks.h"
 #include "00.Core/VNState/VNState.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -78,7 +80,7 @@ bool CoreMgr::InitManagers() {
     CShaderMgr::Create();
     // CShaderMgr::Init: the GLSL 300 check and the built-in shaders, checked here
     // ("CShaderMgr::GetInstance().Init()") once the shader manager has them.
-    // CCSVMgr: created here once the CSV tables are part of the engine.
+    CCSVMgr::Create();
     if (!CCommandMgr::Exists()) {
         NCommands::RegisterHandlers(CCommandMgr::Create());
         if (!CCommandMgr::GetInstance().Init()) {
@@ -108,7 +110,7 @@ bool CoreMgr::InitManagers() {
     // CPathfinderMgr: created here once path finding is part of the engine.
     CVarParserMgr::Create();
     CTweenMgr::Create();
-    // CExternScriptMgr: created here once Lua scripts are part of the engine.
+    CExternScriptMgr::Create();
     return true;
 }
 

@@ -12,6 +12,10 @@ void HostApp::ShowCheckMessageBox(const std::string& text) {
     platform::ShowMessageBox(platform::MessageBoxKind::FailedCheck, text);
 }
 
+void HostApp::ShowMessageBox(const std::string& text, const std::string& title) {
+    platform::ShowMessageBox(platform::MessageBoxKind::Message, title.empty() ? text : title + "\n" + text);
+}
+
 bool HostApp::SetWindowSize(CoreMath::Vector2<int> size) {
     // Without a window any size can be kept, but not one that no window could have.
     if (size.x <= 0 || size.y <= 0) return false;

@@ -29,6 +29,8 @@ public:
     virtual void ShowErrorMessageBox(const std::string& text);
     // Shows a failed-check report with the parser stack (UTF-8).
     virtual void ShowCheckMessageBox(const std::string& text);
+    // Shows a message of the game to the user, with a title when it is not empty (UTF-8).
+    virtual void ShowMessageBox(const std::string& text, const std::string& title);
 
     // The core has closed; the last thing it does.
     virtual void OnEngineClosed() {}

@@ -13,7 +13,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 67> kHandlers{{
+    static constexpr std::array<Entry, 69> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -46,6 +46,8 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::stringMacro, Execute_stringMacro},
         {&CommandTable::checkScriptIndex, Execute_checkScriptIndex},
         {&CommandTable::lua, Execute_lua},
+        {&CommandTable::SystemMessage, Execute_SystemMessage},
+        {&CommandTable::SystemError, Execute_SystemError},
         {&CommandTable::screenSpaceStart, Execute_screenSpaceStart},
         {&CommandTable::screenSpaceOverwrite, Execute_screenSpaceOverwrite},
         {&CommandTable::screenSpaceFin, Execute_screenSpaceFin},

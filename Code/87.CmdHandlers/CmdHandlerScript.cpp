@@ -10,6 +10,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
@@ -50,20 +51,55 @@ bool FinishInlineScript(CParserMgr& mgr, Parser& top) {
     return done;
 }
 
+// A value spliced into a Lua string literal, escaped so that it stays within the string
+// whatever it holds: a player's typed name is never Lua code.
+tstring LuaStringBody(const tstring& value) {
+    constexpr wchar_t kFirstPrintable = 0x20;
+    constexpr wchar_t kDelete = 0x7F;
+    tstring body;
+    for (const wchar_t c : value) {
+        if (c == L'\\' || c == L'"' || c == L'\'') {
+            body += L'\\';
+            body += c;
+        } else if (c < kFirstPrintable || c == kDelete) {
+            body += fmt::format(L"\\{:03}", static_cast<int>(c));
+        } else {
+            body += c;
+        }
+    }
+    return body;
+}
+
+// A quoted piece of Lua code without its quotes: the author's text as written, each
+// {{...}} value escaped as the body of a Lua string.
+tstring ExpandQuotedLua(const tstring& piece) {
+    if (!CVarParserMgr::Exists()) return NHelper::removeQuotes(piece);
+    Calc::Splices splices;
+    const tstring expanded =
+        CVarParserMgr::GetInstance().ExpandBraces(NHelper::removeQuotes(piece), true, nullptr, &splices);
+    tstring code;
+    for (const wchar_t c : expanded) {
+        const Calc::Token* value = splices.Find(c);
+        code += value ? LuaStringBody(value->GetText()) : tstring(1, c);
+    }
+    return code;
+}
+
 // A Lua file, or the line's Lua code with its quoted pieces expanded; `waitingId` is the
-// parser the end of the code releases (-1 for none).
+// parser released once the code or the file has run (-1 for none).
 CommandResult RunLua(const ParseInfo& info, int waitingId) {
     const tstring text = EvalText(info.tokens.at(1));
     if (text.ends_with(L".lua")) {
         LogOrPrint(fmt::format(L"Execute_lua: {}", text), LOG_INFO);
-        return LuaLoadFile(text) ? CommandResult::success : CommandResult::failed;
+        return LuaLoadFile(text, waitingId) ? CommandResult::success : CommandResult::failed;
     }
     if (text.ends_with(L".txt")) return CommandResult::invalid_tokens;
 
     std::vector<tstring> pieces;
     for (std::size_t i = 1; i < info.tokens.size(); ++i) {
         for (tstring& piece : NHelper::tokenizeLine(info.tokens[i], {.keep_comment = false, .split_quotes = true})) {
-            if (!piece.empty() && NHelper::checkStringsAreQuoted({piece})) piece = L"\"" + EvalText(piece) + L"\"";
+            if (!piece.empty() && NHelper::checkStringsAreQuoted({piece}))
+                piece = L"\"" + ExpandQuotedLua(piece) + L"\"";
             pieces.push_back(std::move(piece));
         }
     }
@@ -86,7 +122,7 @@ CommandResult Handle_script(const ParseInfo& info, ScriptType script_type) {
     const std::vector<tstring>& tokens = info.tokens;
     if (tokens.size() < 2) return CommandResult::invalid_tokens;
     if (IsLuaPath(tokens[1])) {
-        LuaLoadFile(tokens[1]);
+        LuaLoadFile(tokens[1], -1);
         return CommandResult::success;
     }
     const std::size_t at = NHelper::strContainsDot(tokens[1]) || isCmdOption(tokens[1], L"current") ? 1 : 2;

@@ -53,9 +53,9 @@ void LogNoLua(const tstring& what) { LogOrPrint(fmt::format(L"no lua state to ru
 
 }  // namespace
 
-bool LuaLoadFile(const tstring& path) {
+bool LuaLoadFile(const tstring& path, int parser_id) {
     const auto& load = ScriptServices::Installed().luaLoadFile;
-    if (load) return load(path);
+    if (load) return load(path, parser_id);
     LogNoLua(path);
     return false;
 }

@@ -37,7 +37,7 @@ void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command);
 void ScreenSpaceChanged(const std::unordered_set<EventKind>& keep);
 
 // The Lua state's file and code runs; without a Lua state they fail with an error.
-bool LuaLoadFile(const tstring& path);
+bool LuaLoadFile(const tstring& path, int parser_id);
 bool LuaLoad(int parser_id, const tstring& code);
 
 }  // namespace tdl::NCommands::ScriptShared

@@ -40,4 +40,13 @@ CommandResult Execute_waitSaveDataFetch(const ParseInfo& info);
 // `allowRender true|false`: whether the scene's objects are drawn, from this line on.
 CommandResult Execute_allowRender(const ParseInfo& info);
 
+// ---- messages (CmdHandlerSystem_messages.cpp)
+
+// `SystemMessage <text>`: play mode only; shows the text with the parser stack in the
+// host's message box.
+CommandResult Execute_SystemMessage(const ParseInfo& info);
+// `SystemError <text>`: play mode only; logs the text as an error, which also queues it
+// for the error box.
+CommandResult Execute_SystemError(const ParseInfo& info);
+
 }  // namespace tdl::NCommands

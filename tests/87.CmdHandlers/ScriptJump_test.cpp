@@ -227,16 +227,17 @@ TEST_P(LuaTest, HandsCodeToTheLuaState) {
     const LuaCase& c = GetParam();
     std::wstring code;
     int parserId = -2;
+    ScriptRunner& run = Start(c.line + "\nprev");
+    // In place of the engine's Lua state, which installed its own on start-up.
     ScriptServices::Installed().luaLoad = [&](int id, const tstring& text, const tstring&) {
         code = text;
         parserId = id;
         return text.find(L"fail") == tstring::npos;
     };
-    ScriptServices::Installed().luaLoadFile = [&](const tstring& path) {
+    ScriptServices::Installed().luaLoadFile = [&](const tstring& path, int) {
         code = L"file " + path;
         return true;
     };
-    ScriptRunner& run = Start(c.line + "\nprev");
     run.StepFrames(1);
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(code, c.code);
@@ -270,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Script, LuaTest, testing::ValuesIn(kLua),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(JumpCommandTest, SyncLuaWaitsForItsSignal) {
-    ScriptServices::Installed().luaLoad = [](int, const tstring&, const tstring&) { return true; };
     ScriptRunner& run = Start(".lua f()\nnote after");
+    ScriptServices::Installed().luaLoad = [](int, const tstring&, const tstring&) { return true; };
     run.StepFrames(2);
     EXPECT_THAT(notes, IsEmpty());
     EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_EXTERNAL_SCRIPT_FINISH);
@@ -279,6 +280,7 @@ TEST_F(JumpCommandTest, SyncLuaWaitsForItsSignal) {
 
 TEST_F(JumpCommandTest, LuaWithoutALuaStateFails) {
     ScriptRunner& run = Start("lua f()\nprev");
+    ScriptServices::Installed().luaLoad = nullptr;
     run.StepFrames(1);
     EXPECT_EQ(results, std::vector<int>{12});
     EXPECT_THAT(Messages(), Contains(L"no lua state to run: 'f()'"));

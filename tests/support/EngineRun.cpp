@@ -6,7 +6,9 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -63,6 +65,8 @@ EngineRun::~EngineRun() {
     CObjMgr::Destroy();
     CCommandMgr::Destroy();
     CTweenMgr::Destroy();
+    CCSVMgr::Destroy();
+    CExternScriptMgr::Destroy();
     CVarParserMgr::Destroy();
     CGameStateMgr::Destroy();
     CInputMgr::Destroy();

@@ -8,6 +8,7 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
@@ -92,7 +93,7 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     CObjMgr::GetInstance().RemoveEntities();
     CParserMgr& parsers = CParserMgr::Recreate();
     if (!parsers.InitFromData(doc)) return StepFailed("CParserMgr::InitFromData(doc)");
-    // The CSV manager is made anew and reads "TextTables" here once it is part of the engine.
+    if (!CCSVMgr::Recreate().InitFromData(doc)) return StepFailed("CCSVMgr::InitFromData(doc)");
     if (!parsers.HasMainParser()) return StepFailed("CParserMgr::MainParser()");
     CoreHelper::CurVNState().pSysVars = std::move(sysVars);
     if (!CVNLayerMgr::GetInstance().LoadSettings(false)) return StepFailed("CVNLayerMgr::LoadSettings(false)");

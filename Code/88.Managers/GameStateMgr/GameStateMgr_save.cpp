@@ -4,6 +4,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -75,8 +76,10 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
                       "CParserMgr::GetInstance().SaveToData(doc)")) {
         return nullptr;
     }
-    // The CSV manager writes its tables here (CCSVMgr::SaveToData) once it is part of the engine.
-    root.append_child("TextTables");
+    if (!TDL_CHECK_AS(CCSVMgr::Exists() && CCSVMgr::GetInstance().SaveToData(root),
+                      "CCSVMgr::GetInstance().SaveToData(doc)")) {
+        return nullptr;
+    }
     if (!TDL_CHECK_AS(CObjMgr::Exists() && CObjMgr::GetInstance().SaveToData(root),
                       "CObjMgr::GetInstance().SaveToData(doc)")) {
         return nullptr;

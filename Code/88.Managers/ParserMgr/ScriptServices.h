@@ -24,10 +24,12 @@ struct ScriptServices {
         float alpha = 1.0f;       // alpha of its world colour
     };
 
-    // Runs a Lua file (quotes removed, default folder "Scripts/"); whether it ran.
-    std::function<bool(const tstring& path)> luaLoadFile;
-    // Runs Lua code; with a parser id of 0 or more the end of the code releases that
-    // parser's WAIT_EXTERNAL_SCRIPT_FINISH. Whether it ran.
+    // Runs a Lua file (quotes removed, default folder "Scripts/"); with a parser id of 0 or
+    // more, that parser's WAIT_EXTERNAL_SCRIPT_FINISH is released after the file ran.
+    // Whether it ran.
+    std::function<bool(const tstring& path, int parser_id)> luaLoadFile;
+    // Runs Lua code; with a parser id of 0 or more the code's end releases that parser's
+    // WAIT_EXTERNAL_SCRIPT_FINISH. Whether it ran.
     std::function<bool(int parser_id, const tstring& code, const tstring& name)> luaLoad;
     // True while a message box is shown.
     std::function<bool()> dialogActive;

@@ -23,7 +23,9 @@ void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text) {
         current(kind, utf8Text);
         return;
     }
-    const char* heading = kind == MessageBoxKind::Error ? "[error]\n" : "[failed check]\n";
+    const char* heading = kind == MessageBoxKind::Error         ? "[error]\n"
+                          : kind == MessageBoxKind::FailedCheck ? "[failed check]\n"
+                                                                : "[message]\n";
     std::string text = heading;
     text.append(utf8Text);
     text += '\n';

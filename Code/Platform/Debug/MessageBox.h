@@ -5,7 +5,7 @@
 
 namespace tdl::platform {
 
-enum class MessageBoxKind { Error, FailedCheck };
+enum class MessageBoxKind { Error, FailedCheck, Message };
 
 // Shows a text to the user. Without a window host it is written to the standard error with
 // a heading; a window host (and tests) install their own sink.

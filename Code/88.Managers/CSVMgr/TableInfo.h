@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "80.Obj/00/LineTrackVar.h"
+#include "88.Managers/CSVMgr/CSVDocument.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+// One loaded CSV table: its parsed document, the path text it was loaded from and its
+// reading position, the line the next sequential read returns (negative: no position).
+struct TableInfo {
+    static constexpr int kNoPosition = -1;
+
+    std::unique_ptr<CSVDocument> reader;
+    tstring filepath;
+    LineTrackVar<int> next_line_to_read{kNoPosition};
+};
+
+}  // namespace tdl

@@ -1,0 +1,137 @@
+#include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <string>
+#include <string_view>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreState.h"
+#include "88.Managers/ExternScriptMgr/PendingRelease.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/ResourceMgrs/00/NStream.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Text/Utf8.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The message of a failed run on top of the stack: Lua's text, or the kind of a value
+// that has none (a table raised as the error, say).
+tstring ErrorText(lua_State* lua) {
+    if (!lua_isstring(lua, -1))
+        return fmt::format(L"(error object is a {} value)", NHelper::utf8ToWide(luaL_typename(lua, -1)));
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(lua, -1, &length);
+    return NHelper::utf8ToWide(std::string(bytes, length));
+}
+
+}  // namespace
+
+CExternScriptMgr::CExternScriptMgr() {
+    Init();
+    ScriptServices& services = ScriptServices::Installed();
+    services.luaLoad = [](int parser_id, const tstring& code, const tstring& name) {
+        return CExternScriptMgr::Exists() && CExternScriptMgr::GetInstance().Load(parser_id, code, name);
+    };
+    services.luaLoadFile = [](const tstring& path, int parser_id) {
+        return CExternScriptMgr::Exists() && CExternScriptMgr::GetInstance().LoadFile(path, parser_id);
+    };
+}
+
+CExternScriptMgr::~CExternScriptMgr() {
+    ScriptServices& services = ScriptServices::Installed();
+    services.luaLoad = nullptr;
+    services.luaLoadFile = nullptr;
+    if (_lua) lua_close(_lua);
+    _lua = nullptr;
+}
+
+bool CExternScriptMgr::Load(int parser_id, const tstring& code, const tstring& name) {
+    if (!TDL_CHECK_AS(_lua != nullptr, "p_lua")) return false;
+    // The release runs from here once the chunk has returned (appended to the code it would
+    // break a chunk that ends in `return`), but inline code is still named with it.
+    const tstring shown =
+        parser_id >= 0 ? fmt::format(L"{};\ntdSignalExternalParseComplete({});", code, parser_id) : code;
+    const std::string bytes = NHelper::wideToUtf8(code);
+    const std::string chunkName = NHelper::wideToUtf8(shown);
+
+    const int top = lua_gettop(_lua);
+    ++_depth;
+    int status = luaL_loadbuffer(_lua, bytes.data(), bytes.size(), chunkName.c_str());
+    if (status == LUA_OK) status = lua_pcall(_lua, 0, LUA_MULTRET, 0);
+    --_depth;
+    const bool ran = status == LUA_OK;
+    if (!ran) {
+        LogOrPrint(fmt::format(L"(CExternScriptMgr::Load) \nscript: '{}'\nis not valid.\nerror: '{}'\n[WARNING: will "
+                               L"restart lua VM]",
+                               name.empty() ? shown : name, ErrorText(_lua)),
+                   LOG_ERROR);
+        _restartPending = true;
+    }
+    lua_settop(_lua, top);
+    // A nested run shares the state with the chunk that started it: the restart waits
+    // until that chunk has returned.
+    if (_depth == 0 && _restartPending) {
+        _restartPending = false;
+        Init();
+    }
+    if (ran && parser_id >= 0) SignalParseComplete(parser_id);
+    if (_lua) {
+        LogOrPrint(fmt::format(L"Lua memory used:{}KB", lua_gc(_lua, LUA_GCCOUNT, 0)), LOG_INFO);
+        lua_gc(_lua, LUA_GCCOLLECT, 0);
+    }
+    return ran;
+}
+
+bool CExternScriptMgr::LoadFile(const tstring& file_name, int parser_id) {
+    const NFilepath path = NFilepath::CreateFromScriptPath(L"Scripts/", file_name);
+    const std::shared_ptr<NStream> stream =
+        CStreamLoadMgr::Exists()
+            ? CStreamLoadMgr::GetInstance().get_stream(path, StreamLifetime::temporary, StreamDirectory::data)
+            : nullptr;
+    std::optional<tstring> text;
+    if (stream) {
+        std::string_view bytes = stream->content();
+        if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+        text = platform::DecodeUtf8(bytes);
+    }
+    if (!text) {
+        LogOrPrint(fmt::format(L"[CExternScriptMgr::LoadFile] FAILED! script: {}", path.GetText()), LOG_ERROR);
+        return false;
+    }
+    return Load(parser_id, *text, file_name);
+}
+
+void CExternScriptMgr::SignalParseComplete(int parser_id) {
+    Parser* parser = CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByUniqueId(parser_id) : nullptr;
+    if (!parser || parser->getParserState() != ParserState::WAIT_EXTERNAL_SCRIPT_FINISH) return;
+    CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
+    if (!core) {
+        PendingRelease::ReleaseIfWaiting(parser_id);
+        return;
+    }
+    std::erase_if(_pendingReleases, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<PendingRelease> release = _pendingReleases[parser_id].lock();
+    if (!release) {
+        release = std::make_shared<PendingRelease>(parser_id);
+        _pendingReleases[parser_id] = release;
+    }
+    EventFunction ef;
+    ef.kind = EventKind::command_line;
+    ef.name = fmt::format(L"lua: TdSignalExternalParseComplete({});", parser_id);
+    ef.body = [release] { release->Run(); };
+    core->PushEventFunction(ef, 0);
+}
+
+}  // namespace tdl
