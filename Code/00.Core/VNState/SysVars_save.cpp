@@ -352,8 +352,16 @@ void LoadAutoShader(const pugi::xml_node& settings, LineTrackVar<SysVars::AutoSh
     SysVars::AutoShader& shader = member.setCurVal(member._default);
     shader.layer_min = node.attribute("shader_auto_applied.layer_min").as_int();
     shader.layer_max = node.attribute("shader_auto_applied.layer_max").as_int();
-    // The shader itself is built here from the element's first child once shaders can read
-    // themselves back (NShader::CreateFromData).
+    if (const auto& load = SysVarsHooks::Installed().shaderFromData) shader.shader = load(node.first_child());
+}
+
+void SaveAutoShader(pugi::xml_node settings, const SysVars::AutoShader& shader) {
+    const auto& save = SysVarsHooks::Installed().saveShader;
+    if (!shader.shader || !save) return;
+    pugi::xml_node node = settings.append_child("shader_auto_applied");
+    node.append_attribute("shader_auto_applied.layer_min") = shader.layer_min;
+    node.append_attribute("shader_auto_applied.layer_max") = shader.layer_max;
+    save(*shader.shader, node);
 }
 
 void LoadAnimations(const pugi::xml_node& node, LineTrackVar<SysVars::AnimResCache>& member) {
@@ -421,8 +429,7 @@ bool SysVars::SaveToData(pugi::xml_node parent) {
     SaveTouchFilters(settings, touchFilterRange.getCurVal(true));
     SaveButtonGroups(settings, btn_wait_group_prefixes.getCurVal(true));
     SaveNameSet(settings, "scripts_to_prevent_load", scripts_to_prevent_load.getCurVal(true));
-    // "shader_auto_applied" is written here, when a shader is set, once shaders can write
-    // themselves (NShader::SaveToData); until then none can be set.
+    SaveAutoShader(settings, shader_auto_applied.getCurVal(true));
 
     SettingsWriter entityWriter(sysVarsNode.append_child("EntityRelated"));
     VisitEntityRelated(*this, entityWriter);

@@ -1,7 +1,9 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 
 #include <fmt/format.h>
+#include <pugixml.hpp>
 
+#include "00.Core/VNState/SysVarsHooks.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Shader/NShader.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
@@ -56,6 +58,12 @@ CShaderMgr::CShaderMgr() {
     hooks.shaderFromData = [](const pugi::xml_node& node) { return LoadShaderFromData(node); };
     // Object shaders advance by the frame's update delta.
     hooks.updateDeltaMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
+    // The system variables keep an automatic shader, which they save and load through us.
+    SysVarsHooks& sysVars = SysVarsHooks::Installed();
+    sysVars.saveShader = [](const NShader& shader, pugi::xml_node& into) { shader.SaveToData(into); };
+    sysVars.shaderFromData = [](const pugi::xml_node& element) -> std::shared_ptr<NShader> {
+        return NShader::CreateFromData(element);
+    };
 }
 
 CShaderMgr::~CShaderMgr() = default;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
@@ -215,6 +216,32 @@ TEST_F(ObjectShadersTest, ThreeShadersSaveAndLoadInOrder) {
                                  R"(shader_filename_in_shaders="plain.frag" duration_ms="300" passed_ms=")"));
     EXPECT_THAT(saved, HasSubstr(R"(sync_cmd="false" src_script_idx="0"><shader_vars><val val="0.5"/>)"
                                  R"(<val val="rule.png"/></shader_vars></NShader_UserCustom>)"));
+}
+
+TEST_F(ObjectShadersTest, TheAutomaticShaderIsSavedAndLoadedWithTheSystemVariables) {
+    const auto target = Target(L"hero");
+    SysVars vars;
+    vars.shader_auto_applied.setCurVal(
+        {2, 5, NShader_FadeAlphaTex::CreateFadein(target.get(), L"rule.png", 0.25f, 1000, false)});
+    pugi::xml_document doc;
+    vars.SaveToData(doc);
+    const pugi::xml_node saved = doc.child("SysVars").child("Settings").child("shader_auto_applied");
+    EXPECT_EQ(saved.attribute("shader_auto_applied.layer_min").as_int(), 2);
+    EXPECT_EQ(saved.attribute("shader_auto_applied.layer_max").as_int(), 5);
+    EXPECT_STREQ(saved.first_child().name(), "NShader_FadeAlphaTex");
+
+    const auto loaded = SysVars::CreateFromData(doc);
+    ASSERT_TRUE(loaded);
+    const SysVars::AutoShader& automatic = loaded->shader_auto_applied.getCurVal(true);
+    EXPECT_EQ(automatic.layer_min, 2);
+    EXPECT_EQ(automatic.layer_max, 5);
+    ASSERT_TRUE(automatic.shader);
+    EXPECT_EQ(automatic.shader->GetName(), L"vn_fadein_alpha");
+
+    SysVars none;
+    pugi::xml_document empty;
+    none.SaveToData(empty);
+    EXPECT_FALSE(empty.child("SysVars").child("Settings").child("shader_auto_applied")) << "written only when set";
 }
 
 TEST_F(ObjectShadersTest, SavedShadersLoadWhatTheyCanAndReportTheRest) {
