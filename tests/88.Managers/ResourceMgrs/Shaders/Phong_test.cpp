@@ -134,5 +134,29 @@ TEST_F(PhongDeathTest, LightArraysOfAnotherSizeStopWithTheirMessage) {
                  "Shaders::NPhong::setAlphaMask\\(\\): the shader was not created with alpha mask enabled");
 }
 
+struct FlagsCase {
+    NPhong::Flags flags;
+    const char* text;
+};
+
+TEST(PhongFlags, PrintAsTheirNamesInTheSetOrder) {
+    const FlagsCase cases[] = {
+        {0, "Shaders::NPhong::Flags{}"},
+        {NPhong::DiffuseTexture, "Shaders::NPhong::Flag::DiffuseTexture"},
+        {NPhong::AlphaMask | NPhong::AmbientTexture,
+         "Shaders::NPhong::Flag::AmbientTexture|Shaders::NPhong::Flag::AlphaMask"},
+        {NPhong::InstancedTextureOffset, "Shaders::NPhong::Flag::InstancedTextureOffset"},
+        {NPhong::InstancedObjectId | NPhong::TextureTransformation,
+         "Shaders::NPhong::Flag::TextureTransformation|Shaders::NPhong::Flag::InstancedObjectId"},
+        {NPhong::ObjectId, "Shaders::NPhong::Flag::ObjectId"},
+        {NPhong::DynamicPerVertexJointCount | NPhong::VertexColor,
+         "Shaders::NPhong::Flag::VertexColor|Shaders::NPhong::Flag::DynamicPerVertexJointCount"},
+        {0x80000000u | NPhong::ObjectId, "Shaders::NPhong::Flag::ObjectId|Shaders::NPhong::Flag(2147483648)"},
+    };
+    for (const FlagsCase& c : cases) EXPECT_EQ(NPhong::FlagsText(c.flags), c.text) << c.flags;
+    EXPECT_EQ(ToString(NPhong::InstancedTransformation), "Shaders::NPhong::Flag::InstancedTransformation");
+    EXPECT_EQ(ToString(static_cast<NPhong::Flag>(3)), "Shaders::NPhong::Flag(3)");
+}
+
 }  // namespace
 }  // namespace tdl

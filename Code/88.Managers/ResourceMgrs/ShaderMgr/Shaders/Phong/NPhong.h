@@ -40,6 +40,9 @@ public:
     };
     using Flags = std::uint32_t;
 
+    // Debug output: "Shaders::NPhong::Flag::AmbientTexture"; a set joins its members with "|".
+    static std::string FlagsText(Flags flags);
+
     struct Configuration {
         Flags flags = 0;
         std::uint32_t lightCount = 1;
@@ -120,5 +123,8 @@ private:
     std::uint32_t _perVertexJointCount;
     std::uint32_t _secondaryPerVertexJointCount;
 };
+
+// "Shaders::NPhong::Flag::name", or the value in parentheses when it is no single flag.
+std::string ToString(NPhong::Flag flag);
 
 }  // namespace tdl
