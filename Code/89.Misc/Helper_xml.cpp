@@ -3,7 +3,6 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 
 #include "88.Managers/ResourceMgrs/00/StreamAccess.h"
@@ -48,6 +47,17 @@ void ReportLoadFailed(const char* condition, int line, const char* function) {
     ReportFailedCheck(condition, __FILE__, line, function, std::string());
     platform::BreakIfDebuggerAttached();
 }
+
+// Collects a document's text straight into one string: no stream buffer grown and then
+// copied out, which cost as much as the document's own formatting on a large save.
+class StringWriter final : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& text) : _text(text) {}
+    void write(const void* data, std::size_t size) override { _text.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& _text;
+};
 
 ConfigSettings NewConfigSettings() { return ConfigSettings{pugi::xml_node(), std::make_unique<pugi::xml_document>()}; }
 
@@ -148,15 +158,21 @@ bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& 
     return LoadFile_Actual(document, path, StreamDirectory::write);
 }
 
-bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+namespace {
+
+// Whether a file whose stored bytes already match may be left as it is.
+enum class Rewrite { always, when_changed };
+
+bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory,
+                  Rewrite rewrite) {
     const StreamAccess* loader = StreamAccess::Loader();
     if (!loader) {
         LogRequiresLoader();
         return false;
     }
-    std::ostringstream text;
+    std::string bytes;
+    StringWriter text(bytes);
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    std::string bytes = text.str();
 
     const std::int64_t start = platform::SteadyNowNs();
     NFilepath stored = path;
@@ -169,7 +185,8 @@ bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, 
     NHelper::CalcTimePassed(start, fmt::format(L"xml: encrypt-out. {}", stored.GetText()));
 
     const std::int64_t writeStart = platform::SteadyNowNs();
-    if (!loader->write(stored, directory, bytes)) {
+    const bool unchanged = rewrite == Rewrite::when_changed && loader->readStored(stored, directory) == bytes;
+    if (!unchanged && !loader->write(stored, directory, bytes)) {
         LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(stored.GetText())), LOG_ERROR);
         return false;
     }
@@ -177,8 +194,18 @@ bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, 
     return true;
 }
 
+}  // namespace
+
+bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+    return SaveDocument(document, path, directory, Rewrite::always);
+}
+
 bool SaveFile(const pugi::xml_document& document, const NFilepath& path) {
     return SaveFile_Actual(document, path, StreamDirectory::write);
+}
+
+bool SaveFileIfChanged(const pugi::xml_document& document, const NFilepath& path) {
+    return SaveDocument(document, path, StreamDirectory::write, Rewrite::when_changed);
 }
 
 NFilepath getConfigFile_filepath_actual(const NFilepath& name) {

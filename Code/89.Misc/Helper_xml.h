@@ -55,6 +55,9 @@ bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& 
 // ends; the file is replaced whole or not at all.
 bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
 bool SaveFile(const pugi::xml_document& document, const NFilepath& path);
+// As SaveFile, but a stored file that already holds these very bytes is not written again
+// (nor flushed): for a file saved far more often than its content changes.
+bool SaveFileIfChanged(const pugi::xml_document& document, const NFilepath& path);
 
 // Where a settings file lives in the read directory: at its top or under Config/. Searched
 // once per name; a name found nowhere is reported once and answers the undefined path.

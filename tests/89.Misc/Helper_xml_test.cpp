@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -88,6 +89,39 @@ TEST_F(XmlTest, SaveDataIsStoredScrambledUnderItsMcdatName) {
     ASSERT_TRUE(NHelperXML::LoadFile_FromWriteDirectory(loaded, path));
     EXPECT_EQ(NHelperXML::fromXml(loaded.child("global").child("var").attribute("name").value()), L"\u00e4");
     EXPECT_EQ(Logged(), L"CalcTimePassed: 0 ms (xml: LoadFile_Actual. /savedata/global0.mcdat)\n");
+}
+
+// A file saved again with the bytes it holds keeps its inode: it was not replaced.
+TEST_F(XmlTest, SaveIfChangedLeavesAFileHoldingTheSameBytes) {
+    StartLoader();
+    const NFilepath path(L"SaveData/global0.xml");
+    const std::string stored = project.Path("SaveData/global0.mcdat", kWrite);
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(stored.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const std::wstring saveLines =
+        L"CalcTimePassed: 0 ms (xml: encrypt. /savedata/global0.mcdat)\n"
+        L"CalcTimePassed: 0 ms (xml: encrypt-out. /savedata/global0.mcdat)\n"
+        L"CalcTimePassed: 0 ms (xml: write_string. /savedata/global0.mcdat)\n";
+
+    ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(kGlobalXml), path));
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), kGlobalXml);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+
+    ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(kGlobalXml), path));
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(Logged(), saveLines + saveLines);
+
+    const char* const changed = "<?xml version=\"1.0\"?>\n<global />\n";
+    ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(changed), path));
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), changed);
+
+    // Removed behind the writer's back, it is written again.
+    project.Remove("SaveData/global0.mcdat", kWrite);
+    ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(changed), path));
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), changed);
 }
 
 TEST_F(XmlTest, DeveloperSettingsStoreSaveDataAsPlainXml) {

@@ -76,7 +76,8 @@ bool CGameStateMgr::record_global_variables() {
 bool CGameStateMgr::SaveGlobalInfo(bool force) {
     if (!_global_doc || (!force && !_global_doc_changed)) return true;
     record_global_variables();
-    return NHelperXML::SaveFile(*_global_doc, NHelperXML::getGlobalSaveFilepath());
+    // Every save writes the global file, whose variables rarely change between two saves.
+    return NHelperXML::SaveFileIfChanged(*_global_doc, NHelperXML::getGlobalSaveFilepath());
 }
 
 bool CGameStateMgr::DeleteGlobalInfo() {

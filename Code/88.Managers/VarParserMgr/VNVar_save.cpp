@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,9 @@ namespace tdl {
 
 namespace {
 
+// The longest "{:.17g}" text, "-1.2345678901234567e-308", and its end.
+constexpr std::size_t kNumberTextSize = 32;
+
 std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
 
 tstring Wide(const char* text) { return NHelper::utf8ToWide(text); }
@@ -26,9 +30,12 @@ tstring Wide(const char* text) { return NHelper::utf8ToWide(text); }
 bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml_node& parent) {
     if (!TDL_CHECK_AS(token != nullptr, "value")) return false;
     pugi::xml_node node = parent.append_child("value");
-    node.append_attribute("type").set_value(std::to_string(Calc::ToInt(token->type)).c_str());
+    node.append_attribute("type").set_value(Calc::ToInt(token->type));
     node.append_attribute("literal").set_value(Utf8(token->literal).c_str());
-    node.append_attribute("number").set_value(fmt::format("{:.17g}", token->number).c_str());
+    // Every number round-trips: 17 significant digits, formatted in place.
+    std::array<char, kNumberTextSize> number{};
+    fmt::format_to_n(number.data(), number.size() - 1, "{:.17g}", token->number);
+    node.append_attribute("number").set_value(number.data());
 
     if (const auto* list = dynamic_cast<const Calc::ListToken*>(token.get())) {
         pugi::xml_node content_node = node.append_child("list_content");
@@ -84,7 +91,7 @@ std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& no
 bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
     pugi::xml_node var_node = parent.append_child("vnvar");
     var_node.append_attribute("name").set_value(Utf8(name).c_str());
-    var_node.append_attribute("range").set_value(std::to_string(static_cast<int>(range)).c_str());
+    var_node.append_attribute("range").set_value(static_cast<int>(range));
     var_node.append_attribute("created_at").set_value(Utf8(created_at).c_str());
     return TDL_CHECK(save_value_to_data_dfs(value, var_node));
 }

@@ -19,6 +19,9 @@ struct StreamAccess {
     // The content of a file, read again even when it is cached; none when the loader hands
     // out no stream for it. Logs no failure.
     std::optional<std::string> (*readFresh)(const NFilepath& path, StreamDirectory directory);
+    // The bytes stored in the directory, read straight from the file with no cache and no
+    // log line; none when there is no such file.
+    std::optional<std::string> (*readStored)(const NFilepath& path, StreamDirectory directory);
     // Whether the file can be loaded through the cache, as script and resource loads do.
     bool (*canLoad)(const NFilepath& path, StreamDirectory directory);
     // Replaces the file whole; true when written.

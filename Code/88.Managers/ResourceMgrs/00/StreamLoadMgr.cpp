@@ -58,6 +58,11 @@ constexpr StreamAccess kLoaderAccess{
         if (!stream) return std::nullopt;
         return stream->content();
     },
+    .readStored = [](const NFilepath& path, StreamDirectory directory) -> std::optional<std::string> {
+        CStreamLoadMgr* loader = ExistingLoader();
+        if (!loader || !loader->HasFile(path, directory)) return std::nullopt;
+        return loader->read_file_bytes(path, directory);
+    },
     .canLoad =
         [](const NFilepath& path, StreamDirectory directory) {
             CStreamLoadMgr* loader = ExistingLoader();
