@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "88.Managers/ResourceMgrs/00/StreamAccess.h"
 #include "89.Misc/HelperTime.h"
@@ -48,15 +49,25 @@ void ReportLoadFailed(const char* condition, int line, const char* function) {
     platform::BreakIfDebuggerAttached();
 }
 
-// Collects a document's text straight into one string: no stream buffer grown and then
-// copied out, which cost as much as the document's own formatting on a large save.
-class StringWriter final : public pugi::xml_writer {
+// A document's text, gathered in the pieces the serialiser hands over and joined once at
+// its full size: growing one string as the text arrives reallocated and copied it again
+// and again, which cost more than formatting the document itself on a large save.
+class TextCollector final : public pugi::xml_writer {
 public:
-    explicit StringWriter(std::string& text) : _text(text) {}
-    void write(const void* data, std::size_t size) override { _text.append(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size) override {
+        _pieces.emplace_back(static_cast<const char*>(data), size);
+        _size += size;
+    }
+    std::string Joined() const {
+        std::string text;
+        text.reserve(_size);
+        for (const std::string& piece : _pieces) text += piece;
+        return text;
+    }
 
 private:
-    std::string& _text;
+    std::vector<std::string> _pieces;
+    std::size_t _size = 0;
 };
 
 ConfigSettings NewConfigSettings() { return ConfigSettings{pugi::xml_node(), std::make_unique<pugi::xml_document>()}; }
@@ -170,9 +181,9 @@ bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, Str
         LogRequiresLoader();
         return false;
     }
-    std::string bytes;
-    StringWriter text(bytes);
+    TextCollector text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
+    std::string bytes = text.Joined();
 
     const std::int64_t start = platform::SteadyNowNs();
     NFilepath stored = path;
