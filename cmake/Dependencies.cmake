@@ -25,7 +25,7 @@ set(TDL_CORE_PUBLIC_LIBRARIES
   glm::glm
 )
 # What only the core's sources use; image decoding and encoding stay inside the platform
-# layer. The rest of the stack (OpenAL, FreeType, EGL, sndfile) is found here so that
+# layer. The rest of the stack (EGL, FreeType) is found here so that
 # a missing package shows at configure time, and linked privately by the target whose
 # sources use it.
 set(TDL_CORE_PRIVATE_LIBRARIES
@@ -36,6 +36,8 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   PkgConfig::STB
   PkgConfig::WEBP
   PkgConfig::LUA53
+  OpenAL::OpenAL
+  PkgConfig::SNDFILE
 )
 
 if(TDL_BUILD_TESTS)

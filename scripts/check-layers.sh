@@ -15,7 +15,10 @@ layer_of() {
         # The path and stream vocabulary of the loader, and the access it installs, are plain
         # values the utilities use.
         88.Managers/ResourceMgrs/00/NFilepath*|88.Managers/ResourceMgrs/00/StreamLoadTypes.*) echo 1 ;;
-        88.Managers/ResourceMgrs/00/StreamAccess.*) echo 1 ;;
+        88.Managers/ResourceMgrs/00/StreamAccess.*|88.Managers/ResourceMgrs/00/NStream.h) echo 1 ;;
+        # The decoded sound and its player are what sound objects hold; the pool above them
+        # installs the hooks they load through.
+        88.Managers/ResourceMgrs/AudioMgr/AudioData.*|88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.*) echo 3 ;;
         00.Core/CoreMgr*) echo 6 ;;
         00.Core/*) echo 2 ;;
         # Plain values kept beside the code that works with them belong to the records.

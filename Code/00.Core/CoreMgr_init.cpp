@@ -8,6 +8,7 @@
 #include "00.Core/VNState/SysVarsHooks.h"
 #include "00.Core/VNState/VNState.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
+#include "87.CmdHandlers/CmdHandlerSound.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -21,6 +22,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -76,7 +78,7 @@ bool CoreMgr::InitManagers() {
     CTextureMgr::Create();
     // CFontMgr: created here once text rendering is part of the engine.
     // CTilemapBufferMgr: created here once tile maps are part of the engine.
-    // CAudioMgr: created here once audio is part of the engine.
+    CAudioMgr::Create();
     CShaderMgr::Create();
     // CShaderMgr::Init: the GLSL 300 check and the built-in shaders, checked here
     // ("CShaderMgr::GetInstance().Init()") once the shader manager has them.
@@ -93,6 +95,7 @@ bool CoreMgr::InitManagers() {
     // CPickingMgr: created here once picking is part of the engine.
     CGameStateMgr::Create();
     // The parsers keep the lines read in the global document the game-state manager holds.
+    ScriptServices::Installed().markVoicesForFadeout = NCommands::MarkVoicesForFadeout;
     ScriptServices::Installed().globalDocument = [] {
         return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
     };
@@ -168,7 +171,8 @@ void CoreMgr::CloseEngine() {
     // CRenderMgr: destroyed here.
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().StopWorker();
     CTextureMgr::Destroy();
-    // CTilemapBufferMgr, CFontMgr and CAudioMgr: destroyed here, in this order.
+    // CTilemapBufferMgr and CFontMgr: destroyed here, in this order.
+    CAudioMgr::Destroy();
     CShaderMgr::Destroy();
     // CBufferMgr, CColliderMgr and CPathfinderMgr: destroyed here, in this order.
     CLogMgr::Destroy();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "87.CmdHandlers/CmdHandlerScript.h"
+#include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
@@ -13,7 +14,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 69> kHandlers{{
+    static constexpr std::array<Entry, 81> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -83,6 +84,18 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::saveTextMethod, Execute_saveTextMethod},
         {&CommandTable::waitSaveDataFetch, Execute_waitSaveDataFetch},
         {&CommandTable::allowRender, Execute_allowRender},
+        {&CommandTable::soundEffect, Execute_soundEffect},
+        {&CommandTable::voice, Execute_voice},
+        {&CommandTable::autoVoice, Execute_autoVoice},
+        {&CommandTable::setAutoVoice, Execute_setAutoVoice},
+        {&CommandTable::voiceReplay, Execute_voiceReplay},
+        {&CommandTable::bgvoice, Execute_bgvoice},
+        {&CommandTable::syncSound, Execute_syncSound},
+        {&CommandTable::soundChecker, Execute_soundChecker},
+        {&CommandTable::bgm, Execute_bgm},
+        {&CommandTable::bgmAutoContinue, Execute_bgmAutoContinue},
+        {&CommandTable::loopRegion, Execute_loopRegion},
+        {&CommandTable::logAmplitude, Execute_logAmplitude},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
 }

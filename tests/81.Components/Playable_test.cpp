@@ -122,7 +122,8 @@ TEST_F(PlayableTest, SaveAndLoad) {
     const Case cases[] = {
         {"paused", R"(<CPlayable _state="4"/>)", PlayState::paused},
         {"missing state", "<CPlayable/>", PlayState::unknown},
-        {"a value without a name is kept", R"(<CPlayable _state="3"/>)", static_cast<PlayState>(3)},
+        {"finished", R"(<CPlayable _state="3"/>)", PlayState::finished},
+        {"a value without a name is kept", R"(<CPlayable _state="6"/>)", static_cast<PlayState>(6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +135,7 @@ TEST_F(PlayableTest, SaveAndLoad) {
         EXPECT_EQ(loaded->GetPrevState(), PlayState::not_started);
         loaded->SetPlayState(PlayState::stopped, true);  // no callables: nothing to reach
     }
-    EXPECT_EQ(ToString(static_cast<PlayState>(3)), "PlayState(3)");
+    EXPECT_EQ(ToString(static_cast<PlayState>(6)), "PlayState(6)");
 
     EXPECT_EQ(CPlayable::CreateFromData(components.append_child("CRenderable")), nullptr);
     EXPECT_THAT(runner->FailedChecks(),

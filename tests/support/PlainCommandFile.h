@@ -3,7 +3,7 @@
 namespace tdl::test {
 
 // A command file that renames nothing; it holds the type keywords every command file must
-// define and the option words of the script-control commands.
+// define and the option words of the script-control and sound commands.
 inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <ScriptStrings>
   <Keywords>
@@ -13,7 +13,7 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="buttonSelect"/><Option name="tween_finish"/><Option name="animation_finish"/>
       <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
       <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
-      <Option name="stateUpdate"/>
+      <Option name="stateUpdate"/><Option name="repeat"/><Option name="none"/><Option name="noBacklogAddition"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

@@ -88,6 +88,7 @@ void ScriptRunner::StepFrames(int frames) {
 
 void ScriptRunner::StepFrame() {
     _engine->Clock().AdvanceMs(_options.frameMs);
+    for (const auto& step : _frameSteps) step();
     CoreMgr::GetInstance().Tick(false);
 }
 

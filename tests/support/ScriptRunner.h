@@ -60,6 +60,10 @@ public:
     // false when the parser manager refused.
     bool Start(const tstring& script);
 
+    // Runs `step` in every frame after the clock moved and before the core's step (an audio
+    // loopback renders the frame's time there).
+    void AddFrameStep(std::function<void()> step) { _frameSteps.push_back(std::move(step)); }
+
     // One frame each: the clock moves on by `frameMs`, then the core's update step runs
     // (objects, tweens, the parsers, the fixed steps due, the queued event functions).
     void StepFrames(int frames);
@@ -90,6 +94,7 @@ private:
     bool Idle();
 
     Options _options;
+    std::vector<std::function<void()>> _frameSteps;
     std::optional<EngineRun> _engine;
 };
 

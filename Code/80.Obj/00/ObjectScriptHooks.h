@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "88.Managers/VarParserMgr/Token.h"
 #include "89.Misc/HelperTokens.h"
 #include "90.Utility/tstring.h"
 
@@ -36,6 +37,12 @@ struct ObjectScriptHooks {
     std::function<std::optional<tstring>()> scriptLocation;
     // Whether the parser with that id still exists.
     std::function<bool(int parserId)> parserExists;
+    // Whether the current parser is held: forbidden to read, or waiting in any state past
+    // the end of its script.
+    std::function<bool()> curParserHeld;
+    // The value of a variable name (a quoted literal or a number count as their own
+    // value); none, logged, when there is no such variable.
+    std::function<std::shared_ptr<Calc::Token>(const tstring& name)> variableValue;
 
     // The process-wide hooks; core thread only.
     static ObjectScriptHooks& Installed();

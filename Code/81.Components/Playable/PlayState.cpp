@@ -5,7 +5,7 @@ namespace tdl {
 namespace {
 
 constexpr EnumName kPlayStateNames[] = {
-    {0, "unknown"}, {1, "not_started"}, {2, "stopped"}, {4, "paused"}, {5, "playing"},
+    {0, "unknown"}, {1, "not_started"}, {2, "stopped"}, {3, "finished"}, {4, "paused"}, {5, "playing"},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ enum class PlayState : std::uint8_t {
     unknown = 0,
     not_started = 1,
     stopped = 2,
+    finished = 3,  // stopped by itself at its end
     paused = 4,
     playing = 5,
 };

@@ -270,7 +270,7 @@ CommandTable::CommandTable() {
     add(setMovie, L"setMovie", none, 3, -1, 0);
     add(bgmAutoContinue, L"bgmAutoContinue", none, 2, 0, 0);
     add(loopRegion, L"loopRegion", none, 3, 4, 0);
-    add(setAutoVoice, L"setAutoVoice", none, 4, 5, 0);
+    add(setAutoVoice, L"setAutoVoice", none, 4, 6, 0);
     add(autoVoice, L"autoVoice", s0, 3, -1, 0);
     add(soundChecker, L"soundChecker", none, 5, -1, 0);
     add(logAmplitude, L"logAmplitude", none, 2, 0, 0);

@@ -1,5 +1,8 @@
 #include "88.Managers/ObjMgr/ObjMgr.h"
 
+#include "80.Obj/00/ObjectSceneHooks.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+
 #include <mutex>
 #include <optional>
 
@@ -117,12 +120,20 @@ CObjMgr::CObjMgr() {
     queries.objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
     queries.tweensFinished = [](const std::unordered_set<tstring>& names) { return checkTweensFinished(names); };
     ComponentHooks::Installed().objectNamed = [](const tstring& name) { return getObjWithName(name); };
+    ObjectSceneHooks& scene = ObjectSceneHooks::Installed();
+    scene.objsOfKind = [](NType type) { return getObjsWithNType(type); };
+    scene.searchByName = [](const tstring& name, const std::vector<NType>& range) {
+        const ObjSearchResult result = searchObjWithName(name, NTypeSet(range.begin(), range.end()), true);
+        return ObjectSceneHooks::Search{result.foundEntity, result.is_valid_search};
+    };
+    scene.deltaUpdateMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
 }
 
 CObjMgr::~CObjMgr() {
     ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
     queries.objectExists = nullptr;
     queries.tweensFinished = nullptr;
+    ObjectSceneHooks::Installed() = ObjectSceneHooks();
 }
 
 bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {

@@ -6,6 +6,12 @@
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Empty/NEmpty.h"
+#include "80.Obj/Media/Music/NMusic.h"
+#include "80.Obj/Media/SoundChecker/NSoundChecker.h"
+#include "80.Obj/Media/Sounds/NBGVoice.h"
+#include "80.Obj/Media/Sounds/NSound.h"
+#include "80.Obj/Media/Sounds/NVoice.h"
+#include "80.Obj/Media/SyncSound/NSyncSound.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 #include "81.Components/Node/CNode.h"
@@ -18,15 +24,29 @@ namespace tdl {
 
 namespace {
 
-using ObjLoader = std::function<std::shared_ptr<NObj>(const pugi::xml_node&)>;
+struct ObjLoader {
+    std::function<std::shared_ptr<NObj>(const pugi::xml_node&)> load;
+    // For kinds that save only some of their objects (sounds save only looping ones): false
+    // for an element that holds none, which is passed over without a report.
+    bool (*holdsObject)(const pugi::xml_node&) = nullptr;
+};
+
+template <class T>
+ObjLoader LoaderOf(bool (*holdsObject)(const pugi::xml_node&) = nullptr) {
+    return {[](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return T::CreateFromData(node); }, holdsObject};
+}
 
 // Object kind to class loader, for every kind whose class exists.
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
-        {NType::empty,
-         [](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return NEmpty::CreateFromData(node); }},
-        {NType::var_checker,
-         [](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return NVarChecker::CreateFromData(node); }},
+        {NType::empty, LoaderOf<NEmpty>()},
+        {NType::var_checker, LoaderOf<NVarChecker>()},
+        {NType::sound_effect, LoaderOf<NSound>(NSound::ShouldLoadFromData)},
+        {NType::sound_voice, LoaderOf<NVoice>(NSound::ShouldLoadFromData)},
+        {NType::sound_bgvoice, LoaderOf<NBGVoice>(NSound::ShouldLoadFromData)},
+        {NType::sound_sync, LoaderOf<NSyncSound>(NSyncSound::ShouldLoadFromData)},
+        {NType::sound_checker, LoaderOf<NSoundChecker>()},
+        {NType::sysBackgroundMusic, LoaderOf<NMusic>()},
     };
     return loaders;
 }
@@ -40,7 +60,8 @@ bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
         TDL_CHECK_INFO(false, fmt::format("obj of type: {} not loaded!", NHelper::wideToUtf8(ntype2str(type))));
         return false;
     }
-    const std::shared_ptr<NObj> obj = loader->second(element);
+    if (loader->second.holdsObject && !loader->second.holdsObject(element)) return true;
+    const std::shared_ptr<NObj> obj = loader->second.load(element);
     if (!obj) return false;
     if (!TDL_CHECK(parent.GetObjComponent<CNode>().AddChild(obj))) {
         return false;

@@ -75,6 +75,13 @@ void WireObjectScriptHooks() {
     hooks.isTokenCmdOption = [](NHelper::TokenView tokens, int index, const tstring& key) {
         return isTokenCmdOption(tokens, index, key);
     };
+    hooks.curParserHeld = [] {
+        if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
+        const Parser* parser = CParserMgr::GetInstance().CurParser();
+        if (!parser) return false;
+        const ParserState state = parser->getParserState();
+        return state == ParserState::FORBID_READ || state > ParserState::PARSE_SCRIPT_FIN;
+    };
     hooks.autoOnCamera = [] {
         if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
         Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();

@@ -30,6 +30,9 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
     NFilepath::SetScriptExpressionExpander([](const tstring& text) {
         return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
     });
+    ObjectScriptHooks::Installed().variableValue = [](const tstring& name) -> TokenPtr {
+        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().getVariableValue(name, false) : nullptr;
+    };
     ObjectScriptHooks::Installed().evalTextWithParentheses = [](const tstring& text) {
         return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
                                        : NHelper::removeQuotes(text);

@@ -9,6 +9,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "90.Utility/Log/Log.h"
 
@@ -120,9 +121,10 @@ std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
 void Release_UnusedResources(bool force) {
     if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
     LogOrPrint("\nRelease_UnusedResources.\n", LOG_INFO);
-    // The render buffers, fonts, audio and tile-map buffers join here, in this order around
-    // the textures and before the streams, as their managers come to exist.
+    // The render buffers, fonts and tile-map buffers join here, in this order around the
+    // textures and the audio and before the streams, as their managers come to exist.
     if (CTextureMgr::Exists()) CTextureMgr::GetInstance().ReleaseUnused(force);
+    if (CAudioMgr::Exists()) CAudioMgr::GetInstance().ReleaseUnused(force);
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(force);
     LogOrPrint("\n", LOG_INFO);
     RecomputeLoadedResourceBytes();
@@ -131,6 +133,7 @@ void Release_UnusedResources(bool force) {
 void RecomputeLoadedResourceBytes() {
     std::uint64_t total = 0;
     if (CTextureMgr::Exists()) total += CTextureMgr::GetInstance().GetMemoryUsage();
+    if (CAudioMgr::Exists()) total += CAudioMgr::GetInstance().GetMemoryUsage();
     if (CStreamLoadMgr::Exists()) total += CStreamLoadMgr::GetInstance().GetCachedStreamBytes();
     g_totalBytes = total;
 }

@@ -98,6 +98,16 @@ protected:
         return extensions;
     }
 
+    // The memory sizes (`getMemorySize`) of the pooled resources, summed under the pool mutex.
+    std::uint64_t SumPooledMemory() {
+        std::lock_guard lock(_pool_mutex);
+        std::uint64_t total = 0;
+        for (const auto& [key, entry] : _pool) {
+            if (entry.resource) total += entry.resource->getMemorySize();
+        }
+        return total;
+    }
+
     ResourcePoolMap<Res> _pool;
     std::mutex _pool_mutex;
 };

@@ -108,14 +108,7 @@ std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const ts
     return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, directory));
 }
 
-std::uint64_t CTextureMgr::GetMemoryUsage() {
-    std::lock_guard lock(_pool_mutex);
-    std::uint64_t total = 0;
-    for (const auto& [key, entry] : _pool) {
-        if (entry.resource) total += entry.resource->getMemorySize();
-    }
-    return total;
-}
+std::uint64_t CTextureMgr::GetMemoryUsage() { return SumPooledMemory(); }
 
 const CTextureMgr::Extensions& CTextureMgr::GetSupportedExtensions() {
     static const Extensions extensions = MakeExtensions({L"png", L"jpg", L"bmp", L"webp"});

@@ -1,0 +1,40 @@
+#include "80.Obj/Media/SoundChecker/NSoundChecker.h"
+
+#include "00.Core/CoreHelper.h"
+#include "80.Obj/00/ObjectScriptHooks.h"
+#include "81.Components/Location/CLocation.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
+#include "89.Misc/HelperText.h"
+
+namespace tdl {
+
+NSoundChecker::NSoundChecker(const tstring& name) : StateObj<sSoundChecker>(NType::sound_checker, name) {}
+
+std::shared_ptr<NSoundChecker> NSoundChecker::Create(const tstring& name, const tstring& targetName, float triggerMs,
+                                                     const tstring& command) {
+    auto obj = std::make_shared<NSoundChecker>(name);
+    if (!obj->_target.Find(targetName)) return nullptr;
+    obj->_command_trigger_ms = triggerMs;
+    obj->_command = command;
+    return obj;
+}
+
+void NSoundChecker::Update() {
+    UpdateState();
+    NObj* target = _target.Resolve();
+    if (!target) return;
+    if (target->getRunState() != NRunState::alive) Destroy();
+    if (!CoreHelper::CoreVars().gameplaymode) return;
+    // A target that loaded no file has no position and never fires.
+    const auto player = _target.Player();
+    if (!player || !(player->getPositionMs() >= _command_trigger_ms)) return;
+    const ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
+    const tstring line =
+        hooks.evalTextWithParentheses ? hooks.evalTextWithParentheses(_command) : NHelper::removeQuotes(_command);
+    if (hooks.dispatchLine) {
+        hooks.dispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line);
+    }
+    Destroy();
+}
+
+}  // namespace tdl

@@ -1,0 +1,107 @@
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
+
+#include <cmath>
+#include <optional>
+
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Audio/AudioDecoder.h"
+
+namespace tdl {
+
+namespace {
+
+using platform::audio::AudioFileKind;
+
+constexpr float kMsPerSecond = 1000.f;
+
+// The decoder of the path's extension (the text after the last "."; the whole path when it
+// has none); nothing, logged, for any other.
+std::optional<AudioFileKind> KindOf(const NFilepath& path) {
+    const tstring& text = path.GetText();
+    const std::size_t dot = text.rfind(L'.');
+    const tstring extension = dot == tstring::npos ? text : text.substr(dot + 1);
+    if (extension == L"ogg") return AudioFileKind::ogg;
+    if (extension == L"wav") return AudioFileKind::wav;
+    if (extension == L"mp3") return AudioFileKind::mp3;
+    if (extension == L"flac") return AudioFileKind::flac;
+    LogOrPrint(fmt::format(L"AudioData::loadFromStream. unsupported format: {}", text), LOG_ERROR);
+    return std::nullopt;
+}
+
+}  // namespace
+
+AudioHooks& AudioHooks::Installed() {
+    static AudioHooks hooks;
+    return hooks;
+}
+
+AudioData::~AudioData() {
+    if (_memorySize != 0 && AudioHooks::Installed().subtractLoadedBytes) {
+        AudioHooks::Installed().subtractLoadedBytes(_memorySize);
+    }
+}
+
+std::int64_t AudioData::MsToFrames(int frequency, int ms) {
+    return static_cast<std::int64_t>(
+        std::trunc(static_cast<float>(ms) * (static_cast<float>(frequency) / kMsPerSecond)));
+}
+
+bool AudioData::Decode(const NStream& stream, std::vector<std::uint8_t>& out) {
+    const std::optional<AudioFileKind> kind = KindOf(stream.getFilepath());
+    if (!kind) return false;
+    auto decoded = platform::audio::DecodeAudio(stream.content(), *kind);
+    if (!decoded) return false;
+    out = std::move(decoded->bytes);
+    _format = decoded->format;
+    _frequency = decoded->frequency;
+    return true;
+}
+
+bool AudioData::loadFromStream(const std::shared_ptr<NStream>& stream) {
+    if (!TDL_CHECK(stream)) return false;
+    const auto& ready = AudioHooks::Installed().ready;
+    if (!ready || !ready() || !_buffer) {
+        LogOrPrint(L"audio manager not ready. cannot load audio", LOG_ERROR);
+        return false;
+    }
+    if (!Decode(*stream, _data)) return false;
+    _stream = stream;
+    getBuffer();
+    if (const auto& add = AudioHooks::Installed().addLoadedBytes) {
+        add(static_cast<std::uint64_t>(_buffer.SizeBytes()));
+    }
+    return true;
+}
+
+unsigned AudioData::getBuffer() {
+    if (!_init) {
+        _memorySize = _data.size();
+        _buffer.Upload(_format, _data.data(), _data.size(), _frequency);
+        std::vector<std::uint8_t>().swap(_data);
+        _init = true;
+    }
+    return _buffer.Id();
+}
+
+const std::vector<std::uint8_t>& AudioData::getBufferData() {
+    TDL_CHECK(_init);
+    if (_data.empty() && _stream) {
+        std::vector<std::uint8_t> decoded;
+        if (TDL_CHECK_AS(Decode(*_stream, decoded), "decoded")) _data = std::move(decoded);
+    }
+    return _data;
+}
+
+NFilepath AudioData::getFilepath() const { return _stream ? _stream->getFilepath() : NFilepath(); }
+
+bool AudioData::setLoopPoints(int startMs, int endMs) {
+    if (_buffer.SetLoopPoints(MsToFrames(_frequency, startMs), MsToFrames(_frequency, endMs))) return true;
+    LogOrPrint(fmt::format(L"AudioData::setLoopPoints. loop region refused: {} to {} ms ({})", startMs, endMs,
+                           getFilepath().GetText()),
+               LOG_ERROR);
+    return false;
+}
+
+}  // namespace tdl

@@ -1,0 +1,42 @@
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
+
+#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Audio/AudioContext.h"
+
+namespace tdl {
+
+CAudioMgr::CAudioMgr() {
+    if (platform::audio::ProcessContextExists()) {
+        _ready = true;
+    } else if (platform::audio::OpenDefaultProcessContext()) {
+        _ready = _owns_context = true;
+    } else {
+        LogOrPrint(L"failed to create audio context. all audio operations will fail.", LOG_ERROR);
+    }
+    AudioHooks& hooks = AudioHooks::Installed();
+    hooks.ready = [] { return CAudioMgr::Exists() && CAudioMgr::GetInstance().IsReady(); };
+    hooks.getResource = [](const NFilepath& path, StreamLifetime lifetime) -> std::shared_ptr<AudioData> {
+        return CAudioMgr::Exists() ? CAudioMgr::GetInstance().GetResource(path, lifetime) : nullptr;
+    };
+    hooks.addLoadedBytes = AddLoadedResourceBytes;
+    hooks.subtractLoadedBytes = SubtractLoadedResourceBytes;
+}
+
+CAudioMgr::~CAudioMgr() {
+    {
+        std::lock_guard lock(_pool_mutex);
+        _pool.clear();
+    }
+    AudioHooks::Installed() = AudioHooks();
+    if (_owns_context) platform::audio::CloseDefaultProcessContext();
+}
+
+std::uint64_t CAudioMgr::GetMemoryUsage() { return SumPooledMemory(); }
+
+const CAudioMgr::Extensions& CAudioMgr::GetSupportedExtensions() {
+    static const Extensions extensions = MakeExtensions({L"ogg", L"wav", L"mp3", L"flac"});
+    return extensions;
+}
+
+}  // namespace tdl

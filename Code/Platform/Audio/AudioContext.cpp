@@ -1,0 +1,148 @@
+#include "Platform/Audio/AudioContext.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "Platform/Debug/OutputChannel.h"
+
+namespace tdl::platform::audio {
+
+namespace {
+
+struct DeviceAndContext {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+std::mutex g_mutex;
+ALCcontext* g_current = nullptr;
+DeviceAndContext g_default;
+
+void Close(DeviceAndContext& opened) {
+    if (opened.context) {
+        if (alcGetCurrentContext() == opened.context) alcMakeContextCurrent(nullptr);
+        alcDestroyContext(opened.context);
+    }
+    if (opened.device) alcCloseDevice(opened.device);
+    opened = {};
+}
+
+// Makes the freshly opened pair current unless another context is; false (logged) then.
+bool MakeCurrent(DeviceAndContext& opened, const char* what) {
+    std::lock_guard lock(g_mutex);
+    if (g_current) {
+        WriteOutputLine(OutputChannel::Error,
+                        std::string("audio: a context is current already; ") + what + " not used");
+        Close(opened);
+        return false;
+    }
+    if (!opened.context || alcMakeContextCurrent(opened.context) != ALC_TRUE) {
+        WriteOutputLine(OutputChannel::Error, std::string("audio: could not create the context of the ") + what);
+        Close(opened);
+        return false;
+    }
+    g_current = opened.context;
+    return true;
+}
+
+void ForgetCurrent(ALCcontext* context) {
+    std::lock_guard lock(g_mutex);
+    if (g_current == context) g_current = nullptr;
+}
+
+}  // namespace
+
+bool ProcessContextExists() {
+    std::lock_guard lock(g_mutex);
+    return g_current != nullptr;
+}
+
+bool OpenDefaultProcessContext() {
+    DeviceAndContext opened;
+    opened.device = alcOpenDevice(nullptr);
+    if (!opened.device) {
+        WriteOutputLine(OutputChannel::Error, "audio: no output device could be opened");
+        return false;
+    }
+    opened.context = alcCreateContext(opened.device, nullptr);
+    if (!MakeCurrent(opened, "default output device")) return false;
+    g_default = opened;
+    static const bool registered = [] {
+        std::atexit(CloseDefaultProcessContext);
+        return true;
+    }();
+    (void)registered;
+    return true;
+}
+
+void CloseDefaultProcessContext() {
+    if (!g_default.context) return;
+    ForgetCurrent(g_default.context);
+    Close(g_default);
+}
+
+struct LoopbackContext::Impl {
+    DeviceAndContext opened;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+
+    Impl(const DeviceAndContext& made, LPALCRENDERSAMPLESSOFT renderer) : opened(made), render(renderer) {}
+    ~Impl() {
+        ForgetCurrent(opened.context);
+        Close(opened);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+};
+
+LoopbackContext::LoopbackContext(int frequency) : _frequency(frequency) {
+    const auto open =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) {
+        WriteOutputLine(OutputChannel::Error, "audio: the loopback device is not available");
+        return;
+    }
+    DeviceAndContext opened;
+    opened.device = open(nullptr);
+    if (!opened.device) {
+        WriteOutputLine(OutputChannel::Error, "audio: the loopback device could not be opened");
+        return;
+    }
+    // Float output is not dithered, and without the limiter a gain above 1 is heard as it is.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 frequency,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    opened.context = alcCreateContext(opened.device, attributes);
+    if (!MakeCurrent(opened, "loopback device")) return;
+    _impl = std::make_unique<Impl>(opened, render);
+}
+
+LoopbackContext::~LoopbackContext() = default;
+
+LoopbackContext::LoopbackContext(LoopbackContext&&) noexcept = default;
+LoopbackContext& LoopbackContext::operator=(LoopbackContext&&) noexcept = default;
+
+void LoopbackContext::Render(float* out, int frames) {
+    if (frames <= 0) return;
+    if (!_impl) {
+        std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+        return;
+    }
+    _impl->render(_impl->opened.device, out, frames);
+}
+
+}  // namespace tdl::platform::audio

@@ -1,0 +1,148 @@
+// The engine's sound path against decoding alone: 32 sound files of mixed formats (16-bit,
+// 8-bit and float WAV, FLAC, Ogg Vorbis, MP3), 10 s each, are decoded through the audio pool
+// (not cached, so every run decodes), played at once through one player each and mixed for
+// 10 s on the loopback device, then the same files are decoded by libsndfile alone in the
+// same run. Prints both times and their ratio (the target is at most 2).
+//
+//   AudioMix_bench
+//
+// Build it in a release tree for figures worth quoting.
+
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
+#include "support/AudioLoopback.h"
+#include "support/ScriptRunner.h"
+#include "support/SoundFiles.h"
+#include "support/TempProject.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tdl::test::SoundFileKind;
+
+constexpr int kSounds = 32;
+constexpr int kSeconds = 10;
+constexpr int kRate = tdl::test::AudioLoopback::kFrequency;
+constexpr int kBlockFrames = 1024;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Fixture {
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<Fixture> MakeFixtures() {
+    const std::vector<float> tone = tdl::test::Sine(2, kRate, kRate * kSeconds, 440.f, .2f);
+    std::vector<std::int16_t> shorts(tone.size());
+    std::vector<std::uint8_t> bytes(tone.size());
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        shorts[i] = static_cast<std::int16_t>(tone[i] * 32767.f);
+        bytes[i] = static_cast<std::uint8_t>(128.f + tone[i] * 127.f);
+    }
+    const std::string kinds[] = {
+        tdl::test::Wav16(2, kRate, shorts),
+        tdl::test::Wav8(2, kRate, bytes),
+        tdl::test::EncodeSound(SoundFileKind::wavFloat, 2, kRate, tone),
+        tdl::test::EncodeSound(SoundFileKind::flac, 2, kRate, tone),
+        tdl::test::EncodeSound(SoundFileKind::ogg, 2, kRate, tone),
+        tdl::test::EncodeSound(SoundFileKind::mp3, 2, kRate, tone),
+    };
+    const char* extensions[] = {"wav", "wav", "wav", "flac", "ogg", "mp3"};
+    std::vector<Fixture> fixtures;
+    for (int i = 0; i < kSounds; ++i) {
+        const int k = i % 6;
+        fixtures.push_back({"s" + std::to_string(i) + "." + extensions[k], kinds[k]});
+    }
+    return fixtures;
+}
+
+// libsndfile decoding a memory file to 16-bit samples, as a player of files would.
+struct Memory {
+    const std::string* data;
+    sf_count_t position = 0;
+};
+sf_count_t Length(void* u) { return static_cast<sf_count_t>(static_cast<Memory*>(u)->data->size()); }
+sf_count_t Seek(sf_count_t offset, int whence, void* u) {
+    auto* m = static_cast<Memory*>(u);
+    m->position = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->position : Length(u)) + offset;
+    return m->position;
+}
+sf_count_t Read(void* out, sf_count_t count, void* u) {
+    auto* m = static_cast<Memory*>(u);
+    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, Length(u) - m->position));
+    std::memcpy(out, m->data->data() + m->position, static_cast<std::size_t>(n));
+    m->position += n;
+    return n;
+}
+sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t Tell(void* u) { return static_cast<Memory*>(u)->position; }
+
+std::size_t DecodeAlone(const std::string& bytes) {
+    SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+    Memory memory{&bytes};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    if (!file) return 0;
+    std::vector<short> samples(static_cast<std::size_t>(16384 * info.channels));
+    std::size_t total = 0;
+    for (sf_count_t got; (got = sf_readf_short(file, samples.data(), 16384)) > 0;)
+        total += static_cast<std::size_t>(got);
+    sf_close(file);
+    return total;
+}
+
+}  // namespace
+
+int main() {
+    tdl::test::AudioLoopback audio;
+    if (!audio.IsOpen()) {
+        std::puts("the loopback device is not available");
+        return 1;
+    }
+    const std::vector<Fixture> fixtures = MakeFixtures();
+    tdl::test::TempProject project;
+    for (const Fixture& f : fixtures) project.Write("Data/SFX/" + f.name, f.bytes);
+    tdl::test::ScriptRunner runner(project);
+
+    const auto engine_start = Clock::now();
+    std::vector<std::unique_ptr<tdl::SoundPlayer>> players;
+    for (const Fixture& f : fixtures) {
+        const std::wstring path = L"SFX/" + std::wstring(f.name.begin(), f.name.end());
+        auto data = tdl::CAudioMgr::GetInstance().GetResource(tdl::NFilepath(path), tdl::StreamLifetime::dont_cache);
+        if (!data) {
+            std::printf("could not load %s\n", f.name.c_str());
+            return 1;
+        }
+        players.push_back(std::make_unique<tdl::SoundPlayer>(std::move(data)));
+        players.back()->setVolume(100.f / kSounds);
+    }
+    for (auto& player : players) player->play();
+    for (int frames = 0; frames < kRate * kSeconds; frames += kBlockFrames) {
+        audio.RenderFrames(kBlockFrames);
+        audio.Clear();
+    }
+    const double engine_ms = MsSince(engine_start);
+
+    const auto alone_start = Clock::now();
+    std::size_t decoded = 0;
+    for (const Fixture& f : fixtures) decoded += DecodeAlone(f.bytes);
+    const double alone_ms = MsSince(alone_start);
+
+    std::printf(
+        "%d sounds of %d s: engine (decode, upload, mix) %.1f ms; libsndfile decoding alone %.1f ms "
+        "(%zu frames); ratio %.2f (target at most 2)\n",
+        kSounds, kSeconds, engine_ms, alone_ms, decoded, engine_ms / alone_ms);
+    return 0;
+}

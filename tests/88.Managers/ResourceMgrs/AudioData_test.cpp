@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
+#include "support/AudioTest.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+class AudioDataTest : public AudioTest {
+protected:
+    std::shared_ptr<AudioData> Get(const wchar_t* path, StreamLifetime lifetime = StreamLifetime::temporary) {
+        Engine();
+        return CAudioMgr::GetInstance().GetResource(NFilepath(path), lifetime);
+    }
+};
+
+TEST_F(AudioDataTest, DecodersKeepTheSampleWidthTheEnginePlays) {
+    const auto tone = Sine(2, kRate, 4410, 440.f, 0.5f);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        int bits;
+        int channels;
+    };
+    const Case cases[] = {
+        {"8-bit wav stays 8-bit", "a.wav", Wav8(1, kRate, {0, 128, 255}), 8, 1},
+        {"16-bit wav stays 16-bit", "b.wav", Wav16(2, kRate, {1, -1, 2, -2}), 16, 2},
+        {"float wav stays float", "c.wav", EncodeSound(SoundFileKind::wavFloat, 2, kRate, tone), 32, 2},
+        {"flac becomes 16-bit", "d.flac", EncodeSound(SoundFileKind::flac, 2, kRate, tone), 16, 2},
+        {"ogg becomes 16-bit", "e.ogg", EncodeSound(SoundFileKind::ogg, 2, kRate, tone), 16, 2},
+        {"mp3 becomes 16-bit", "f.mp3", EncodeSound(SoundFileKind::mp3, 1, kRate, Sine(1, kRate, 4410, 440.f, .5f)), 16,
+         1},
+    };
+    for (const Case& c : cases) project.Write(std::string("Data/SFX/") + c.file, c.bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("SFX/") + c.file;
+        const auto data = Get(std::wstring(path.begin(), path.end()).c_str());
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->buffer().Bits(), c.bits);
+        EXPECT_EQ(data->buffer().Channels(), c.channels);
+        EXPECT_EQ(data->getFrequency(), kRate);
+        EXPECT_GT(data->getMemorySize(), 0u);
+    }
+}
+
+TEST_F(AudioDataTest, BadFilesFailWithTheirCauseAndNothingIsPooled) {
+    project.Write("Data/SFX/a.aac", Wav16(1, kRate, {1, 2}));
+    project.Write("Data/SFX/noise.wav", "this is no sound file at all");
+    project.Write("Data/SFX/wrong.ogg", Wav16(1, kRate, {1, 2}));
+    project.Write("Data/SFX/three.wav", Wav16(3, kRate, {1, 2, 3}));
+    Engine();
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        std::vector<std::wstring> logged;
+        const wchar_t* decoder_line;  // what the decoder said on the error channel
+    };
+    const Case cases[] = {
+        {"unknown extension",
+         L"SFX/a.aac",
+         {L"AudioData::loadFromStream. unsupported format: /sfx/a.aac",
+          L"\n[GetResource] loadFromStream FAILED. filepath: '/sfx/a.aac' \n"},
+         L""},
+        {"no extension at all", L"SFX/aac", {L"\n[GetResource] loadFromStream FAILED. filepath: '/sfx/aac' \n"}, L""},
+        {"missing file",
+         L"SFX/gone.wav",
+         {L"\n[GetResource] loadFromStream FAILED. filepath: '/sfx/gone.wav' \n"},
+         L""},
+        {"undecodable bytes",
+         L"SFX/noise.wav",
+         {L"\n[GetResource] loadFromStream FAILED. filepath: '/sfx/noise.wav' \n"},
+         L"audio decode failed: "},
+        {"a file of another kind",
+         L"SFX/wrong.ogg",
+         {L"\n[GetResource] loadFromStream FAILED. filepath: '/sfx/wrong.ogg' \n"},
+         L"audio decode failed: the data is not of the file's kind"},
+        {"three channels",
+         L"SFX/three.wav",
+         {L"\n[GetResource] loadFromStream FAILED. filepath: '/sfx/three.wav' \n"},
+         L"audio decode failed: 3 channels; only mono and stereo are played"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner->Log();
+        EXPECT_EQ(Get(c.path), nullptr);
+        const auto log = runner->Log();
+        for (const auto& line : c.logged) EXPECT_THAT(log, Contains(line));
+        if (*c.decoder_line) {
+            EXPECT_THAT(log, Contains(HasSubstr(c.decoder_line)));
+        }
+    }
+    EXPECT_EQ(CAudioMgr::GetInstance().GetMemoryUsage(), 0u);
+}
+
+TEST_F(AudioDataTest, ThePoolSharesTemporaryLoadsOnlyAndCountsUploadedBytes) {
+    project.Write("Data/SFX/a.wav", Wav16(2, kRate, std::vector<std::int16_t>(200, 7)));
+    project.Write("Data/SFX/b.wav", Wav8(1, kRate, std::vector<std::uint8_t>(50, 1)));
+    const auto first = Get(L"SFX/a.wav");
+    EXPECT_EQ(Get(L"SFX/a.wav"), first);
+    const auto uncached = Get(L"SFX/b.wav", StreamLifetime::dont_cache);
+    ASSERT_TRUE(uncached);
+    EXPECT_NE(Get(L"SFX/b.wav", StreamLifetime::dont_cache), uncached);
+    EXPECT_EQ(CAudioMgr::GetInstance().GetMemoryUsage(), 400u);
+    // A copy decoded again for sample reading is not counted.
+    EXPECT_EQ(first->getBufferData().size(), 400u);
+    EXPECT_EQ(CAudioMgr::GetInstance().GetMemoryUsage(), 400u);
+}
+
+TEST_F(AudioDataTest, WithoutAReadyManagerNothingLoads) {
+    project.Write("Data/SFX/a.wav", Wav16(1, kRate, {1, 2}));
+    Engine();
+    AudioHooks::Installed().ready = [] { return false; };
+    EXPECT_EQ(Get(L"SFX/a.wav"), nullptr);
+    EXPECT_THAT(runner->Log(), Contains(L"audio manager not ready. cannot load audio"));
+}
+
+TEST_F(AudioDataTest, LoopPointsAreFramesOfTheFileClampedToIt) {
+    EXPECT_EQ(AudioData::MsToFrames(44100, 1500), 66150);
+    project.Write("Data/SFX/r.wav", Ramp(MsFrames(2000)));
+    const auto data = Get(L"SFX/r.wav");
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->setLoopPoints(-500, 99999));  // clamped to the whole file
+    runner->Log();
+    EXPECT_FALSE(data->setLoopPoints(1500, 1000));
+    EXPECT_THAT(runner->Log(),
+                Contains(L"AudioData::setLoopPoints. loop region refused: 1500 to 1000 ms (/sfx/r.wav)"));
+}
+
+}  // namespace
+}  // namespace tdl::test
