@@ -266,9 +266,10 @@ TEST_F(WaitInputTest, ContinueReadIsForPlayModeOnly) {
 }
 
 TEST_F(WaitInputTest, ContinueFadesOutTheVoicesThroughTheBaseParser) {
+    ScriptRunner& run = Start("wait\nnote b\nwait\nnote c");
+    // In place of the renaming the core installs at start-up.
     int marked = 0;
     ScriptServices::Installed().markVoicesForFadeout = [&marked] { ++marked; };
-    ScriptRunner& run = Start("wait\nnote b\nwait\nnote c");
     std::vector<std::wstring> fadeouts;
     run.AddCommand(L"fadeout", [&fadeouts](const ParseInfo& info) {
         fadeouts.push_back(info.line);

@@ -7,8 +7,6 @@
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
-#include "89.Misc/HelperText.h"
-#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 
@@ -44,9 +42,9 @@ void NBGVoice::UpdateFade() {
 }
 
 void NBGVoice::Update() {
-    UpdateSound();
+    // A background voice never ends itself: false only without a player.
+    if (!UpdateSound()) return;
     const auto player = Player();
-    if (!TDL_CHECK_AS(player != nullptr, "player")) return;
     if (!MediaAudio::ChannelOn(MediaAudio::kBgmVolumeOn)) {
         player->setVolume(0.f);
         return;

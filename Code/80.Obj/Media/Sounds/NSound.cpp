@@ -9,7 +9,6 @@
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
-#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
