@@ -2,7 +2,8 @@
 // 8-bit and float WAV, FLAC, Ogg Vorbis, MP3), 10 s each, are decoded through the audio pool
 // (not cached, so every run decodes), played at once through one player each and mixed for
 // 10 s on the loopback device, then the same files are decoded by libsndfile alone in the
-// same run. Prints both times and their ratio (the target is at most 2).
+// same run. Prints both times (the engine's split into decoding and mixing) and their ratio
+// (the target is at most 2).
 //
 //   AudioMix_bench
 //
@@ -128,6 +129,7 @@ int main() {
         players.push_back(std::make_unique<tdl::SoundPlayer>(std::move(data)));
         players.back()->setVolume(100.f / kSounds);
     }
+    const double decode_ms = MsSince(engine_start);
     for (auto& player : players) player->play();
     for (int frames = 0; frames < kRate * kSeconds; frames += kBlockFrames) {
         audio.RenderFrames(kBlockFrames);
@@ -141,8 +143,8 @@ int main() {
     const double alone_ms = MsSince(alone_start);
 
     std::printf(
-        "%d sounds of %d s: engine (decode, upload, mix) %.1f ms; libsndfile decoding alone %.1f ms "
-        "(%zu frames); ratio %.2f (target at most 2)\n",
-        kSounds, kSeconds, engine_ms, alone_ms, decoded, engine_ms / alone_ms);
+        "%d sounds of %d s: engine %.1f ms (decode and upload %.1f ms, mixing %.1f ms); libsndfile "
+        "decoding alone %.1f ms (%zu frames); ratio %.2f (target at most 2)\n",
+        kSounds, kSeconds, engine_ms, decode_ms, engine_ms - decode_ms, alone_ms, decoded, engine_ms / alone_ms);
     return 0;
 }
