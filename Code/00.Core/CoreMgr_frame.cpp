@@ -7,6 +7,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -86,8 +87,9 @@ void CoreMgr::Tick(bool force) {
         }
     }
     if (core.engineState == EngineState::breakpoint) {
-        // CInputMgr::PumpEvents, CCameraMgr::Update (the free camera) and
-        // CInputMgr::StartFrame run here once input collection and the camera are built.
+        // CInputMgr::PumpEvents runs before the free camera and CInputMgr::StartFrame after
+        // it, once input collection is built.
+        if (CCameraMgr::Exists()) CCameraMgr::GetInstance().Update();
         ClearEventFunctionsExcept({});
         return;
     }
@@ -109,7 +111,8 @@ void CoreMgr::Update(double deltaMs) {
     CoreHelper::CurVNState().trimToCurLine();
     if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().Update();
     objects.Update_First();
-    // CCameraMgr::Update and CColliderMgr::Update run here once built.
+    if (CCameraMgr::Exists()) CCameraMgr::GetInstance().Update();
+    // CColliderMgr::Update runs here once built.
     // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.
     objects.Update();
     CTweenMgr::GetInstance().Update(time.GetDeltaUpdateMs());
@@ -175,7 +178,7 @@ void CoreMgr::Render(bool force) {
     } else if (!force && !time.IsRenderDue()) {
         return;
     }
-    // CCameraMgr::UpdateMatrices: runs here once the camera is built.
+    if (CCameraMgr::Exists()) CCameraMgr::GetInstance().UpdateMatrices();
     time.AddRenderFrame();
     // CRenderMgr::Render draws the scene here once rendering is built; until then the
     // window shows its clear colour.

@@ -5,11 +5,15 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVarsHooks.h"
 #include "00.Core/VNState/VNState.h"
+#include "80.Obj/Axes/NAxes.h"
+#include "80.Obj/Axes/NGrid.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
@@ -131,8 +135,14 @@ bool CoreMgr::Init() {
     core.gameplayLineNo = 0;
     core.core_thread_id = std::this_thread::get_id();
 
-    // The camera (NCamera::Create) and a new mouse cursor (NCursor::Create) go into the
-    // first state's Entities here once those objects are part of the engine.
+    if (runMode != RunMode::no_managers) {
+        Entities& entities = CoreHelper::Entities();
+        entities.pAxes = std::make_shared<NAxes>();
+        entities.pGrid = std::make_shared<NGrid>();
+        // Puts the camera (NCamera::Create) into the first state's Entities. A new mouse
+        // cursor (NCursor::Create) joins it here once the cursor is part of the engine.
+        CCameraMgr::Create();
+    }
 
     if (runMode != RunMode::no_managers) {
         CTimeMgr& time = CTimeMgr::GetInstance();
@@ -142,6 +152,10 @@ bool CoreMgr::Init() {
         if (!CVNLayerMgr::GetInstance().Init()) {
             return StepFailed("tdl::CVNLayerMgr::GetInstance().Init()", __LINE__, "Init");
         }
+        // The game resolution is the window's first size.
+        CoreMath::Vector2<int> resolution;
+        App()->GetWindowSize(resolution);
+        CCameraMgr::GetInstance().setBackbufferSize(resolution);
     }
     LogOrPrint(L"CoreMgr::Init complete", LOG_INFO);
     _initialised = true;
@@ -169,6 +183,7 @@ void CoreMgr::CloseEngine() {
     CCommandMgr::Destroy();
     CParserMgr::Destroy();
     // CRenderMgr: destroyed here.
+    CCameraMgr::Destroy();
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().StopWorker();
     CTextureMgr::Destroy();
     // CTilemapBufferMgr and CFontMgr: destroyed here, in this order.

@@ -3,6 +3,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -25,10 +26,11 @@ void PushStateDFS(NObj& object) {
     }
 }
 
-// The camera and the backlog get their entry after the tree once those objects are built;
-// they live outside it.
+// The camera and the backlog live outside the tree and get their entry after it; the
+// backlog once it is built.
 void PushObjectStates(Entities& entities) {
     if (entities.pRoot) PushStateDFS(*entities.pRoot);
+    if (entities.pCamera) entities.pCamera->GetAbstractState(NStateGetMethod::PUSH);
 }
 
 std::shared_ptr<NRoot> MakeRoot() { return std::make_shared<NRoot>(); }

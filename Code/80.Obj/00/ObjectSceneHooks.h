@@ -27,6 +27,8 @@ struct ObjectSceneHooks {
     std::function<Search(const tstring& name, const std::vector<NType>& range)> searchByName;
     // The milliseconds of the frame's update.
     std::function<double()> deltaUpdateMs;
+    // The milliseconds between the last two rendered frames.
+    std::function<double()> deltaRenderMs;
 
     // The process-wide hooks; core thread only.
     static ObjectSceneHooks& Installed();

@@ -6,8 +6,10 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -101,8 +103,11 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
     if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
     // The collider manager (made anew) and the path finder read their elements here, and
-    // the backlog, camera and cursor come back from "SysEntities", once they are part of
-    // the engine; until then those of the running game stay.
+    // the backlog and cursor come back from "SysEntities" beside the camera, once they are
+    // part of the engine; until then those of the running game stay.
+    std::shared_ptr<NCamera> camera = NCamera::CreateFromData(doc.child("SysEntities").child("Camera").child("obj"));
+    if (!camera) return StepFailed("NCamera::CreateFromData(camera_node)");
+    CoreHelper::Entities().pCamera = std::move(camera);
     parsers.MainParser()->LoadCurReadlineTracker();
     return true;
 }

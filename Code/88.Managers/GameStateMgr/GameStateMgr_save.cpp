@@ -3,7 +3,9 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
@@ -91,9 +93,15 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
     // The collider and path-finder managers write theirs here once they are part of the engine.
     root.append_child("CColliderMgr");
     root.append_child("CPathfinderMgr");
-    // "Backlog", "Camera" and "MouseCursor", each holding its system object, go in here once
+    // "Backlog" and "MouseCursor", each holding its system object, join the camera here once
     // those objects can be saved.
-    root.append_child("SysEntities");
+    pugi::xml_node sysEntities = root.append_child("SysEntities");
+    if (const auto& camera = CoreHelper::Entities().pCamera) {
+        pugi::xml_node cameraNode = sysEntities.append_child("Camera");
+        if (!TDL_CHECK_AS(camera->SaveObjToDataDFS(cameraNode), "pCamera->SaveObjToDataDFS(camera_node)")) {
+            return nullptr;
+        }
+    }
     // Its failure has been reported by its own check; the slot is still worth keeping.
     if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().SaveToData(root);
     return doc;

@@ -6,6 +6,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -16,7 +17,7 @@
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 
-// The object lookups. They search, in this order: the camera (once its class exists), the
+// The object lookups. They search, in this order: the camera (whatever its run state), the
 // live part of the scene tree depth first (an object that is not alive hides its whole
 // subtree), then the object manager's extra objects.
 
@@ -44,6 +45,9 @@ bool VisitLive(const std::shared_ptr<NObj>& obj, const Predicate& visit) {
 
 std::shared_ptr<NObj> getObjIf(const Predicate& predicate) {
     std::shared_ptr<NObj> found;
+    if (Entities* entities = CurrentEntities(); entities && entities->pCamera && predicate(entities->pCamera)) {
+        return entities->pCamera;
+    }
     if (Entities* entities = CurrentEntities(); entities && entities->pRoot) {
         VisitLive(entities->pRoot, [&](const std::shared_ptr<NObj>& obj) {
             if (predicate(obj)) found = obj;
@@ -64,6 +68,8 @@ ObjList getObjsIf(const Predicate& predicate) {
         return false;
     };
     if (Entities* entities = CurrentEntities()) {
+        if (entities->pCamera) collect(entities->pCamera);
+        // The mouse cursor is collected here, after the camera, once it is built.
         if (entities->pSystemEntity) collect(entities->pSystemEntity);
         if (entities->pRoot) VisitLive(entities->pRoot, collect);
     }
@@ -93,6 +99,11 @@ bool IsUserVariable(const tstring& name) {
 NRoot* CurrentRoot() {
     Entities* entities = CurrentEntities();
     return entities ? entities->pRoot.get() : nullptr;
+}
+
+NObj* CurrentCamera() {
+    Entities* entities = CurrentEntities();
+    return entities ? entities->pCamera.get() : nullptr;
 }
 
 NObj* CurrentSystemEntity() {

@@ -67,8 +67,9 @@ void WalkTree(const wchar_t* location, Walk walk, bool withSystemEntity) {
     const auto guard = LockLocation(location);
     if (!guard) return;
     if (NRoot* root = CurrentRoot()) walk(*root);
-    // The camera, the backlog and the mouse cursor are walked here too once their object
-    // classes exist.
+    if (NObj* camera = CurrentCamera()) walk(*camera);
+    // The backlog and the mouse cursor are walked in the update phase too, after the
+    // camera, once their object classes exist.
     if (NObj* system = CurrentSystemEntity(); system && withSystemEntity) walk(*system);
 }
 
@@ -127,6 +128,7 @@ CObjMgr::CObjMgr() {
         return ObjectSceneHooks::Search{result.foundEntity, result.is_valid_search};
     };
     scene.deltaUpdateMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
+    scene.deltaRenderMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaRenderMs() : 0.0; };
 }
 
 CObjMgr::~CObjMgr() {

@@ -127,7 +127,7 @@ TEST_F(ObjHelperTest, CollectingByKindLeavesOutTheBacklogsLineObjects) {
     Added(L"a", NType::cg);
     Added(L"~vn_backlog_1", NType::text);
     const auto b = Added(L"b", NType::bg);
-    EXPECT_THAT(Names(getObjsWithNTypes({NType::all})), ElementsAre(L"vn_root", L"a", L"b"));
+    EXPECT_THAT(Names(getObjsWithNTypes({NType::all})), ElementsAre(L"vn_sys_camera", L"vn_root", L"a", L"b"));
     EXPECT_THAT(Names(getObjsWithNTypes({NType::cg, NType::bg})), ElementsAre(L"a", L"b"));
     Line(2);
     b->Destroy();
