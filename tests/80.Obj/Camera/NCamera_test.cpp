@@ -223,6 +223,39 @@ TEST_F(NCameraTest, ThreeDimensionalFollowingStandsBehindTheTurnedTarget) {
     EXPECT_EQ(CameraTransform().GetRotation(), (Vec3{0.f, 270.f, 0.f})) << "x and y turned the other way";
 }
 
+// In play mode a 3D follow that has come within reach of its goal locks on: a target that
+// keeps turning is followed without smoothing; once it stops turning and moves away, the
+// camera is smoothed again.
+TEST_F(NCameraTest, ATurningTargetKeepsTheThreeDimensionalFollowLockedOn) {
+    Begin(true);
+    CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
+    const auto box = Target(L"box", {300.f, 200.f, 10.f});
+    box->GetState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetOrigin({0.5f, 0.5f, 0.f});
+    CameraFollowSettings3D settings;
+    settings.target_name = L"box";
+    settings.distance = 1.f;
+    settings.approx_time_to_target_ms = 1000.f;
+    ASSERT_TRUE(Camera().SetFollow3D(settings));
+    const Vec3 t = box->GetState().GetComponent<CTransform>().GetCenterWorldXYR();
+    // Start on the goal of the unturned target: 100 behind it along z, one layer.
+    CameraTransform().SetXYR({t.x - 0.5f * kWidth, t.y - 0.5f * kHeight, t.z + 1.f});
+    Camera().UpdateFollow3D(16.f);
+
+    for (int frame = 1; frame <= 10; ++frame) {
+        const float degrees = 10.f * static_cast<float>(frame);
+        box->GetState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetRotation({0.f, degrees, 0.f});
+        Camera().UpdateFollow3D(16.f);
+        const float radians = degrees * 3.1415927f / 180.f;
+        const Vec3 center = CameraCenter();
+        EXPECT_NEAR(center.x, t.x + 100.f * std::sin(radians), 1e-2f) << "frame " << frame;
+        EXPECT_NEAR(center.z, t.z + std::cos(radians), 1e-4f) << "frame " << frame;
+    }
+
+    box->GetState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetXY({900.f, 200.f});
+    Camera().UpdateFollow3D(16.f);
+    EXPECT_LT(CameraCenter().x, 500.f) << "a still target far away is approached smoothly";
+}
+
 TEST(DampedApproachTest, NoSmoothingJumpsAndLongFramesNeverPassTheGoal) {
     EXPECT_EQ(DampedApproach({1.f, 2.f, 3.f}, {4.f, 5.f, 6.f}, 0.f, 16.f), (Vec3{4.f, 5.f, 6.f}));
     Vec3 at{0.f, 0.f, 0.f};

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -161,6 +162,28 @@ TEST_F(CameraMgrTest, AnInfiniteFarValueGivesTheInfinitePerspective) {
     EXPECT_EQ(projection.At(2, 2), -1.f);
     EXPECT_EQ(projection.At(3, 2), -4.f);
     EXPECT_EQ(projection.At(2, 3), -1.f);
+}
+
+// Values a save may bring: mode 0 with near and far 0, a scale of 0. The 3D matrices are
+// then not finite, and nothing fails. (A 2D scale of 0 squeezes the view to a point.)
+TEST_F(CameraMgrTest, DegenerateCameraValuesGiveMatricesThatAreNotFinite) {
+    struct Case {
+        const char* name;
+        CameraMode mode;
+        float scale;
+    } cases[] = {
+        {"3D, near and far 0", {0, 0.f, 0.f}, 100.f},
+        {"3D, scale 0", {0, -1.f, -400000.f}, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraState()._mode = c.mode;
+        CameraTransform().SetScale({c.scale, c.scale, c.scale});
+        Cameras().UpdateMatrices();
+        const auto& values = Cameras().GetViewProjectionMatrix(0).Data();
+        EXPECT_FALSE(std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }));
+        EXPECT_AT(Drawn(kOnCamera, {10.f, 20.f, 0.f}), 10.f, 20.f);
+    }
 }
 
 TEST_F(CameraMgrTest, TheBackBufferSizeResetsTheCamera) {
