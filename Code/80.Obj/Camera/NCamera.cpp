@@ -155,8 +155,10 @@ void NCamera::Update_Last() {
 }
 
 CTransform* NCamera::ResolveTarget(bool three_d) {
+    const tstring name = TargetName(CurrentState(), three_d);
+    // A move back to an earlier line may have brought back another target's name.
+    if (_follow_target && _follow_target->getName() != name) _follow_target.reset();
     if (!_follow_target) {
-        const tstring name = TargetName(CurrentState(), three_d);
         std::shared_ptr<NObj> found = ObjectNamed(name);
         if (HasTransform(found)) {
             _follow_target = std::move(found);

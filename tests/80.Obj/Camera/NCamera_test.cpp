@@ -183,6 +183,19 @@ TEST_F(NCameraTest, FollowingEndsWhenTheTargetDiesOrCannotBeFound) {
     EXPECT_THAT(Log(), ElementsAre(L"invalid follow target: misspelt")) << "logged once";
 }
 
+TEST_F(NCameraTest, MovingBackToAnEarlierLineFollowsThatLinesTarget) {
+    Target(L"first", {100.f, 100.f, 0.f});
+    Target(L"second", {500.f, 300.f, 0.f});
+    ASSERT_TRUE(Camera().SetFollow(FollowXY(L"first")));
+    Line(5);
+    ASSERT_TRUE(Camera().SetFollow(FollowXY(L"second")));
+    Camera().Update_Last();
+    EXPECT_EQ(CameraCenter().x, 510.f);
+    Line(3);
+    Camera().Update_Last();
+    EXPECT_EQ(CameraCenter().x, 110.f);
+}
+
 TEST_F(NCameraTest, RangesKeepTheCameraCentreWithinBounds) {
     struct Case {
         const char* name;
