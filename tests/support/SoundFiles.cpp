@@ -61,6 +61,8 @@ std::string Make(int format, int channels, int rate, WriteFn write) {
 int FormatOf(SoundFileKind kind) {
     switch (kind) {
         case SoundFileKind::wavFloat: return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        case SoundFileKind::wavDouble: return SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+        case SoundFileKind::wav16Extensible: return SF_FORMAT_WAVEX | SF_FORMAT_PCM_16;
         case SoundFileKind::flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
         case SoundFileKind::ogg: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         case SoundFileKind::mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;

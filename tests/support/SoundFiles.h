@@ -6,8 +6,9 @@
 
 namespace tdl::test {
 
-// Sound files made by the tests with libsndfile, samples interleaved.
-enum class SoundFileKind { wavFloat, flac, ogg, mp3 };
+// Sound files made by the tests with libsndfile, samples interleaved: float, double and
+// 16-bit WAV (the last in the extensible layout), FLAC, Ogg Vorbis, MP3.
+enum class SoundFileKind { wavFloat, wavDouble, wav16Extensible, flac, ogg, mp3 };
 
 // 8-bit unsigned WAV holding exactly these bytes.
 std::string Wav8(int channels, int rate, const std::vector<std::uint8_t>& samples);

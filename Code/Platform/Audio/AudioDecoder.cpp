@@ -44,7 +44,11 @@ sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 
 constexpr std::size_t kMaxDecodedBytes = std::size_t{1} << 31;
+// Past the length a file announces, it is read on in blocks of this many frames.
 constexpr sf_count_t kChunkFrames = 16384;
+// The most frames set aside up front from the announced length alone: a header may
+// promise far more than its file holds, so a longer sound grows as it is read.
+constexpr sf_count_t kMaxPresizedFrames = sf_count_t{1} << 24;
 constexpr int kMaxChannels = 2;
 constexpr int kByteBits = 8;
 constexpr int kShortBits = 16;
@@ -60,43 +64,60 @@ int MajorFormatOf(AudioFileKind kind) {
     return 0;
 }
 
-// The sample width the engine keeps for a file of this format.
-int KeptBits(const SF_INFO& info) {
+// WAV files in the extensible layout are WAV files too.
+bool IsOfKind(const SF_INFO& info, AudioFileKind kind) {
     const int major = info.format & SF_FORMAT_TYPEMASK;
+    return major == MajorFormatOf(kind) || (kind == AudioFileKind::wav && major == SF_FORMAT_WAVEX);
+}
+
+// The sample width the engine keeps for a file of this format: WAV's 8-bit and floating
+// point samples as they are (double precision as single), everything else as 16-bit.
+int KeptBits(const SF_INFO& info) {
+    if (!IsOfKind(info, AudioFileKind::wav)) return kShortBits;
     const int sub = info.format & SF_FORMAT_SUBMASK;
-    if (major == SF_FORMAT_WAV && sub == SF_FORMAT_PCM_U8) return kByteBits;
-    if (major == SF_FORMAT_WAV && sub == SF_FORMAT_FLOAT) return kFloatBits;
+    if (sub == SF_FORMAT_PCM_U8) return kByteBits;
+    if (sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE) return kFloatBits;
     return kShortBits;
 }
 
-std::optional<DecodedAudio> Fail(const std::string& why) {
+bool Fail(const std::string& why) {
     WriteOutputLine(OutputChannel::Error, "audio decode failed: " + why);
-    return std::nullopt;
+    return false;
 }
 
-// Reads every frame in chunks (compressed files may not know their length in advance).
-bool ReadAll(SNDFILE* file, int bits, int channels, std::vector<std::uint8_t>& out) {
-    const std::size_t frame_bytes = static_cast<std::size_t>(bits / kByteBits * channels);
-    for (;;) {
-        const std::size_t old = out.size();
-        if (old + kChunkFrames * frame_bytes > kMaxDecodedBytes) return false;
-        out.resize(old + kChunkFrames * frame_bytes);
-        sf_count_t got = 0;
-        if (bits == kByteBits) {
-            got = sf_read_raw(file, out.data() + old, kChunkFrames * channels) / channels;
-        } else if (bits == kShortBits) {
-            got = sf_readf_short(file, reinterpret_cast<short*>(out.data() + old), kChunkFrames);
-        } else {
-            got = sf_readf_float(file, reinterpret_cast<float*>(out.data() + old), kChunkFrames);
-        }
-        out.resize(old + static_cast<std::size_t>(std::max<sf_count_t>(got, 0)) * frame_bytes);
-        if (got < kChunkFrames) return true;
+// Up to `frames` frames of `bits`-bit samples into `out`; the frames read.
+sf_count_t ReadFrames(SNDFILE* file, int bits, int channels, std::uint8_t* out, sf_count_t frames) {
+    if (bits == kByteBits) return sf_read_raw(file, out, frames * channels) / channels;
+    if (bits == kShortBits) return sf_readf_short(file, reinterpret_cast<short*>(out), frames);
+    return sf_readf_float(file, reinterpret_cast<float*>(out), frames);
+}
+
+// Reads every frame straight into `out`: the length the file announces in one go into a
+// buffer of that size, then on in blocks, since a compressed file may hold more or fewer.
+bool ReadAll(SNDFILE* file, const SF_INFO& info, int bits, std::vector<std::uint8_t>& out) {
+    const auto frame_bytes = static_cast<std::size_t>(bits / kByteBits * info.channels);
+    // A stream that does not know its length announces SF_COUNT_MAX.
+    const bool known = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    const sf_count_t announced = known ? std::min(info.frames, kMaxPresizedFrames) : 0;
+    // Room for one block past the announced end, so that finding the end moves nothing.
+    out.clear();
+    out.reserve(static_cast<std::size_t>(announced + kChunkFrames) * frame_bytes);
+    std::size_t frames = 0;
+    for (sf_count_t want = announced > 0 ? announced : kChunkFrames;; want = kChunkFrames) {
+        const std::size_t end = (frames + static_cast<std::size_t>(want)) * frame_bytes;
+        if (end > kMaxDecodedBytes) return false;
+        out.resize(end);
+        const sf_count_t got = ReadFrames(file, bits, info.channels, out.data() + frames * frame_bytes, want);
+        frames += static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
+        if (got < want) break;
     }
+    out.resize(frames * frame_bytes);
+    return true;
 }
 
 }  // namespace
 
-std::optional<DecodedAudio> DecodeAudio(std::string_view data, AudioFileKind kind) {
+bool DecodeAudio(std::string_view data, AudioFileKind kind, DecodedAudio& into) {
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     MemoryFile memory{data, 0};
     SF_INFO info{};
@@ -106,21 +127,18 @@ std::optional<DecodedAudio> DecodeAudio(std::string_view data, AudioFileKind kin
         SNDFILE* file;
         ~Closer() { sf_close(file); }
     } closer{file};
-    if ((info.format & SF_FORMAT_TYPEMASK) != MajorFormatOf(kind)) return Fail("the data is not of the file's kind");
+    if (!IsOfKind(info, kind)) return Fail("the data is not of the file's kind");
     if (info.channels < 1 || info.channels > kMaxChannels) {
         return Fail(std::to_string(info.channels) + " channels; only mono and stereo are played");
     }
     if (info.samplerate <= 0) return Fail("no sample rate");
-    // Float data read as integers is scaled to the integer range instead of wrapping.
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    DecodedAudio decoded;
     const int bits = KeptBits(info);
-    decoded.format = MakeSampleFormat(info.channels, bits);
-    decoded.frequency = info.samplerate;
-    if (!ReadAll(file, bits, info.channels, decoded.bytes)) return Fail("the sound is too long");
+    into.format = MakeSampleFormat(info.channels, bits);
+    into.frequency = info.samplerate;
+    if (!ReadAll(file, info, bits, into.bytes)) return Fail("the sound is too long");
     if (sf_error(file) != SF_ERR_NO_ERROR) return Fail(sf_strerror(file));
-    if (decoded.bytes.empty()) return Fail("no samples");
-    return decoded;
+    if (into.bytes.empty()) return Fail("no samples");
+    return true;
 }
 
 }  // namespace tdl::platform::audio

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +18,13 @@ struct DecodedAudio {
     int frequency = 0;
 };
 
-// Decodes a whole sound file held in memory. 8-bit WAV stays 8-bit unsigned, 16-bit stays
-// 16-bit, float stays 32-bit float; everything else becomes 16-bit. Only mono and stereo
-// are played. Data that is no file of `kind`, cannot be decoded, has more than two
-// channels or would decode to more than 2 GiB gives nothing and one line on the error
+// Decodes a whole sound file held in memory into `into`, whose byte buffer is reused (a
+// caller decoding sound after sound keeps one record, whose memory is then touched once).
+// 8-bit WAV stays 8-bit unsigned, 16-bit stays 16-bit, floating point stays (or becomes)
+// 32-bit float; everything else becomes 16-bit, at the level it was recorded. Only mono and
+// stereo are played. Data that is no file of `kind`, cannot be decoded, has more than two
+// channels or would decode to more than 2 GiB answers false, with one line on the error
 // channel saying why.
-std::optional<DecodedAudio> DecodeAudio(std::string_view data, AudioFileKind kind);
+bool DecodeAudio(std::string_view data, AudioFileKind kind, DecodedAudio& into);
 
 }  // namespace tdl::platform::audio

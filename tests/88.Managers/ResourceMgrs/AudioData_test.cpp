@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
@@ -17,6 +21,11 @@ protected:
     std::shared_ptr<AudioData> Get(const wchar_t* path, StreamLifetime lifetime = StreamLifetime::temporary) {
         Engine();
         return CAudioMgr::GetInstance().GetResource(NFilepath(path), lifetime);
+    }
+    // The sound of Data/SFX/<file>.
+    std::shared_ptr<AudioData> GetSfx(const std::string& file) {
+        const std::string path = "SFX/" + file;
+        return Get(std::wstring(path.begin(), path.end()).c_str());
     }
 };
 
@@ -41,13 +50,58 @@ TEST_F(AudioDataTest, DecodersKeepTheSampleWidthTheEnginePlays) {
     for (const Case& c : cases) project.Write(std::string("Data/SFX/") + c.file, c.bytes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = std::string("SFX/") + c.file;
-        const auto data = Get(std::wstring(path.begin(), path.end()).c_str());
+        const auto data = GetSfx(c.file);
         ASSERT_TRUE(data);
         EXPECT_EQ(data->buffer().Bits(), c.bits);
         EXPECT_EQ(data->buffer().Channels(), c.channels);
         EXPECT_EQ(data->getFrequency(), kRate);
         EXPECT_GT(data->getMemorySize(), 0u);
+    }
+}
+
+// The loudest sample of decoded bytes of `bits` bits, from 0 to 1.
+float Peak(const std::vector<std::uint8_t>& bytes, int bits) {
+    float peak = 0.f;
+    for (std::size_t at = 0; at + static_cast<std::size_t>(bits / 8) <= bytes.size();
+         at += static_cast<std::size_t>(bits / 8)) {
+        float value = 0.f;
+        if (bits == 16) {
+            std::int16_t s = 0;
+            std::memcpy(&s, bytes.data() + at, sizeof s);
+            value = static_cast<float>(s) / 32768.f;
+        } else {
+            std::memcpy(&value, bytes.data() + at, sizeof value);
+        }
+        peak = std::max(peak, std::fabs(value));
+    }
+    return peak;
+}
+
+// Every kind plays at the level it was recorded at, whole: compressed sounds are not raised
+// to full scale, double precision WAV is not read as silence, and the extensible WAV layout
+// loads like any WAV.
+TEST_F(AudioDataTest, SoundsKeepTheLevelTheyWereRecordedAt) {
+    constexpr int kFrames = 44100;
+    constexpr float kLevel = .2f;
+    const auto tone = Sine(2, kRate, kFrames, 440.f, kLevel);
+    struct Case {
+        const char* file;
+        SoundFileKind kind;
+        int bits;
+    };
+    const Case cases[] = {
+        {"a.ogg", SoundFileKind::ogg, 16},       {"b.mp3", SoundFileKind::mp3, 16},
+        {"c.flac", SoundFileKind::flac, 16},     {"d.wav", SoundFileKind::wavFloat, 32},
+        {"e.wav", SoundFileKind::wavDouble, 32}, {"f.wav", SoundFileKind::wav16Extensible, 16},
+    };
+    for (const Case& c : cases) project.Write(std::string("Data/SFX/") + c.file, EncodeSound(c.kind, 2, kRate, tone));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto data = GetSfx(c.file);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->buffer().Bits(), c.bits);
+        EXPECT_NEAR(static_cast<double>(data->buffer().FrameCount()), kFrames, kFrames * .05);
+        EXPECT_NEAR(Peak(data->getBufferData(), c.bits), kLevel, .02f);
     }
 }
 

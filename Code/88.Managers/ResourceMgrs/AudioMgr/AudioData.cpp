@@ -15,6 +15,14 @@ namespace {
 using platform::audio::AudioFileKind;
 
 constexpr float kMsPerSecond = 1000.f;
+// A decoding thread keeps its buffer up to this size for the next sound: fresh memory costs
+// more to touch for the first time than decoding into it does.
+constexpr std::size_t kKeptDecodeBytes = std::size_t{8} << 20;
+
+platform::audio::DecodedAudio& DecodeBuffer() {
+    thread_local platform::audio::DecodedAudio buffer;
+    return buffer;
+}
 
 // The decoder of the path's extension (the text after the last "."; the whole path when it
 // has none); nothing, logged, for any other.
@@ -48,14 +56,11 @@ std::int64_t AudioData::MsToFrames(int frequency, int ms) {
         std::trunc(static_cast<float>(ms) * (static_cast<float>(frequency) / kMsPerSecond)));
 }
 
-bool AudioData::Decode(const NStream& stream, std::vector<std::uint8_t>& out) {
+bool AudioData::Decode(const NStream& stream, platform::audio::DecodedAudio& into) {
     const std::optional<AudioFileKind> kind = KindOf(stream.getFilepath());
-    if (!kind) return false;
-    auto decoded = platform::audio::DecodeAudio(stream.content(), *kind);
-    if (!decoded) return false;
-    out = std::move(decoded->bytes);
-    _format = decoded->format;
-    _frequency = decoded->frequency;
+    if (!kind || !platform::audio::DecodeAudio(stream.content(), *kind, into)) return false;
+    _format = into.format;
+    _frequency = into.frequency;
     return true;
 }
 
@@ -66,30 +71,27 @@ bool AudioData::loadFromStream(const std::shared_ptr<NStream>& stream) {
         LogOrPrint(L"audio manager not ready. cannot load audio", LOG_ERROR);
         return false;
     }
-    if (!Decode(*stream, _data)) return false;
-    _stream = stream;
-    getBuffer();
+    platform::audio::DecodedAudio& decoded = DecodeBuffer();
+    const bool ok = Decode(*stream, decoded);
+    if (ok) {
+        _stream = stream;
+        _memorySize = decoded.bytes.size();
+        _buffer.Upload(_format, decoded.bytes.data(), decoded.bytes.size(), _frequency);
+        _init = true;
+    }
+    if (decoded.bytes.capacity() > kKeptDecodeBytes) std::vector<std::uint8_t>().swap(decoded.bytes);
+    if (!ok) return false;
     if (const auto& add = AudioHooks::Installed().addLoadedBytes) {
         add(static_cast<std::uint64_t>(_buffer.SizeBytes()));
     }
     return true;
 }
 
-unsigned AudioData::getBuffer() {
-    if (!_init) {
-        _memorySize = _data.size();
-        _buffer.Upload(_format, _data.data(), _data.size(), _frequency);
-        std::vector<std::uint8_t>().swap(_data);
-        _init = true;
-    }
-    return _buffer.Id();
-}
-
 const std::vector<std::uint8_t>& AudioData::getBufferData() {
     TDL_CHECK(_init);
     if (_data.empty() && _stream) {
-        std::vector<std::uint8_t> decoded;
-        if (TDL_CHECK_AS(Decode(*_stream, decoded), "decoded")) _data = std::move(decoded);
+        platform::audio::DecodedAudio decoded;
+        if (TDL_CHECK_AS(Decode(*_stream, decoded), "decoded")) _data = std::move(decoded.bytes);
     }
     return _data;
 }

@@ -9,6 +9,7 @@
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
 #include "Platform/Audio/AlBuffer.h"
+#include "Platform/Audio/AudioDecoder.h"
 #include "Platform/Audio/SampleFormat.h"
 
 namespace tdl {
@@ -42,8 +43,8 @@ public:
 
     // Decodes the stream by its extension and uploads it; false with the cause logged.
     bool loadFromStream(const std::shared_ptr<NStream>& stream);
-    // The buffer name, uploading the decoded bytes first when that has not happened.
-    unsigned getBuffer();
+    // The buffer name (of an empty buffer before a load).
+    unsigned getBuffer() const { return _buffer.Id(); }
     // The decoded bytes, decoded again when they were dropped after the upload (empty when
     // that fails, after a failed check).
     const std::vector<std::uint8_t>& getBufferData();
@@ -60,7 +61,7 @@ public:
     static std::int64_t MsToFrames(int frequency, int ms);
 
 private:
-    bool Decode(const NStream& stream, std::vector<std::uint8_t>& out);
+    bool Decode(const NStream& stream, platform::audio::DecodedAudio& into);
 
     std::vector<std::uint8_t> _data;
     platform::audio::AlBuffer _buffer;
