@@ -263,6 +263,16 @@ TEST_F(SoundCommandTest, ASoundCheckerFiresOnce) {
     EXPECT_THAT(notes, ElementsAre(L"fired"));
 }
 
+// The checker's command is kept as written: its {{...}} groups (blanks inside too) take the
+// values of the frame it fires in.
+TEST_F(SoundCommandTest, ASoundCheckerReadsItsCommandWhenItFires) {
+    Run("var n = 1\nvar who = \"c\"\nbgm m theme.wav repeat\n"
+        "soundChecker {{ who }} m 100 note {{n + 10}}\nprev\nvar n = 2\nwait 400\n");
+    EXPECT_THAT(results, ElementsAre(0));
+    EXPECT_THAT(notes, ElementsAre(L"12"));
+    EXPECT_FALSE(Exists(L"c"));
+}
+
 TEST_F(SoundCommandTest, ASoundCheckerDiesWithItsTarget) {
     Run("soundEffect s click.wav repeat\nsoundChecker c s 99999 note fired\n");
     ASSERT_TRUE(Exists(L"c"));

@@ -7,7 +7,7 @@
 namespace tdl {
 
 ParseInfo::ParseInfo(const tstring& text)
-    : line(NHelper::trim(text)), line_non_parsed(line), tokens(NHelper::tokenizeLine(text, {})) {
+    : line(NHelper::trim(text)), line_non_parsed(line), line_as_written(line), tokens(NHelper::tokenizeLine(text, {})) {
     if (CParserMgr::Exists()) SetSourceParser(CParserMgr::GetInstance().CurParser());
 }
 

@@ -24,6 +24,9 @@ struct ParseInfo {
     tstring line;
     // The line before its parenthesised expressions were evaluated.
     tstring line_non_parsed;
+    // The command as the script wrote it, its {{...}} groups not yet expanded: a command
+    // that keeps a command line to run later reads that line from here.
+    tstring line_as_written;
     // Token 0 is the command word as written (suffix included); the arguments follow.
     std::vector<tstring> tokens;
     ParseType parse_type = ParseType::own_script;

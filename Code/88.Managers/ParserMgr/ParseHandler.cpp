@@ -184,6 +184,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         info.tokens = ApplyCommandMacros(std::move(tokens), syntax);
         info.line = NHelper::joinTokens(info.tokens);
         info.line_non_parsed = NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax));
+        info.line_as_written = command;
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
         info.source_parser = source;
