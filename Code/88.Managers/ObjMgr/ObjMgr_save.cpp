@@ -29,11 +29,20 @@ struct ObjLoader {
     // For kinds that save only some of their objects (sounds save only looping ones): false
     // for an element that holds none, which is passed over without a report.
     bool (*holdsObject)(const pugi::xml_node&) = nullptr;
+    // For sounds: one that cannot be restored (its file gone, its target not saved) is left
+    // out after its loader's report, and the rest of the slot loads without it.
+    bool mayBeLeftOut = false;
 };
 
 template <class T>
-ObjLoader LoaderOf(bool (*holdsObject)(const pugi::xml_node&) = nullptr) {
-    return {[](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return T::CreateFromData(node); }, holdsObject};
+ObjLoader LoaderOf(bool (*holdsObject)(const pugi::xml_node&) = nullptr, bool mayBeLeftOut = false) {
+    return {[](const pugi::xml_node& node) -> std::shared_ptr<NObj> { return T::CreateFromData(node); }, holdsObject,
+            mayBeLeftOut};
+}
+
+template <class T>
+ObjLoader SoundLoaderOf(bool (*holdsObject)(const pugi::xml_node&) = nullptr) {
+    return LoaderOf<T>(holdsObject, true);
 }
 
 // Object kind to class loader, for every kind whose class exists.
@@ -41,18 +50,18 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
         {NType::empty, LoaderOf<NEmpty>()},
         {NType::var_checker, LoaderOf<NVarChecker>()},
-        {NType::sound_effect, LoaderOf<NSound>(NSound::ShouldLoadFromData)},
-        {NType::sound_voice, LoaderOf<NVoice>(NSound::ShouldLoadFromData)},
-        {NType::sound_bgvoice, LoaderOf<NBGVoice>(NSound::ShouldLoadFromData)},
-        {NType::sound_sync, LoaderOf<NSyncSound>(NSyncSound::ShouldLoadFromData)},
-        {NType::sound_checker, LoaderOf<NSoundChecker>()},
-        {NType::sysBackgroundMusic, LoaderOf<NMusic>()},
+        {NType::sound_effect, SoundLoaderOf<NSound>(NSound::ShouldLoadFromData)},
+        {NType::sound_voice, SoundLoaderOf<NVoice>(NSound::ShouldLoadFromData)},
+        {NType::sound_bgvoice, SoundLoaderOf<NBGVoice>(NSound::ShouldLoadFromData)},
+        {NType::sound_sync, SoundLoaderOf<NSyncSound>(NSyncSound::ShouldLoadFromData)},
+        {NType::sound_checker, SoundLoaderOf<NSoundChecker>()},
+        {NType::sysBackgroundMusic, SoundLoaderOf<NMusic>()},
     };
     return loaders;
 }
 
 // Makes one saved object and its subtree under `parent`; a subtree that cannot be made
-// is skipped and the answer is false.
+// is skipped and the answer is false (true for a sound that may be left out).
 bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
     const auto type = static_cast<NType>(element.attribute("nType").as_int());
     const auto loader = ObjLoaders().find(type);
@@ -62,7 +71,7 @@ bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
     }
     if (loader->second.holdsObject && !loader->second.holdsObject(element)) return true;
     const std::shared_ptr<NObj> obj = loader->second.load(element);
-    if (!obj) return false;
+    if (!obj) return loader->second.mayBeLeftOut;
     if (!TDL_CHECK(parent.GetObjComponent<CNode>().AddChild(obj))) {
         return false;
     }

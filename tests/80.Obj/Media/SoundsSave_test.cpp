@@ -12,6 +12,8 @@
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
+#include "89.Misc/HelperUtf8.h"
+#include "89.Misc/Helper_xml.h"
 #include "support/AudioTest.h"
 
 namespace tdl::test {
@@ -29,12 +31,18 @@ protected:
         project.Write("Data/Voices/line.wav", Constant(kRate * 3, .5f, .5f));
     }
 
-    // Saves the scene and loads it back in its place.
-    bool SaveAndLoad() {
+    // Saves the scene; the slot element.
+    pugi::xml_node Save() {
         pugi::xml_node slot = saved.append_child("slot");
-        if (!CObjMgr::GetInstance().SaveToData(slot)) return false;
-        return CObjMgr::GetInstance().CreateFromData(slot);
+        EXPECT_TRUE(CObjMgr::GetInstance().SaveToData(slot));
+        return slot;
     }
+    // The elements of the saved objects below the root.
+    static pugi::xml_object_range<pugi::xml_node_iterator> SavedObjects(const pugi::xml_node& slot) {
+        return slot.child("Entities").child("obj").child("children").children();
+    }
+    // Saves the scene and loads it back in its place.
+    bool SaveAndLoad() { return CObjMgr::GetInstance().CreateFromData(Save()); }
     static float Position(const wchar_t* name) {
         return getObjWithName(name)->GetAbstractState().GetComponent<CSoundPlayer>().GetPlayer()->getPositionMs();
     }
@@ -101,20 +109,53 @@ TEST_F(SoundSaveTest, SavedElementsWithoutWhatTheyNeedAreNotRestored) {
         "bgm main theme.wav repeat\nsyncSound sync SFX/loop.wav main\n"
         "soundChecker check main 99999 note x\n");
     ASSERT_TRUE(StepUntilExists(L"check"));
-    pugi::xml_document doc;
-    pugi::xml_node slot = doc.append_child("slot");
-    ASSERT_TRUE(CObjMgr::GetInstance().SaveToData(slot));
-    for (pugi::xml_node obj : slot.child("Entities").child("obj").child("children").children()) {
-        obj.child("properties").remove_attribute("_target_name");
-    }
+    const pugi::xml_node slot = Save();
+    for (pugi::xml_node obj : SavedObjects(slot)) obj.child("properties").remove_attribute("_target_name");
     run.Log();
-    EXPECT_FALSE(CObjMgr::GetInstance().CreateFromData(slot));
+    EXPECT_TRUE(CObjMgr::GetInstance().CreateFromData(slot));
     EXPECT_TRUE(Exists(L"main"));
     EXPECT_FALSE(Exists(L"sync"));
     EXPECT_FALSE(Exists(L"check"));
     const auto log = run.Log();
     EXPECT_THAT(log, Contains(L"sound_sync: 'sync' was saved without its target. not restored"));
     EXPECT_THAT(log, Contains(L"sound_checker: 'check' was saved without its target. not restored"));
+}
+
+// A saved sound whose file has gone since is left out with the pool's report; the slot's
+// other objects load and the load succeeds.
+TEST_F(SoundSaveTest, ASoundWhoseFileHasGoneIsLeftOutAndTheRestLoads) {
+    struct Case {
+        const wchar_t* gone;
+        const char* fileAttribute;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {L"hum", "m_filepath_from_root", "/sfx/gone.wav"},
+        {L"rain", "m_filepath_from_root", "/voices/gone.wav"},
+        {L"main", "playFilename", "/bgm/gone.wav"},
+        {L"sync", "filepath", "/sfx/gone.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        Restart();
+        ScriptRunner& run = StartMain(
+            "soundEffect hum loop.wav repeat\nbgvoice rain rain.wav\nbgm main theme.wav repeat\n"
+            "syncSound sync SFX/loop.wav main\n");
+        ASSERT_TRUE(StepUntilExists(L"sync"));
+        const pugi::xml_node slot = Save();
+        for (pugi::xml_node obj : SavedObjects(slot)) {
+            if (NHelperXML::readTextAttribute(obj, "name") == c.gone) {
+                obj.child("properties").attribute(c.fileAttribute).set_value(c.missing);
+            }
+        }
+        run.Log();
+        EXPECT_TRUE(CObjMgr::GetInstance().CreateFromData(slot));
+        EXPECT_THAT(run.Log(), Contains(L"\n[GetResource] loadFromStream FAILED. filepath: '" +
+                                        NHelper::utf8ToWide(c.missing) + L"' \n"));
+        for (const std::wstring name : {L"hum", L"rain", L"main", L"sync"}) {
+            EXPECT_EQ(Exists(name.c_str()), name != c.gone) << name;
+        }
+    }
 }
 
 }  // namespace
