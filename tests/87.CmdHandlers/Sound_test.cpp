@@ -282,6 +282,28 @@ TEST_F(SoundCommandTest, ASoundCheckerDiesWithItsTarget) {
     EXPECT_TRUE(notes.empty());
 }
 
+// Automatic reading (the core's own text-reading step) holds the stopped parser while a
+// voice object lives and releases it in the first frame after the voice has gone.
+TEST_F(SoundCommandTest, AutomaticReadingWaitsWhileAVoiceLives) {
+    constexpr std::int64_t kVoiceNs = 1'000'000'000;  // a.wav lasts one second
+    Engine();
+    SetSwitchVar(L"vn_sysTextAutoOn", true);
+    runner->SetVar(L"vn_sysAutoWait", VNVar(0.f, VNVarRange::SYSTEM));
+    Run("voice v a.wav\nwait\nnote after\n");
+    ASSERT_FALSE(getObjsWithNType(NType::sound_voice).empty());
+    const std::int64_t started = runner->Clock().NowNs();
+    bool releasedEarly = false;
+    ASSERT_TRUE(StepUntil([&] {
+        const bool gone = getObjsWithNType(NType::sound_voice).empty();
+        releasedEarly = releasedEarly || (!gone && !notes.empty());
+        return gone;
+    }));
+    EXPECT_FALSE(releasedEarly) << "released while the voice lived";
+    EXPECT_GE(runner->Clock().NowNs() - started, kVoiceNs * 95 / 100) << "the voice ended early";
+    runner->StepFrames(1);
+    EXPECT_THAT(notes, ElementsAre(L"after"));
+}
+
 TEST_F(SoundCommandTest, SyncSoundsTakeTheirFileFromTheTopFolder) {
     Run("bgm m theme.wav repeat\nsyncSound0 s SFX/hum.wav m\nprev\n");
     EXPECT_THAT(results, ElementsAre(0));
