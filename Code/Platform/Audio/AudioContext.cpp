@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,19 @@ bool MakeCurrent(DeviceAndContext& opened, const char* what) {
     return true;
 }
 
+// ALSA, behind OpenAL's output, prints each failed step of its device search on stderr;
+// without a sound card the manager says once, in its own words, that audio is off. ALSA
+// comes into the process with OpenAL, so its error handler is looked up, not linked.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* format, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (void* set = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")) {
+        reinterpret_cast<SetHandler>(set)(IgnoreAlsaError);
+    }
+}
+
 void ForgetCurrent(ALCcontext* context) {
     std::lock_guard lock(g_mutex);
     if (g_current == context) g_current = nullptr;
@@ -64,6 +78,7 @@ bool ProcessContextExists() {
 }
 
 bool OpenDefaultProcessContext() {
+    SilenceAlsaErrors();
     DeviceAndContext opened;
     opened.device = alcOpenDevice(nullptr);
     if (!opened.device) {
