@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
 #include "80.Obj/Camera/DampedApproach.h"
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
+#include "support/GlContext.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
@@ -267,6 +269,34 @@ TEST_F(NCameraTest, ATurningTargetKeepsTheThreeDimensionalFollowLockedOn) {
     box->GetState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetXY({900.f, 200.f});
     Camera().UpdateFollow3D(16.f);
     EXPECT_LT(CameraCenter().x, 500.f) << "a still target far away is approached smoothly";
+}
+
+// Through the engine's own frames: in play mode each render step moves the camera a part of
+// the way, and once there its matrices show the target, offset, in the window's middle.
+TEST_F(NCameraTest, TheRenderStepFollowsSmoothlyInPlayMode) {
+    auto* gl = GlContext::Shared();
+    if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
+    gl->UseWindowTarget(8, 6);
+    Begin(true);
+    CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
+    Target(L"box", {1000.f, 900.f, 0.f});
+    ASSERT_TRUE(Camera().SetFollow(FollowXY(L"box", 200.f)));
+    const Vec3 goal{1010.f, 880.f, 3000.f};
+
+    runner->StepFrames(1);
+    CoreMgr::GetInstance().Render(true);
+    EXPECT_NE(CameraCenter(), goal) << "smoothed: not there in one frame";
+    int frames = 1;
+    while (CameraCenter() != goal && frames < 300) {
+        runner->StepFrames(1);
+        CoreMgr::GetInstance().Render(true);
+        ++frames;
+    }
+    EXPECT_EQ(CameraCenter(), goal);
+    CoreMgr::GetInstance().Render(true);
+    const Vec3 ndc = CCameraMgr::GetInstance().GetViewProjectionMatrix(0).TransformPoint({1010.f, 880.f, 0.f});
+    EXPECT_NEAR(ndc.x, 0.f, 1e-4f);
+    EXPECT_NEAR(ndc.y, 0.f, 1e-4f);
 }
 
 TEST(DampedApproachTest, NoSmoothingJumpsAndLongFramesNeverPassTheGoal) {
