@@ -4,9 +4,9 @@
 
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/Colour/CColour.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 
 namespace tdl {
 
@@ -42,14 +42,12 @@ glm::vec4 WorldColourOf(NState_Abstract& state) {
 }
 
 glm::mat4 ObjectWvp(NState_Abstract& state) {
-    glm::mat4 viewProjection(1.f);
-    const auto& hook = ComponentHooks::Installed().viewProjection;
-    if (hook && state.HasComponent<CRenderable>()) {
-        viewProjection = ToGlm(hook(static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship)));
-    }
-    glm::mat4 world(1.f);
-    if (state.HasComponent<CTransform>()) world = ToGlm(state.GetComponent<CTransform>().GetTransformWorld());
-    return viewProjection * world;
+    if (!state.HasComponent<CTransform>()) return glm::mat4(1.f);
+    CTransform& transform = state.GetComponent<CTransform>();
+    if (!state.HasComponent<CRenderable>() || !CCameraMgr::Exists()) return ToGlm(transform.GetTransformWorld());
+    // The camera manager also turns lock_y and lock_xy objects against the camera.
+    const int relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
+    return ToGlm(CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, relationship));
 }
 
 }  // namespace tdl

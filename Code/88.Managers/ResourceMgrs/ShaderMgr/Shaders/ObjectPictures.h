@@ -43,8 +43,8 @@ struct ObjectPictures {
 // The state's world colour with channels 0..1; opaque white without a colour.
 glm::vec4 WorldColourOf(NState_Abstract& state);
 
-// The world-view-projection matrix of an object's state: the camera's view-projection for
-// the state's camera relationship (identity without a camera) times its world matrix.
+// The world-view-projection matrix of an object's state: the camera manager's for the
+// state's transform and camera relationship; its world matrix alone without a camera.
 glm::mat4 ObjectWvp(NState_Abstract& state);
 
 }  // namespace tdl
