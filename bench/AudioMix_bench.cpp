@@ -3,7 +3,9 @@
 // (not cached, so every run decodes), played at once through one player each and mixed for
 // 10 s on the loopback device, then the same files are decoded by libsndfile alone in the
 // same run. Prints both times (the engine's split into decoding and mixing) and their ratio
-// (the target is at most 2).
+// (the target is at most 2). A second baseline decodes the files into buffers it keeps, as
+// anything that holds decoded sounds must: writing that much fresh memory is most of the
+// engine's cost where page faults are dear, and the first baseline pays none of it.
 //
 //   AudioMix_bench
 //
@@ -90,15 +92,20 @@ sf_count_t Read(void* out, sf_count_t count, void* u) {
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 sf_count_t Tell(void* u) { return static_cast<Memory*>(u)->position; }
 
-std::size_t DecodeAlone(const std::string& bytes) {
+// Decodes into `kept` when given (sized from the announced length, as the engine does),
+// else through one small block that is overwritten.
+std::size_t DecodeAlone(const std::string& bytes, std::vector<short>* kept) {
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     Memory memory{&bytes};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file) return 0;
-    std::vector<short> samples(static_cast<std::size_t>(16384 * info.channels));
+    const sf_count_t block = kept ? info.frames : 16384;
+    std::vector<short> scratch;
+    std::vector<short>& samples = kept ? *kept : scratch;
+    samples.resize(static_cast<std::size_t>(block * info.channels));
     std::size_t total = 0;
-    for (sf_count_t got; (got = sf_readf_short(file, samples.data(), 16384)) > 0;)
+    for (sf_count_t got; (got = sf_readf_short(file, samples.data(), block)) > 0;)
         total += static_cast<std::size_t>(got);
     sf_close(file);
     return total;
@@ -139,12 +146,19 @@ int main() {
 
     const auto alone_start = Clock::now();
     std::size_t decoded = 0;
-    for (const Fixture& f : fixtures) decoded += DecodeAlone(f.bytes);
+    for (const Fixture& f : fixtures) decoded += DecodeAlone(f.bytes, nullptr);
     const double alone_ms = MsSince(alone_start);
+
+    const auto kept_start = Clock::now();
+    std::vector<std::vector<short>> kept(fixtures.size());
+    for (std::size_t i = 0; i < fixtures.size(); ++i) DecodeAlone(fixtures[i].bytes, &kept[i]);
+    const double kept_ms = MsSince(kept_start);
 
     std::printf(
         "%d sounds of %d s: engine %.1f ms (decode and upload %.1f ms, mixing %.1f ms); libsndfile "
-        "decoding alone %.1f ms (%zu frames); ratio %.2f (target at most 2)\n",
-        kSounds, kSeconds, engine_ms, decode_ms, engine_ms - decode_ms, alone_ms, decoded, engine_ms / alone_ms);
+        "decoding alone %.1f ms (%zu frames); ratio %.2f (target at most 2)\n"
+        "libsndfile decoding into kept buffers %.1f ms; ratio %.2f\n",
+        kSounds, kSeconds, engine_ms, decode_ms, engine_ms - decode_ms, alone_ms, decoded, engine_ms / alone_ms,
+        kept_ms, engine_ms / kept_ms);
     return 0;
 }
