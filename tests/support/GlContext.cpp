@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Gl/ReadImage.h"
+#include "Platform/Gl/WindowTarget.h"
 
 namespace tdl::test {
 
@@ -64,6 +65,7 @@ const platform::gl::RenderTarget& GlContext::UseWindowTarget(int width, int heig
         ADD_FAILURE() << "the test asked for a window target GL cannot have: " << error;
     }
     _target.Bind();
+    platform::gl::WindowTarget::Set(_target);
     return _target;
 }
 

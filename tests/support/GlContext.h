@@ -21,7 +21,8 @@ public:
 
     // Makes the context current on the calling thread (tests that draw from another thread).
     bool MakeCurrent();
-    // Replaces the window target by an off-screen one of the size and binds it.
+    // Replaces the window target by an off-screen one of the size, binds it and names it
+    // the window the engine draws into.
     const platform::gl::RenderTarget& UseWindowTarget(int width, int height);
     const platform::gl::RenderTarget& WindowTarget() const { return _target; }
     // The window target's pixels as an RGBA8 image, bottom row first.

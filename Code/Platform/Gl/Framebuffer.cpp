@@ -30,10 +30,18 @@ void Framebuffer::AttachDepth(const Renderbuffer& buffer) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer.Id());
 }
 
-bool Framebuffer::IsComplete() const {
+static_assert(Framebuffer::kComplete == GL_FRAMEBUFFER_COMPLETE);
+
+bool Framebuffer::IsComplete() const { return ReadStatus() == kComplete && DrawStatus() == kComplete; }
+
+unsigned Framebuffer::ReadStatus() const {
     glBindFramebuffer(GL_FRAMEBUFFER, Id());
-    return glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-           glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return glCheckFramebufferStatus(GL_READ_FRAMEBUFFER);
+}
+
+unsigned Framebuffer::DrawStatus() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, Id());
+    return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
 }
 
 void Framebuffer::Bind() const {

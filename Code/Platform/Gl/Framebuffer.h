@@ -22,6 +22,11 @@ public:
     void AttachDepth(const Renderbuffer& buffer);
     // Complete both as read and as draw target.
     bool IsComplete() const;
+    // GL's completeness status of the framebuffer as read target and as draw target;
+    // kComplete when complete.
+    unsigned ReadStatus() const;
+    unsigned DrawStatus() const;
+    static constexpr unsigned kComplete = 0x8CD5;
 
     // Binds for drawing and reading and sets the viewport.
     void Bind() const;

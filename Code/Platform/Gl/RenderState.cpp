@@ -4,13 +4,23 @@
 
 namespace tdl::platform::gl {
 
+namespace {
+
+// GL thread only, as every call here.
+std::uint64_t g_blendApplications = 0;
+
+}  // namespace
+
 void ApplyBlend(std::int32_t rgbSrc, std::int32_t rgbDst, std::int32_t rgbEquation, std::int32_t alphaSrc,
                 std::int32_t alphaDst, std::int32_t alphaEquation) {
+    ++g_blendApplications;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(static_cast<GLenum>(rgbSrc), static_cast<GLenum>(rgbDst), static_cast<GLenum>(alphaSrc),
                         static_cast<GLenum>(alphaDst));
     glBlendEquationSeparate(static_cast<GLenum>(rgbEquation), static_cast<GLenum>(alphaEquation));
 }
+
+std::uint64_t BlendApplicationCount() { return g_blendApplications; }
 
 void SetDepthTest(bool enabled) {
     if (enabled) {
@@ -21,6 +31,8 @@ void SetDepthTest(bool enabled) {
 }
 
 void SetDepthWrites(bool enabled) { glDepthMask(enabled ? GL_TRUE : GL_FALSE); }
+
+void SetDepthFunctionLessOrEqual() { glDepthFunc(GL_LEQUAL); }
 
 void ClearBound(float r, float g, float b, float a) {
     glClearColor(r, g, b, a);

@@ -4,6 +4,7 @@
 
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/ReadImage.h"
+#include "Platform/Gl/WindowTarget.h"
 
 namespace tdl {
 
@@ -25,6 +26,7 @@ bool HeadlessHost::SetWindowSize(CoreMath::Vector2<int> size) {
     }
     _target = std::move(*target);
     _target.Bind();
+    platform::gl::WindowTarget::Set(_target);
     return HostApp::SetWindowSize(size);
 }
 

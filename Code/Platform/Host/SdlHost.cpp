@@ -5,6 +5,7 @@
 
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/ReadImage.h"
+#include "Platform/Gl/WindowTarget.h"
 
 namespace tdl {
 
@@ -47,6 +48,7 @@ void SdlHost::SetWindowTitle(std::string title) {
 bool SdlHost::SetWindowSize(CoreMath::Vector2<int> size) {
     if (_window) {
         SDL_SetWindowSize(_window->Window(), size.x, size.y);
+        platform::gl::WindowTarget::Set(_window->Target());
         return HostApp::SetWindowSize(size);
     }
     std::string error;
@@ -56,6 +58,7 @@ bool SdlHost::SetWindowSize(CoreMath::Vector2<int> size) {
         LogOrPrint(fmt::format("the host refused the window size: {}", error), LOG_ERROR);
         return false;
     }
+    platform::gl::WindowTarget::Set(_window->Target());
     return HostApp::SetWindowSize(size);
 }
 
