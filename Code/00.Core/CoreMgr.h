@@ -48,6 +48,8 @@ public:
 
 private:
     bool RunEventFunctionQueue(bool immediate, bool withBudget);
+    // The render manager's frame, its targets made for the game size first.
+    void RenderFrame();
     // The hooks through which the story-state records reach the objects.
     static void InstallStateHooks();
 

@@ -11,6 +11,8 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -172,21 +174,33 @@ void CoreMgr::Render(bool force) {
         time.SetRenderFPS(core.gameplaymode ? kEditorPlayRenderFps : kEditorIdleRenderFps);
     }
     if (core.engineState != EngineState::breakpoint) {
-        // CRenderMgr::UpdatePostShaders: the post-process shaders advance here once built.
         if (!force && !time.IsRenderDue()) return;
+        if (CRenderMgr::Exists()) CRenderMgr::GetInstance().UpdatePostShaders();
         CObjMgr::GetInstance().Update_Last();
     } else if (!force && !time.IsRenderDue()) {
         return;
     }
     if (CCameraMgr::Exists()) CCameraMgr::GetInstance().UpdateMatrices();
     time.AddRenderFrame();
-    // CRenderMgr::Render draws the scene here once rendering is built; until then the
-    // window shows its clear colour.
-    const CoreMath::Colour clear = CoreHelper::SysVars().windowClearColour.getCurVal(true);
-    platform::gl::ClearFramebuffer(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+    RenderFrame();
+    CheckRendererStatusForced(__FILE__, __LINE__);
     if (core.engineState == EngineState::save_screenshot) return;
-    // CheckRendererStatusForced runs before and after the presentation once built.
     App()->PresentFrame();
+}
+
+void CoreMgr::RenderFrame() {
+    const CoreVars& core = CoreHelper::CoreVars();
+    if (!CRenderMgr::Exists()) {
+        // Without the render manager (run mode 3) the window shows its clear colour.
+        const CoreMath::Colour clear = CoreHelper::SysVars().windowClearColour.getCurVal(true);
+        platform::gl::ClearFramebuffer(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+        return;
+    }
+    CRenderMgr& render = CRenderMgr::GetInstance();
+    // The targets follow the game size: made at the first frame, made again when it changes.
+    const CoreMath::Vector2<int> game = core.viewportSize;
+    if (game.x > 0 && game.y > 0 && !(render.GetTargetSize() == game)) std::ignore = render.Init(game.x, game.y);
+    std::ignore = render.Render();
 }
 
 }  // namespace tdl

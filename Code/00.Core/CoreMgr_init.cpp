@@ -25,6 +25,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
@@ -77,7 +78,7 @@ bool CoreMgr::InitManagers() {
     log.Log(fmt::format(L"tdl write directory: '{}'", loader.GetWriteDirectory()), LOG_INFO, false);
 
     CTimeMgr::Create();
-    // CRenderMgr: created here once rendering is part of the engine.
+    CRenderMgr::Create();
     // CBufferMgr: created here once the render buffers are part of the engine.
     CTextureMgr::Create();
     // CFontMgr: created here once text rendering is part of the engine.
@@ -182,7 +183,7 @@ void CoreMgr::CloseEngine() {
     CObjMgr::Destroy();
     CCommandMgr::Destroy();
     CParserMgr::Destroy();
-    // CRenderMgr: destroyed here.
+    CRenderMgr::Destroy();
     CCameraMgr::Destroy();
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().StopWorker();
     CTextureMgr::Destroy();

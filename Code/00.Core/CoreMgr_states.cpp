@@ -6,6 +6,7 @@
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Node/CNode.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
@@ -67,7 +68,7 @@ void RevertVNState() {
     // once the backlog and input collection are built.
     core.ClearEventFunctionsExcept({});
     if (CVNLayerMgr::Exists()) CVNLayerMgr::GetInstance().runFlag = true;
-    // CRenderMgr::ClearPostShaders: the post-process shaders are dropped here once built.
+    if (CRenderMgr::Exists()) CRenderMgr::GetInstance().ClearPostShaders();
 }
 
 }  // namespace CoreHelper

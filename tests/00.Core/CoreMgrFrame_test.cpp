@@ -192,11 +192,12 @@ TEST_F(EngineFrame, AtABreakpointQueuedWorkIsDroppedAndNoLineIsRead) {
     EXPECT_EQ(CoreHelper::MainParserLineNo(), 0);
 }
 
-TEST_F(EngineFrame, RenderClearsTheWindowWithItsClearColourAndPresents) {
+TEST_F(EngineFrame, RenderDrawsTheSceneAtTheGameSizeIntoTheWindowAndPresents) {
     auto* gl = test::GlContext::Shared();
     if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
     gl->UseWindowTarget(4, 3);
-    CoreHelper::SysVars().windowClearColour.setCurVal(CoreMath::Colour{255, 0, 51, 255});
+    CoreHelper::CoreVars().viewportSize = {4, 3};
+    CoreHelper::SysVars().clear.setCurVal(CoreMath::Colour{255, 0, 51, 255});
     Core().Render(true);
     EXPECT_EQ(engine->Host().presented, 1);
     const auto pixels = gl->ReadPixels();

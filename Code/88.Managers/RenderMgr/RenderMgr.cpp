@@ -1,15 +1,48 @@
 #include "88.Managers/RenderMgr/RenderMgr.h"
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/VNState/SysVars.h"
+#include "81.Components/ComponentHooks.h"
+#include "81.Components/Shader/CShaderCtrl.h"
+#include "81.Components/Shader/NShader.h"
+#include "88.Managers/RenderMgr/RenderBufferImpl.h"
+#include "88.Managers/RenderMgr/WireBufferImpl.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Gl/Framebuffer.h"
 #include "Platform/Gl/RenderState.h"
+#include "Platform/Gl/Renderbuffer.h"
+#include "Platform/Gl/Texture2D.h"
 
 namespace tdl {
 
 namespace {
+
 BlendMode g_appliedBlend = BlendAlpha;
 bool g_blendApplied = false;
+
+// Drops a post-shader list: a parser waiting for one of its shaders goes on.
+void DropPostShaders(std::shared_ptr<CShaderCtrl>& shaders) {
+    if (shaders) shaders->ClearShaders();
+    shaders.reset();
+}
+
 }  // namespace
+
+CRenderMgr::CRenderMgr() {
+    ComponentHooks& hooks = ComponentHooks::Installed();
+    hooks.drawColliderRect = [](const CoreMath::Matrix4& placement) {
+        if (Exists()) GetInstance().RenderColliderRect(placement);
+    };
+    hooks.drawColliderSphere = [](const CoreMath::Matrix4& placement) {
+        if (Exists()) GetInstance().RenderColliderSphere(placement);
+    };
+}
+
+CRenderMgr::~CRenderMgr() {
+    DropPostShaders(_post_shaders);
+    ComponentHooks& hooks = ComponentHooks::Installed();
+    hooks.drawColliderRect = nullptr;
+    hooks.drawColliderSphere = nullptr;
+}
 
 void CRenderMgr::SetBlendMode(const BlendMode& mode) {
     if (g_blendApplied && mode == g_appliedBlend) return;
@@ -19,12 +52,32 @@ void CRenderMgr::SetBlendMode(const BlendMode& mode) {
     g_blendApplied = true;
 }
 
+void CRenderMgr::ForgetAppliedBlendMode() { g_blendApplied = false; }
+
 void CRenderMgr::SetDepthTest(bool enable, bool forced) {
     if (!forced && CoreHelper::SysVars_Exists() && !CoreHelper::SysVars().use_depth_test.getCurVal(true)) {
         platform::gl::SetDepthTest(false);
         return;
     }
     platform::gl::SetDepthTest(enable);
+}
+
+bool CRenderMgr::AddPostShader(const std::shared_ptr<NShader>& shader, std::function<void()> on_finish) {
+    if (!shader) {
+        LogOrPrint(L"AddPostShader: shader is null", LOG_ERROR);
+        return false;
+    }
+    if (!_post_shaders) _post_shaders = std::make_shared<CShaderCtrl>();
+    return _post_shaders->SetShader(shader, std::move(on_finish));
+}
+
+void CRenderMgr::ClearPostShaders() { DropPostShaders(_post_shaders); }
+
+bool CRenderMgr::HasPostShaders() const { return _post_shaders && !_post_shaders->GetShadersToRender().empty(); }
+
+bool CRenderMgr::UpdatePostShaders() {
+    if (HasPostShaders()) _post_shaders->Update();
+    return HasPostShaders();
 }
 
 }  // namespace tdl

@@ -1,0 +1,165 @@
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreVars.h"
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/Root/NRoot.h"
+#include "81.Components/Collider/CCollider.h"
+#include "81.Components/Node/CNode.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/LogMgr/LogClock.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/RenderMgr/RenderCamera.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/SortPoints.h"
+#include "Platform/Gl/RenderState.h"
+
+// The scene pass: which objects are drawn this frame, in which order, and the automatic
+// shader's layer range.
+
+namespace tdl {
+
+namespace {
+
+constexpr float kSlowPassMs = 1000.f;
+
+// Differences in single precision, squares and sum in double precision.
+double SquaredDistanceXY(const CoreMath::Vector3<float>& a, const CoreMath::Vector3<float>& b) {
+    const double dx = static_cast<double>(a.x - b.x);
+    const double dy = static_cast<double>(a.y - b.y);
+    return dy * dy + dx * dx;
+}
+
+// Whether the filter leaves the object out: farther in x and y from the filter's object
+// than the filter allows. Objects fixed to the screen are never filtered; a filter that
+// measures with z filters nothing here.
+bool FilteredOut(NState_Abstract& state, const SysVars::DistanceFilterObj& filter, NObj* filter_obj) {
+    if (!filter_obj || filter.includes_z) return false;
+    if (state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera) return false;
+    NState_Abstract& reference = filter_obj->GetAbstractState();
+    if (!state.HasComponent<CTransform>() || !reference.HasComponent<CTransform>()) return false;
+    const double distance = SquaredDistanceXY(obj_sort_point_xyr(state), obj_sort_point_xyr(reference));
+    return distance > static_cast<double>(filter.distance_squared);
+}
+
+void DrawIfPresent(NObj* obj) {
+    if (obj) obj->RenderIfAlive();
+}
+
+// The automatic shader's pass over the ordered list: objects from the first one in the
+// layer range up to the first one above it go into the automatic target, which is then
+// composited back at the greatest layer drawn into it.
+class AutoShaderPass {
+public:
+    AutoShaderPass(CRenderMgr& render, const SysVars::AutoShader& shader)
+        : _render(render),
+          _min(static_cast<float>(shader.layer_min)),
+          _max(static_cast<float>(shader.layer_max)),
+          _hasShader(shader.shader != nullptr) {}
+
+    void Before(NObj& obj) {
+        NState_Abstract& state = obj.GetAbstractState();
+        if (!state.HasComponent<CTransform>()) return;
+        const float layer = state.GetComponent<CTransform>().GetCenterWorldR();
+        if (_min <= layer && layer <= _max) {
+            if (!_hasLayer || layer > _lastLayer) _lastLayer = layer;
+            _hasLayer = true;
+            if (!_active && _hasShader) {
+                _render.BindAutoShaderForRendering();
+                _active = true;
+            }
+        } else if (layer > _max && _active) {
+            Finish();
+        }
+    }
+
+    void Finish() {
+        if (!_active) return;
+        _render.FinishAutoShaderForRendering(_lastLayer);
+        _active = false;
+    }
+
+private:
+    CRenderMgr& _render;
+    float _min;
+    float _max;
+    bool _hasShader;
+    bool _active = false;
+    bool _hasLayer = false;  // a second pass in one frame composites at the greatest layer of both
+    float _lastLayer = 0.f;
+};
+
+}  // namespace
+
+void CollectRenderablesDFS(NObj* start, const SysVars::DistanceFilterObj& filter, NObj* filter_obj,
+                           std::vector<NObj*>& list) {
+    if (!start || start->getRunState() != NRunState::alive) return;
+    NState_Abstract& state = start->GetAbstractState();
+    if (start->getNType() != NType::root) {
+        if (!state.HasComponent<CRenderable>() || !state.GetComponent<CRenderable>().IsRenderable()) return;
+        if (!FilteredOut(state, filter, filter_obj)) list.push_back(start);
+    }
+    if (!state.HasComponent<CNode>()) return;
+    for (const auto& child : state.GetComponent<CNode>().GetChildren()) {
+        CollectRenderablesDFS(child.get(), filter, filter_obj, list);
+    }
+}
+
+void CRenderMgr::RenderEntities() {
+    LogClock clock(std::string("RenderEntities"), kSlowPassMs);
+    SysVars& settings = CoreHelper::SysVars();
+    Entities& entities = CoreHelper::Entities();
+
+    const SysVars::DistanceFilterObj filter = settings.render_filter_from_obj.getCurVal(true);
+    if (_render_filter_obj.Update(filter.name) == ReferenceObject::UpdateResult::object_with_name_not_found) {
+        // A filter naming no object is off from this line on; a rollback brings it back.
+        settings.render_filter_from_obj.setCurVal(SysVars::DistanceFilterObj{});
+    }
+
+    _render_list.clear();
+    CollectRenderablesDFS(entities.pRoot.get(), filter, _render_filter_obj.Get().get(), _render_list);
+    // The system slot's tree is never filtered by distance.
+    CollectRenderablesDFS(entities.pSystemEntity.get(), filter, nullptr, _render_list);
+
+    // The backlog's queued text (NBacklog::ApplyPendingText on pBacklog) is put in place here
+    // once the backlog is part of the engine.
+
+    if (!_render_list.empty()) {
+        RenderOrder::Settings order;
+        order.camera = RenderCamera::Current().point;
+        order.byCameraDistance = settings.object_sort_by_camera_z.getCurVal(true);
+        order.onCameraToFront = settings.object_sort_on_camera_to_front.getCurVal(true);
+        RenderOrder(order).Sort(_render_list, _render_keys);
+    }
+
+    // The axes, the grid (pAxes, pGrid) and the skybox never write depth.
+    platform::gl::SetDepthWrites(false);
+    // The axes and grid objects are drawn here, in this order, once they are part of the
+    // engine.
+    if (const auto skybox = getObjWithNType(NType::sysSkybox)) skybox->RenderIfAlive();
+    platform::gl::SetDepthWrites(true);
+
+    AutoShaderPass automatic(*this, settings.shader_auto_applied.getCurVal(true));
+    for (NObj* obj : _render_list) {
+        if (obj->getRunState() != NRunState::alive) continue;
+        automatic.Before(*obj);
+        obj->RenderIfAlive();
+    }
+    automatic.Finish();
+
+    SetDepthTest(false);
+    if (CoreHelper::CoreVars().displayColliders) {
+        for (const auto& obj : getObjsWithNTypes({NType::collider_rect, NType::tilemap_cg, NType::tilemap_char})) {
+            NState_Abstract& state = obj->GetAbstractState();
+            if (state.HasComponent<CCollider>() && state.GetComponent<CCollider>()._data.active) {
+                state.GetComponent<CCollider>().RenderDebug();
+            }
+        }
+    }
+    // The mouse cursor (pMouseCursor) is drawn here, before the system slot, once it is part
+    // of the engine.
+    DrawIfPresent(entities.pSystemEntity.get());
+    SetDepthTest(true);
+}
+
+}  // namespace tdl

@@ -1,0 +1,70 @@
+#include "88.Managers/RenderMgr/RenderOrder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/RenderMgr/SortPoints.h"
+
+namespace tdl {
+
+namespace {
+
+// -1, 0 or 1 as a is drawn before, with, or after b; NaN after every number.
+template <class T>
+int CompareNumbers(T a, T b) {
+    const bool aNan = std::isnan(a);
+    const bool bNan = std::isnan(b);
+    if (aNan || bNan) return static_cast<int>(aNan) - static_cast<int>(bNan);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Differences in single precision, squares and sums in double precision.
+double SquaredDistance(const CoreMath::Vector3<float>& a, const CoreMath::Vector3<float>& b) {
+    const double dx = static_cast<double>(a.x - b.x);
+    const double dy = static_cast<double>(a.y - b.y);
+    const double dr = static_cast<double>(a.z - b.z);
+    return dx * dx + dy * dy + dr * dr;
+}
+
+}  // namespace
+
+RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const {
+    Key key;
+    key.obj = &obj;
+    NState_Abstract& state = obj.GetAbstractState();
+    if (_settings.onCameraToFront && state.HasComponent<CRenderable>()) {
+        key.onCamera = state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera;
+    }
+    key.hasTransform = state.HasComponent<CTransform>();
+    if (!key.hasTransform) return key;
+    const CoreMath::Vector3<float> point = obj_sort_point_xyr(state);
+    key.key = _settings.byCameraDistance ? SquaredDistance(_settings.camera, point) : static_cast<double>(point.z);
+    key.bottomY = GetWorldBoundsMaxY(state.GetComponent<CTransform>());
+    key.pointY = point.y;
+    return key;
+}
+
+bool RenderOrder::Less(const Key& a, const Key& b) const {
+    if (a.onCamera != b.onCamera) return b.onCamera;
+    if (a.hasTransform != b.hasTransform) return a.hasTransform;
+    if (a.hasTransform) {
+        for (const int order :
+             {CompareNumbers(a.key, b.key), CompareNumbers(a.bottomY, b.bottomY), CompareNumbers(a.pointY, b.pointY)}) {
+            if (order != 0) return order < 0;
+        }
+    }
+    return std::less<const NObj*>()(a.obj, b.obj);
+}
+
+void RenderOrder::Sort(std::vector<NObj*>& list, std::vector<Key>& keys) const {
+    keys.clear();
+    for (NObj* obj : list) keys.push_back(KeyOf(*obj));
+    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) { return Less(a, b); });
+    std::transform(keys.begin(), keys.end(), list.begin(), [](const Key& key) { return key.obj; });
+}
+
+}  // namespace tdl

@@ -1,0 +1,37 @@
+#include "88.Managers/RenderMgr/SortPoints.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "81.Components/Container.h"
+#include "81.Components/Transform/CTransform.h"
+
+namespace tdl {
+
+CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state) {
+    // A walker on a tile map (CTileConfiguration) sorts by the world position of its tile,
+    // keeping its own r, once the path finder that places tiles is part of the engine.
+    return state.GetComponent<CTransform>().GetCenterWorldXYR();
+}
+
+CoreMath::Vector3<float> obj_sort_point_xyz(CComponentContainer& state) {
+    CoreMath::Vector3<float> point = obj_sort_point_xyr(state);
+    point.z *= CTransform::r_to_z();
+    return point;
+}
+
+float GetWorldBoundsMaxY(CTransform& transform) {
+    const CoreMath::Matrix4 world = transform.GetTransformWorld();
+    const CoreMath::Vector3<float> bounds = transform.GetBounds();
+    float greatest = -std::numeric_limits<float>::infinity();
+    for (const float x : {0.f, bounds.x}) {
+        for (const float y : {0.f, bounds.y}) {
+            for (const float z : {0.f, bounds.z}) {
+                greatest = std::max(greatest, world.TransformPoint({x, y, z}).y);
+            }
+        }
+    }
+    return greatest;
+}
+
+}  // namespace tdl

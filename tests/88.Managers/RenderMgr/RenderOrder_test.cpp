@@ -1,0 +1,242 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "81.Components/Shader/NShader.h"
+#include "88.Managers/RenderMgr/RenderOrder.h"
+#include "88.Managers/RenderMgr/SortPoints.h"
+#include "90.Utility/Foundation/WideFormat.h"
+#include "RenderScene.h"
+
+namespace tdl {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+constexpr auto kOnCamera = CameraRelationship::on_camera;
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::pair<tstring, test::Place>> objects;  // added in this order
+    bool byCameraDistance;
+    bool onCameraToFront;
+    std::vector<tstring> expected;
+};
+
+class RenderOrderTest : public test::RenderSceneTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(RenderOrderTest, DrawsInOrder) {
+    const OrderCase& c = GetParam();
+    for (const auto& [name, place] : c.objects) Placed(name, place);
+    CoreHelper::SysVars().object_sort_by_camera_z.setCurVal(c.byCameraDistance);
+    CoreHelper::SysVars().object_sort_on_camera_to_front.setCurVal(c.onCameraToFront);
+    EXPECT_THAT(Drawn(), ElementsAreArray(c.expected));
+}
+
+const OrderCase kOrderCases[] = {
+    {"LayersAscending", {{L"a", {.r = 3}}, {L"b", {.r = 1}}, {L"c", {.r = 2}}}, false, false, {L"b", L"c", L"a"}},
+    // a's lower edge (70) is above b's (80) though its centre (50) is below b's (40).
+    {"SameLayerByLowerEdgeBeforeCentre",
+     {{L"b", {.y = 0, .r = 1, .height = 80}}, {L"a", {.y = 30, .r = 1, .height = 40}}},
+     false,
+     false,
+     {L"a", L"b"}},
+    {"SameLowerEdgeByCentre",
+     {{L"b", {.y = 50, .r = 1, .height = 50}}, {L"a", {.y = 0, .r = 1, .height = 100}}},
+     false,
+     false,
+     {L"a", L"b"}},
+    // The camera stands at the origin: squared distances 25, 10 and 3.
+    {"NearestToTheCameraFirst",
+     {{L"far", {.x = 0, .r = 5}}, {L"mid", {.x = 3, .r = 1}}, {L"near", {.x = 1, .y = 1, .r = -1}}},
+     true,
+     false,
+     {L"near", L"mid", L"far"}},
+    {"OnCameraAfterAllOthers",
+     {{L"a", {.r = 5}}, {L"b", {.r = 1, .camera = kOnCamera}}, {L"c", {.r = 3}}, {L"d", {.r = 0, .camera = kOnCamera}}},
+     false,
+     true,
+     {L"c", L"a", L"d", L"b"}},
+    {"OnCameraByLayerWhenNotToFront",
+     {{L"a", {.r = 5}}, {L"b", {.r = 1, .camera = kOnCamera}}, {L"c", {.r = 3}}, {L"d", {.r = 0, .camera = kOnCamera}}},
+     false,
+     false,
+     {L"d", L"b", L"c", L"a"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderOrderTest, testing::ValuesIn(kOrderCases),
+                         [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+using RenderPassTest = test::RenderSceneTest;
+
+TEST_F(RenderPassTest, TheSortPointInPositionSpaceTurnsTheDepthIntoZ) {
+    auto probe = Made(L"half", {.x = 2, .y = 3, .r = 0.5f});
+    const CoreMath::Vector3<float> point = obj_sort_point_xyz(probe->GetAbstractState());
+    EXPECT_EQ(point, (CoreMath::Vector3<float>{2, 3, 50}));
+}
+
+TEST_F(RenderPassTest, EqualObjectsGoByAddress) {
+    auto first = Placed(L"first", {.r = 1});
+    auto second = Placed(L"second", {.r = 1});
+    const bool firstLower = std::less<const NObj*>()(first.get(), second.get());
+    EXPECT_THAT(Drawn(), firstLower ? ElementsAre(L"first", L"second") : ElementsAre(L"second", L"first"));
+}
+
+TEST_F(RenderPassTest, TheDistanceFilterMeasuresFromItsObject) {
+    Placed(L"ref", {});
+    Placed(L"at_6_8", {.x = 6, .y = 8});                // d = 100
+    auto parent = Placed(L"at_6_9", {.x = 6, .y = 9});  // d = 117
+    Attach(*parent, Made(L"child_at_0_1", {.x = -6, .y = -8}));
+    Placed(L"screen_at_6_9", {.x = 6, .y = 9, .camera = kOnCamera});
+    auto system = Made(L"system_at_6_9", {.x = 6, .y = 9});
+    CoreHelper::Entities().pSystemEntity = system;
+    CoreHelper::SysVars().render_filter_from_obj.setCurVal({L"ref", 100, false});
+
+    const auto drawn = Drawn();
+    EXPECT_THAT(drawn, testing::UnorderedElementsAre(L"ref", L"at_6_8", L"child_at_0_1", L"screen_at_6_9",
+                                                     L"system_at_6_9", L"system_at_6_9"))
+        << "the system slot is collected and drawn again after the list";
+    CoreHelper::Entities().pSystemEntity.reset();
+}
+
+TEST_F(RenderPassTest, AFilterNamingNoObjectIsOffFromThisLineUntilRolledBack) {
+    Placed(L"far", {.x = 1000, .y = 1000});
+    CoreHelper::SysVars().render_filter_from_obj.setCurVal({L"nobody", 1, false});
+    Line(3);
+    Log();
+    EXPECT_THAT(Drawn(), ElementsAre(L"far"));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(CoreHelper::SysVars().render_filter_from_obj.getCurVal(true), SysVars::DistanceFilterObj{});
+    Line(2);
+    EXPECT_EQ(CoreHelper::SysVars().render_filter_from_obj.getCurVal(true).name, L"nobody");
+}
+
+TEST_F(RenderPassTest, AFilterTakesAnyStoredDistance) {
+    Placed(L"ref", {});
+    Placed(L"far", {.x = 1e30f, .y = 1e30f});
+    const struct {
+        std::int32_t distance;
+        std::vector<tstring> drawn;
+    } cases[] = {
+        {std::numeric_limits<std::int32_t>::min(), {}},
+        {-1, {}},
+        {0, {L"ref"}},
+        {std::numeric_limits<std::int32_t>::max(), {L"ref"}},
+    };
+    for (const auto& c : cases) {
+        CoreHelper::SysVars().render_filter_from_obj.setCurVal({L"ref", c.distance, false});
+        EXPECT_THAT(Drawn(), ElementsAreArray(c.drawn)) << c.distance;
+    }
+}
+
+TEST_F(RenderPassTest, AnObjectThatIsNotRenderableHidesItsSubtree) {
+    auto hidden = std::make_shared<test::DrawProbe>(L"no_renderable", trace);
+    ASSERT_TRUE(Objects().AddToEntities(hidden));
+    Attach(*hidden, Made(L"child", {}));
+    Placed(L"shown", {});
+    EXPECT_THAT(Drawn(), ElementsAre(L"shown"));
+}
+
+// The automatic shader's composite shows in the trace when the pass advances it.
+class TraceShader : public NShader {
+public:
+    explicit TraceShader(std::vector<tstring>& trace) : NShader(L"trace"), _trace(trace) {}
+    bool Update(float) override {
+        _trace.push_back(L"composite");
+        return true;
+    }
+
+private:
+    std::vector<tstring>& _trace;
+};
+
+GLint BoundFramebuffer() {
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    return bound;
+}
+
+struct AutoCase {
+    const char* name;
+    std::vector<float> layers;
+    std::vector<tstring> expected;
+    std::vector<bool> intoAutomaticTarget;  // per object, in draw order
+};
+
+class AutoShaderTest : public test::RenderSceneTest, public testing::WithParamInterface<AutoCase> {};
+
+TEST_P(AutoShaderTest, TheLayerRangeIsDrawnApartAndComposited) {
+    const AutoCase& c = GetParam();
+    ASSERT_TRUE(Render().Init(8, 8));
+    Render().ClearRender();
+    const GLint main = BoundFramebuffer();
+    std::vector<GLint> bound;
+    for (const float layer : c.layers) {
+        auto probe = Placed(fmt::format(L"l{}", layer), {.r = layer});
+        probe->onRender = [&] { bound.push_back(BoundFramebuffer()); };
+    }
+    CoreHelper::SysVars().shader_auto_applied.setCurVal({1, 2, std::make_shared<TraceShader>(trace)});
+    EXPECT_THAT(Drawn(), ElementsAreArray(c.expected));
+    ASSERT_EQ(bound.size(), c.intoAutomaticTarget.size());
+    for (std::size_t i = 0; i < bound.size(); ++i) EXPECT_EQ(bound[i] != main, c.intoAutomaticTarget[i]) << i;
+    EXPECT_EQ(BoundFramebuffer(), main);
+}
+
+const AutoCase kAutoCases[] = {
+    {"RangeInTheMiddle", {3, 0, 2, 1}, {L"l0", L"l1", L"l2", L"composite", L"l3"}, {false, true, true, false}},
+    {"RangeAtTheEnd", {2, 1}, {L"l1", L"l2", L"composite"}, {true, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoShaderTest, testing::ValuesIn(kAutoCases),
+                         [](const testing::TestParamInfo<AutoCase>& info) { return std::string(info.param.name); });
+
+// A sort over NaN layers and objects without a transform stays inside the list and puts
+// them in their places: every number first, in order, then NaN, then no transform.
+TEST_F(RenderPassTest, NaNAndTransformLessObjectsSortSafely) {
+    constexpr int kObjects = 300;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        std::vector<std::shared_ptr<test::DrawProbe>> probes;
+        std::map<tstring, int> rank;  // 0..4 layers, 5 NaN, 6 no transform
+        for (int i = 0; i < kObjects; ++i) {
+            const int kind = static_cast<int>(random() % 7);
+            const tstring name = fmt::format(L"s{}o{}", seed, i);
+            test::Place place{.y = static_cast<float>(random() % 3), .r = kind == 5 ? kNaN : static_cast<float>(kind)};
+            if (random() % 2 == 0) place.y = kNaN;
+            place.transform = kind != 6;
+            probes.push_back(Placed(name, place));
+            rank[name] = kind;
+        }
+        const auto drawn = Drawn();
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kObjects));
+        for (std::size_t i = 1; i < drawn.size(); ++i) {
+            EXPECT_LE(rank[drawn[i - 1]], rank[drawn[i]]) << drawn[i - 1] << " before " << drawn[i];
+        }
+        // The order compares every two objects one way only.
+        RenderOrder order({});
+        std::vector<RenderOrder::Key> keys;
+        for (const auto& probe : probes) keys.push_back(order.KeyOf(*probe));
+        for (const auto& a : keys) {
+            EXPECT_FALSE(order.Less(a, a));
+            for (const auto& b : keys) {
+                if (&a != &b) EXPECT_NE(order.Less(a, b), order.Less(b, a));
+            }
+        }
+        for (const auto& probe : probes) probe->Destroy();
+        Objects().RemoveDead();
+    }
+}
+
+}  // namespace
+}  // namespace tdl
