@@ -1,0 +1,218 @@
+// Times drawing 5,000 textured quads through the engine's frame against a minimal GLES 3
+// program drawing the same quads in the same run.
+//
+// The engine side: 5,000 image objects (one 64 x 64 texture, each at its own place and
+// layer) under the scene root, drawn each frame by CRenderMgr::Render: the scene target
+// cleared, the objects collected and ordered, each drawn with the sprite-animation program
+// in its own draw, then the picture fitted into the window. The stand-in image object
+// draws as the image object's sprite buffer will: blend mode through the render manager,
+// the camera's matrix, one draw. The hand-written side: one program of a matrix and a
+// texture, the same quads in the same order, one draw each, into a target of the game size.
+// Each frame ends when GL has finished it (a pixel read back). Prints both frame rates and
+// their ratio.
+//
+//   RenderScene_bench [frames]
+//
+// Build it in a release tree for figures worth quoting; llvmpipe renders on the CPU.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreVars.h"
+#include "80.Obj/00/StateObj.h"
+#include "81.Components/ComponentHooks.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
+#include "Platform/Gl/Buffer.h"
+#include "Platform/Gl/Program.h"
+#include "Platform/Gl/ReadImage.h"
+#include "Platform/Gl/RenderState.h"
+#include "Platform/Gl/Texture2D.h"
+#include "Platform/Gl/VertexArray.h"
+#include "Platform/Gl/WindowTarget.h"
+#include "support/GlContext.h"
+#include "support/ScriptRunner.h"
+#include "support/TempProject.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kObjects = 5000;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kSide = 64;
+constexpr int kLayers = 10;
+constexpr int kStride = 5 * static_cast<int>(sizeof(float));
+
+// The unit quad (0, 0)..(1, 1) as a strip: position, then texture coordinates.
+constexpr float kQuad[] = {0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0};
+
+// Game pixels (y down) to clip space.
+glm::mat4 GamePixels() {
+    return glm::ortho(0.f, static_cast<float>(kWidth), static_cast<float>(kHeight), 0.f, -1.f, 1.f);
+}
+
+struct QuadMesh {
+    tdl::platform::gl::Buffer buffer = tdl::platform::gl::Buffer::Create();
+    tdl::platform::gl::VertexArray mesh = tdl::platform::gl::VertexArray::Create();
+
+    QuadMesh() {
+        buffer.SetData(kQuad, sizeof kQuad, tdl::platform::gl::Buffer::Usage::staticDraw);
+        mesh.SetFloatAttribute(0, buffer, 3, kStride, 0);
+        mesh.SetFloatAttribute(1, buffer, 2, kStride, 3 * sizeof(float));
+    }
+    void Draw() const { mesh.Draw(tdl::platform::gl::VertexArray::Primitive::triangleStrip, 0, 4); }
+};
+
+// What both sides draw: the texture, the quad and where each object goes.
+struct Scene {
+    tdl::platform::gl::Texture2D texture;
+    QuadMesh quad;
+    std::vector<glm::vec3> places;  // x, y, layer
+};
+
+class sBenchImage : public tdl::NState_Abstract {};
+
+// Stands in for the image object until it is built: draws the scene's texture at its
+// transform through the sprite-animation program.
+class BenchImage : public tdl::StateObj<sBenchImage> {
+public:
+    BenchImage(const tdl::tstring& name, const Scene& scene, const tdl::NShader_SpriteAnimationImpl& program)
+        : StateObj<sBenchImage>(tdl::NType::empty, name), _scene(scene), _program(program) {}
+
+    void Render() override {
+        tdl::CRenderMgr::SetBlendMode(tdl::BlendAlpha);
+        tdl::CTransform& transform = GetObjComponent<tdl::CTransform>();
+        const auto& hook = tdl::ComponentHooks::Installed().viewProjection;
+        // The camera manager's matrix once it is built; until then the game's pixels.
+        const glm::mat4 camera = hook ? glm::make_mat4(hook(0).Data().data()) : GamePixels();
+        const glm::mat4 world = glm::make_mat4(transform.GetTransformWorld().Data().data());
+        _program.SetTransformationProjectionMatrix(camera * world *
+                                                   glm::scale(glm::mat4(1.f), glm::vec3(kSide, kSide, 1)));
+        _program.SetColour(glm::vec4(1.f));
+        _program.bindTexture(_scene.texture);
+        _program.bindNextTexture(_scene.texture);
+        _program.GlProgram().Use();
+        _scene.quad.Draw();
+    }
+
+private:
+    const Scene& _scene;
+    const tdl::NShader_SpriteAnimationImpl& _program;
+};
+
+constexpr const char* kVertex = R"(#version 300 es
+uniform mat4 matrix;
+layout(location = 0) in vec4 position;
+layout(location = 1) in vec2 uv;
+out vec2 v_uv;
+void main() { v_uv = uv; gl_Position = matrix * position; }
+)";
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D picture;
+in vec2 v_uv;
+out vec4 colour;
+void main() { colour = texture(picture, v_uv); }
+)";
+
+// Frames per second over `frames` frames, each finished by reading a pixel back.
+template <class Frame>
+double FramesPerSecond(int frames, unsigned framebuffer, Frame frame) {
+    frame();
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        frame();
+        std::ignore = tdl::platform::gl::ReadFramebufferImage(framebuffer, 1, 1);
+    }
+    return static_cast<double>(frames) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    tdl::test::GlContext* gl = tdl::test::GlContext::Shared();
+    if (!gl) {
+        std::printf("%s\n", tdl::test::GlContext::WhyUnavailable().c_str());
+        return 1;
+    }
+    tdl::test::TempProject project;
+    tdl::test::ScriptRunner runner(project);
+    gl->UseWindowTarget(kWidth, kHeight);
+    tdl::CoreHelper::CoreVars().viewportSize = {kWidth, kHeight};
+    tdl::CRenderMgr& render = tdl::CRenderMgr::GetInstance();
+    if (!render.Init(kWidth, kHeight)) return 1;
+
+    std::vector<std::uint8_t> pixels(kSide * kSide * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+    std::string error;
+    auto image = tdl::platform::Image::FromBytes(tdl::platform::PixelFormat::RGBA8, kSide, kSide, std::move(pixels));
+    auto texture = tdl::platform::gl::Texture2D::FromImage(*image, error);
+    if (!texture) return 1;
+    Scene scene{std::move(*texture), QuadMesh(), {}};
+    for (int i = 0; i < kObjects; ++i) {
+        scene.places.emplace_back(static_cast<float>((i * 37) % (kWidth - kSide)),
+                                  static_cast<float>((i * 53) % (kHeight - kSide)), static_cast<float>(i % kLayers));
+    }
+
+    auto program = tdl::CShaderMgr::GetInstance().loadShaderAs<tdl::NShader_SpriteAnimationImpl>(
+        L"vn_NShader_SpriteAnimationImpl");
+    if (!program) return 1;
+    program->SetTimePassedFraction(0.f);
+    for (int i = 0; i < kObjects; ++i) {
+        auto obj = std::make_shared<BenchImage>(L"image" + std::to_wstring(i), scene, *program);
+        tdl::NState_Abstract& state = obj->GetAbstractState(tdl::NStateGetMethod::PUSH);
+        state.EmplaceComponent<tdl::CRenderable>();
+        const glm::vec3& place = scene.places[static_cast<std::size_t>(i)];
+        state.EmplaceComponent<tdl::CTransform>()->SetXYR({place.x, place.y, place.z});
+        if (!tdl::CObjMgr::GetInstance().AddToEntities(obj)) return 1;
+    }
+    const unsigned window = tdl::platform::gl::WindowTarget::Current().Framebuffer();
+    const double engine = FramesPerSecond(frames, window, [&] { render.Render(); });
+
+    // The same quads in the engine's order (by layer, then by their place on the screen).
+    std::vector<glm::vec3> ordered = scene.places;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.z < b.z; });
+    static constexpr tdl::platform::gl::Program::AttributeBinding kAttributes[] = {{0, "position"}, {1, "uv"}};
+    auto plain = tdl::platform::gl::Program::Build(kVertex, kFragment, kAttributes, error);
+    auto target = tdl::platform::gl::RenderTarget::CreateOffscreen(kWidth, kHeight, error);
+    if (!plain || !target) {
+        std::printf("the hand-written side does not build: %s\n", error.c_str());
+        return 1;
+    }
+    const int matrix = plain->UniformLocation("matrix");
+    plain->SetUniform(plain->UniformLocation("picture"), 0);
+    const glm::mat4 pixelsToClip = GamePixels();
+    const double handWritten = FramesPerSecond(frames, target->Framebuffer(), [&] {
+        target->Bind();
+        tdl::platform::gl::ClearBound(0.f, 0.f, 0.f, 1.f);
+        scene.texture.Bind(0);
+        for (const glm::vec3& place : ordered) {
+            const glm::mat4 placed = glm::scale(glm::translate(pixelsToClip, glm::vec3(place.x, place.y, 0.f)),
+                                                glm::vec3(kSide, kSide, 1.f));
+            plain->SetUniform(matrix, placed);
+            scene.quad.Draw();
+        }
+    });
+
+    std::printf("%d textured quads of %dx%d into %dx%d, %d frames each\n", kObjects, kSide, kSide, kWidth, kHeight,
+                frames);
+    std::printf("engine frame (CRenderMgr::Render): %.1f fps\n", engine);
+    std::printf("hand-written GLES 3 draw:          %.1f fps\n", handWritten);
+    std::printf("ratio hand-written / engine:       %.2f\n", handWritten / engine);
+    return 0;
+}
