@@ -1,22 +1,26 @@
 #include "88.Managers/RenderMgr/RenderCamera.h"
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/Camera/NCamera.h"
+#include "81.Components/Transform/CTransform.h"
+
 namespace tdl {
 
-namespace {
-
-// The depth range of the camera's default mode.
-constexpr float kDefaultNear = -0.01f;
-constexpr float kDefaultFar = -10000.f;
-
-}  // namespace
-
 RenderCamera RenderCamera::Current() {
-    // The scene camera (Entities::pCamera) answers here with its CTransform's world centre
-    // and its current mode once the camera object is part of the engine; until then the
-    // frame sees a camera at the origin in its default mode.
     RenderCamera camera;
-    camera.nearPlane = kDefaultNear;
-    camera.farPlane = kDefaultFar;
+    const CameraMode defaults;
+    camera.nearPlane = defaults._near;
+    camera.farPlane = defaults._far;
+    const std::shared_ptr<NCamera>& scene = CoreHelper::Entities().pCamera;
+    if (!scene) return camera;
+    sCamera& state = scene->GetState();
+    if (state.HasComponent<CTransform>()) {
+        camera.point = state.GetComponent<CTransform>().GetCenterWorldXYR();
+        camera.layer = camera.point.z;
+    }
+    camera.nearPlane = state._mode._near;
+    camera.farPlane = state._mode._far;
     return camera;
 }
 

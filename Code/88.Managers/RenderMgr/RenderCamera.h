@@ -12,7 +12,8 @@ struct RenderCamera {
     float nearPlane = 0.f;  // the camera mode's `_near`
     float farPlane = 0.f;   // the camera mode's `_far`
 
-    // The camera of the current story state.
+    // The camera of the current story state; without one, a camera at the origin in the
+    // default mode.
     static RenderCamera Current();
 };
 

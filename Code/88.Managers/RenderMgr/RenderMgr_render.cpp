@@ -2,6 +2,8 @@
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Axes/NAxes.h"
+#include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
@@ -132,10 +134,10 @@ void CRenderMgr::RenderEntities() {
         RenderOrder(order).Sort(_render_list, _render_keys);
     }
 
-    // The axes, the grid (pAxes, pGrid) and the skybox never write depth.
+    // The axes, the grid and the skybox never write depth.
     platform::gl::SetDepthWrites(false);
-    // The axes and grid objects are drawn here, in this order, once they are part of the
-    // engine.
+    DrawIfPresent(entities.pAxes.get());
+    DrawIfPresent(entities.pGrid.get());
     if (const auto skybox = getObjWithNType(NType::sysSkybox)) skybox->RenderIfAlive();
     platform::gl::SetDepthWrites(true);
 

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "81.Components/Container.h"
+#include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 
 namespace tdl {
 
@@ -18,6 +20,17 @@ CoreMath::Vector3<float> obj_sort_point_xyz(CComponentContainer& state) {
     CoreMath::Vector3<float> point = obj_sort_point_xyr(state);
     point.z *= CTransform::r_to_z();
     return point;
+}
+
+CoreMath::Vector3<float> obj_center_point_view(CComponentContainer& state) {
+    CTransform& transform = state.GetComponent<CTransform>();
+    const CoreMath::Vector3<float> bounds = transform.GetBounds();
+    const CoreMath::Vector3<float> center{bounds.x / 2.f, bounds.y / 2.f, bounds.z / 2.f};
+    if (!CCameraMgr::Exists()) return transform.GetTransformWorld().TransformPoint(center);
+    const int relationship = state.HasComponent<CRenderable>()
+                                 ? static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship)
+                                 : static_cast<int>(CameraRelationship::camera_mode);
+    return CCameraMgr::GetInstance().GetTransformationViewMatrix(transform, relationship).TransformPoint(center);
 }
 
 float GetWorldBoundsMaxY(CTransform& transform) {

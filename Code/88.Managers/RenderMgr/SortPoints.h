@@ -13,6 +13,10 @@ CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state);
 // The same point with the depth r turned into the position z (r * 100).
 CoreMath::Vector3<float> obj_sort_point_xyz(CComponentContainer& state);
 
+// The centre of the object's bounds in camera space: seen through the camera manager's
+// view for the object's camera relationship. The world centre without a camera manager.
+CoreMath::Vector3<float> obj_center_point_view(CComponentContainer& state);
+
 // The greatest y of the transform's bounds box [0, bx] x [0, by] x [0, bz] placed by its
 // world matrix, each corner divided by its w: in the engine's y-down space, the object's
 // lowest screen edge.

@@ -191,9 +191,6 @@ bool CVNLayerMgr::Init() {
         const CoreMath::Vector2<int> size{config.node.attribute("Width").as_int(0),
                                           config.node.attribute("Height").as_int(0)};
         if (!CoreHelper::App()->SetWindowSize(size)) return false;
-        // The game resolution the frames are drawn at. CCameraMgr::setBackbufferSize sets it
-        // here instead (resetting the camera to it) once the camera manager is built.
-        CoreHelper::CoreVars().viewportSize = size;
         tstring windowMode = fromXml(getOrAddAttribute(gameSettings, L"vn_sysWindowMode").first.value());
         if (windowMode.empty()) windowMode = kDefaultWindowMode;
         // The `screen` command applies fmt::format(L"screen {}", windowMode) here once the

@@ -10,8 +10,11 @@
 #include <random>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Shader/NShader.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderOrder.h"
 #include "88.Managers/RenderMgr/SortPoints.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -37,7 +40,15 @@ class RenderOrderTest : public test::RenderSceneTest, public testing::WithParamI
 
 TEST_P(RenderOrderTest, DrawsInOrder) {
     const OrderCase& c = GetParam();
-    for (const auto& [name, place] : c.objects) Placed(name, place);
+    // Camera distances are measured from where the scene camera stands.
+    const CoreMath::Vector3<float> camera =
+        c.byCameraDistance ? RenderCamera::Current().point : CoreMath::Vector3<float>{};
+    for (auto [name, place] : c.objects) {
+        place.x += camera.x;
+        place.y += camera.y;
+        place.r += camera.z;
+        Placed(name, place);
+    }
     CoreHelper::SysVars().object_sort_by_camera_z.setCurVal(c.byCameraDistance);
     CoreHelper::SysVars().object_sort_on_camera_to_front.setCurVal(c.onCameraToFront);
     EXPECT_THAT(Drawn(), ElementsAreArray(c.expected));
@@ -56,7 +67,7 @@ const OrderCase kOrderCases[] = {
      false,
      false,
      {L"a", L"b"}},
-    // The camera stands at the origin: squared distances 25, 10 and 3.
+    // Squared distances from the camera 25, 10 and 3.
     {"NearestToTheCameraFirst",
      {{L"far", {.x = 0, .r = 5}}, {L"mid", {.x = 3, .r = 1}}, {L"near", {.x = 1, .y = 1, .r = -1}}},
      true,
@@ -83,6 +94,18 @@ TEST_F(RenderPassTest, TheSortPointInPositionSpaceTurnsTheDepthIntoZ) {
     auto probe = Made(L"half", {.x = 2, .y = 3, .r = 0.5f});
     const CoreMath::Vector3<float> point = obj_sort_point_xyz(probe->GetAbstractState());
     EXPECT_EQ(point, (CoreMath::Vector3<float>{2, 3, 50}));
+}
+
+TEST_F(RenderPassTest, TheViewCentreIsTheBoundsCentreSeenByTheCamera) {
+    auto probe = Made(L"box", {.x = 10, .y = 20, .height = 40});
+    NState_Abstract& state = probe->GetAbstractState(NStateGetMethod::PUSH);
+    state.GetComponent<CTransform>().SetBounds({60, 40, 0});
+    CCameraMgr::GetInstance().UpdateMatrices();
+    const CoreMath::Vector3<float> expected = CCameraMgr::GetInstance().GetViewMatrix(0).TransformPoint({40, 40, 0});
+    const CoreMath::Vector3<float> view = obj_center_point_view(state);
+    EXPECT_FLOAT_EQ(view.x, expected.x);
+    EXPECT_FLOAT_EQ(view.y, expected.y);
+    EXPECT_FLOAT_EQ(view.z, expected.z);
 }
 
 TEST_F(RenderPassTest, EqualObjectsGoByAddress) {
