@@ -2,9 +2,10 @@
 // program drawing the same quads in the same run.
 //
 // The engine side: 5,000 image objects (one 64 x 64 texture, each at its own place and
-// layer) under the scene root, drawn each frame by CRenderMgr::Render: the scene target
-// cleared, the objects collected and ordered, each drawn with the sprite-animation program
-// in its own draw, then the picture fitted into the window. The stand-in image object
+// layer) under the scene root, drawn each frame by the core's render step: the objects'
+// last update phase and the camera's matrices, then the render manager's frame (the scene
+// target cleared, the objects collected and ordered, each drawn with the sprite-animation
+// program in its own draw, the picture fitted into the window). The stand-in image object
 // draws as the image object's sprite buffer will: blend mode through the render manager,
 // the camera's matrix, one draw. The hand-written side: one program of a matrix and a
 // texture, the same quads in the same order, one draw each, into a target of the game size.
@@ -25,13 +26,14 @@
 #include <tuple>
 #include <vector>
 
-#include "00.Core/CoreHelper.h"
-#include "00.Core/CoreVars.h"
+#include "00.Core/CoreMgr.h"
 #include "80.Obj/00/StateObj.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
@@ -129,6 +131,21 @@ out vec4 colour;
 void main() { colour = texture(picture, v_uv); }
 )";
 
+// The share of the target's pixels that are not the clear colour (black): both sides must
+// draw the same quads for the figures to compare.
+double Covered(unsigned framebuffer) {
+    const auto image = tdl::platform::gl::ReadFramebufferImage(framebuffer, kWidth, kHeight);
+    if (!image) return 0.0;
+    int covered = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* row = image->Row(y);
+        for (int x = 0; x < kWidth; ++x) {
+            if (row[4 * x] != 0 || row[4 * x + 1] != 0 || row[4 * x + 2] != 0) ++covered;
+        }
+    }
+    return static_cast<double>(covered) / (kWidth * kHeight);
+}
+
 // Frames per second over `frames` frames, each finished by reading a pixel back.
 template <class Frame>
 double FramesPerSecond(int frames, unsigned framebuffer, Frame frame) {
@@ -153,9 +170,9 @@ int main(int argc, char** argv) {
     tdl::test::TempProject project;
     tdl::test::ScriptRunner runner(project);
     gl->UseWindowTarget(kWidth, kHeight);
-    tdl::CoreHelper::CoreVars().viewportSize = {kWidth, kHeight};
-    tdl::CRenderMgr& render = tdl::CRenderMgr::GetInstance();
-    if (!render.Init(kWidth, kHeight)) return 1;
+    tdl::CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
+    // The objects' layers lie just in front of the camera, inside its depth range.
+    const float nearestLayer = tdl::RenderCamera::Current().layer - 1.f;
 
     std::vector<std::uint8_t> pixels(kSide * kSide * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
@@ -166,7 +183,8 @@ int main(int argc, char** argv) {
     Scene scene{std::move(*texture), QuadMesh(), {}};
     for (int i = 0; i < kObjects; ++i) {
         scene.places.emplace_back(static_cast<float>((i * 37) % (kWidth - kSide)),
-                                  static_cast<float>((i * 53) % (kHeight - kSide)), static_cast<float>(i % kLayers));
+                                  static_cast<float>((i * 53) % (kHeight - kSide)),
+                                  nearestLayer - static_cast<float>(i % kLayers));
     }
 
     auto program = tdl::CShaderMgr::GetInstance().loadShaderAs<tdl::NShader_SpriteAnimationImpl>(
@@ -182,7 +200,8 @@ int main(int argc, char** argv) {
         if (!tdl::CObjMgr::GetInstance().AddToEntities(obj)) return 1;
     }
     const unsigned window = tdl::platform::gl::WindowTarget::Current().Framebuffer();
-    const double engine = FramesPerSecond(frames, window, [&] { render.Render(); });
+    const double engine = FramesPerSecond(frames, window, [] { tdl::CoreMgr::GetInstance().Render(true); });
+    const double engineCovered = Covered(window);
 
     // The same quads in the engine's order (by layer, then by their place on the screen).
     std::vector<glm::vec3> ordered = scene.places;
@@ -211,8 +230,9 @@ int main(int argc, char** argv) {
 
     std::printf("%d textured quads of %dx%d into %dx%d, %d frames each\n", kObjects, kSide, kSide, kWidth, kHeight,
                 frames);
-    std::printf("engine frame (CRenderMgr::Render): %.1f fps\n", engine);
-    std::printf("hand-written GLES 3 draw:          %.1f fps\n", handWritten);
-    std::printf("ratio hand-written / engine:       %.2f\n", handWritten / engine);
+    std::printf("engine frame (the core's render step): %.1f fps\n", engine);
+    std::printf("hand-written GLES 3 draw:              %.1f fps\n", handWritten);
+    std::printf("ratio hand-written / engine:           %.2f\n", handWritten / engine);
+    std::printf("pixels covered: engine %.3f, hand-written %.3f\n", engineCovered, Covered(target->Framebuffer()));
     return 0;
 }
