@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -11,11 +12,13 @@
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Shader/NShader.h"
 #include "88.Managers/RenderMgr/Letterbox.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "Platform/Gl/ClearFramebuffer.h"
+#include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/RenderState.h"
 #include "RenderScene.h"
 #include "support/ImageFiles.h"
@@ -190,6 +193,19 @@ TEST_F(RenderFrameTest, AFailedInitKeepsTheTargetsItHad) {
     EXPECT_EQ(Render().GetTargetSize(), (CoreMath::Vector2<int>{4, 4}));
     Frame();
     EXPECT_EQ(WindowPixel(2, 2), kRedPixel);
+}
+
+TEST_F(RenderFrameTest, OutOfGpuMemoryWarnsAndThenReleasesUnusedResources) {
+    platform::gl::DrainGlErrors();
+    Log();
+    platform::gl::InjectGlError(platform::gl::GlError::outOfMemory);
+    CheckRendererStatusForced("Tandrel/Code/Draw.cpp", 3);
+    const auto logged = Log();
+    const auto warning =
+        std::find(logged.begin(), logged.end(),
+                  L"(warning) Magnum::GL::Renderer::Error::OutOfMemory. attempting to release unused resources");
+    ASSERT_NE(warning, logged.end()) << testing::PrintToString(logged);
+    EXPECT_NE(std::find(warning, logged.end(), L"\nRelease_UnusedResources."), logged.end());
 }
 
 TEST_F(RenderFrameTest, EqualBlendModesReachGlOnce) {
