@@ -19,6 +19,9 @@ layer_of() {
         # The decoded sound and its player are what sound objects hold; the pool above them
         # installs the hooks they load through.
         88.Managers/ResourceMgrs/AudioMgr/AudioData.*|88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.*) echo 3 ;;
+        # The picture image objects hold; the texture pool above it hands it out through
+        # the component hooks.
+        88.Managers/ResourceMgrs/TextureMgr/Texture.h) echo 3 ;;
         00.Core/CoreMgr*) echo 6 ;;
         00.Core/*) echo 2 ;;
         # Plain values kept beside the code that works with them belong to the records.

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/tstring.h"
 
@@ -14,6 +16,7 @@ namespace tdl {
 
 class NObj;
 class NShader;
+class Texture;
 
 // What components ask of the managers above them (the camera and render managers, the
 // pathfinder). The managers install their parts when they are built; a part left empty
@@ -36,6 +39,11 @@ struct ComponentHooks {
     // An object shader made again from its saved element (the shader manager); none
     // without it.
     std::function<std::unique_ptr<NShader>(const pugi::xml_node& element)> shaderFromData;
+    // The pooled texture of an image file (the texture manager); none, logged, when it
+    // cannot be had, and none without the manager.
+    std::function<std::shared_ptr<Texture>(const NFilepath& path, StreamLifetime lifetime)> texture;
+    // Starts reading the image a script token names in the background (the texture manager).
+    std::function<void(const tstring& token, StreamLifetime lifetime)> prefetchTexture;
 
     // The process-wide hooks; core thread only.
     static ComponentHooks& Installed();

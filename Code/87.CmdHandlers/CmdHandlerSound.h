@@ -46,8 +46,5 @@ CommandResult PlayVoice(const ParseInfo& info, bool addToBacklog, bool isReplay)
 void AutoDestroyVoices(bool isReplay);
 // Renames every voice to its name followed by "_auto_destroyed_voice".
 void MarkVoicesForFadeout();
-// `format` with one integer; the format unchanged (logged) when it is no valid format or
-// its result would be huge.
-tstring TryFormat(const tstring& format, int value);
 
 }  // namespace tdl::NCommands

@@ -11,6 +11,7 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -29,8 +30,6 @@ const tstring kFadingPattern = L".*_auto_destroyed_voice";
 const tstring kNoBacklog = L"noBacklogAddition";
 constexpr std::uint8_t kFadeOnNewVoice = 2;
 constexpr int kReplayFadeMs = 200;
-// A formatted file name longer than this is no file name but a format error.
-constexpr std::size_t kMaxFormattedLength = 4096;
 
 // Seam: the backlog object is not part of the engine yet. Once it is, the voice goes to
 // NBacklog::PushPendingVoice here and the next backlog line carries it; until then the
@@ -50,15 +49,6 @@ tstring TokenOrEmpty(const ParseInfo& info, std::size_t index) {
 }
 
 }  // namespace
-
-tstring TryFormat(const tstring& format, int value) {
-    try {
-        tstring text = fmt::format(fmt::runtime(format), value);
-        if (text.size() <= kMaxFormattedLength) return text;
-    } catch (const fmt::format_error&) {}
-    LogOrPrint(fmt::format(L"could not format: '{}'", format), LOG_ERROR);
-    return format;
-}
 
 void MarkVoicesForFadeout() {
     for (const auto& voice : getObjsWithNType(NType::sound_voice)) {
@@ -141,8 +131,8 @@ CommandResult Execute_autoVoice(const ParseInfo& info) {
     ParseInfo voice;
     voice.parse_type = info.parse_type;
     voice.tokens = {info.tokens[0], EvalText(info.tokens[1]),
-                    TryFormat(found->second.format, found->second.next_number), found->second.volume_var,
-                    found->second.volume_on_var};
+                    NHelper::formatWithNumber(found->second.format, found->second.next_number),
+                    found->second.volume_var, found->second.volume_on_var};
     if (WithoutNoBacklog(info).second) voice.tokens.push_back(GetCmdOption(kNoBacklog));
     const CommandResult result = Execute_voice(voice);
     // The line may have moved the history on: number the entry of the current line.

@@ -14,6 +14,7 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
       <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
       <Option name="stateUpdate"/><Option name="repeat"/><Option name="none"/><Option name="noBacklogAddition"/>
+      <Option name="horizontal"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

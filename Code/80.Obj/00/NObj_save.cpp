@@ -15,6 +15,7 @@
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/CShaderCtrl.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
@@ -52,6 +53,7 @@ const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() 
         {"CRenderable", LoaderOf<CRenderable>()},
         {"CClickable", LoaderOf<CClickable>()},
         {"CShaderCtrl", LoaderOf<CShaderCtrl>()},
+        {"CSpriteAnimationCtrl", LoaderOf<CSpriteAnimationCtrl>()},
     };
     return loaders;
 }

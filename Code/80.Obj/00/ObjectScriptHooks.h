@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "88.Managers/VarParserMgr/Token.h"
 #include "89.Misc/HelperTokens.h"
@@ -23,6 +24,8 @@ struct ObjectScriptHooks {
     std::function<void(int parserId, const tstring& source, const tstring& line)> runLineNow;
     // As dispatchLine, for the base parser.
     std::function<void(const tstring& source, const tstring& line)> dispatchLineOnBaseParser;
+    // The number an expression evaluates to, and true when the evaluation failed (logged).
+    std::function<std::pair<double, bool>(const tstring& expression)> evalToNumber;
     // The value of an expression as text.
     std::function<tstring(const tstring& expression)> evalToString;
     // A command text with its bracketed expressions expanded and its top-level parenthesised
@@ -40,6 +43,13 @@ struct ObjectScriptHooks {
     // Whether the current parser is held: forbidden to read, or waiting in any state past
     // the end of its script.
     std::function<bool()> curParserHeld;
+    // When the parser parsing now reads a sync line, it waits (WAIT_CMDFIN) for the
+    // caller's work to finish: its index in the parser stack. Nothing otherwise, the parser
+    // untouched.
+    std::function<std::optional<int>()> takeSyncLine;
+    // The parser at that stack index goes on when it still waits for a command to finish;
+    // true when it did.
+    std::function<bool(int stackIndex)> releaseSyncLine;
     // The value of a variable name (a quoted literal or a number count as their own
     // value); none, logged, when there is no such variable.
     std::function<std::shared_ptr<Calc::Token>(const tstring& name)> variableValue;

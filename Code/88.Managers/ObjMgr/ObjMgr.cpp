@@ -14,6 +14,7 @@
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
@@ -120,6 +121,13 @@ CObjMgr::CObjMgr() {
     ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
     queries.objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
     queries.tweensFinished = [](const std::unordered_set<tstring>& names) { return checkTweensFinished(names); };
+    queries.animationHoldsWait = [](const tstring& name) {
+        const auto obj = getObjWithName(name);
+        if (!obj) return false;
+        NState_Abstract& state = obj->GetAbstractState();
+        return state.HasComponent<CSpriteAnimationCtrl>() &&
+               state.GetComponent<CSpriteAnimationCtrl>().HoldsFinishWait();
+    };
     ComponentHooks::Installed().objectNamed = [](const tstring& name) { return getObjWithName(name); };
     ObjectSceneHooks& scene = ObjectSceneHooks::Installed();
     scene.objsOfKind = [](NType type) { return getObjsWithNType(type); };
@@ -135,6 +143,7 @@ CObjMgr::~CObjMgr() {
     ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
     queries.objectExists = nullptr;
     queries.tweensFinished = nullptr;
+    queries.animationHoldsWait = nullptr;
     ObjectSceneHooks::Installed() = ObjectSceneHooks();
 }
 

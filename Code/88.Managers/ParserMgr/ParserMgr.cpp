@@ -82,6 +82,20 @@ void WireObjectScriptHooks() {
         const ParserState state = parser->getParserState();
         return state == ParserState::FORBID_READ || state > ParserState::PARSE_SCRIPT_FIN;
     };
+    hooks.takeSyncLine = []() -> std::optional<int> {
+        if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return std::nullopt;
+        Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
+        if (!parsing || parsing->getParserState() != ParserState::TRY_WAIT_CMDFIN) return std::nullopt;
+        std::ignore = parsing->setParserState(ParserState::WAIT_CMDFIN);
+        return parsing->run_info._stack_index;
+    };
+    hooks.releaseSyncLine = [](int stackIndex) {
+        if (!CParserMgr::Exists()) return false;
+        Parser* parser = CParserMgr::GetInstance().GetParserAtIndex_Optional(stackIndex);
+        if (!parser || parser->getParserState() != ParserState::WAIT_CMDFIN) return false;
+        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+        return true;
+    };
     hooks.autoOnCamera = [] {
         if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
         Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();

@@ -26,6 +26,10 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
     ObjectScriptHooks::Installed().evalToString = [](const tstring& expression) {
         return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
     };
+    ObjectScriptHooks::Installed().evalToNumber = [](const tstring& expression) {
+        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToNumber(expression)
+                                       : std::pair<double, bool>(0.0, true);
+    };
     // Script paths expand their double-brace expressions the same way.
     NFilepath::SetScriptExpressionExpander([](const tstring& text) {
         return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;

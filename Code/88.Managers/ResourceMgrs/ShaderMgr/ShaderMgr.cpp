@@ -3,10 +3,15 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <tuple>
+
 #include "00.Core/VNState/SysVarsHooks.h"
+#include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Shader/NShader.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderLoader.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -58,6 +63,20 @@ CShaderMgr::CShaderMgr() {
     hooks.shaderFromData = [](const pugi::xml_node& node) { return LoadShaderFromData(node); };
     // Object shaders advance by the frame's update delta.
     hooks.updateDeltaMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
+    // Object shaders see an object's pictures through its sprite animation component.
+    ObjectPictures& pictures = ObjectPictures::Installed();
+    pictures.holdsPictures = [](NState_Abstract& state) { return state.HasComponent<CSpriteAnimationCtrl>(); };
+    pictures.current = [](NState_Abstract& state) -> std::optional<ObjectPictures::Picture> {
+        if (!state.HasComponent<CSpriteAnimationCtrl>()) return std::nullopt;
+        const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo_Optional();
+        if (!info) return std::nullopt;
+        return ObjectPictures::Picture{info->texture, info->render_size};
+    };
+    pictures.load = [](NState_Abstract& state, const tstring& name) {
+        if (state.HasComponent<CSpriteAnimationCtrl>()) {
+            std::ignore = state.GetComponent<CSpriteAnimationCtrl>().loadTextureFromFile(name);
+        }
+    };
     // The system variables keep an automatic shader, which they save and load through us.
     SysVarsHooks& sysVars = SysVarsHooks::Installed();
     sysVars.saveShader = [](const NShader& shader, pugi::xml_node& into) { shader.SaveToData(into); };

@@ -1,7 +1,11 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 
+#include <tuple>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "81.Components/ComponentHooks.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -19,6 +23,20 @@ CTextureMgr::CTextureMgr() {
     _pool.rehash(kInitialBuckets);
     _pool.max_load_factor(1.f);
     PublishCoreState();
+    // Objects take their pictures from the pool through these.
+    ComponentHooks& hooks = ComponentHooks::Installed();
+    hooks.texture = [](const NFilepath& path, StreamLifetime lifetime) {
+        return CTextureMgr::Exists() ? CTextureMgr::GetInstance().GetResource(path, lifetime) : nullptr;
+    };
+    hooks.prefetchTexture = [](const tstring& token, StreamLifetime lifetime) {
+        if (CTextureMgr::Exists())
+            std::ignore = CTextureMgr::GetInstance().TriggerFetchResource_IfNeeded(token, lifetime);
+    };
+}
+
+bool CTextureMgr::IsLoadableAnimation(const tstring& name) {
+    CSpriteAnimationCtrl probe;
+    return probe.loadTextureFromFile(name);
 }
 
 CTextureMgr::~CTextureMgr() {

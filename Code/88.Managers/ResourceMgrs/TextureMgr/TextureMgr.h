@@ -45,6 +45,9 @@ public:
     std::shared_ptr<Texture> CreateTdlCustomTexture(const NFilepath& path, const std::vector<tstring>& tokens,
                                                     StreamLifetime lifetime);
     std::shared_ptr<Texture> CreateTdlCustomTexture_rect(const std::vector<tstring>& tokens);
+    // Whether the word names an image under "Images/" or a defined animation that loads; the
+    // textures it loads stay pooled and a failed load leaves its messages in the log.
+    static bool IsLoadableAnimation(const tstring& name);
     // A new texture decoded from the path's file; nothing (and an error) when that fails.
     std::shared_ptr<Texture> getNewResource(const NFilepath& path, StreamLifetime lifetime);
 
