@@ -12,6 +12,7 @@
 #include "80.Obj/Axes/NGrid.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
@@ -79,7 +80,7 @@ bool CoreMgr::InitManagers() {
 
     CTimeMgr::Create();
     CRenderMgr::Create();
-    // CBufferMgr: created here once the render buffers are part of the engine.
+    CBufferMgr::Create();
     CTextureMgr::Create();
     // CFontMgr: created here once text rendering is part of the engine.
     // CTilemapBufferMgr: created here once tile maps are part of the engine.
@@ -190,7 +191,8 @@ void CoreMgr::CloseEngine() {
     // CTilemapBufferMgr and CFontMgr: destroyed here, in this order.
     CAudioMgr::Destroy();
     CShaderMgr::Destroy();
-    // CBufferMgr, CColliderMgr and CPathfinderMgr: destroyed here, in this order.
+    CBufferMgr::Destroy();
+    // CColliderMgr and CPathfinderMgr: destroyed here, in this order.
     CLogMgr::Destroy();
 
     App()->OnEngineClosed();

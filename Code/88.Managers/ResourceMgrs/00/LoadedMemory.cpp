@@ -8,6 +8,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
@@ -121,8 +122,9 @@ std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
 void Release_UnusedResources(bool force) {
     if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
     LogOrPrint("\nRelease_UnusedResources.\n", LOG_INFO);
-    // The render buffers, fonts and tile-map buffers join here, in this order around the
-    // textures and the audio and before the streams, as their managers come to exist.
+    // The fonts and tile-map buffers join here, around the textures and the audio and before
+    // the streams, as their managers come to exist.
+    if (CBufferMgr::Exists()) CBufferMgr::GetInstance().ReleaseUnused(force);
     if (CTextureMgr::Exists()) CTextureMgr::GetInstance().ReleaseUnused(force);
     if (CAudioMgr::Exists()) CAudioMgr::GetInstance().ReleaseUnused(force);
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(force);

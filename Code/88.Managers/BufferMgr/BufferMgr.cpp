@@ -1,0 +1,74 @@
+#include "88.Managers/BufferMgr/BufferMgr.h"
+
+#include <fmt/format.h>
+
+#include "81.Components/Buffers/BufferHooks.h"
+#include "88.Managers/BufferMgr/CCubeBufferImpl.h"
+#include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
+#include "88.Managers/BufferMgr/RenderResource.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+// The piece under (width, height), built first when the slot is empty. The slot stays in
+// the map whatever happens.
+template <class Piece, class Build>
+std::shared_ptr<Piece> Lookup(std::unordered_map<int, std::unordered_map<int, std::shared_ptr<Piece>>>& pieces,
+                              int width, int height, Build build) {
+    std::shared_ptr<Piece>& slot = pieces[width][height];
+    if (!slot) slot = build();
+    return slot;
+}
+
+template <class Pieces>
+void ReleaseHeldByNobody(Pieces& pieces) {
+    for (auto& [width, byHeight] : pieces) {
+        for (auto& [height, piece] : byHeight) {
+            if (piece.use_count() <= 1) piece.reset();
+        }
+    }
+}
+
+}  // namespace
+
+CBufferMgr::CBufferMgr() {
+    // The render buffers draw through the pieces kept here.
+    BufferHooks::Installed().renderSprite = [](std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
+                                               std::vector<SpritePass> passes) {
+        if (CBufferMgr::Exists()) CSpriteBufferImpl::RenderObject(impl, obj, std::move(passes));
+    };
+    BufferHooks::Installed().renderCube = [](std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube) {
+        CCubeBufferImpl::RenderObject(impl, skybox, cube);
+    };
+}
+
+CBufferMgr::~CBufferMgr() { BufferHooks::Installed() = BufferHooks(); }
+
+std::shared_ptr<CSpriteBufferImpl> CBufferMgr::GetSpriteBufferImpl(int width, int height) {
+    return Lookup(_sprite_impls, width, height, [&] {
+        return std::make_shared<CSpriteBufferImpl>(static_cast<float>(width), static_cast<float>(height), false, false);
+    });
+}
+
+std::shared_ptr<CBufferMgr::RenderResource> CBufferMgr::GetRenderResource(int width, int height) {
+    return Lookup(_render_resources, width, height, [&]() -> std::shared_ptr<RenderResource> {
+        std::string error;
+        auto resource = RenderResource::Build(width, height, error);
+        if (!resource) {
+            LogOrPrint(
+                fmt::format("[CBufferMgr::GetRenderResource] cannot make targets of ({},{}): {}", width, height, error),
+                LOG_ERROR);
+            return nullptr;
+        }
+        return std::make_shared<RenderResource>(std::move(*resource));
+    });
+}
+
+void CBufferMgr::ReleaseUnused(bool /*force*/) {
+    ReleaseHeldByNobody(_render_resources);
+    ReleaseHeldByNobody(_sprite_impls);
+}
+
+}  // namespace tdl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "90.Utility/Singleton/Singleton.h"
+
+namespace tdl {
+
+class CSpriteBufferImpl;
+
+// Owns the GPU pieces many render buffers share: the sprite quad and the off-screen target
+// pairs that chained object shaders draw through. It builds a piece at its first request,
+// hands out shared pointers, and lets go of what nobody else holds when unused resources are
+// released; a key once asked for keeps its place, empty until the piece is built again.
+// GL thread only.
+class CBufferMgr : public CoreUtility::Singleton<CBufferMgr> {
+public:
+    struct RenderResource;
+
+    CBufferMgr();
+    ~CBufferMgr();
+
+    // The quad of that size (the engine asks only for (1, 1)). Needs a current context.
+    std::shared_ptr<CSpriteBufferImpl> GetSpriteBufferImpl(int width, int height);
+    // The two targets of that pixel size; empty, logged, for a size no texture can have.
+    // Needs a current context.
+    std::shared_ptr<RenderResource> GetRenderResource(int width, int height);
+    // Drops every piece held by nobody but the manager; `force` changes nothing here.
+    void ReleaseUnused(bool force);
+
+private:
+    template <class Piece>
+    using BySize = std::unordered_map<int, std::unordered_map<int, std::shared_ptr<Piece>>>;
+
+    // Destroyed in reverse: the render resources go first.
+    BySize<CSpriteBufferImpl> _sprite_impls;
+    BySize<RenderResource> _render_resources;
+};
+
+}  // namespace tdl

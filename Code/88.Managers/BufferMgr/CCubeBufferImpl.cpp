@@ -1,0 +1,119 @@
+#include "88.Managers/BufferMgr/CCubeBufferImpl.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/vec4.hpp>
+
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Colour/CColour.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
+#include "Platform/Gl/CubeTexture.h"
+#include "Platform/Gl/Mesh.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr float kChannelMax = 255.f;
+constexpr int kFloatsPerVertex = 3;
+constexpr int kCubeMapUnit = 0;
+// The camera relationship of skyboxes: the camera's turn without its position.
+constexpr int kSkyboxRelationship = 6;
+// Six faces of two triangles each.
+constexpr float kCube[] = {
+    -1, 1,  -1, -1, -1, -1, 1,  -1, -1, 1,  -1, -1, 1,  1,  -1, -1, 1,  -1,  // z = -1
+    -1, -1, 1,  -1, -1, -1, -1, 1,  -1, -1, 1,  -1, -1, 1,  1,  -1, -1, 1,   // x = -1
+    1,  -1, -1, 1,  -1, 1,  1,  1,  1,  1,  1,  1,  1,  1,  -1, 1,  -1, -1,  // x = 1
+    -1, -1, 1,  -1, 1,  1,  1,  1,  1,  1,  1,  1,  1,  -1, 1,  -1, -1, 1,   // z = 1
+    -1, 1,  -1, 1,  1,  -1, 1,  1,  1,  1,  1,  1,  -1, 1,  1,  -1, 1,  -1,  // y = 1
+    -1, -1, -1, -1, -1, 1,  1,  -1, -1, 1,  -1, -1, -1, -1, 1,  1,  -1, 1,   // y = -1
+};
+
+}  // namespace
+
+// The cube's program: the base uniforms and the cube map on unit 0.
+class CubeBufferShaderImpl : public NShader_SpriteImpl {
+public:
+    CubeBufferShaderImpl()
+        : NShader_SpriteImpl(BuildBuiltIn(CCubeBufferImpl::VertexSource(), CCubeBufferImpl::FragmentSource())) {
+        InitBaseUniforms();
+        SetSampler("skyboxSampler", kCubeMapUnit);
+    }
+};
+
+const std::string& CCubeBufferImpl::VertexSource() {
+    static const std::string text = std::string(BuiltInGlsl::kQuadVertexInputs) + R"(out highp vec4 v_texCoords;
+out lowp vec4 v_colour;
+void main() {
+    gl_Position = transformationProjectionMatrix * vec4(position, 1.0);
+    v_texCoords = vec4(position, 1.0);
+    v_colour = colour;
+}
+)";
+    return text;
+}
+
+const std::string& CCubeBufferImpl::FragmentSource() {
+    static const std::string text = BuiltInGlsl::Fragment({R"(
+uniform lowp samplerCube skyboxSampler;
+in highp vec4 v_texCoords;
+in lowp vec4 v_colour;
+out vec4 FragColor;
+void main() {
+    FragColor = v_colour * texture(skyboxSampler, v_texCoords.xyz);
+}
+)"});
+    return text;
+}
+
+CCubeBufferImpl::CCubeBufferImpl() {
+    static constexpr platform::gl::Mesh::Attribute kAttributes[] = {
+        {NShader_SpriteImpl::kPositionLocation, kFloatsPerVertex, 0}};
+    mesh = std::make_shared<platform::gl::Mesh>(platform::gl::Mesh::Create(
+        kCube, kFloatsPerVertex, kAttributes, platform::gl::VertexArray::Primitive::triangles));
+    shader = std::make_shared<CubeBufferShaderImpl>();
+}
+
+CCubeBufferImpl::~CCubeBufferImpl() = default;
+
+void CCubeBufferImpl::RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube) {
+    NState_Abstract& state = skybox.GetAbstractState();
+    if (!impl) impl = std::make_shared<CCubeBufferImpl>();
+    glm::mat4 matrix(1.f);
+    if (state.HasComponent<CTransform>()) {
+        CTransform& transform = state.GetComponent<CTransform>();
+        const CoreMath::Matrix4 placed =
+            CCameraMgr::Exists()
+                ? CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, kSkyboxRelationship)
+                : transform.GetTransformWorld();
+        matrix = glm::make_mat4(placed.Data().data());
+    }
+    const CoreMath::Colour colour =
+        state.HasComponent<CColour>() ? state.GetComponent<CColour>().GetColourWorld() : CoreMath::Colour();
+    if (const platform::gl::CubeTexture* map = cube.getTextureToRender()) impl->Render(matrix, *map, colour);
+}
+
+void CCubeBufferImpl::Render(const glm::mat4& matrix, const platform::gl::CubeTexture& cube,
+                             const CoreMath::Colour& colour) {
+    // Seam: the blue outline of the bounding-box display (matrix · scale (2, 2, 2)) is drawn
+    // here, also for a transparent skybox, once the render manager's wireframe view is part
+    // of the engine.
+    const glm::vec4 tint = glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+    if (!(tint.a > 0.f)) return;
+    CheckRendererStatus(__FILE__, __LINE__);
+    CRenderMgr::SetBlendMode(BlendAlpha);
+    shader->SetColour(tint);
+    shader->SetTransformationProjectionMatrix(matrix);
+    cube.Bind(kCubeMapUnit);
+    mesh->Draw();
+    // The render manager's default blend mode.
+    CRenderMgr::SetBlendMode(BlendAlpha);
+    CheckRendererStatus(__FILE__, __LINE__);
+}
+
+}  // namespace tdl

@@ -1,0 +1,154 @@
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Mask/CMask.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/NShader.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
+#include "88.Managers/BufferMgr/RenderResource.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "Platform/Gl/ClearFramebuffer.h"
+#include "Platform/Gl/FramebufferRestore.h"
+#include "Platform/Gl/Mesh.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl {
+
+namespace {
+
+// The frame's region of its texture: quad coordinate (u, v) samples offset + (u, v) × size.
+glm::mat3 RegionMatrix(const CoreMath::Rect<float>& region) {
+    glm::mat3 matrix(1.f);
+    matrix[0][0] = region.width;
+    matrix[1][1] = region.height;
+    matrix[2][0] = region.left;
+    matrix[2][1] = region.top;
+    return matrix;
+}
+
+// One program of a pass drawn over the quad with `texture` as the object's picture.
+void DrawPass(const platform::gl::Mesh& mesh, const SpritePass& pass, const glm::mat4& matrix, const glm::vec4& colour,
+              const platform::gl::Texture2D& texture) {
+    if (pass.shader) pass.shader->UpdateShaderVars();
+    pass.program->SetColour(colour);
+    pass.program->SetTransformationProjectionMatrix(matrix);
+    pass.program->bindTexture(texture);
+    if (pass.shader) pass.shader->BindTextures();
+    mesh.Draw();
+}
+
+}  // namespace
+
+void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
+                                     std::vector<SpritePass> passes) {
+    NState_Abstract& state = obj.GetAbstractState();
+    if (!TDL_CHECK(state.HasComponent<CTransform>())) return;
+    if (!TDL_CHECK(state.HasComponent<CSpriteAnimationCtrl>())) return;
+    if (!impl) impl = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
+    const glm::mat4 wvp = ObjectWvp(state);
+    const glm::vec4 colour = WorldColourOf(state);
+    const bool onCamera = state.HasComponent<CRenderable>() &&
+                          state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera;
+    // A picture asked for without one draws nothing (the failed check "val.has_value()").
+    const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
+    if (!info) return;
+    if (onCamera) CRenderMgr::SetDepthTest(false);
+    const glm::mat4 size = glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(info->render_size.x),
+                                                                static_cast<float>(info->render_size.y), 1.f));
+    const std::shared_ptr<const CSpriteBufferImpl> quad = impl;
+    quad->Render(state, wvp * size, colour, passes);
+    if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
+}
+
+void CSpriteBufferImpl::Render(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+                               const std::vector<SpritePass>& passes) const {
+    // Seam: the outline of the bounding-box display (green, matrix · translation (0.5, 0.5, 0)
+    // · scale (width, height, 0)) is drawn here, also for a transparent sprite, once the
+    // render manager's wireframe view is part of the engine.
+    if (!(colour.a > 0.f)) return;
+    if (!TDL_CHECK_AS(state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>(),
+                      "state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")) {
+        return;
+    }
+    CheckRendererStatus(__FILE__, __LINE__);
+    CRenderMgr::SetBlendMode(state.HasComponent<CRenderable>() ? state.GetComponent<CRenderable>().blendMode
+                                                               : BlendAlpha);
+    if (passes.empty()) {
+        DrawDefault(state, matrix, colour);
+    } else if (passes.size() == 1) {
+        const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
+        const platform::gl::Texture2D* texture = info ? info->texture->getTextureToRender() : nullptr;
+        // One object shader draws the whole texture, not the frame's region.
+        if (texture) DrawPass(*mesh, passes.front(), matrix, colour, *texture);
+    } else {
+        DrawChained(state, matrix, colour, passes);
+    }
+    // The render manager's default blend mode. Seam: the frame's draw-call count goes up
+    // here once the render manager keeps one.
+    CRenderMgr::SetBlendMode(BlendAlpha);
+    CheckRendererStatus(__FILE__, __LINE__);
+}
+
+void CSpriteBufferImpl::DrawDefault(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour) const {
+    const auto program =
+        CShaderMgr::GetInstance().loadShaderAs<NShader_SpriteAnimationImpl>(L"vn_NShader_SpriteAnimationImpl");
+    if (!program || !program->set_mask_variables(*state.GetOwnerObj(), state.GetComponent<CMask>())) return;
+    CSpriteAnimationCtrl& animation = state.GetComponent<CSpriteAnimationCtrl>();
+    const auto current = animation.GetCurrentTextureInfo();
+    const auto next = animation.GetNextTransitionTextureInfo();
+    if (!current || !next) return;
+    const platform::gl::Texture2D* first = current->texture->getTextureToRender();
+    const platform::gl::Texture2D* second = next->texture->getTextureToRender();
+    if (!first || !second) return;
+    program->bindTexture(*first);
+    program->bindNextTexture(*second);
+    const auto rule = animation.GetAlphaTransitionTexture();
+    program->bindAlphaTransitionTexture(rule ? rule->getTextureToRender() : nullptr);
+    program->SetTextureMatrices(RegionMatrix(current->texture_region), RegionMatrix(next->texture_region));
+    program->SetTimePassedFraction(animation.GetTimePassedFraction());
+    program->SetColour(colour);
+    program->SetTransformationProjectionMatrix(matrix);
+    mesh->Draw();
+}
+
+void CSpriteBufferImpl::DrawChained(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+                                    const std::vector<SpritePass>& passes) const {
+    const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
+    const platform::gl::Texture2D* source = info ? info->texture->getTextureToRender() : nullptr;
+    if (!source) return;
+    const auto size = info->texture->getTextureSize();
+    const auto targets = CBufferMgr::GetInstance().GetRenderResource(size.x, size.y);
+    if (!targets) return;
+    // Each intermediate pass covers its whole target upright (the target matrix mirrors x),
+    // so the next pass samples all of it with coordinates 0 to 1.
+    const auto w = static_cast<float>(size.x);
+    const auto h = static_cast<float>(size.y);
+    const glm::mat4 fill = targets->transformationProjectionMatrix *
+                           glm::translate(glm::mat4(1.f), glm::vec3(w, 0.f, 0.f)) *
+                           glm::scale(glm::mat4(1.f), glm::vec3(-w, h, 1.f));
+    {
+        const platform::gl::FramebufferRestore sceneTarget;
+        for (std::size_t i = passes.size() - 1; i >= 1; --i) {
+            targets->framebuffers[i % 2]->Bind();
+            platform::gl::ClearFramebuffer(1.f, 1.f, 1.f, 0.f);
+            const platform::gl::Texture2D& input = i == passes.size() - 1 ? *source : *targets->textures[(i + 1) % 2];
+            DrawPass(*mesh, passes[i], fill, colour, input);
+        }
+        CheckRendererStatus(__FILE__, __LINE__);
+    }
+    DrawPass(*mesh, passes.front(), matrix, colour, *targets->textures[1]);
+}
+
+}  // namespace tdl
