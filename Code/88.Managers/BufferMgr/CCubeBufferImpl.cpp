@@ -1,6 +1,10 @@
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
 #include <glm/vec4.hpp>
 
 #include "80.Obj/00/NObj.h"
@@ -22,6 +26,8 @@ namespace {
 constexpr float kChannelMax = 255.f;
 constexpr int kFloatsPerVertex = 3;
 constexpr int kCubeMapUnit = 0;
+// The colour of skybox outlines.
+constexpr CoreMath::Colour kOutlineColour{0, 0, 255, 255};
 // The camera relationship of skyboxes: the camera's turn without its position.
 constexpr int kSkyboxRelationship = 6;
 // Six faces of two triangles each.
@@ -100,11 +106,18 @@ void CCubeBufferImpl::RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, NObj&
 
 void CCubeBufferImpl::Render(const glm::mat4& matrix, const platform::gl::CubeTexture& cube,
                              const CoreMath::Colour& colour) {
-    // Seam: the blue outline of the bounding-box display (matrix · scale (2, 2, 2)) is drawn
-    // here, also for a transparent skybox, once the render manager's wireframe view is part
-    // of the engine.
     const glm::vec4 tint = glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
-    if (!(tint.a > 0.f)) return;
+    if (tint.a > 0.f) Draw(matrix, cube, tint);
+    // The bounding-box display's outline, also of a transparent skybox.
+    if (CRenderMgr::Exists()) {
+        const glm::mat4 outline = glm::scale(matrix, glm::vec3(2.f, 2.f, 2.f));
+        std::array<float, 16> columns{};
+        std::copy_n(&outline[0][0], columns.size(), columns.begin());
+        CRenderMgr::GetInstance().RenderWireframe(CoreMath::Matrix4(columns), kOutlineColour, false);
+    }
+}
+
+void CCubeBufferImpl::Draw(const glm::mat4& matrix, const platform::gl::CubeTexture& cube, const glm::vec4& tint) {
     CheckRendererStatus(__FILE__, __LINE__);
     CRenderMgr::SetBlendMode(BlendAlpha);
     shader->SetColour(tint);

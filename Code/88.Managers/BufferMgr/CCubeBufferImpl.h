@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
     static const std::string& FragmentSource();
 
 private:
+    void Draw(const glm::mat4& matrix, const platform::gl::CubeTexture& cube, const glm::vec4& tint);
+
     std::shared_ptr<platform::gl::Mesh> mesh;
     std::shared_ptr<CubeBufferShaderImpl> shader;
 };

@@ -39,6 +39,8 @@ public:
     float Height() const { return height; }
 
 private:
+    void Draw(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+              const std::vector<SpritePass>& passes) const;
     void DrawDefault(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour) const;
     void DrawChained(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
                      const std::vector<SpritePass>& passes) const;

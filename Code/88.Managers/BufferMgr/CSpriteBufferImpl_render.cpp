@@ -1,6 +1,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
 
+#include <algorithm>
+#include <array>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
@@ -49,6 +52,15 @@ void DrawPass(const platform::gl::Mesh& mesh, const SpritePass& pass, const glm:
     mesh.Draw();
 }
 
+// The colour of sprite outlines.
+constexpr CoreMath::Colour kOutlineColour{0, 255, 0, 255};
+
+CoreMath::Matrix4 ToMatrix4(const glm::mat4& matrix) {
+    std::array<float, 16> columns{};
+    std::copy_n(&matrix[0][0], columns.size(), columns.begin());
+    return CoreMath::Matrix4(columns);
+}
+
 }  // namespace
 
 void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
@@ -74,14 +86,23 @@ void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, N
 
 void CSpriteBufferImpl::Render(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
                                const std::vector<SpritePass>& passes) const {
-    // Seam: the outline of the bounding-box display (green, matrix · translation (0.5, 0.5, 0)
-    // · scale (width, height, 0)) is drawn here, also for a transparent sprite, once the
-    // render manager's wireframe view is part of the engine.
-    if (!(colour.a > 0.f)) return;
-    if (!TDL_CHECK_AS(state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>(),
-                      "state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")) {
-        return;
+    if (colour.a > 0.f) {
+        if (!TDL_CHECK_AS(state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>(),
+                          "state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")) {
+            return;
+        }
+        Draw(state, matrix, colour, passes);
     }
+    // The bounding-box display's outline, also of a transparent sprite.
+    if (CRenderMgr::Exists()) {
+        const glm::mat4 outline =
+            glm::scale(glm::translate(matrix, glm::vec3(0.5f, 0.5f, 0.f)), glm::vec3(width, height, 0.f));
+        CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
+    }
+}
+
+void CSpriteBufferImpl::Draw(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+                             const std::vector<SpritePass>& passes) const {
     CheckRendererStatus(__FILE__, __LINE__);
     CRenderMgr::SetBlendMode(state.HasComponent<CRenderable>() ? state.GetComponent<CRenderable>().blendMode
                                                                : BlendAlpha);

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Buffers/CCubeBuffer.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
@@ -210,6 +211,20 @@ TEST_F(SpriteBufferTest, AnObjectWithoutAMaskComponentDrawsNothing) {
     EXPECT_THAT(Pixels(Drawn(*hero)), testing::Each(kClear));
     EXPECT_THAT(runner->FailedChecks(),
                 Contains(HasSubstr("state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")));
+}
+
+TEST_F(SpriteBufferTest, TheBoundingBoxDisplayOutlinesEvenATransparentSprite) {
+    project.Write("Data/Images/dot.png", Png8(1, 1, 4, {255, 255, 255, 255}));
+    const auto hero = Showing(L"dot.png");
+    State(*hero).EmplaceComponent<CColour>();
+    State(*hero).GetComponent<CColour>().SetColour({255, 255, 255, 0});
+    CoreVars& core = CoreHelper::CoreVars();
+    core.runMode = RunMode::editor;
+    EXPECT_THAT(Pixels(Drawn(*hero)), testing::Each(kClear));
+    core.displayBoundingBoxes = true;
+    EXPECT_THAT(Pixels(Drawn(*hero)), Contains(kGreen));
+    core.displayBoundingBoxes = false;
+    core.runMode = RunMode::application;
 }
 
 TEST_F(SpriteBufferTest, ATransitionCrossFadesOrWipesAlongItsRuleImage) {
