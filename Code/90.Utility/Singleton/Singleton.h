@@ -15,7 +15,8 @@ namespace tdl::CoreUtility {
 
 // The holder of one engine manager: at most one instance per type, reached from anywhere
 // through the manager's class (`CLogMgr::GetInstance()`). One non-recursive mutex per type
-// guards creation, replacement, access and destruction; `Exists()` reads without it.
+// guards creation, replacement and destruction; `GetInstance()` and `Exists()` read the
+// published instance without it.
 //
 // T's constructor and destructor run under T's own mutex, so they must not call these
 // operations of T itself; calling those of other managers is fine.
@@ -44,20 +45,11 @@ public:
         return *_instance.load();
     }
 
+    // Reads the published instance without the mutex: managers are created and destroyed
+    // on the core thread, which is also where nearly every call comes from.
     static T& GetInstance() {
-        T* instance = nullptr;
-        {
-            std::lock_guard lock(_mutex);
-            instance = _instance.load();
-            if (!instance) {
-                Diagnose("false", __LINE__, true);
-                platform::BreakIfDebuggerAttached();
-            }
-        }
-        // A caller that reaches a missing manager has skipped its Exists() test; going on
-        // would only move the fault somewhere harder to find.
-        if (!instance) std::abort();
-        return *instance;
+        if (T* instance = _instance.load(std::memory_order_acquire)) return *instance;
+        ReportMissing();
     }
 
     static bool Exists() { return _valid.load() && _instance.load() != nullptr; }
@@ -92,6 +84,17 @@ private:
         _valid = false;
         std::unique_ptr<T> created(new T(std::forward<decltype(args)>(args)...));
         return std::unique_ptr<T>(_instance.exchange(created.release()));
+    }
+
+    // A caller that reaches a missing manager has skipped its Exists() test; going on
+    // would only move the fault somewhere harder to find.
+    [[noreturn]] static void ReportMissing() {
+        {
+            std::lock_guard lock(_mutex);
+            Diagnose("false", __LINE__, true);
+            platform::BreakIfDebuggerAttached();
+        }
+        std::abort();
     }
 
     static void Diagnose(std::string_view condition, int line, bool withType) {
