@@ -1,10 +1,11 @@
-// Times the script converter against `cp -r` of the same tree.
+// Times the script converter against `cp -r` of the same tree, and against `cp -r` followed
+// by a flush of the copy's file system (`sync -f`), as the converter flushes what it wrote.
 //
 // Generates a large game project (by default 2,000 script files with one million lines in
 // all: dialogue blocks, localised commands with suffixes and marks, comments, blank lines,
 // some files with CR LF line ends, and a few non-script files), then, for each round, times
-// `cp -r` of its Data/ folder and a run of tdl-convert on the project, and prints the best
-// time of each and their ratio.
+// both copies of its Data/ folder and a run of tdl-convert on the project, and prints the
+// best time of each and the converter's ratio to each copy.
 //
 //   ScriptConverter_bench [files] [lines] [rounds] [converter]
 //
@@ -178,22 +179,31 @@ int main(int argc, char** argv) {
     std::printf("project: %d files, %lld lines, %.1f MB of Data/\n", files, lines, static_cast<double>(bytes) / 1e6);
 
     double bestCopy = 1e9;
+    double bestFlushedCopy = 1e9;
     double bestConvert = 1e9;
+    const fs::path copy = root / "copy";
+    const std::string copyCommand = "cp -r " + Quoted(project / "Data") + " " + Quoted(copy);
     for (int round = 0; round < rounds; ++round) {
-        // Each run keeps the folder it found as _source_<dir>; both timings start from the
+        // Each run keeps the folder it found as _source_<dir>; all timings start from the
         // same tree in every round.
         fs::remove_all(project / "Data/_source_Scripts");
         fs::remove_all(project / "Data/_source_Plugins");
-        const fs::path copy = root / "copy";
-        const double copySeconds = Timed("cp -r " + Quoted(project / "Data") + " " + Quoted(copy));
+        const double copySeconds = Timed(copyCommand);
+        fs::remove_all(copy);
+        const double flushedCopySeconds = Timed(copyCommand + " && sync -f " + Quoted(copy));
         fs::remove_all(copy);
         const double convertSeconds =
             Timed("cd " + Quoted(project / "tools") + " && " + Quoted(converter) + " </dev/null >/dev/null 2>&1");
-        std::printf("round %d: cp -r %.3f s, tdl-convert %.3f s\n", round + 1, copySeconds, convertSeconds);
+        std::printf("round %d: cp -r %.3f s, cp -r + sync %.3f s, tdl-convert %.3f s\n", round + 1, copySeconds,
+                    flushedCopySeconds, convertSeconds);
         bestCopy = std::min(bestCopy, copySeconds);
+        bestFlushedCopy = std::min(bestFlushedCopy, flushedCopySeconds);
         bestConvert = std::min(bestConvert, convertSeconds);
     }
-    std::printf("best: cp -r %.3f s, tdl-convert %.3f s, ratio %.2f\n", bestCopy, bestConvert, bestConvert / bestCopy);
+    std::printf(
+        "best: cp -r %.3f s, cp -r + sync %.3f s, tdl-convert %.3f s\n"
+        "ratio to cp -r %.2f, ratio to cp -r + sync %.2f\n",
+        bestCopy, bestFlushedCopy, bestConvert, bestConvert / bestCopy, bestConvert / bestFlushedCopy);
     fs::remove_all(root);
     return 0;
 }
