@@ -45,21 +45,18 @@ tstring ArgumentText(const tstring& token) {
 
 void LogPatternError(const tstring& text) { LogError(fmt::format(L"[getObjsWithNameRegex] regex error: {}", text)); }
 
-// A pattern of eraseVars2; nothing (logged) when it does not compile.
-std::optional<std::wregex> CompilePattern(const tstring& text) {
+// A pattern of eraseVars2; null (logged) when it does not compile.
+std::shared_ptr<const std::wregex> CompilePattern(const tstring& text) {
     if (NHelper::isValidRegex(text)) {
-        try {
-            return std::wregex(text, std::regex_constants::ECMAScript);
-        } catch (const std::regex_error&) {}
+        if (auto compiled = NHelper::compiledRegex(text)) return compiled;
     }
     LogPatternError(text);
-    return std::nullopt;
+    return nullptr;
 }
 
 // The names of `table` that a pattern matches as a whole, or the name itself; in the
 // table's order. Nothing when the pattern cannot be matched (logged).
-std::optional<std::vector<tstring>> NamesToErase(const Table& table, const tstring& text,
-                                                 const std::optional<std::wregex>& pattern) {
+std::optional<std::vector<tstring>> NamesToErase(const Table& table, const tstring& text, const std::wregex* pattern) {
     std::vector<tstring> names;
     try {
         for (const auto& entry : table) {
@@ -123,13 +120,13 @@ CommandResult Execute_eraseVars(const ParseInfo& source) {
         if (listGoesOn) token.pop_back();
         const tstring text = ArgumentText(token);
 
-        std::optional<std::wregex> pattern;
+        std::shared_ptr<const std::wregex> pattern;
         if (patterns) {
             pattern = CompilePattern(text);
             if (!pattern) return CommandResult::invalid_tokens;
         }
 
-        const auto userNames = NamesToErase(users, text, pattern);
+        const auto userNames = NamesToErase(users, text, pattern.get());
         if (!userNames) return CommandResult::invalid_tokens;
         for (const tstring& name : *userNames) {
             const VNVarRange range = users.at(name).range;
@@ -141,7 +138,7 @@ CommandResult Execute_eraseVars(const ParseInfo& source) {
         }
         if (parser) {
             Table& locals = parser->Variables.getCurVal(false);
-            const auto localNames = NamesToErase(locals, text, pattern);
+            const auto localNames = NamesToErase(locals, text, pattern.get());
             if (!localNames) return CommandResult::invalid_tokens;
             for (const tstring& name : *localNames) locals.erase(name);
         }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <regex>
 #include <vector>
 
 #include "90.Utility/tstring.h"
 
-// NHelper regular expressions: ECMAScript, case-sensitive, compiled at each call.
+// NHelper regular expressions: ECMAScript, case-sensitive, each pattern compiled once and
+// kept for the next call (a bounded number of patterns).
 namespace tdl::NHelper {
 
 // `text` with every match of the pattern `source` replaced by `destination` (with "$&",
@@ -16,6 +18,8 @@ std::optional<tstring> applyMacro(const tstring& text, const tstring& source, co
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
 // nothing.
 bool regexSearch(const tstring& text, const tstring& pattern);
+// The compiled pattern, or null for an invalid one (not logged).
+std::shared_ptr<const std::wregex> compiledRegex(const tstring& pattern);
 // Whether `pattern` compiles; an invalid one is logged.
 bool isValidRegex(const tstring& pattern);
 // The non-empty parts of `text` between blanks and commas.

@@ -60,6 +60,24 @@ TEST_F(HelperRegex, InvalidSearchPatternMatchesNothingAndIsReportedOncePerPatter
     EXPECT_EQ(Logged(), L"invalid regex: '[z-a]'\ninvalid regex: '(('\n");
 }
 
+TEST_F(HelperRegex, PatternsSeenBeforeGiveTheSameAnswersAndReports) {
+    // The second round finds each pattern compiled, or refused, before.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(applyMacro(L"abc", L"(b)", L"[$1]"), L"a[b]c");
+        EXPECT_EQ(applyMacro(L"text", L"(", L"x"), std::nullopt);
+        EXPECT_FALSE(isValidRegex(L"[a-"));
+    }
+    const std::wstring reports = L"invalid macro expression. src:(, dest:x\ninvalid regex: '[a-'\n";
+    EXPECT_EQ(Logged(), reports + reports);
+    // More patterns than are kept: the first one still matches what it matched.
+    for (int k = 0; k < 300; ++k) {
+        const std::wstring name = L"n" + std::to_wstring(k);
+        EXPECT_TRUE(regexSearch(name, L"^" + name + L"$"));
+    }
+    EXPECT_TRUE(regexSearch(L"n0", L"^n0$"));
+    EXPECT_FALSE(regexSearch(L"n1", L"^n0$"));
+}
+
 TEST(HelperRegexWithoutLog, ErrorsGoToTheDebugStream) {
     test::LogCapture capture;
     EXPECT_FALSE(isValidRegex(L"("));

@@ -12,6 +12,7 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperRegex.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -152,14 +153,13 @@ ObjList getObjsWithNameRegex(const tstring& pattern, bool log_regex_error) {
     if (pattern.empty()) return {};
     const tstring expanded = Expand(pattern);
     try {
-        const std::wregex compiled(expanded, std::regex_constants::ECMAScript);
-        return getObjsIf([&](const std::shared_ptr<NObj>& obj) { return std::regex_match(obj->getName(), compiled); });
-    } catch (const std::regex_error&) {
-        if (log_regex_error) {
-            LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", expanded), LOG_ERROR);
+        if (const auto compiled = NHelper::compiledRegex(expanded)) {
+            return getObjsIf(
+                [&](const std::shared_ptr<NObj>& obj) { return std::regex_match(obj->getName(), *compiled); });
         }
-        return {};
-    }
+    } catch (const std::regex_error&) {}
+    if (log_regex_error) LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", expanded), LOG_ERROR);
+    return {};
 }
 
 ObjList getObjsWithNameRegex(const tstring& pattern, const NTypeSet& types) {
