@@ -119,8 +119,8 @@ double Token::SingleFromNumberText(const tstring& numberText) {
     return negative ? -static_cast<double>(value) : static_cast<double>(value);
 }
 
-TokenType Token::ResultNumberType(const Token& a, const Token& b) {
-    return (a.type == TokenType::FLOAT || b.type == TokenType::FLOAT) ? TokenType::FLOAT : TokenType::INTEGER;
+TokenType Token::ResultNumberType(TokenType a, TokenType b) {
+    return (a == TokenType::FLOAT || b == TokenType::FLOAT) ? TokenType::FLOAT : TokenType::INTEGER;
 }
 
 bool Token::IsSameType(const Token& other) const { return type == other.type || (IsBool() && other.IsBool()); }

@@ -58,7 +58,7 @@ struct Token {
     // precision and widened. A fraction too small for a float gives the nearest float.
     static double SingleFromNumberText(const tstring& numberText);
     // FLOAT when either operand is FLOAT, else INTEGER.
-    static TokenType ResultNumberType(const Token& a, const Token& b);
+    static TokenType ResultNumberType(TokenType a, TokenType b);
 
     bool IsNumber() const { return IsNumberType(type); }
     bool IsBool() const { return IsBoolToken(type); }

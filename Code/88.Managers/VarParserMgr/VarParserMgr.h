@@ -1,11 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
@@ -25,7 +25,7 @@ class VarParser;
 class CVarParserMgr : public CoreUtility::Singleton<CVarParserMgr> {
 public:
     using TokenPtr = std::shared_ptr<Calc::Token>;
-    using Args = std::deque<TokenPtr>;
+    using Args = std::vector<TokenPtr>;
     // A built-in function: the argument values in call order and the evaluator (for
     // PushError and PushInvalidInput). A wrong argument count or type answers INVALID
     // after PushInvalidInput; INVALID or UNDEFINED fails the calling expression.

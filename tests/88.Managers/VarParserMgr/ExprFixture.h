@@ -63,6 +63,18 @@ protected:
         return CLogMgr::GetInstance().GetLogText(true);
     }
     std::wstring Eval(const std::wstring& text) { return Show(*parser().Evaluate(text, true)); }
+    // tdArgs answers its arguments as one string, tdBad refuses its input.
+    static void RegisterProbeFunctions() {
+        mgr().RegisterFunction(L"tdArgs", [](const CVarParserMgr::Args& args, Calc::VarParser&) {
+            std::wstring text;
+            for (const auto& a : args) text += L"[" + Show(*a) + L"]";
+            return Calc::Token::MakeString(text);
+        });
+        mgr().RegisterFunction(L"tdBad", [](const CVarParserMgr::Args&, Calc::VarParser& p) {
+            p.PushInvalidInput();
+            return Calc::Token::MakeInvalid();
+        });
+    }
 
     // A user variable of the current system state, at the current line.
     static VNVar& User(const std::wstring& name) { return CoreHelper::SysVars().userVars.getCurVal(false)[name]; }

@@ -44,15 +44,7 @@ protected:
         map->entries.emplace(L"2", std::make_shared<Token>(6.0));
         map->entries.emplace(L"a\"b", std::make_shared<Token>(8.0));
         SetUser(L"m", map);
-        mgr().RegisterFunction(L"tdArgs", [](const CVarParserMgr::Args& args, Calc::VarParser&) {
-            std::wstring text;
-            for (const auto& a : args) text += L"[" + Show(*a) + L"]";
-            return Token::MakeString(text);
-        });
-        mgr().RegisterFunction(L"tdBad", [](const CVarParserMgr::Args&, Calc::VarParser& p) {
-            p.PushInvalidInput();
-            return Token::MakeInvalid();
-        });
+        RegisterProbeFunctions();
     }
     void Run(const Case* cases, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
 #include "90.Utility/tstring.h"
@@ -18,7 +18,7 @@ struct HashMapToken;
 namespace tdl::Calc::Builtin {
 
 using TokenPtr = std::shared_ptr<Token>;
-using Args = std::deque<TokenPtr>;
+using Args = std::vector<TokenPtr>;
 
 // The answer to a wrong argument count or kind: "invalid input" in the parser's error
 // list and a new INVALID token.

@@ -13,14 +13,20 @@ constexpr std::size_t kTokenCacheLimit = 4096;
 
 VarParser::VarParser(CVarParserMgr& owner) : _owner(owner) {}
 
-std::vector<VarParser::TokenPtr> VarParser::Tokenize(const tstring& text, const Splices* splices) {
+void VarParser::SetCaching(bool on) {
+    _caching = on;
+    _tokenCache.clear();
+}
+
+std::shared_ptr<const VarParser::TokenList> VarParser::Tokenize(const tstring& text, const Splices* splices) {
     // A "{{" may be expanded inside a string literal while tokenising, which reads the
     // variables of the moment; placeholders stand for values of this evaluation only.
-    const bool cacheable = text.find(L"{{") == tstring::npos && (!splices || splices->Empty());
-    if (cacheable) {
+    const bool reusable = _caching && (!splices || splices->Empty());
+    if (reusable) {
         if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) return found->second;
     }
-    std::vector<TokenPtr> tokens;
+    const bool cacheable = reusable && text.find(L"{{") == tstring::npos;
+    auto tokens = std::make_shared<TokenList>();
     const int size = static_cast<int>(text.size());
     int pos = 0;
     while (pos < size) {
@@ -28,7 +34,7 @@ std::vector<VarParser::TokenPtr> VarParser::Tokenize(const tstring& text, const 
             ++pos;
             continue;
         }
-        tokens.push_back(NextToken(text, pos, splices));
+        tokens->push_back(NextToken(text, pos, splices));
     }
     if (cacheable) {
         if (_tokenCache.size() >= kTokenCacheLimit) _tokenCache.clear();
@@ -39,10 +45,10 @@ std::vector<VarParser::TokenPtr> VarParser::Tokenize(const tstring& text, const 
 
 VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, const Splices* splices) {
     _errors.clear();
-    std::vector<TokenPtr> tokens = Tokenize(text, splices);
-    if (tokens.empty()) return Token::MakeBlank();
+    const std::shared_ptr<const TokenList> tokens = Tokenize(text, splices);
+    if (tokens->empty()) return Token::MakeBlank();
     TokenPtr result;
-    if (Eval(result, std::move(tokens)) && result) return result;
+    if (Eval(result, *tokens) && result) return result;
     if (logFailure) {
         tstring joined;
         for (const tstring& message : _errors) joined += L"\n" + message;

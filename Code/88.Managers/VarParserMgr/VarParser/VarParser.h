@@ -1,11 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
+#include "88.Managers/VarParserMgr/VarParser/Operand.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "90.Utility/tstring.h"
 
@@ -25,10 +25,7 @@ class VarParser {
 public:
     using TokenPtr = std::shared_ptr<Token>;
     // A function call's arguments.
-    using Values = std::deque<TokenPtr>;
-    // The operands and operators of one level, in reading order.
-    using Operands = std::vector<TokenPtr>;
-    using Operators = std::vector<Token>;
+    using Values = std::vector<TokenPtr>;
 
     // Names, functions and the {{...}} groups inside string literals are resolved through
     // the manager that owns this parser.
@@ -39,21 +36,17 @@ public:
     // values that stand in the text as placeholder characters (see Splices).
     TokenPtr Evaluate(const tstring& text, bool logFailure, const Splices* splices = nullptr);
     // Reduces a token list to one value; false when the expression fails. The tokens are
-    // read, never changed.
-    bool Eval(TokenPtr& result, std::vector<TokenPtr>&& tokens);
-    // Reduces one level (a group, an index or a call's arguments); empties both lists.
-    bool EvalOp(TokenPtr& result, Operators& ops, Operands& values);
+    // read, never changed, and never handed out: a result that is one of them is a copy.
+    bool Eval(TokenPtr& result, const std::vector<TokenPtr>& tokens);
     // Cuts the token that starts at text[pos] (not a blank) and moves pos past it.
     std::unique_ptr<Token> NextToken(const tstring& text, int& pos, const Splices* splices = nullptr);
 
-    // What each operator does with its operands.
-    bool EvalInfixOp(TokenPtr& result, const TokenPtr& lhs, const Token& op, const TokenPtr& rhs);
-    bool EvalPrefixOp(TokenPtr& result, const Token& op, const TokenPtr& val);
-    bool EvalFunctionOp(TokenPtr& result, const tstring& fname, Values&& args);
     // The value of a name; adds "identifier: '{}' is undefined." when there is none.
     TokenPtr EvalIdentifier(const tstring& name, bool write);
-    // container[index] from a level holding exactly the container and the index.
-    bool EvalIndexOp(TokenPtr& result, Operands&& values);
+
+    // Whether the token lists of texts seen before are reused (the default). Off, every
+    // text is cut again; the results are the same either way.
+    void SetCaching(bool on);
 
     // Detail messages of the evaluation in progress, logged when it fails.
     void PushError(tstring message) { _errors.push_back(std::move(message)); }
@@ -61,24 +54,49 @@ public:
     const std::vector<tstring>& Errors() const { return _errors; }
 
 private:
-    std::vector<TokenPtr> Tokenize(const tstring& text, const Splices* splices);
+    using TokenList = std::vector<TokenPtr>;
+    // The operands and operators of one level (a group, an index or a call's arguments),
+    // in reading order.
+    struct Level {
+        std::vector<Operand> values;
+        std::vector<TokenType> ops;
+    };
+
+    std::shared_ptr<const TokenList> Tokenize(const tstring& text, const Splices* splices);
     std::unique_ptr<Token> NextStringLiteral(const tstring& text, int& pos, const Splices* splices);
 
-    struct Level {
-        Operands values;
-        Operators ops;
+    // Reduces one level; empties both lists.
+    bool EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector<Operand>& values);
+    // What each operator does with its operands.
+    bool EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs);
+    bool EvalPrefixOp(Operand& result, TokenType op, const Operand& val);
+    bool EvalFunctionOp(Operand& result, const tstring& fname, Values&& args);
+    // container[index] from a level holding exactly the container and the index.
+    bool EvalIndexOp(Operand& result, const std::vector<Operand>& values);
+    // An identifier operand becomes its variable's value.
+    void Resolve(Operand& value);
+
+    // An evaluation's token types and enclosing levels.
+    struct Scratch {
+        std::vector<TokenType> types;
+        std::vector<Level> saved;
     };
-    Level TakeLevel();
+
+    // Give an emptied level or scratch back for the next evaluation.
     void ReturnLevel(Level&& level);
+    void ReturnScratch(Scratch&& scratch);
 
     CVarParserMgr& _owner;
     std::vector<tstring> _errors;
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
-    // them), so they can be reused; tokens are never changed once cut.
-    std::unordered_map<tstring, std::vector<TokenPtr>> _tokenCache;
-    // Emptied levels kept with their storage for the next evaluation (nested evaluations
-    // take their own).
+    // them), so they can be reused; tokens are never changed once cut. An evaluation holds
+    // its list, so a nested one may start the cache again.
+    std::unordered_map<tstring, std::shared_ptr<const TokenList>> _tokenCache;
+    bool _caching = true;
+    // Emptied levels and scratch kept with their storage for the next evaluation (nested
+    // evaluations take their own).
     std::vector<Level> _spareLevels;
+    std::vector<Scratch> _spareScratch;
 };
 
 }  // namespace tdl::Calc

@@ -1,8 +1,6 @@
-#include <typeinfo>
 #include <utility>
 
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
-#include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl::Calc {
@@ -17,21 +15,20 @@ TokenType PrefixOf(TokenType t) {
     }
 }
 
-// The placeholder result of a step that has not produced its value yet. It never leaves
-// the evaluator: a failure hands out a new INVALID token.
-const VarParser::TokenPtr& Pending() {
-    static const VarParser::TokenPtr pending = Token::MakeInvalid();
-    return pending;
+// The placeholder result of a step that has not produced its value yet, and of a failed
+// step. It never leaves the evaluator: a failure hands out a new INVALID token.
+Operand Pending() { return Operand(); }
+
+// A kept item with its storage, or a new one.
+template <class T>
+T TakeSpare(std::vector<T>& spares) {
+    if (spares.empty()) return T();
+    T item = std::move(spares.back());
+    spares.pop_back();
+    return item;
 }
 
 }  // namespace
-
-VarParser::Level VarParser::TakeLevel() {
-    if (_spareLevels.empty()) return Level();
-    Level level = std::move(_spareLevels.back());
-    _spareLevels.pop_back();
-    return level;
-}
 
 void VarParser::ReturnLevel(Level&& level) {
     level.values.clear();
@@ -39,60 +36,66 @@ void VarParser::ReturnLevel(Level&& level) {
     _spareLevels.push_back(std::move(level));
 }
 
-bool VarParser::Eval(TokenPtr& result, std::vector<TokenPtr>&& tokensIn) {
-    const std::vector<TokenPtr> tokens = std::move(tokensIn);
-    result = Pending();
+void VarParser::ReturnScratch(Scratch&& scratch) {
+    scratch.types.clear();
+    scratch.saved.clear();
+    _spareScratch.push_back(std::move(scratch));
+}
+
+void VarParser::Resolve(Operand& value) {
+    if (value.Type() == TokenType::IDENTIFIER) value = Operand::Shared(EvalIdentifier(value.Literal(), false));
+}
+
+bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
+    Operand result = Pending();
+    // The result leaves as a token of its own; a failure as a new INVALID token.
+    struct Hand {
+        TokenPtr& out;
+        Operand& result;
+        bool ok = false;
+        ~Hand() { out = ok ? result.Release() : Token::MakeInvalid(); }
+    } hand{resultOut, result};
     // `level` is the innermost open group, `saved` the groups around it.
-    Level level = TakeLevel();
-    std::vector<Level> saved;
+    Level level = TakeSpare(_spareLevels);
+    Scratch scratch = TakeSpare(_spareScratch);
+    std::vector<Level>& saved = scratch.saved;
     struct Release {
         VarParser& parser;
         Level& level;
-        std::vector<Level>& saved;
+        Scratch& scratch;
         ~Release() {
             parser.ReturnLevel(std::move(level));
-            for (Level& l : saved) parser.ReturnLevel(std::move(l));
+            for (Level& l : scratch.saved) parser.ReturnLevel(std::move(l));
+            parser.ReturnScratch(std::move(scratch));
         }
-    } const release{*this, level, saved};
+    } const release{*this, level, scratch};
     // A token's type as this evaluation reads it: "(" after a name makes the name a
     // FUNCTION, a "+", "-" or "!" in prefix position becomes a prefix code.
-    std::vector<TokenType> types;
-    types.reserve(tokens.size());
+    std::vector<TokenType>& types = scratch.types;
     for (const TokenPtr& t : tokens) types.push_back(t ? t->type : TokenType::INVALID);
 
-    const auto fail = [&result] {
-        result = Token::MakeInvalid();
-        return false;
-    };
     // Back to the enclosing level, which receives this level's value.
     const auto closeLevel = [&]() -> bool {
-        if (!TDL_CHECK_AS_IN(result != nullptr, "res", "Eval")) return false;
-        if (saved.empty()) return fail();
+        if (saved.empty()) return false;
         ReturnLevel(std::move(level));
         level = std::move(saved.back());
         saved.pop_back();
-        level.values.push_back(result);
+        level.values.push_back(std::move(result));
         return true;
     };
     const auto openLevel = [&] {
         saved.push_back(std::move(level));
-        level = TakeLevel();
-    };
-    // Operands are copies: a caller may have built the list from values it still holds.
-    const auto copyOf = [](const Token& t, TokenType type) -> TokenPtr {
-        TokenPtr copy = typeid(t) == typeid(Token) ? std::make_shared<Token>(t) : TokenPtr(t.Clone());
-        copy->type = type;
-        return copy;
+        level = TakeSpare(_spareLevels);
     };
 
     const std::size_t n = tokens.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!tokens[i]) return fail();
+        if (!tokens[i]) return false;
         const Token& t = *tokens[i];
         const TokenType type = types[i];
         switch (type) {
             case TokenType::RPAREN:
-                if (!EvalOp(result, level.ops, level.values)) return fail();
+                if (!EvalOp(result, level.ops, level.values)) return false;
                 if (!closeLevel()) return false;
                 continue;
             case TokenType::LPAREN:
@@ -101,141 +104,134 @@ bool VarParser::Eval(TokenPtr& result, std::vector<TokenPtr>&& tokensIn) {
                     level.values.pop_back();
                     openLevel();
                     types[i - 1] = TokenType::FUNCTION;
-                    level.values.push_back(copyOf(*tokens[i - 1], TokenType::FUNCTION));
+                    level.values.push_back(Operand::Borrowed(*tokens[i - 1], TokenType::FUNCTION));
                 } else {
                     openLevel();
                 }
                 continue;
             case TokenType::RBRACKET:
                 level.ops.clear();
-                if (!EvalIndexOp(result, std::move(level.values))) return fail();
+                if (!EvalIndexOp(result, level.values)) return false;
                 level.values.clear();
                 if (!closeLevel()) return false;
                 continue;
             case TokenType::LBRACKET: {
-                if (level.values.empty()) return fail();
-                TokenPtr container = level.values.back();
+                if (level.values.empty()) return false;
+                Operand container = std::move(level.values.back());
                 level.values.pop_back();
-                if (container->type == TokenType::IDENTIFIER) container = EvalIdentifier(container->literal, false);
-                if (!IsContainer(container->type)) return fail();
+                Resolve(container);
+                if (!IsContainer(container.Type())) return false;
                 openLevel();
                 level.values.push_back(std::move(container));
                 continue;
             }
-            case TokenType::COMMA: level.ops.push_back(t); continue;
+            case TokenType::COMMA: level.ops.push_back(type); continue;
             default: break;
         }
         if (IsPrefixCandidate(type) && i + 1 < n &&
-            (level.values.empty() || (level.values.size() == 1 && level.values.front()->type == TokenType::FUNCTION) ||
+            (level.values.empty() || (level.values.size() == 1 && level.values.front().Type() == TokenType::FUNCTION) ||
              (i > 0 && (IsOperator(types[i - 1]) || types[i - 1] == TokenType::COMMA)))) {
             types[i] = PrefixOf(type);
-            level.ops.push_back(t);
-            level.ops.back().type = types[i];
+            level.ops.push_back(types[i]);
         } else if (!IsOperator(type)) {
-            level.values.push_back(copyOf(t, type));
+            level.values.push_back(Operand::Borrowed(t, type));
         } else if (type == TokenType::AND) {
             // The left side decides first: false ends the whole expression, enclosing
             // groups included.
-            if (!EvalOp(result, level.ops, level.values)) return fail();
-            if (!TDL_CHECK_AS_IN(result != nullptr, "res", "Eval")) return false;
-            if (result->type == TokenType::BTRUE) {
-                level.values.push_back(result);
-                level.ops.push_back(t);
-            } else if (result->type == TokenType::BFALSE) {
-                result = Token::MakeFalse();
+            if (!EvalOp(result, level.ops, level.values)) return false;
+            if (result.Type() == TokenType::BTRUE) {
+                level.values.push_back(std::move(result));
+                level.ops.push_back(type);
+            } else if (result.Type() == TokenType::BFALSE) {
+                result = Operand::Bool(false);
+                hand.ok = true;
                 return true;
             } else {
-                return fail();
+                return false;
             }
         } else {
-            level.ops.push_back(t);
+            level.ops.push_back(type);
         }
     }
     // Groups left open are dropped: an unclosed "(" gives the value of the innermost group.
-    if (!EvalOp(result, level.ops, level.values)) return fail();
-    return TDL_CHECK_AS_IN(result != nullptr, "res", "Eval");
+    hand.ok = EvalOp(result, level.ops, level.values);
+    return hand.ok;
 }
 
 // Both lists are read in place and emptied at the end; a result goes back in front of the
 // operands that remain, into the slot its last operand left.
-bool VarParser::EvalOp(TokenPtr& result, Operators& ops, Operands& values) {
+bool VarParser::EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector<Operand>& values) {
     result = Pending();
     struct Clear {
-        Operators& ops;
-        Operands& values;
+        std::vector<TokenType>& ops;
+        std::vector<Operand>& values;
         ~Clear() {
             ops.clear();
             values.clear();
         }
     } const clear{ops, values};
-    for (const TokenPtr& v : values) {
-        if (!TDL_CHECK_AS_IN(v != nullptr, "val", "EvalOp")) return false;
-    }
 
     std::size_t vi = 0;  // the first value not yet used
-    const bool call = !values.empty() && values.front()->type == TokenType::FUNCTION;
+    const bool call = !values.empty() && values.front().Type() == TokenType::FUNCTION;
     if (call) vi = 1;
-    Operands args;  // a call's arguments, gathered at its commas
-    const auto callWith = [&](auto first, auto last) {
-        return EvalFunctionOp(result, values.front()->literal, Values(first, last));
+    Values args;  // a call's arguments, gathered at its commas
+    const auto callWith = [&](std::size_t first) {
+        for (std::size_t k = first; k < values.size(); ++k) args.push_back(values[k].Release());
+        return EvalFunctionOp(result, values.front().Literal(), std::move(args));
     };
     const auto remaining = [&] { return values.size() - vi; };
-    const auto resolve = [this](TokenPtr& v) {
-        if (v->type == TokenType::IDENTIFIER) v = EvalIdentifier(v->literal, false);
-    };
 
     if (ops.empty()) {
-        if (call) return callWith(values.begin() + 1, values.end());
+        if (call) return callWith(1);
         if (values.empty()) {
-            result = Token::MakeBlank();
+            result = Operand::Shared(Token::MakeBlank());
             return true;
         }
         if (values.size() == 1) {
-            result = values.front();
-            resolve(result);
+            result = std::move(values.front());
+            Resolve(result);
             return true;
         }
-        if (!(IsContainer(values.front()->type) && values.size() >= 3))
+        if (!(IsContainer(values.front().Type()) && values.size() >= 3))
             LogOrPrint(tstring(L"invalid expression: no ops, but 2+ values"), LOG_INFO);
         return false;
     }
 
     for (std::size_t oi = 0; oi < ops.size(); ++oi) {
-        const Token& op = ops[oi];
-        if (op.type == TokenType::COMMA) {
+        const TokenType op = ops[oi];
+        if (op == TokenType::COMMA) {
             if (remaining() == 0) return false;
-            args.push_back(values[vi++]);
-        } else if (!IsPrefixOp(op.type)) {
+            args.push_back(values[vi++].Release());
+        } else if (!IsPrefixOp(op)) {
             if (remaining() < 2) {
                 LogOrPrint(tstring(L"invalid expression: lack of values"), LOG_INFO);
                 return false;
             }
-            TokenPtr lhs = values[vi];
-            TokenPtr rhs = values[vi + 1];
+            Operand lhs = std::move(values[vi]);
+            Operand rhs = std::move(values[vi + 1]);
             vi += 1;
-            resolve(lhs);
-            resolve(rhs);
-            if (oi + 1 < ops.size() && IsPrefixOp(ops[oi + 1].type)) {
+            Resolve(lhs);
+            Resolve(rhs);
+            if (oi + 1 < ops.size() && IsPrefixOp(ops[oi + 1])) {
                 if (!EvalPrefixOp(result, ops[++oi], rhs)) return false;
-                rhs = result;
+                rhs = std::move(result);
             }
             if (!EvalInfixOp(result, lhs, op, rhs)) return false;
-            values[vi] = result;
+            values[vi] = std::move(result);
         } else {
             if (remaining() == 0) return false;
-            TokenPtr rhs = values[vi];
-            resolve(rhs);
+            Operand rhs = std::move(values[vi]);
+            Resolve(rhs);
             if (!EvalPrefixOp(result, op, rhs)) return false;
-            values[vi] = result;
+            values[vi] = std::move(result);
         }
     }
     if (remaining() != 1) return false;
     if (!call) {
-        result = values[vi];
+        result = std::move(values[vi]);
         return true;
     }
-    args.push_back(values[vi]);
-    return callWith(args.begin(), args.end());
+    return callWith(vi);
 }
 
 }  // namespace tdl::Calc

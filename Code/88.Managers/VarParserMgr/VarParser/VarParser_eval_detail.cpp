@@ -15,16 +15,16 @@ namespace {
 
 using TokenPtr = VarParser::TokenPtr;
 
-TokenPtr Number(TokenType type, double v) { return std::make_shared<Token>(type, v); }
+Operand Number(TokenType type, double v) { return Operand::Number(type, v); }
 
-TokenPtr Bool(bool b) { return std::make_shared<Token>(b); }
+Operand Bool(bool b) { return Operand::Bool(b); }
 
 // The equality of "==" and "!=": numbers by value across INTEGER and FLOAT, everything
 // else by type and text. Lists and hash maps are never looked into, so any two lists are
 // equal; scripts compare contents with their own loops.
-bool OperatorEquals(const Token& a, const Token& b) {
-    if (a.IsNumber() && b.IsNumber()) return a.number == b.number;
-    return a.type == b.type && a.literal == b.literal;
+bool OperatorEquals(const Operand& a, const Operand& b) {
+    if (a.IsNumber() && b.IsNumber()) return a.Value() == b.Value();
+    return a.Type() == b.Type() && a.Literal() == b.Literal();
 }
 
 // Shift counts use their low five bits; the shift itself is done unsigned so that every
@@ -37,30 +37,31 @@ std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
 
 }  // namespace
 
-bool VarParser::EvalInfixOp(TokenPtr& result, const TokenPtr& lhs_, const Token& op, const TokenPtr& rhs_) {
-    if (!TDL_CHECK(lhs_ && rhs_)) return false;
-    const Token& lhs = *lhs_;
-    const Token& rhs = *rhs_;
+bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
     const bool numbers = lhs.IsNumber() && rhs.IsNumber();
-    const bool integers = lhs.type == TokenType::INTEGER && rhs.type == TokenType::INTEGER;
+    const bool integers = lhs.Type() == TokenType::INTEGER && rhs.Type() == TokenType::INTEGER;
     const bool bools = lhs.IsBool() && rhs.IsBool();
-    const TokenType numberType = Token::ResultNumberType(lhs, rhs);
-    const double a = lhs.number;
-    const double b = rhs.number;
-    const std::int32_t ia = NHelper::doubleToInt32(a);
-    const std::int32_t ib = NHelper::doubleToInt32(b);
+    const TokenType numberType = Token::ResultNumberType(lhs.Type(), rhs.Type());
+    const double a = lhs.Value();
+    const double b = rhs.Value();
+    const auto ia = [a] { return NHelper::doubleToInt32(a); };
+    const auto ib = [b] { return NHelper::doubleToInt32(b); };
 
-    switch (op.type) {
+    switch (op) {
         case TokenType::PLUS:
             if (numbers) {
                 result = Number(numberType, a + b);
                 return true;
             }
-            if (lhs.type == TokenType::STRING && rhs.type == TokenType::STRING) {
+            if (lhs.Type() == TokenType::STRING && rhs.Type() == TokenType::STRING) {
                 // The left closing quote and the right opening quote are dropped as they are.
-                const tstring left = lhs.literal.empty() ? tstring() : lhs.literal.substr(0, lhs.literal.size() - 1);
-                const tstring right = rhs.literal.empty() ? tstring() : rhs.literal.substr(1);
-                result = std::make_shared<Token>(TokenType::STRING, left + right);
+                const tstring& left = lhs.Literal();
+                const tstring& right = rhs.Literal();
+                tstring joined;
+                joined.reserve(left.size() + right.size());
+                if (!left.empty()) joined.append(left, 0, left.size() - 1);
+                if (!right.empty()) joined.append(right, 1);
+                result = Operand::Shared(std::make_shared<Token>(TokenType::STRING, std::move(joined)));
                 return true;
             }
             return false;
@@ -102,27 +103,27 @@ bool VarParser::EvalInfixOp(TokenPtr& result, const TokenPtr& lhs_, const Token&
             return true;
         case TokenType::BIT_OR:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, ia | ib);
+            result = Number(TokenType::INTEGER, ia() | ib());
             return true;
         case TokenType::BIT_AND:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, ia & ib);
+            result = Number(TokenType::INTEGER, ia() & ib());
             return true;
         case TokenType::SHIFT_LEFT:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, Shift(ia, ib, true));
+            result = Number(TokenType::INTEGER, Shift(ia(), ib(), true));
             return true;
         case TokenType::SHIFT_RIGHT:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, Shift(ia, ib, false));
+            result = Number(TokenType::INTEGER, Shift(ia(), ib(), false));
             return true;
         case TokenType::OR:
             if (!bools) return false;
-            result = Bool(lhs.type == TokenType::BTRUE || rhs.type == TokenType::BTRUE);
+            result = Bool(lhs.Type() == TokenType::BTRUE || rhs.Type() == TokenType::BTRUE);
             return true;
         case TokenType::AND:
             if (!bools) return false;
-            result = Bool(lhs.type == TokenType::BTRUE && rhs.type == TokenType::BTRUE);
+            result = Bool(lhs.Type() == TokenType::BTRUE && rhs.Type() == TokenType::BTRUE);
             return true;
         case TokenType::EQUAL: result = Bool(OperatorEquals(lhs, rhs)); return true;
         case TokenType::NOT_EQUAL: result = Bool(!OperatorEquals(lhs, rhs)); return true;
@@ -130,30 +131,30 @@ bool VarParser::EvalInfixOp(TokenPtr& result, const TokenPtr& lhs_, const Token&
     }
 }
 
-bool VarParser::EvalPrefixOp(TokenPtr& result, const Token& op, const TokenPtr& val_) {
-    if (!TDL_CHECK_AS(val_ != nullptr, "val_")) return false;
-    const Token& val = *val_;
-    switch (op.type) {
+bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) {
+    switch (op) {
         case TokenType::PREFIX_PLUS:
             if (!val.IsNumber()) return false;
-            result = val.Clone();
+            result = val.Get() ? Operand::Shared(val.Get()->Clone()) : val;
             return true;
         case TokenType::PREFIX_MINUS:
             if (!val.IsNumber()) return false;
-            result = Number(val.type, val.number * -1.0);
+            result = Number(val.Type(), val.Value() * -1.0);
             return true;
         case TokenType::PREFIX_NOT:
             if (!val.IsBool()) return false;
-            result = Bool(val.type == TokenType::BFALSE);
+            result = Bool(val.Type() == TokenType::BFALSE);
             return true;
         default: return true;
     }
 }
 
-bool VarParser::EvalFunctionOp(TokenPtr& result, const tstring& fname, Values&& args) {
-    result = _owner.getFunctionEval(fname, std::move(args));
-    if (!TDL_CHECK_AS(result != nullptr, "res")) return false;
-    return result->type != TokenType::UNDEFINED && result->type != TokenType::INVALID;
+bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& args) {
+    TokenPtr value = _owner.getFunctionEval(fname, std::move(args));
+    if (!TDL_CHECK_AS(value != nullptr, "res")) return false;
+    const TokenType type = value->type;
+    result = Operand::Shared(std::move(value));
+    return type != TokenType::UNDEFINED && type != TokenType::INVALID;
 }
 
 VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
@@ -162,20 +163,21 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
     return value;
 }
 
-bool VarParser::EvalIndexOp(TokenPtr& result, Operands&& valuesIn) {
-    const Operands values = std::move(valuesIn);
-    if (values.size() != 2 || !values[0] || !values[1] || !IsContainer(values[0]->type)) return false;
-    TokenPtr index = values[1];
-    if (index->type == TokenType::IDENTIFIER) index = EvalIdentifier(index->literal, false);
+bool VarParser::EvalIndexOp(Operand& result, const std::vector<Operand>& values) {
+    if (values.size() != 2 || !values[0].Get() || !IsContainer(values[0].Type())) return false;
+    Operand index = values[1];
+    Resolve(index);
 
-    if (const auto* list = dynamic_cast<const ListToken*>(values[0].get())) {
-        if (!index->IsNumber()) return false;
+    if (const auto* list = dynamic_cast<const ListToken*>(values[0].Get())) {
+        if (!index.IsNumber()) return false;
         // In 64 bits, so that no count or index wraps into another element.
-        const std::int64_t i = NHelper::doubleToInt32(index->number);
+        const std::int64_t i = NHelper::doubleToInt32(index.Value());
         const auto count = static_cast<std::int64_t>(list->elements.size());
         if (i >= 0 && i < count) {
-            result = list->elements[static_cast<std::size_t>(i)];
-            return result != nullptr;
+            const TokenPtr& element = list->elements[static_cast<std::size_t>(i)];
+            if (!element) return false;
+            result = Operand::Shared(element);
+            return true;
         }
         if (count > 0) {
             PushError(fmt::format(L"index: '{}' out of range: [0, {}]", i, count - 1));
@@ -184,10 +186,10 @@ bool VarParser::EvalIndexOp(TokenPtr& result, Operands&& valuesIn) {
         }
         return false;
     }
-    if (const auto* map = dynamic_cast<const HashMapToken*>(values[0].get())) {
-        if (!index->IsStringOrNumber()) return false;
-        const auto found = map->entries.find(HashMapToken::KeyText(*index));
-        result = found != map->entries.end() && found->second ? found->second : Token::MakeUndefined();
+    if (const auto* map = dynamic_cast<const HashMapToken*>(values[0].Get())) {
+        if (!IsStringOrNumber(index.Type())) return false;
+        const auto found = map->entries.find(HashMapToken::KeyText(*index.Release()));
+        result = Operand::Shared(found != map->entries.end() && found->second ? found->second : Token::MakeUndefined());
         return true;
     }
     return false;

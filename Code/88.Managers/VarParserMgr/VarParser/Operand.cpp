@@ -1,0 +1,62 @@
+#include "88.Managers/VarParserMgr/VarParser/Operand.h"
+
+#include <typeinfo>
+#include <utility>
+
+#include "89.Misc/HelperNumbers.h"
+
+namespace tdl::Calc {
+
+namespace {
+const tstring kTrue = L"true";
+const tstring kFalse = L"false";
+const tstring kNone;
+}  // namespace
+
+Operand Operand::Number(TokenType type, double value) {
+    Operand operand;
+    operand._type = type;
+    operand._number = type == TokenType::INTEGER ? NHelper::doubleToInt32(value) : value;
+    return operand;
+}
+
+Operand Operand::Bool(bool value) {
+    Operand operand;
+    operand._type = value ? TokenType::BTRUE : TokenType::BFALSE;
+    return operand;
+}
+
+Operand Operand::Borrowed(const Token& token, TokenType type) {
+    Operand operand;
+    operand._type = type;
+    operand._number = token.number;
+    operand._token = &token;
+    return operand;
+}
+
+Operand Operand::Shared(std::shared_ptr<Token> token) {
+    Operand operand;
+    operand._type = token->type;
+    operand._number = token->number;
+    operand._token = token.get();
+    operand._share = std::move(token);
+    return operand;
+}
+
+const tstring& Operand::Literal() const {
+    if (_token) return _token->literal;
+    if (_type == TokenType::BTRUE) return kTrue;
+    return _type == TokenType::BFALSE ? kFalse : kNone;
+}
+
+std::shared_ptr<Token> Operand::Release() const {
+    if (_share) return _share;
+    if (!_token)
+        return IsBool() ? std::make_shared<Token>(_type == TokenType::BTRUE) : std::make_shared<Token>(_type, _number);
+    std::shared_ptr<Token> copy =
+        typeid(*_token) == typeid(Token) ? std::make_shared<Token>(*_token) : std::shared_ptr<Token>(_token->Clone());
+    copy->type = _type;
+    return copy;
+}
+
+}  // namespace tdl::Calc

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "88.Managers/VarParserMgr/Token.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl::Calc {
+
+// One operand or intermediate result of an evaluation. Numbers and booleans the operators
+// compute are held inline, so a step allocates nothing; other values are tokens. A token of
+// the list being evaluated is only borrowed (the evaluation keeps the list alive) and is
+// copied where it leaves the evaluation, as the list's own tokens are never handed out.
+class Operand {
+public:
+    // A number or boolean the evaluation computed (an INTEGER is truncated as Token does).
+    static Operand Number(TokenType type, double value);
+    static Operand Bool(bool value);
+    // A token of the evaluated list, read as `type` (a called name reads as FUNCTION).
+    static Operand Borrowed(const Token& token, TokenType type);
+    // A value the evaluation holds a share of (a variable's own token, a result).
+    static Operand Shared(std::shared_ptr<Token> token);
+
+    TokenType Type() const { return _type; }
+    double Value() const { return _number; }
+    bool IsNumber() const { return IsNumberType(_type); }
+    bool IsBool() const { return IsBoolToken(_type); }
+    // The token's text; "true"/"false" for an inline boolean, empty for an inline number.
+    const tstring& Literal() const;
+    // The token behind the value; null for an inline one.
+    const Token* Get() const { return _token; }
+
+    // The value as a token of its own: the shared token itself, a copy of a borrowed one,
+    // a new token for an inline one.
+    std::shared_ptr<Token> Release() const;
+
+private:
+    TokenType _type = TokenType::INVALID;
+    double _number = 0.0;
+    const Token* _token = nullptr;
+    std::shared_ptr<Token> _share;
+};
+
+}  // namespace tdl::Calc

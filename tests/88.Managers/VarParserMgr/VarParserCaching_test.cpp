@@ -1,0 +1,217 @@
+// The evaluator's caches change nothing but speed: a corpus runs once with them and once
+// without, from the same start, and every result and log line must agree. The corpus is
+// the expression fuzz target's seeds, the texts of the evaluator's test tables, and
+// generated expressions with errors, undefined names and variables that change between
+// evaluations (so that a text seen before meets new values).
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "ExprFixture.h"
+
+namespace tdl {
+namespace {
+
+using Calc::Token;
+using test::Show;
+
+namespace fs = std::filesystem;
+
+// One evaluation: which of the manager's entry points, and the text.
+struct Input {
+    int form;
+    std::wstring text;
+};
+
+constexpr int kForms = 6;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Built-in functions whose answers change from call to call, whatever the caches do.
+bool CallsUnrepeatable(const std::wstring& text) {
+    for (const wchar_t* name : {L"tdRandom", L"tdShuffle", L"tdTimeNow"}) {
+        if (text.find(name) != std::wstring::npos) return true;
+    }
+    return false;
+}
+
+// The seeds of the fuzz target: the first byte picks the entry point, the rest is text.
+void AddFuzzSeeds(std::vector<Input>& inputs) {
+    for (const auto& entry : fs::directory_iterator(fs::path(TDL_SOURCE_DIR) / "fuzz/corpus/expr")) {
+        const std::string bytes = ReadFile(entry.path());
+        if (bytes.empty()) continue;
+        std::wstring text;
+        for (std::size_t i = 1; i < bytes.size(); ++i)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+        if (!CallsUnrepeatable(text)) inputs.push_back({static_cast<unsigned char>(bytes[0]) % kForms, text});
+    }
+}
+
+// Every wide literal of the evaluator's test sources, escapes read back.
+void AddTestTableTexts(std::vector<Input>& inputs) {
+    const std::regex literal(R"re(L"((?:[^"\\]|\\.)*)")re");
+    const fs::path folder = fs::path(TDL_SOURCE_DIR) / "tests/88.Managers/VarParserMgr";
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".cpp" || entry.path().filename() == "VarParserCaching_test.cpp") continue;
+        const std::string source = ReadFile(entry.path());
+        for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+            const std::string raw = (*it)[1].str();
+            std::wstring text;
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                char c = raw[i];
+                if (c == '\\' && i + 1 < raw.size()) {
+                    c = raw[++i];
+                    if (c == 'n') c = '\n';
+                    if (c == 't') c = '\t';
+                }
+                text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+            }
+            if (CallsUnrepeatable(text)) continue;
+            for (int form = 0; form < kForms; ++form) inputs.push_back({form, text});
+        }
+    }
+}
+
+// Expressions from the operands and operators scripts use, some broken on purpose; each
+// is also queued again later, when the variables hold other values.
+void AddGenerated(std::vector<Input>& inputs) {
+    static const wchar_t* const operands[] = {
+        L"x",
+        L"y",
+        L"s",
+        L"t",
+        L"l",
+        L"m",
+        L"nope",
+        L"7",
+        L"2.5",
+        L"0",
+        L"-3",
+        L"\"ab\"",
+        L"\"{{x}}\"",
+        L"true",
+        L"false",
+        L"undefined",
+        L"l[0]",
+        L"l[x]",
+        L"l[9]",
+        L"m[\"k\"]",
+        L"m[s]",
+        L"(x + 1)",
+        L"tdMax(x, y)",
+        L"tdSize(l)",
+        L"tdArgs(x, s, 1)",
+        L"tdBad()",
+        L"tdNone(1)",
+        L"tdListPushBack(l, x)",
+        L"e[0]",
+        L"s[0]",
+    };
+    static const wchar_t* const operators[] = {L" + ",  L" - ",  L" * ",  L" / ",  L" % ",  L" < ",  L" > ", L" <= ",
+                                               L" >= ", L" == ", L" != ", L" && ", L" || ", L" ** ", L" | ", L" & ",
+                                               L" << ", L" >> ", L" = ",  L" ! ",  L",",    L" "};
+    static const wchar_t* const prefixes[] = {L"", L"", L"", L"-", L"+", L"!", L"(", L"--"};
+    static const wchar_t* const endings[] = {L"", L"", L"", L"", L")", L"(", L"]", L"[", L" +", L"\""};
+    std::mt19937 random(36);
+    const auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
+    std::vector<Input> generated;
+    for (int k = 0; k < 3000; ++k) {
+        std::wstring text = pick(prefixes);
+        text += pick(operands);
+        const int more = static_cast<int>(random() % 4);
+        for (int j = 0; j < more; ++j) {
+            text += pick(operators);
+            text += pick(prefixes);
+            text += pick(operands);
+        }
+        text += pick(endings);
+        if (random() % 5 == 0) text = L"(" + text + L")";
+        generated.push_back({static_cast<int>(random() % 8 == 0 ? random() % kForms : 0), text});
+    }
+    inputs.insert(inputs.end(), generated.begin(), generated.end());
+    inputs.insert(inputs.end(), generated.rbegin(), generated.rend());
+}
+
+class VarParserCachingTest : public test::ExprTest {
+protected:
+    void SetUp() override {
+        ExprTest::SetUp();
+        RegisterProbeFunctions();
+    }
+
+    // The variables of step `step`: every few steps they take other values and kinds.
+    void SetVariables(std::size_t step) {
+        const auto phase = static_cast<double>(step / 7);
+        SetUser(L"x", std::make_shared<Token>(step % 3 == 0 ? phase : phase + 0.5));
+        SetUser(L"y", step % 11 == 0 ? Token::MakeString(L"y") : std::make_shared<Token>(3.0 - phase));
+        SetUser(L"s", Token::MakeString(step % 2 == 0 ? L"k" : L"x"));
+        SetUser(L"t", step % 4 == 0 ? Token::MakeFalse() : Token::MakeTrue());
+        if (step % 13 == 0) {
+            auto list = std::make_shared<Calc::ListToken>();
+            for (int k = 0; k < 3; ++k) list->elements.push_back(std::make_shared<Token>(phase + k));
+            SetUser(L"l", list);
+            auto map = std::make_shared<Calc::HashMapToken>();
+            map->entries.emplace(L"k", std::make_shared<Token>(phase));
+            SetUser(L"m", map);
+            SetUser(L"e", std::make_shared<Calc::ListToken>());
+        }
+        if (step % 17 == 0) locals[L"x"].value = Token::MakeString(L"local");
+        if (step % 17 == 8) locals.erase(L"x");
+    }
+
+    // What each input gives, as one line of result and log.
+    std::vector<std::wstring> Run(const std::vector<Input>& inputs, bool caching) {
+        parser().SetCaching(caching);
+        locals.clear();
+        Logged();
+        std::vector<std::wstring> outcomes;
+        for (std::size_t step = 0; step < inputs.size(); ++step) {
+            SetVariables(step);
+            const std::wstring& text = inputs[step].text;
+            std::wstring result;
+            switch (inputs[step].form) {
+                case 0: result = Show(*parser().Evaluate(text, true)); break;
+                case 1: result = mgr().EvalBracesInText(text, true); break;
+                case 2: result = mgr().EvalParenthesesInText(text, true); break;
+                case 3: result = mgr().EvalToString(text); break;
+                case 4: result = std::to_wstring(mgr().EvalToNumber(text).first); break;
+                default: result = mgr().EvalTextWithParentheses(text); break;
+            }
+            outcomes.push_back(result + L" | " + Logged());
+        }
+        return outcomes;
+    }
+};
+
+TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
+    std::vector<Input> inputs;
+    AddFuzzSeeds(inputs);
+    AddTestTableTexts(inputs);
+    AddGenerated(inputs);
+    // The corpus twice, so that the cached run meets every text again with other values.
+    const std::vector<Input> once = inputs;
+    inputs.insert(inputs.end(), once.begin(), once.end());
+
+    const std::vector<std::wstring> uncached = Run(inputs, false);
+    const std::vector<std::wstring> cached = Run(inputs, true);
+    ASSERT_EQ(cached.size(), uncached.size());
+    for (std::size_t i = 0; i < cached.size(); ++i) {
+        if (cached[i] == uncached[i]) continue;
+        ADD_FAILURE() << "input " << i << " (form " << inputs[i].form << "): " << testing::PrintToString(inputs[i].text)
+                      << "\ncached:   " << testing::PrintToString(cached[i])
+                      << "\nuncached: " << testing::PrintToString(uncached[i]);
+        break;
+    }
+}
+
+}  // namespace
+}  // namespace tdl
