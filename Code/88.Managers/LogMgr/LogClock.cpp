@@ -17,12 +17,17 @@ LogClock::LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs
       _thresholdMs(thresholdMs),
       _startNs(platform::SteadyNowNs()) {}
 
+LogClock::LogClock(std::function<tstring()> label, float thresholdMs)
+    : _thresholdMs(thresholdMs), _startNs(platform::SteadyNowNs()), _makeLabel(std::move(label)) {}
+
 LogClock::~LogClock() {
     // Whole milliseconds, truncated: 2.9 ms counts as 2.
     const auto elapsedMs = static_cast<float>((platform::SteadyNowNs() - _startNs) / 1'000'000);
     if (elapsedMs < _thresholdMs) return;
     if (!CLogMgr::Exists()) return;
-    const tstring label = _narrowLabel.empty() ? _wideLabel : NHelper::utf8ToWide(_narrowLabel);
+    const tstring label = _makeLabel             ? _makeLabel()
+                          : _narrowLabel.empty() ? _wideLabel
+                                                 : NHelper::utf8ToWide(_narrowLabel);
     CLogMgr::GetInstance().Log(fmt::format(L"LogClockPassed: {}ms ({})", elapsedMs, label), LOG_INFO, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "90.Utility/tstring.h"
@@ -14,6 +15,8 @@ public:
     LogClock(std::string label, float thresholdMs);
     LogClock(tstring label, float thresholdMs);
     LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs);
+    // The label is made only when the block is logged: for blocks that run on every line.
+    LogClock(std::function<tstring()> label, float thresholdMs);
     ~LogClock();
     LogClock(const LogClock&) = delete;
     LogClock& operator=(const LogClock&) = delete;
@@ -23,6 +26,7 @@ private:
     tstring _wideLabel;
     float _thresholdMs;
     std::int64_t _startNs;
+    std::function<tstring()> _makeLabel;
 };
 
 }  // namespace tdl

@@ -71,7 +71,9 @@ ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
 CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result) {
     // Keeps the parsers alive should a command of the line load a save.
     const CParserMgr::InUse inUse;
-    LogClock clock(fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, static_cast<int>(parse_type)), 0.5f);
+    const LogClock clock(
+        [this] { return fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, static_cast<int>(parse_type)); },
+        0.5f);
     tstring& current = CurParsePosition::Line();
     current = line;
     CurParsePosition::Source() = source_text;

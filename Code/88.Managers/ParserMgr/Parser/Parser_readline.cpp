@@ -20,6 +20,12 @@ namespace {
 constexpr const wchar_t* kReadTracker = L"ReadTracker";
 constexpr const char* kScript = "Script";
 
+// The system variables the tracker reads on every line, named once.
+const tstring kTextNormalForce = L"vn_sysTextNormalForce";
+const tstring kTextReadVersion = L"vn_sysTextReadVersion";
+const tstring kTextSkipOn = L"vn_sysTextSkipOn";
+const tstring kTextAutoOn = L"vn_sysTextAutoOn";
+
 bool TrackerActive(const Parser& parser) { return parser.run_info._stack_index == 0 && CoreHelper::IsGameplayMode(); }
 
 pugi::xml_document* InstalledGlobalDocument() {
@@ -64,17 +70,16 @@ void Parser::UpdateCurReadlineTracker() {
     SysVars& sys = CoreHelper::SysVars();
     SysVars::UserVars& vars = sys.userVars.getCurVal(true);
 
-    if (vars[L"vn_sysTextNormalForce"].GetBool()) {
+    if (vars[kTextNormalForce].GetBool()) {
         sys.sysTextReadMethod = TextReadMethod::normal;
     } else {
-        const auto version =
-            static_cast<std::uint8_t>(static_cast<std::int32_t>(vars[L"vn_sysTextReadVersion"].GetNumber()));
+        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars[kTextReadVersion].GetNumber()));
         if (read) {
-            sys.sysTextReadMethod = vars[L"vn_sysTextSkipOn"].GetBool()   ? TextReadMethod::skip
-                                    : vars[L"vn_sysTextAutoOn"].GetBool() ? TextReadMethod::automatic
-                                                                          : TextReadMethod::normal;
+            sys.sysTextReadMethod = vars[kTextSkipOn].GetBool()   ? TextReadMethod::skip
+                                    : vars[kTextAutoOn].GetBool() ? TextReadMethod::automatic
+                                                                  : TextReadMethod::normal;
         } else {
-            if (!vars[L"vn_sysTextSkipOn"].GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
+            if (!vars[kTextSkipOn].GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
             const bool skipping = sys.sysTextReadMethod == TextReadMethod::skip;
             // Skipping through unread text goes on when the skip method skips all text.
             if (!(skipping && sys.sysTextSkipMethod == 0)) {
@@ -84,9 +89,9 @@ void Parser::UpdateCurReadlineTracker() {
                                            range->second),
                                LOG_INFO);
                 }
-                if (version != 1) vars[L"vn_sysTextSkipOn"].SetFromBool(false);
+                if (version != 1) vars[kTextSkipOn].SetFromBool(false);
                 sys.sysTextReadMethod =
-                    vars[L"vn_sysTextAutoOn"].GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
+                    vars[kTextAutoOn].GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
             }
         }
     }
