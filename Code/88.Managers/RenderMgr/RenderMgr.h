@@ -22,6 +22,7 @@ class WindowTarget;
 }  // namespace platform::gl
 
 class CShaderCtrl;
+class CSquareColouredImpl;
 class NObj;
 class NShader;
 class Texture;
@@ -91,7 +92,8 @@ public:
     bool HasWireBuffer() const { return _wire_buffer != nullptr; }
 
 private:
-    void DrawFinalPicture();
+    // The picture over a square of "clear" covering the game area.
+    void DrawFinalPicture(const CoreMath::Colour& clear);
     // The next SetBlendMode reaches GL whatever it asks.
     static void ForgetAppliedBlendMode();
     CWireBufferImpl& WireBuffer();
@@ -105,6 +107,7 @@ private:
     std::shared_ptr<BufferImpl> _buffer_impl;
     std::vector<NObj*> _render_list;
     std::vector<RenderOrder::Key> _render_keys;
+    std::shared_ptr<CSquareColouredImpl> _square;
     std::shared_ptr<CWireBufferImpl> _wire_buffer;
     ReferenceObject _render_filter_obj;
 };

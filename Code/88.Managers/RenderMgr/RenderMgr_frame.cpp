@@ -8,6 +8,7 @@
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Shader/NShader.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/CSquareColouredImpl.h"
 #include "88.Managers/RenderMgr/Letterbox.h"
 #include "88.Managers/RenderMgr/RenderBufferImpl.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
@@ -150,6 +151,7 @@ bool CRenderMgr::Render() {
     SysVars& settings = CoreHelper::SysVars();
     const bool allowRender = settings.allow_render.getCurVal(true);
     CheckRendererStatusForced(__FILE__, __LINE__);
+    const CoreMath::Colour clear = settings.clear.getCurVal(true);
     // Before Init there is no scene target to draw into.
     if (allowRender && _frame_buffer) {
         std::ignore = ClearRender();
@@ -161,13 +163,14 @@ bool CRenderMgr::Render() {
     const platform::gl::WindowTarget window = GetDefaultFramebuffer();
     window.Bind();
     ClearBoundColour(settings.windowClearColour.getCurVal(true));
+    if (!_square) _square = std::make_shared<CSquareColouredImpl>();
     SetBlendMode(BlendAlpha);
-    DrawFinalPicture();
+    DrawFinalPicture(clear);
     CheckRendererStatusForced(__FILE__, __LINE__);
     return allowRender;
 }
 
-void CRenderMgr::DrawFinalPicture() {
+void CRenderMgr::DrawFinalPicture(const CoreMath::Colour& clear) {
     const platform::gl::WindowTarget window = GetDefaultFramebuffer();
     const CoreMath::Vector2<int> windowSize{window.Width(), window.Height()};
     const CoreMath::Vector2<int> game = CoreHelper::CoreVars().viewportSize;
@@ -179,9 +182,11 @@ void CRenderMgr::DrawFinalPicture() {
     const bool smooth =
         fit->scale != 1.f && CoreHelper::SysVars().imageDefaultQuality.getCurVal(true) != ImageQuality::nearest;
     _rendertex->SetFilters(platform::gl::MagnificationFor(smooth), platform::gl::MinificationFor(smooth));
-    // The coloured square under the picture (CSquareColouredImpl, drawn with placement x
-    // scaling(game size) in "clear") goes here once the render buffers are part of the
-    // engine; until then the picture alone covers the game area.
+    // Under the picture: where the scene left pixels transparent the game area shows
+    // "clear", not the window's bars colour.
+    _square->Render(
+        placement * glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(game.x), static_cast<float>(game.y), 1.f)),
+        clear);
     NShader* shader = nullptr;
     if (HasPostShaders()) {
         shader = _post_shaders->GetShadersToRender().front();

@@ -154,6 +154,21 @@ TEST_F(RenderFrameTest, EqualSizesShowEveryPixelAsDrawnWhateverTheQuality) {
     }
 }
 
+TEST_F(RenderFrameTest, WhereTheSceneIsTransparentTheGameAreaShowsTheClearColour) {
+    Sizes({4, 2}, {2, 2});
+    auto probe = Placed(L"hole", {});
+    probe->onRender = [] {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        platform::gl::ClearFramebuffer(0.f, 0.f, 0.f, 0.f);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    Frame();
+    EXPECT_EQ(WindowPixel(1, 1), kRedPixel) << "the square under the transparent pixel";
+    EXPECT_EQ(WindowPixel(2, 0), kRedPixel);
+    EXPECT_EQ(WindowPixel(0, 0), kBluePixel);
+}
+
 TEST_F(RenderFrameTest, WithoutRenderingTheLastPictureIsShownAgain) {
     Sizes({8, 4}, {4, 4});
     Frame();
@@ -311,8 +326,9 @@ protected:
 TEST_P(ScreenFadeTest, TheFinalPictureGoesThroughTheFade) {
     const FadeCase& c = GetParam();
     Sizes({4, 1}, {4, 1});
-    CoreHelper::SysVars().clear.setCurVal(CoreMath::Colour::White);
-    CoreHelper::SysVars().windowClearColour.setCurVal(CoreMath::Colour::Black);
+    // A white scene over the black square of "clear".
+    CoreHelper::SysVars().clear.setCurVal(CoreMath::Colour::Black);
+    Placed(L"white", {})->onRender = [] { platform::gl::ClearFramebuffer(1.f, 1.f, 1.f, 1.f); };
     runner->StepFrames(1);  // a frame's delta for the fade's first step
     const auto fade = c.fadeOut ? NShader_FadeAlphaTex::CreateFadeout(nullptr, L"rule.png", 0.f, 1000, false)
                                 : NShader_FadeAlphaTex::CreateFadein(nullptr, L"rule.png", 0.f, 1000, false);
