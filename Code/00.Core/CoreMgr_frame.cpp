@@ -9,8 +9,10 @@
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
@@ -89,20 +91,22 @@ void CoreMgr::Tick(bool force) {
         }
     }
     if (core.engineState == EngineState::breakpoint) {
-        // CInputMgr::PumpEvents runs before the free camera and CInputMgr::StartFrame after
-        // it, once input collection is built.
+        CInputMgr& input = CInputMgr::GetInstance();
+        input.UpdateHeldKeys();
         if (CCameraMgr::Exists()) CCameraMgr::GetInstance().Update();
+        input.StartFrame();
         ClearEventFunctionsExcept({});
         return;
     }
     if (CVNLayerMgr::GetInstance().runFlag && CParserMgr::Exists() && CParserMgr::GetInstance().GetParserCount() > 0) {
-        // CInputMgr::PumpEvents: closes the input frame here once input collection is built.
+        CInputMgr& input = CInputMgr::GetInstance();
+        input.UpdateHeldKeys();
         Update(force ? 0.0 : time.GetDeltaUpdateMs());
-        // CInputMgr::StartFrame: opens the next input frame here.
+        input.StartFrame();
         DrainEventFunctionQueues(force);
         return;
     }
-    // CInputMgr::SetAllKeysFree: every key becomes free here once input collection is built.
+    CInputMgr::GetInstance().SetAllKeysFree();
     ClearEventFunctionsExcept({});
 }
 
@@ -118,15 +122,16 @@ void CoreMgr::Update(double deltaMs) {
     // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.
     objects.Update();
     CTweenMgr::GetInstance().Update(time.GetDeltaUpdateMs());
-    // CPickingMgr::Update, CColliderMgr::DetectCollisions and CPathfinderMgr::Update run
-    // here, in this order, once built.
+    CPickingMgr::GetInstance().Update();
+    // CColliderMgr::DetectCollisions and CPathfinderMgr::Update run here, in this order,
+    // once built.
     CCSVMgr::GetInstance().Update();
     CVNLayerMgr::GetInstance().Update(deltaMs);
     if (time.IsFixedUpdateDue()) {
         FixedUpdate();
         time.AddFixedUpdateFrame();
     }
-    // CInputMgr::UpdateMouse: click consumption and the key triggers run here once built.
+    CInputMgr::GetInstance().UpdateMouse();
     if (objects.RemoveDead() && IsOverMemoryBound()) Release_UnusedResources(false);
 }
 
@@ -134,7 +139,7 @@ void CoreMgr::FixedUpdate() {
     CTimeMgr& time = CTimeMgr::GetInstance();
     CObjMgr& objects = CObjMgr::GetInstance();
     CTweenMgr& tweens = CTweenMgr::GetInstance();
-    // CInputMgr::UpdateFixed: the fixed step's key triggers run first once input is built.
+    CInputMgr::GetInstance().UpdateFixed();
     if (CoreHelper::CoreVars().fixedUpdateMethod != 0) {
         objects.Update_Fixed();
         tweens.Update_Fixed();

@@ -10,6 +10,7 @@
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
@@ -26,6 +27,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
@@ -98,7 +100,11 @@ bool CoreMgr::InitManagers() {
     CVNLayerMgr::Create();
     CObjMgr::Create();
     CInputMgr::Create();
-    // CPickingMgr: created here once picking is part of the engine.
+    // The host reports its input between frames; the manager of the time takes it.
+    App()->SetInputSink([](const InputReport& report) {
+        if (CInputMgr::Exists()) CInputMgr::GetInstance().TakeReport(report);
+    });
+    CPickingMgr::Create();
     CGameStateMgr::Create();
     // The parsers keep the lines read in the global document the game-state manager holds.
     ScriptServices::Installed().markVoicesForFadeout = NCommands::MarkVoicesForFadeout;
@@ -141,8 +147,8 @@ bool CoreMgr::Init() {
         Entities& entities = CoreHelper::Entities();
         entities.pAxes = std::make_shared<NAxes>();
         entities.pGrid = std::make_shared<NGrid>();
-        // Puts the camera (NCamera::Create) into the first state's Entities. A new mouse
-        // cursor (NCursor::Create) joins it here once the cursor is part of the engine.
+        entities.pMouseCursor = NCursor::Create();
+        // Puts the camera (NCamera::Create) into the first state's Entities.
         CCameraMgr::Create();
     }
 

@@ -6,6 +6,7 @@
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Node/CNode.h"
+#include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -53,7 +54,7 @@ void PushVNStateCopy() {
     if (vnstates.empty()) return;
     LogOrPrint(L"CoreMgr::PUSH NOVEL STATE COPY", LOG_INFO);
     vnstates.push_back(std::make_shared<VNState>(*vnstates.back()));
-    // CInputMgr::SetAllKeysFree: every key becomes free here once input collection is built.
+    if (CInputMgr::Exists()) CInputMgr::GetInstance().SetAllKeysFree();
 }
 
 void RevertVNState() {
@@ -64,8 +65,8 @@ void RevertVNState() {
     if (core.vnstates.empty()) return;
     LogOrPrint(L"CoreMgr::REVERT NOVEL STATE", LOG_INFO);
     core.vnstates.erase(core.vnstates.begin() + 1, core.vnstates.end());
-    // NBacklog::ClearLines on the current backlog, and CInputMgr::SetAllKeysFree, run here
-    // once the backlog and input collection are built.
+    // NBacklog::ClearLines on the current backlog runs here once the backlog is built.
+    if (CInputMgr::Exists()) CInputMgr::GetInstance().SetAllKeysFree();
     core.ClearEventFunctionsExcept({});
     if (CVNLayerMgr::Exists()) CVNLayerMgr::GetInstance().runFlag = true;
     if (CRenderMgr::Exists()) CRenderMgr::GetInstance().ClearPostShaders();

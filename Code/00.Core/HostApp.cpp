@@ -1,6 +1,7 @@
 #include "00.Core/HostApp.h"
 
 #include "Platform/Debug/MessageBox.h"
+#include "Platform/Input/KeyCodeName.h"
 
 namespace tdl {
 
@@ -22,5 +23,7 @@ bool HostApp::SetWindowSize(CoreMath::Vector2<int> size) {
     _windowSize = size;
     return true;
 }
+
+std::string HostApp::KeyCodeName(std::int32_t keyCode) const { return platform::KeyCodeName(keyCode); }
 
 }  // namespace tdl

@@ -7,6 +7,7 @@
 
 #include "00.Core/InputReport.h"
 #include "00.Core/RunMode.h"
+#include "00.Core/ScriptedInput.h"
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
 #include "Platform/Media/Image.h"
@@ -51,6 +52,19 @@ public:
     // Moves the platform's pointer to a position of the window, in window pixels.
     virtual void WarpPointer(CoreMath::Vector2<int> /*position*/) {}
 
+    // The keyboard and mouse as the platform sees them now, so that a key whose release never
+    // arrived (the window lost the focus) still ends its hold. This base answers from its
+    // scripted input.
+    virtual bool IsKeyCodeDown(std::int32_t keyCode) { return _scriptedInput.IsKeyCodeDown(keyCode); }
+    // The buttons held, as MouseButtonBit bits.
+    virtual std::uint32_t MouseButtonMask() { return _scriptedInput.MouseButtonMask(); }
+    // The platform's name of a key code (UTF-8), for the log.
+    std::string KeyCodeName(std::int32_t keyCode) const;
+
+    // The input of a host without a player, handed to the sink at each PumpScriptedInput.
+    ScriptedInput& Input() { return _scriptedInput; }
+    void PumpScriptedInput() { _scriptedInput.Pump(_inputSink); }
+
     const std::string& WindowTitle() const { return _windowTitle; }
     bool IsSystemCursorShown() const { return _systemCursorShown; }
 
@@ -75,6 +89,7 @@ private:
     CoreMath::Vector2<int> _windowSize;
     bool _systemCursorShown = true;
     InputSink _inputSink;
+    ScriptedInput _scriptedInput;
     tstring _textBuffer;
 };
 

@@ -24,7 +24,22 @@ struct InputReport {
     CoreMath::Vector2<int> position;
     std::int32_t wheelAmount = 0;
 
+    // A keyboard key by its platform key code.
+    static InputReport PlatformKey(std::int32_t code, bool released);
+    // A mouse button or wheel step by its engine key name.
+    static InputReport EngineKey(const tstring& name, bool released);
+    static InputReport PointerPosition(CoreMath::Vector2<int> position);
+    static InputReport Wheel(std::int32_t amount);
+
     friend bool operator==(const InputReport&, const InputReport&) = default;
+};
+
+// The platform's mouse buttons as bits of one mask, as the input manager asks for the
+// buttons still held.
+enum MouseButtonBit : std::uint32_t {
+    kMouseButtonLeft = 1,
+    kMouseButtonMiddle = 2,
+    kMouseButtonRight = 4,
 };
 
 }  // namespace tdl

@@ -4,8 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "88.Managers/InputMgr/InputMgr.h"
+#include "89.Misc/HelperUtf8.h"
 #include "Platform/Host/SdlHost.h"
+#include "support/EngineRun.h"
 #include "support/GlContext.h"
+#include "support/TempProject.h"
 
 namespace tdl {
 namespace {
@@ -84,6 +90,47 @@ TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
     EXPECT_EQ(reports[2].position, (CoreMath::Vector2<int>{10, 20}));
     EXPECT_EQ(reports[3].keyName, L"l.click") << "a touch is one left click";
     EXPECT_TRUE(host.CloseRequested());
+}
+
+// The engine on the window's host: what SDL reports reaches the key states, the wheel and
+// the mouse variables.
+TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
+    test::TempProject project;
+    test::EngineRun::WriteGame(project, "main.txt", "waitClick\n");
+    test::EngineRun engine(project, host);
+    ASSERT_TRUE(engine.Init());
+    host.PumpEvents();
+    CInputMgr& input = CInputMgr::GetInstance();
+    input.StartFrame();
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_KP_ENTER;
+    Push(key);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    Push(button);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    Push(wheel);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 32;
+    motion.motion.y = 12;
+    Push(motion);
+    host.PumpEvents();
+
+    for (const wchar_t* name : {L"enter", L"l.click", L"wheel.down"}) {
+        EXPECT_EQ(input.FindTdlKeyStateInfo(name)->state, TdlKeyState::down) << NHelper::wideToUtf8(name);
+    }
+    EXPECT_EQ(input.FindTdlKeyStateInfo(L"wheel.up")->state, TdlKeyState::none);
+    EXPECT_EQ(input.GetWheelDelta(), -2);
+    const SysVars::UserVars& vars = CoreHelper::SysVars().userVars.getCurVal(true);
+    EXPECT_EQ(vars.at(L"vn_mouse_x").GetNumber(), 32.0);
+    EXPECT_EQ(vars.at(L"vn_mouse_y").GetNumber(), 12.0);
+    EXPECT_EQ(vars.at(L"vn_mouse_delta_x").GetNumber(), 32.0);
 }
 
 }  // namespace

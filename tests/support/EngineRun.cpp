@@ -15,6 +15,7 @@
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
@@ -70,6 +71,7 @@ EngineRun::~EngineRun() {
     CVarParserMgr::Destroy();
     CGameStateMgr::Destroy();
     CInputMgr::Destroy();
+    CPickingMgr::Destroy();
     CVNLayerMgr::Destroy();
     CTimeMgr::Destroy();
     CLogMgr::Destroy();

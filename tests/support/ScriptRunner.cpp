@@ -89,6 +89,8 @@ void ScriptRunner::StepFrames(int frames) {
 void ScriptRunner::StepFrame() {
     _engine->Clock().AdvanceMs(_options.frameMs);
     for (const auto& step : _frameSteps) step();
+    // The host's input arrives between frames, as a host's event loop delivers it.
+    CoreHelper::App()->PumpScriptedInput();
     CoreMgr::GetInstance().Tick(false);
 }
 

@@ -64,7 +64,8 @@ public:
     // loopback renders the frame's time there).
     void AddFrameStep(std::function<void()> step) { _frameSteps.push_back(std::move(step)); }
 
-    // One frame each: the clock moves on by `frameMs`, then the core's update step runs
+    // One frame each: the clock moves on by `frameMs`, the host's scripted input (Host().Input())
+    // due now is reported, then the core's update step runs
     // (objects, tweens, the parsers, the fixed steps due, the queued event functions).
     void StepFrames(int frames);
     // Steps frames until no parser can go on by itself (it waits for the user or an

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "90.Utility/tstring.h"
+
 namespace tdl {
 
 // The state of one engine key in an input frame. A key that is down moves up/none to down,
@@ -14,6 +16,9 @@ enum class TdlKeyState : std::uint8_t {
     up = 3,             // released in this input frame
     none = 4,           // free
 };
+
+// "down", "pressed_start", "pressed", "up", "none"; any other value "unknown".
+tstring TdlKeyStateToString(TdlKeyState state);
 
 // The record of one engine key in the current input frame.
 struct TdlKeyStateInfo {

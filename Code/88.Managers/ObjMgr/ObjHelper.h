@@ -21,11 +21,12 @@ tstring ntype2str(const NType& type);
 
 // ---- the current scene (ObjHelper_search.cpp)
 
-// The root of the current story state's tree, its camera and its last system slot; null
-// without a story state.
+// The root of the current story state's tree, its camera, its mouse cursor and its last
+// system slot; null without a story state.
 NRoot* CurrentRoot();
 NObj* CurrentSystemEntity();
 NObj* CurrentCamera();
+NObj* CurrentCursor();
 // Whether a user variable bears `name` at the current line; such a name is no object's.
 bool IsUserVariable(const tstring& name);
 

@@ -8,6 +8,7 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -105,6 +106,11 @@ NRoot* CurrentRoot() {
 NObj* CurrentCamera() {
     Entities* entities = CurrentEntities();
     return entities ? entities->pCamera.get() : nullptr;
+}
+
+NObj* CurrentCursor() {
+    Entities* entities = CurrentEntities();
+    return entities ? entities->pMouseCursor.get() : nullptr;
 }
 
 NObj* CurrentSystemEntity() {

@@ -69,8 +69,8 @@ void WalkTree(const wchar_t* location, Walk walk, bool withSystemEntity) {
     if (!guard) return;
     if (NRoot* root = CurrentRoot()) walk(*root);
     if (NObj* camera = CurrentCamera()) walk(*camera);
-    // The backlog and the mouse cursor are walked in the update phase too, after the
-    // camera, once their object classes exist.
+    // The backlog is walked in the update phase too, after the camera, once it exists.
+    if (NObj* cursor = CurrentCursor(); cursor && withSystemEntity) walk(*cursor);
     if (NObj* system = CurrentSystemEntity(); system && withSystemEntity) walk(*system);
 }
 

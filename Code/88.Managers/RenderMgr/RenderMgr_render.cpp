@@ -5,6 +5,7 @@
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/Root/NRoot.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -158,8 +159,7 @@ void CRenderMgr::RenderEntities() {
             }
         }
     }
-    // The mouse cursor (pMouseCursor) is drawn here, before the system slot, once it is part
-    // of the engine.
+    DrawIfPresent(entities.pMouseCursor.get());
     DrawIfPresent(entities.pSystemEntity.get());
     SetDepthTest(true);
 }

@@ -8,6 +8,7 @@
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -161,8 +162,7 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
         }
         if (!NHelperXML::SaveConfigFile(document)) return false;
     }
-    // CInputMgr::ResetMousePosition: the mouse variables return to the origin here once
-    // input collection is built.
+    if (CInputMgr::Exists()) CInputMgr::GetInstance().ResetMousePosition();
     sys.trimAllToCurLine();
     return sys.LoadGlobalVars(CGameStateMgr::GetInstance().GetGlobalDoc());
 }

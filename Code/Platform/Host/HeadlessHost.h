@@ -10,8 +10,8 @@
 namespace tdl {
 
 // A host with no display: an EGL surfaceless GLES 3 context drawing into an off-screen RGBA8
-// framebuffer of the size the engine asks for. It has no input and no close request;
-// message boxes are printed, never waited on.
+// framebuffer of the size the engine asks for. Its input is scripted (HostApp::Input), one
+// pump per frame; it has no close request; message boxes are printed, never waited on.
 class HeadlessHost : public PlayerHost {
 public:
     // Empty with the reason in `error` when no GL context can be made.
@@ -22,7 +22,7 @@ public:
     void PresentFrame() override {}
     bool CanRender() override { return _target.Framebuffer() != 0; }
 
-    void PumpEvents() override {}
+    void PumpEvents() override { PumpScriptedInput(); }
     bool CloseRequested() const override { return false; }
     std::optional<platform::Image> ReadFrame() override;
 

@@ -23,13 +23,8 @@ const wchar_t* MouseButtonName(std::uint8_t button) {
     }
 }
 
-InputReport EngineKey(const wchar_t* name, bool released) {
-    InputReport report;
-    report.kind = InputReport::Kind::engineKey;
-    report.keyName = name;
-    report.released = released;
-    return report;
-}
+static_assert(SDL_BUTTON_LMASK == kMouseButtonLeft && SDL_BUTTON_MMASK == kMouseButtonMiddle &&
+              SDL_BUTTON_RMASK == kMouseButtonRight);
 
 }  // namespace
 
@@ -83,6 +78,15 @@ void SdlHost::WarpPointer(CoreMath::Vector2<int> position) {
     if (_window) SDL_WarpMouseInWindow(_window->Window(), position.x, position.y);
 }
 
+bool SdlHost::IsKeyCodeDown(std::int32_t keyCode) {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const int scancode = static_cast<int>(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(keyCode)));
+    return scancode > SDL_SCANCODE_UNKNOWN && scancode < count && keys[scancode] != 0;
+}
+
+std::uint32_t SdlHost::MouseButtonMask() { return SDL_GetMouseState(nullptr, nullptr); }
+
 void SdlHost::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
@@ -94,41 +98,29 @@ void SdlHost::Translate(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             // A held key's repeats are no new presses.
-            if (event.key.repeat == 0) {
-                InputReport report;
-                report.kind = InputReport::Kind::platformKey;
-                report.keyCode = event.key.keysym.sym;
-                report.released = event.type == SDL_KEYUP;
-                Report(report);
-            }
+            if (event.key.repeat == 0) Report(InputReport::PlatformKey(event.key.keysym.sym, event.type == SDL_KEYUP));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (const wchar_t* name = MouseButtonName(event.button.button)) {
-                Report(EngineKey(name, event.type == SDL_MOUSEBUTTONUP));
+                Report(InputReport::EngineKey(name, event.type == SDL_MOUSEBUTTONUP));
             }
             break;
         case SDL_MOUSEWHEEL: {
             if (event.wheel.y == 0) break;
             const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
             const int amount = flipped ? -event.wheel.y : event.wheel.y;
-            Report(EngineKey(amount > 0 ? L"wheel.up" : L"wheel.down", false));
-            InputReport wheel;
-            wheel.kind = InputReport::Kind::wheel;
-            wheel.wheelAmount = amount;
-            Report(wheel);
+            Report(InputReport::EngineKey(amount > 0 ? L"wheel.up" : L"wheel.down", false));
+            Report(InputReport::Wheel(amount));
             break;
         }
         case SDL_MOUSEMOTION: {
             // Motion comes in the units of SDL_GetWindowSize, the size the engine is told.
-            InputReport report;
-            report.kind = InputReport::Kind::pointerPosition;
-            report.position = {event.motion.x, event.motion.y};
-            Report(report);
+            Report(InputReport::PointerPosition({event.motion.x, event.motion.y}));
             break;
         }
         case SDL_FINGERDOWN:
-        case SDL_FINGERUP: Report(EngineKey(L"l.click", event.type == SDL_FINGERUP)); break;
+        case SDL_FINGERUP: Report(InputReport::EngineKey(L"l.click", event.type == SDL_FINGERUP)); break;
         default: break;
     }
 }

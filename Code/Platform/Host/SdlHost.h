@@ -24,6 +24,8 @@ public:
     bool CanRender() override { return _window != nullptr; }
     void ShowSystemCursor(bool show) override;
     void WarpPointer(CoreMath::Vector2<int> position) override;
+    bool IsKeyCodeDown(std::int32_t keyCode) override;
+    std::uint32_t MouseButtonMask() override;
 
     void PumpEvents() override;
     bool CloseRequested() const override { return _closeRequested; }
