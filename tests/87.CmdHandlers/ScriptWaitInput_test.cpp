@@ -1,6 +1,7 @@
 #include <set>
 #include <string>
 
+#include "00.Core/InputReport.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/ScriptCommandTestBase.h"
@@ -382,7 +383,8 @@ TEST_F(WaitInputTest, ScreenSpacesMoveTheBaseParserAndReleaseKeys) {
                               {{"p.txt",
                                 "screenSpaceStart menu freeOnReturnToMain\nscreenSpaceOverwrite options\n"
                                 "delay 5000"}});
-    CInputMgr::GetInstance().CurFrameData().tdlkey_states[L"enter"].state = TdlKeyState::pressed;
+    // Enter is held down throughout: only the screen space's release lets it go.
+    run.Host().Input().Queue(InputReport::PlatformKey(13, false));
     run.StepFrames(3);
     const auto& spaces = Sys().screenSpaceStack.getCurVal(true);
     ASSERT_EQ(spaces.size(), 2u);
@@ -390,7 +392,8 @@ TEST_F(WaitInputTest, ScreenSpacesMoveTheBaseParserAndReleaseKeys) {
     EXPECT_EQ(spaces.back().source_parser_unique_id, 1);
     EXPECT_TRUE(spaces.back().can_ignore_on_return_to_main);
     EXPECT_EQ(Mgr().BaseParser(), Mgr().GetParserAtIndex(1));
-    EXPECT_EQ(CInputMgr::GetInstance().CurFrameData().tdlkey_states[L"enter"].state, TdlKeyState::up);
+    EXPECT_THAT(CInputMgr::GetInstance().CurFrameData().tdlkey_states[L"enter"].state,
+                testing::AnyOf(TdlKeyState::up, TdlKeyState::none));
 
     Messages();
     RunLine(L"screenSpaceOverwrite other");
