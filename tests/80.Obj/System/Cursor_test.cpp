@@ -116,6 +116,16 @@ TEST_F(CursorTest, AnImageReplacesThePlatformPointer) {
     }
     EXPECT_EQ(Transform().GetXY(), Vec2(100, 100)) << "the transform follows the pointer again";
 
+    // A save screenshot leaves the cursor out and the platform pointer as it is.
+    runner->Host().ShowSystemCursor(true);
+    runner->Log();
+    CoreHelper::CoreVars().engineState = EngineState::save_screenshot;
+    image = drawn();
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+    EXPECT_EQ(at(image, 100, 100), kClear);
+    EXPECT_TRUE(SystemCursorShown());
+    EXPECT_THAT(runner->Log(), testing::Contains(L"NOT SAVING IN SS: vn_mousecursor"));
+
     Line(3);
     ASSERT_TRUE(Cursor().SetImage(L"none"));
     image = drawn();
