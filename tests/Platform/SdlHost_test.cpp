@@ -131,6 +131,18 @@ TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
     EXPECT_EQ(vars.at(L"vn_mouse_x").GetNumber(), 32.0);
     EXPECT_EQ(vars.at(L"vn_mouse_y").GetNumber(), 12.0);
     EXPECT_EQ(vars.at(L"vn_mouse_delta_x").GetNumber(), 32.0);
+
+    // A touch is held like the left button until the finger leaves.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    Push(finger);
+    host.PumpEvents();
+    EXPECT_NE(host.MouseButtonMask() & kMouseButtonLeft, 0u);
+    finger.type = SDL_FINGERUP;
+    Push(finger);
+    host.PumpEvents();
+    EXPECT_EQ(host.MouseButtonMask() & kMouseButtonLeft, 0u);
 }
 
 }  // namespace

@@ -85,7 +85,11 @@ bool SdlHost::IsKeyCodeDown(std::int32_t keyCode) {
     return scancode > SDL_SCANCODE_UNKNOWN && scancode < count && keys[scancode] != 0;
 }
 
-std::uint32_t SdlHost::MouseButtonMask() { return SDL_GetMouseState(nullptr, nullptr); }
+std::uint32_t SdlHost::MouseButtonMask() {
+    // A touch is the left button; SDL's mouse state does not hold it.
+    const std::uint32_t touch = _fingersDown.empty() ? 0u : std::uint32_t{kMouseButtonLeft};
+    return SDL_GetMouseState(nullptr, nullptr) | touch;
+}
 
 void SdlHost::PumpEvents() {
     SDL_Event event;
@@ -120,7 +124,14 @@ void SdlHost::Translate(const SDL_Event& event) {
             break;
         }
         case SDL_FINGERDOWN:
-        case SDL_FINGERUP: Report(InputReport::EngineKey(L"l.click", event.type == SDL_FINGERUP)); break;
+        case SDL_FINGERUP:
+            if (event.type == SDL_FINGERDOWN) {
+                _fingersDown.insert(event.tfinger.fingerId);
+            } else {
+                _fingersDown.erase(event.tfinger.fingerId);
+            }
+            Report(InputReport::EngineKey(L"l.click", event.type == SDL_FINGERUP));
+            break;
         default: break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 
 #include "Platform/Gl/SdlWindowContext.h"
 #include "Platform/Host/PlayerHost.h"
@@ -36,6 +38,7 @@ private:
 
     std::unique_ptr<platform::gl::SdlWindowContext> _window;
     bool _closeRequested = false;
+    std::set<std::int64_t> _fingersDown;  // touches are held like the left button
 };
 
 }  // namespace tdl
