@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
 #include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "Platform/Host/SdlHost.h"
-#include "support/EngineRun.h"
 #include "support/GlContext.h"
-#include "support/TempProject.h"
 
 namespace tdl {
 namespace {
@@ -92,14 +92,15 @@ TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
     EXPECT_TRUE(host.CloseRequested());
 }
 
-// The engine on the window's host: what SDL reports reaches the key states, the wheel and
-// the mouse variables.
+// The window's host feeding the input manager: what SDL reports reaches the key states, the
+// wheel and the mouse variables.
 TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
-    test::TempProject project;
-    test::EngineRun::WriteGame(project, "main.txt", "waitClick\n");
-    test::EngineRun engine(project, host);
-    ASSERT_TRUE(engine.Init());
+    // SDL's events without a window: the pointer's window pixels are the game's.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     host.PumpEvents();
+    CoreMgr::Create(&host).vnstates.push_back(std::make_shared<VNState>());
+    CInputMgr::Create();
+    host.SetInputSink([](const InputReport& report) { CInputMgr::GetInstance().TakeReport(report); });
     CInputMgr& input = CInputMgr::GetInstance();
     input.StartFrame();
 
@@ -143,6 +144,12 @@ TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
     Push(finger);
     host.PumpEvents();
     EXPECT_EQ(host.MouseButtonMask() & kMouseButtonLeft, 0u);
+
+    host.SetInputSink({});
+    CInputMgr::Destroy();
+    CoreMgr::Destroy();
+    CoreHelper::CoreVars(true);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
