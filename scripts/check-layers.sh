@@ -22,6 +22,9 @@ layer_of() {
         # The picture image objects hold; the texture pool above it hands it out through
         # the component hooks.
         88.Managers/ResourceMgrs/TextureMgr/Texture.h) echo 3 ;;
+        # The tween record the tween component holds; the manager above it steps it
+        # through the component's hooks.
+        88.Managers/TweenMgr/Tween/TweenInfo.h) echo 3 ;;
         00.Core/CoreMgr*) echo 6 ;;
         00.Core/*) echo 2 ;;
         # Plain values kept beside the code that works with them belong to the records.

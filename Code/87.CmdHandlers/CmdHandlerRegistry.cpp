@@ -6,6 +6,7 @@
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
+#include "87.CmdHandlers/CmdHandlerTween.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -14,7 +15,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 81> kHandlers{{
+    static constexpr std::array<Entry, 132> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -96,6 +97,57 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::bgmAutoContinue, Execute_bgmAutoContinue},
         {&CommandTable::loopRegion, Execute_loopRegion},
         {&CommandTable::logAmplitude, Execute_logAmplitude},
+        {&CommandTable::move, Execute_move},
+        {&CommandTable::movex, Execute_movex},
+        {&CommandTable::movey, Execute_movey},
+        {&CommandTable::movez, Execute_movez},
+        {&CommandTable::mover, Execute_mover},
+        {&CommandTable::layer, Execute_layer},
+        {&CommandTable::movexyz, Execute_movexyz},
+        {&CommandTable::movexyr, Execute_movexyr},
+        {&CommandTable::localmovex, Execute_localmovex},
+        {&CommandTable::localmovey, Execute_localmovey},
+        {&CommandTable::localmovez, Execute_localmovez},
+        {&CommandTable::rotate, Execute_rotate},
+        {&CommandTable::rotatex, Execute_rotatex},
+        {&CommandTable::rotatey, Execute_rotatey},
+        {&CommandTable::rotatez, Execute_rotatez},
+        {&CommandTable::zoom, Execute_zoom},
+        {&CommandTable::zoomx, Execute_zoomx},
+        {&CommandTable::zoomy, Execute_zoomy},
+        {&CommandTable::zoomz, Execute_zoomz},
+        {&CommandTable::speedx, Execute_speedx},
+        {&CommandTable::speedy, Execute_speedy},
+        {&CommandTable::speedz, Execute_speedz},
+        {&CommandTable::accelerationx, Execute_accelerationx},
+        {&CommandTable::accelerationy, Execute_accelerationy},
+        {&CommandTable::accelerationz, Execute_accelerationz},
+        {&CommandTable::jumpy, Execute_jumpy},
+        {&CommandTable::origin, Execute_origin},
+        {&CommandTable::inverse, Execute_inverse},
+        {&CommandTable::directionTrack, Execute_directionTrack},
+        {&CommandTable::alpha, Execute_alpha},
+        {&CommandTable::rgb, Execute_rgb},
+        {&CommandTable::hsl, Execute_hsl},
+        {&CommandTable::fadein, Execute_fadein},
+        {&CommandTable::fadeout, Execute_fadeout},
+        {&CommandTable::screenIn, Execute_screenIn},
+        {&CommandTable::screenOut, Execute_screenOut},
+        {&CommandTable::image, Execute_image},
+        {&CommandTable::imageQuality, Execute_imageQuality},
+        {&CommandTable::imageDefaultQuality, Execute_imageDefaultQuality},
+        {&CommandTable::blendMode, Execute_blendMode},
+        {&CommandTable::clear, Execute_clear},
+        {&CommandTable::nameChange, Execute_nameChange},
+        {&CommandTable::parentChild, Execute_parentChild},
+        {&CommandTable::autoOnCamera, Execute_autoOnCamera},
+        {&CommandTable::delayedDestroy, Execute_delayedDestroy},
+        {&CommandTable::onDestroy, Execute_onDestroy},
+        {&CommandTable::loop, Execute_loop},
+        {&CommandTable::tweenEnd, Execute_tweenEnd},
+        {&CommandTable::finishTweens, Execute_finishTweens},
+        {&CommandTable::tweenListAdd, Execute_tweenListAdd},
+        {&CommandTable::defaultTweenSkipCondition, Execute_defaultTweenSkipCondition},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
 }

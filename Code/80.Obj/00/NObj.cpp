@@ -11,6 +11,7 @@
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "89.Misc/HelperRegex.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -102,10 +103,9 @@ void NObj::reapplyRunState() {
 
 bool NObj::isDeadOrDying() {
     if (is_terminated_state(getRunState())) return true;
-    // Seam: the tweens work answers here, for a destroyable object whose state holds a
-    // tween control, with `CTweenCtrl::HasKillEntityTween`; until then no state record
-    // holds one, so a live object is never dying.
-    return false;
+    NState_Abstract& state = GetAbstractState();
+    if (state.HasComponent<CNonDestroyable>() || !state.HasComponent<CTweenCtrl>()) return false;
+    return state.GetComponent<CTweenCtrl>().HasKillEntityWhenDoneTween();
 }
 
 bool NObj::Destroy() {

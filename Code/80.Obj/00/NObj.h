@@ -64,6 +64,8 @@ public:
     virtual NState_Abstract& GetAbstractState(const NStateGetMethod& method = NStateGetMethod::GET);
 
     const tstring& getName();
+    // Renames the object from the current line on; a rollback before it restores the old name.
+    void setName(const tstring& name) { _name.pushCurVal() = name; }
     NRunState& getRunState();
     NType getNType() const { return _ntype; }
     // The only way the run state changes after construction: calls Release when the

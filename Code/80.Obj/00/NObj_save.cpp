@@ -19,6 +19,7 @@
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "81.Components/Volume/CVolume.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
@@ -54,6 +55,7 @@ const std::unordered_map<std::string_view, ComponentLoader>& ComponentLoaders() 
         {"CClickable", LoaderOf<CClickable>()},
         {"CShaderCtrl", LoaderOf<CShaderCtrl>()},
         {"CSpriteAnimationCtrl", LoaderOf<CSpriteAnimationCtrl>()},
+        {"CTweenCtrl", LoaderOf<CTweenCtrl>()},
     };
     return loaders;
 }

@@ -14,6 +14,7 @@
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -76,10 +77,10 @@ Vec3 CenterOf(CTransform& transform) {
 
 }  // namespace
 
-// The tween control joins these, after the play state, once the tweens work brings it.
 sCamera::sCamera() : _mode(kResetMode) {
     EmplaceComponent<CNonDestroyable>();
     EmplaceComponent<CPlayable>(PlayState::playing);
+    EmplaceComponent<CTweenCtrl>();
     EmplaceComponent<CTransform>()->SetCameraTransform(true);
 }
 

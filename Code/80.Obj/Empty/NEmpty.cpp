@@ -6,14 +6,15 @@
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 
-// The tween control joins these once the tweens work brings it.
 sEmpty::sEmpty() {
     EmplaceComponent<CPlayable>(PlayState::playing);
+    EmplaceComponent<CTweenCtrl>();
     EmplaceComponent<CRenderable>();
     EmplaceComponent<CColour>();
     EmplaceComponent<CTransform>();

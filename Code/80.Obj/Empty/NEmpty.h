@@ -11,8 +11,8 @@ class xml_node;
 
 namespace tdl {
 
-// The empty object's state: a play state (playing), a renderable setting, a colour and a
-// transform, so that a group can be moved, faded and paused with everything below it.
+// The empty object's state: a play state (playing), tweens, a renderable setting, a colour
+// and a transform, so that a group can be moved, faded and paused with everything below it.
 class sEmpty : public NState_Abstract {
 public:
     sEmpty();

@@ -2,6 +2,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NState_Abstract.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 
 namespace tdl::MediaAudio {
 
@@ -37,6 +39,8 @@ float ChannelPercent(const tstring& channelVolume, float volume) {
     return Percent(kMasterVolume) * Percent(channelVolume) / kPercent * volume / kPercent;
 }
 
-bool StateHasTweens(NState_Abstract&) { return false; }
+bool StateHasTweens(NState_Abstract& state) {
+    return state.HasComponent<CTweenCtrl>() && state.GetComponent<CTweenCtrl>().HasTweens();
+}
 
 }  // namespace tdl::MediaAudio

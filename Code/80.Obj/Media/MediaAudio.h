@@ -31,8 +31,7 @@ bool ChannelOn(const tstring& channelSwitch);
 // master × channel / 100 × volume / 100, in single precision.
 float ChannelPercent(const tstring& channelVolume, float volume);
 
-// Whether the object's tween control holds tweens. Seam: the tween control component is not
-// part of the engine yet; until it is, no state holds tweens.
+// Whether the object's tween control holds tweens; false without one.
 bool StateHasTweens(NState_Abstract& state);
 
 }  // namespace MediaAudio

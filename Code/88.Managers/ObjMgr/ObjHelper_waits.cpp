@@ -6,6 +6,7 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 
 namespace tdl {
@@ -14,10 +15,11 @@ namespace {
 
 // Whether one object's tweens let a tween wait end; nothing when its state holds no tween
 // control.
-// Seam: the tweens work brings the tween control and answers here with
-// `CTweenCtrl::HasNoFiniteTweens` of the object's state; until then no state record holds
-// one, so no object holds the wait.
-std::optional<bool> TweensOfObjectFinished(NObj&) { return std::nullopt; }
+std::optional<bool> TweensOfObjectFinished(NObj& obj) {
+    NState_Abstract& state = obj.GetAbstractState();
+    if (!state.HasComponent<CTweenCtrl>()) return std::nullopt;
+    return state.GetComponent<CTweenCtrl>().HasNoFiniteTweens();
+}
 
 // The children of a live object are asked, each whatever its own run state; a child that
 // is not alive hides what lies below it.

@@ -167,9 +167,7 @@ bool release_parser_sync_cmd_state_if_needed(TweenInfo& tween) {
     return true;
 }
 
-bool isFixedUpdateTween(const TweenInfo& tween) {
-    return tween.duration.type != TweenInfo::DurationType::total_time_ms && tween.method != TweenMethod::Linear;
-}
+bool isFixedUpdateTween(const TweenInfo& tween) { return tween.isFixedUpdate(); }
 
 float getStepDistance(float a, float b, float t) { return (b - a) * 0.5f * t + a * t; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -7,16 +8,55 @@
 #include "88.Managers/TweenMgr/Tween/TweenInfo.h"
 #include "89.Misc/HelperTokens.h"
 
-// What the tween commands, the tween component and the tween manager share: reading
-// durations, easing methods and skip options from a command's tokens (token 0 the command
+// What the tween commands, the tween component and the tween manager share: resolving the
+// object names of a command, reading an object's current values, reading durations, easing methods and skip options from a command's tokens (token 0 the command
 // word), turning parsed values into destination values, the pending settings of the loop
 // command, and the hand-over of a sync line's wait to the tween it starts and back.
 // Core thread only.
+namespace tdl {
+class NObj;
+}
+
 namespace tdl::TweenHelper {
 
 // Marks in value lists: the target's current value, and a channel to leave alone.
 constexpr float kCurrentValue = 3.4028235e38f;
 constexpr float kLeaveAlone = 1.1754944e-38f;
+
+// Where target names are looked for: the current screen space, the screen spaces of the
+// same level, or every screen space.
+enum class TargetScope : std::uint8_t {
+    current = 0,
+    same_level = 1,
+    all = 2,
+};
+
+// The objects a command names, and the index of the last name token (its values follow).
+struct TargetObjs {
+    int index = 0;
+    std::vector<std::shared_ptr<NObj>> objs;
+};
+
+// Reads the names from token 1 (a token ending in "," or "\u3001" continues the list with
+// the next one) after dropping a last token `allScreenSpaces` or `sameLevelScreenSpaces`,
+// which widens the scope. Each name is expanded and is a type keyword, "!" with the
+// option `on_camera` (every object not fixed to the screen) or a regular expression over
+// the names (a bad pattern is logged and finds nothing). Objects found twice count once;
+// the answer holds the live objects (and the dying ones, with `include_dying`) in the
+// scope that carry a tween control.
+TargetObjs getTargetObjs(NHelper::TokenView& tokens, bool include_dying);
+// getTargetObjs without the objects that cannot be destroyed.
+TargetObjs getDestroyableTargetObjs(NHelper::TokenView& tokens);
+// The name reading and filtering of getTargetObjs in a given scope; `index` receives the
+// index of the last name token.
+std::vector<std::shared_ptr<NObj>> collectTargetObjs(NHelper::TokenView tokens, int& index, TargetScope scope,
+                                                     bool include_dying);
+
+// The object's current values for a tween type: the world colour (as hue, saturation,
+// lightness and the current-value mark for HSL), the position x, y, z (r x 100) or r, the
+// rotation in degrees, the scale in percent or the volume. Another type is a failed check
+// and gives none.
+std::vector<float> getInitVals(NObj& obj, TweenType type);
 
 // The duration written at token `index`: a number is whole milliseconds (a fraction is cut
 // off), a number followed by "ups" a speed in units per second. A negative value is logged

@@ -5,6 +5,9 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "81.Components/TileConfiguration/CTileConfiguration.h"
+#include "81.Components/Tween/TweenCtrlHooks.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/Easing.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
@@ -18,11 +21,6 @@ namespace tdl {
 namespace {
 
 bool IsRotation(TweenType type) { return type >= TweenType::RotateX && type <= TweenType::RotateZ; }
-
-// The kinds whose step writes a scene object's state.
-bool DrivesObject(TweenType type) {
-    return type <= TweenType::Volume || type == TweenType::Shader || type == TweenType::Jump;
-}
 
 // While text is skipped a tween with the default skip condition lands on its end at once;
 // outside play mode every tween does.
@@ -45,6 +43,20 @@ bool HasTarget(const TweenInfo& tween) {
     return TDL_CHECK_AS(name && !name->empty(), "!std::get<tstring>(tweenInfo.target).empty()");
 }
 
+// A walk that ends stands on the last tile of its route and runs its command.
+void FinishTileWalk(const TweenInfo& tween) {
+    NObj* const* obj = std::get_if<NObj*>(&tween.target);
+    if (!obj) return;
+    NState_Abstract& state = (*obj)->GetAbstractState();
+    if (!state.HasComponent<CTileConfiguration>()) return;
+    CTileConfiguration& tiles = state.GetComponent<CTileConfiguration>();
+    if (!tiles.destination_route.empty()) {
+        tiles.SetCurrentTileXY(tiles.destination_route.back());
+        tiles.destination_route.clear();
+    }
+    tiles.ExecuteCommandAfterMovement();
+}
+
 // Renders the end of a tween: the log line and the release of a parser waiting for it.
 std::uint8_t EndTween(TweenInfo& tween, double elapsed_ms, std::uint8_t written) {
     LogOrPrint(fmt::format(L"[CTweenMgr::execTween] fin. name:{}, wanted-duration:{}ms, real-duration:{}ms, "
@@ -52,6 +64,7 @@ std::uint8_t EndTween(TweenInfo& tween, double elapsed_ms, std::uint8_t written)
                            tween.getTargetName(), tween._duration_ms, elapsed_ms, tween.trigger_line,
                            static_cast<int>(tween.tweenType)),
                LOG_INFO);
+    if (tween.tweenType == TweenType::TileMoveX || tween.tweenType == TweenType::TileMoveY) FinishTileWalk(tween);
     if (TweenHelper::release_parser_sync_cmd_state_if_needed(tween)) {
         LogOrPrint(fmt::format(L"[CTweenMgr::execTween] SYNC_EXEC COMPLETE. name: '{}', duration: {}ms",
                                tween.getTargetName(), elapsed_ms),
@@ -62,6 +75,15 @@ std::uint8_t EndTween(TweenInfo& tween, double elapsed_ms, std::uint8_t written)
 }
 
 }  // namespace
+
+CTweenMgr::CTweenMgr() {
+    // The hooks reach static steps only: a manager replaced by a load leaves them valid.
+    TweenCtrlHooks& hooks = TweenCtrlHooks::Installed();
+    hooks.execTween = execTween;
+    hooks.setSourceParser = [](TweenInfo& tween) { TweenHelper::setTweenSourceParser(tween); };
+    hooks.releaseSyncWait = TweenHelper::release_parser_sync_cmd_state_if_needed;
+    hooks.fixedLapseMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetFixedUpdateLapseMs() : 0.0; };
+}
 
 std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
     if (!HasTarget(tween)) return kEnded;
@@ -117,29 +139,6 @@ double CTweenMgr::interpolate(const TweenInfo& tween, double elapsed_ms, float c
     const double v = std::min(t, 1.0) * (destination - initial) + initial;
     if (destination > initial) return std::min(destination, std::max(v, static_cast<double>(current)));
     return std::max(destination, std::min(v, static_cast<double>(current)));
-}
-
-std::uint8_t CTweenMgr::applyTween(TweenInfo& tween, double elapsed_ms, double) {
-    if (!TDL_CHECK_AS(tween.initVals.size() == tween.destVals.size(),
-                      "tweenInfo.initVals.size() == tweenInfo.destVals.size()")) {
-        return kEnded;
-    }
-    if (tween.method == TweenMethod::NoApply) return kRunning;
-    switch (tween.tweenType) {
-        case TweenType::VarChange: return applyTween_VarChange(tween, elapsed_ms);
-        case TweenType::DelayedDestroy: return applyTween_DelayedDestroy(tween, elapsed_ms);
-        case TweenType::NoEffect: return kRunning;
-        default: break;
-    }
-    if (!DrivesObject(tween.tweenType)) {
-        TDL_CHECK(false);
-        return kRunning;
-    }
-    if (!TDL_CHECK_AS(std::holds_alternative<NObj*>(tween.target), "std::holds_alternative<NObj*>(tweenInfo.target)")) {
-        return kEnded;
-    }
-    TDL_CHECK_INFO(false, fmt::format(L"no object step for tween type: '{}'", static_cast<int>(tween.tweenType)));
-    return kEnded;
 }
 
 std::uint8_t CTweenMgr::applyTween_VarChange(TweenInfo& tween, double elapsed_ms) {

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "88.Managers/TweenMgr/Tween/TweenInfo.h"
+#include "90.Utility/Math/Vector3.h"
 #include "90.Utility/Singleton/Singleton.h"
 
 namespace pugi {
@@ -11,6 +12,8 @@ class xml_node;
 }
 
 namespace tdl {
+
+class NState_Abstract;
 
 // Steps tweens and owns the tweens of script variables. Object tweens live in their
 // object's tween component, which steps them through execTween; variable tweens belong to
@@ -27,7 +30,8 @@ public:
         kEndedDestroyTarget = 2,
     };
 
-    CTweenMgr() = default;
+    // Installs the tween component's hooks.
+    CTweenMgr();
     virtual ~CTweenMgr() = default;
     CTweenMgr(const CTweenMgr&) = delete;
     CTweenMgr& operator=(const CTweenMgr&) = delete;
@@ -60,8 +64,48 @@ public:
     // check) when it is missing or holds an element that is no tween.
     bool CreateFromData(const pugi::xml_node& parent);
 
+    // The side an immovable collider blocks a move on (0 none; 1 +x, 2 -x, 3 +y, 4 -y,
+    // 5 +z, 6 -z).
+    enum BlockedSide : int {
+        kNotBlocked = 0,
+        kBlockedXPlus = 1,
+        kBlockedXMinus = 2,
+        kBlockedYPlus = 3,
+        kBlockedYMinus = 4,
+        kBlockedZPlus = 5,
+        kBlockedZMinus = 6,
+    };
+    struct Corrected {
+        CoreMath::Vector3<float> position;
+        int side = kNotBlocked;
+    };
+
+    // Pushes an object moved from `from` to `to` back out of the immovable colliders that
+    // its first live collider child with prevent_entry meets, probing one unit along the
+    // move first. Leaves the object at the last position it tried.
+    static Corrected position_xyz_after_any_immovable_collision(NState_Abstract& state, CoreMath::Vector3<float> from,
+                                                                CoreMath::Vector3<float> to, const TweenInfo& tween);
+    // Applies a correction along the blocked side when it opposes the move; otherwise the
+    // side is dropped and the position stays.
+    static Corrected applyBlockedSide(CoreMath::Vector3<float> position, CoreMath::Vector3<float> movement, int side,
+                                      float correction);
+
 private:
     void UpdateExternal(bool fixed, double step_ms);
+    // The steps of the kinds; the object steps answer 1 for an object without the
+    // component they write.
+    static std::uint8_t applyTween_Colour(TweenInfo& tween, double elapsed_ms);
+    static std::uint8_t applyTween_HSL(TweenInfo& tween, double elapsed_ms);
+    static std::uint8_t applyTween_Speed(TweenInfo& tween, double elapsed_ms, float step_ms);
+    static std::uint8_t applyTween_Acceleration(TweenInfo& tween, double elapsed_ms, float step_ms);
+    static std::uint8_t applyTween_Move(TweenInfo& tween, double elapsed_ms);
+    static std::uint8_t applyTween_LocalMove(TweenInfo& tween, float step_ms);
+    static std::uint8_t applyTween_TileMove(TweenInfo& tween, double elapsed_ms);
+    static std::uint8_t applyTween_Rotate(TweenInfo& tween, double elapsed_ms);
+    static std::uint8_t applyTween_Zoom(TweenInfo& tween, double elapsed_ms);
+    // Volume and the shader kind, which writes the volume too.
+    static std::uint8_t applyTween_Volume(TweenInfo& tween, double elapsed_ms);
+    static std::uint8_t applyTween_Jump(TweenInfo& tween, float step_ms);
     // The variable kind: sets the number variable the tween names.
     static std::uint8_t applyTween_VarChange(TweenInfo& tween, double elapsed_ms);
     static std::uint8_t applyTween_DelayedDestroy(const TweenInfo& tween, double elapsed_ms);

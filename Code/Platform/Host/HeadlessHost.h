@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Gl/EglContext.h"
 #include "Platform/Gl/RenderTarget.h"
@@ -25,12 +26,16 @@ public:
     void PumpEvents() override { PumpScriptedInput(); }
     bool CloseRequested() const override { return false; }
     std::optional<platform::Image> ReadFrame() override;
+    // There is no pointer to move: the positions asked for are kept, in order.
+    void WarpPointer(CoreMath::Vector2<int> position) override { _warps.push_back(position); }
+    const std::vector<CoreMath::Vector2<int>>& Warps() const { return _warps; }
 
 private:
     HeadlessHost(tdl::RunMode runMode, std::unique_ptr<platform::gl::EglContext> context);
 
     std::unique_ptr<platform::gl::EglContext> _context;
     platform::gl::RenderTarget _target;
+    std::vector<CoreMath::Vector2<int>> _warps;
 };
 
 }  // namespace tdl

@@ -189,7 +189,7 @@ TEST_F(ObjTreeSaveTest, LoadingSkipsWhatItCannotMake) {
     pugi::xml_document doc;
     doc.load_string(R"(<Entities><obj name="vn_root" nType="2"><children>
         <obj name="f" nType="8"><children><obj name="w0" nType="22"/></children></obj>
-        <obj name="w" nType="22"><components><CTweenCtrl/><CNode _on_destroy="x"/></components>
+        <obj name="w" nType="22"><components><CFaceCtrl/><CNode _on_destroy="x"/></components>
           <properties _check_var_equation="1" _command_on_var_update="note {}"/></obj>
         </children></obj></Entities>)");
     runner->AddCommand(L"note", [](const ParseInfo&) { return CommandResult::success; });
@@ -198,7 +198,7 @@ TEST_F(ObjTreeSaveTest, LoadingSkipsWhatItCannotMake) {
     EXPECT_THAT(ChildNames(Root()), ElementsAre(L"w"));
     EXPECT_EQ(Root().GetObjComponent<CNode>().GetChildren()[0]->GetObjComponent<CNode>()._on_destroy, L"x");
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(HasSubstr("INFO: obj of type: face not loaded!")));
-    EXPECT_THAT(Log(), Contains(L"(warning) not loading component: CTweenCtrl for object: w"));
+    EXPECT_THAT(Log(), Contains(L"(warning) not loading component: CFaceCtrl for object: w"));
 
     pugi::xml_document empty;
     EXPECT_FALSE(Objects().CreateFromData(empty));

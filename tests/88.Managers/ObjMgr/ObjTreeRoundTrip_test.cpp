@@ -90,7 +90,7 @@ TEST_F(ObjTreeRoundTripTest, AnEmptyObjectTreeWithEveryComponentSurvivesSaveAndL
     const auto saved = Contents(firstSave.child("Entities"));
     EXPECT_EQ(Contents(secondSave.child("Entities")), saved);
     ASSERT_TRUE(saved.contains("/vn_root:2/group:4/member:4"));
-    EXPECT_EQ(saved.at("/vn_root:2/group:4/member:4").size(), 12u) << "every component wrote its element";
+    EXPECT_EQ(saved.at("/vn_root:2/group:4/member:4").size(), 13u) << "every component wrote its element";
 
     const auto loaded = getObjWithName(L"member");
     ASSERT_TRUE(loaded);

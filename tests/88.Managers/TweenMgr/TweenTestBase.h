@@ -20,15 +20,23 @@ protected:
 
     void SetUp() override { Begin(); }
 
-    void Begin(bool gameplay = true) {
+    void Begin(bool gameplay = true) { Story("\n", gameplay); }
+
+    // Starts the main script and steps one frame.
+    void Story(const std::string& text, bool gameplay = true) {
         ScriptRunner::Options options;
         options.gameplay = gameplay;
+        // Outside play mode the scripts are read as the editor reads them.
+        if (!gameplay) options.runMode = RunMode::editor;
         options.frameMs = kFrameMs;
         options.commandFile = kCommandFile;
-        StartMain("\n", options);
+        StartMain(text, options);
+        AddCommands(*runner);
         runner->StepFrames(1);
         Messages();
     }
+    // Commands a test's scripts use besides the probes.
+    virtual void AddCommands(ScriptRunner&) {}
 
     static CTweenMgr& Tweens() { return CTweenMgr::GetInstance(); }
 
@@ -61,7 +69,10 @@ protected:
   <Keywords>
     <Types><Type name="all"/><Type name="camera"/><Type name="backlog"/></Types>
     <CmdOptions>
-      <Option name="oneFrameOnly"/><Option name="skipNone"/>
+      <Option name="oneFrameOnly"/><Option name="skipNone"/><Option name="allScreenSpaces"/>
+      <Option name="sameLevelScreenSpaces"/><Option name="on_camera"/><Option name="none"/>
+      <Option name="stopOnCollisionX"/><Option name="stopOnCollisionY"/><Option name="up.down"/>
+      <Option name="left.right"/><Option name="tween_finish"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

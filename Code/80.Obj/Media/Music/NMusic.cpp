@@ -4,6 +4,7 @@
 #include "80.Obj/Media/SoundPlayable.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
@@ -16,6 +17,7 @@ constexpr int kNoLoopPoint = -1;
 }  // namespace
 
 sMusic::sMusic() {
+    EmplaceComponent<CTweenCtrl>();
     EmplaceComponent<CVolume>();
     EmplaceComponent<CPlayable>(PlayState::not_started);
     EmplaceComponent<CSoundPlayer>();

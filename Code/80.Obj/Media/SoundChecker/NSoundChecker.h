@@ -5,6 +5,7 @@
 #include "80.Obj/00/NState_Abstract.h"
 #include "80.Obj/00/StateObj.h"
 #include "80.Obj/Media/TargetRef.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 
 namespace pugi {
 class xml_node;
@@ -12,8 +13,11 @@ class xml_node;
 
 namespace tdl {
 
-// The checker's state: only the node and the location every object has.
-class sSoundChecker : public NState_Abstract {};
+// The checker's state: the node and the location every object has, and tweens.
+class sSoundChecker : public NState_Abstract {
+public:
+    sSoundChecker() { EmplaceComponent<CTweenCtrl>(); }
+};
 
 // A one-shot trigger: the first play-mode frame in which its target sound's play position
 // has reached the trigger time, it queues its command line (its expressions evaluated then)

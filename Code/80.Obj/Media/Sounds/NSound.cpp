@@ -7,6 +7,7 @@
 #include "80.Obj/Media/SoundPlayable.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -18,6 +19,7 @@ const tstring kSfxFolder = L"SFX/";
 }  // namespace
 
 sSound::sSound() {
+    EmplaceComponent<CTweenCtrl>();
     EmplaceComponent<CVolume>();
     EmplaceComponent<CPlayable>(PlayState::not_started);
     EmplaceComponent<CSoundPlayer>();

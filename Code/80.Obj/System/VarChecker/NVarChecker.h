@@ -4,12 +4,16 @@
 
 #include "80.Obj/00/NState_Abstract.h"
 #include "80.Obj/00/StateObj.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
 
-// The checker's state: only the node and the location every object has.
-class sVarChecker : public NState_Abstract {};
+// The checker's state: the node and the location every object has, and tweens.
+class sVarChecker : public NState_Abstract {
+public:
+    sVarChecker() { EmplaceComponent<CTweenCtrl>(); }
+};
 
 // An invisible object that watches the text of an expression's value and runs a command
 // line, with the new text put into it, whenever that text changes. It runs the line once

@@ -137,6 +137,9 @@ public:
     // pass that ends starts the next pass here and sets `elapsed` to 0.
     bool checkTweenEnd(double& elapsed);
 
+    // Tweens that are neither timed in milliseconds nor Linear advance in the fixed step.
+    bool isFixedUpdate() const { return duration.type != DurationType::total_time_ms && method != TweenMethod::Linear; }
+
     // Every field but the target, replaced_same_type and _duration_ms.
     bool operator==(const TweenInfo& other) const;
 
