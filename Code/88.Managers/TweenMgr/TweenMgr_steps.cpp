@@ -2,12 +2,16 @@
 #include <cmath>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/HostApp.h"
+#include "00.Core/VNState/Entities.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Volume/CVolume.h"
+#include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/TweenMgr/TweenWorldQueries.h"
@@ -73,6 +77,17 @@ bool Opposes(int side, int axis, float direction) {
 }
 
 bool InGameplay() { return CoreHelper::IsGameplayMode(); }
+
+// A tween that moves the mouse cursor in play mode takes the platform's pointer along, to
+// the window pixel of the cursor's position.
+void WarpPointerToCursor(const TweenInfo& tween, CTransform& transform) {
+    if (!InGameplay() || !CoreHelper::SysVars_Exists()) return;
+    const std::shared_ptr<NCursor>& cursor = CoreHelper::Entities().pMouseCursor;
+    HostApp* host = CoreHelper::App();
+    if (!cursor || !host || static_cast<NObj*>(cursor.get()) != std::get<NObj*>(tween.target)) return;
+    const CoreMath::Vector2<float> window = CInputMgr::TdlToWindowPosition(transform.GetXY());
+    host->WarpPointer({NHelper::floatToInt32(window.x), NHelper::floatToInt32(window.y)});
+}
 
 // A rotation or scale channel: one axis (from the kind's offset to `first`) of a vector the
 // transform gives and takes.
@@ -226,6 +241,7 @@ std::uint8_t CTweenMgr::applyTween_Move(TweenInfo& tween, double elapsed_ms) {
     transform.SetXYZ(next);
     const Corrected corrected = position_xyz_after_any_immovable_collision(*state, cur, next, tween);
     transform.SetXYZ(corrected.position);
+    WarpPointerToCursor(tween, transform);
     return Opposes(corrected.side, axis, moved) ? kEnded : kRunning;
 }
 

@@ -12,6 +12,7 @@
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 
 namespace tdl {
@@ -25,10 +26,8 @@ void ShowSystemCursor(bool show) {
     if (core && core->App()) core->App()->ShowSystemCursor(show);
 }
 
-// Seam: the tween component (CTweenCtrl, whose HasTweens pauses the movement test and the
-// auto-hide timer) joins the cursor's state once tweens on objects are part of the engine;
-// until then no tween can run on the cursor.
-bool TweensRunning(sCursor& /*state*/) { return false; }
+// While a tween moves the cursor, the pointer's own movement neither moves nor hides it.
+bool TweensRunning(sCursor& state) { return state.GetComponent<CTweenCtrl>().HasTweens(); }
 
 float DeltaUpdateMs() {
     const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
@@ -46,6 +45,7 @@ sCursor::sCursor() {
     EmplaceComponent<CRenderable>()->_camera_relationship = CameraRelationship::on_camera;
     EmplaceComponent<CSpriteAnimationCtrl>();
     EmplaceComponent<CTransform>();
+    EmplaceComponent<CTweenCtrl>();
     EmplaceComponent<CMask>();
 }
 
