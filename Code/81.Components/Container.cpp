@@ -1,5 +1,7 @@
 #include "81.Components/Container.h"
 
+#include <algorithm>
+
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
@@ -25,7 +27,9 @@ CComponentContainer& CComponentContainer::operator=(CComponentContainer&& other)
     if (this == &other) return *this;
     _owner = other._owner;
     _components = std::move(other._components);
+    _index = std::move(other._index);
     other._components.clear();
+    other._index.clear();
     for (const auto& entry : _components) entry.second->_container = this;
     return *this;
 }
@@ -35,16 +39,30 @@ CComponentContainer::~CComponentContainer() = default;
 CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& component) {
     if (!TDL_CHECK(component && !component->_container)) return nullptr;
     const CComponent& added = *component;
-    std::unique_ptr<CComponent>& slot = _components[std::type_index(typeid(added))];
+    const std::type_info& type = typeid(added);
+    std::unique_ptr<CComponent>& slot = _components[std::type_index(type)];
     if (slot && _broadcastDepth > 0) _replacedDuringBroadcast.push_back(std::move(slot));
     slot = std::move(component);
     slot->_container = this;
+    const auto indexed =
+        std::find_if(_index.begin(), _index.end(), [&](const IndexEntry& entry) { return *entry.type == type; });
+    if (indexed == _index.end()) {
+        _index.push_back({&type, slot.get()});
+    } else {
+        indexed->component = slot.get();
+    }
     return slot.get();
 }
 
 CComponent* CComponentContainer::Find(const std::type_info& type) const {
-    const auto found = _components.find(std::type_index(type));
-    return found == _components.end() ? nullptr : found->second.get();
+    // The same type_info object nearly always; the names decide only where a type has more.
+    for (const IndexEntry& entry : _index) {
+        if (entry.type == &type) return entry.component;
+    }
+    for (const IndexEntry& entry : _index) {
+        if (*entry.type == type) return entry.component;
+    }
+    return nullptr;
 }
 
 void CComponentContainer::ReportMissingComponent() { TDL_CHECK_AS_IN(false, "false", "GetComponent"); }

@@ -58,9 +58,15 @@ public:
         return *standIn;
     }
 
+    // The component of exactly type T; null, without a report, when there is none.
+    template <class T>
+    T* FindComponent() const {
+        return static_cast<T*>(Find(typeid(T)));
+    }
+
     template <class T>
     bool HasComponent() const {
-        return _components.contains(typeid(T));
+        return Find(typeid(T)) != nullptr;
     }
 
     NObj* GetOwnerObj() const { return _owner; }
@@ -83,8 +89,17 @@ private:
     template <class Step>
     void Broadcast(Step step);
 
+    // Where Find looks: the table's components by type, side by side. Renderers ask for
+    // several components of every object each frame, and a short run of neighbours answers
+    // that faster than the table's scattered nodes.
+    struct IndexEntry {
+        const std::type_info* type;
+        CComponent* component;
+    };
+
     NObj* _owner = nullptr;
     Table _components;
+    std::vector<IndexEntry> _index;
     int _broadcastDepth = 0;
     std::vector<std::unique_ptr<CComponent>> _replacedDuringBroadcast;
 };

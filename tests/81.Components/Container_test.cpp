@@ -83,6 +83,19 @@ TEST_F(ContainerTest, CopiesHaveTheirOwnComponents) {
     EXPECT_EQ(copy.GetComponent<CLocation>().GetData().created_at, L"first made here");
 }
 
+TEST_F(ContainerTest, AMovedContainerFindsTheComponentsAndTheEmptiedOneNone) {
+    CComponentContainer source;
+    A* moved = source.EmplaceComponent<A>();
+    CComponentContainer target;
+    target.EmplaceComponent<B>();
+    target = std::move(source);
+    EXPECT_EQ(target.FindComponent<A>(), moved);
+    EXPECT_EQ(moved->GetContainer(), &target);
+    EXPECT_FALSE(target.HasComponent<B>());
+    EXPECT_EQ(source.FindComponent<A>(), nullptr);  // NOLINT(bugprone-use-after-move): emptied on purpose
+    EXPECT_FALSE(source.HasComponent<A>());
+}
+
 TEST_F(ContainerTest, AssignmentKeepsComponentsTheSourceLacks) {
     CComponentContainer source;
     source.EmplaceComponent<A>()->value = 5;

@@ -36,18 +36,20 @@ std::optional<ObjectPictures::Picture> ObjectPictures::Current(NState_Abstract& 
 
 glm::vec4 WorldColourOf(NState_Abstract& state) {
     constexpr float kChannelMax = 255.f;
-    if (!state.HasComponent<CColour>()) return glm::vec4(1.f);
-    const CoreMath::Colour colour = state.GetComponent<CColour>().GetColourWorld();
+    const CColour* colourComponent = state.FindComponent<CColour>();
+    if (!colourComponent) return glm::vec4(1.f);
+    const CoreMath::Colour colour = colourComponent->GetColourWorld();
     return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
 }
 
 glm::mat4 ObjectWvp(NState_Abstract& state) {
-    if (!state.HasComponent<CTransform>()) return glm::mat4(1.f);
-    CTransform& transform = state.GetComponent<CTransform>();
-    if (!state.HasComponent<CRenderable>() || !CCameraMgr::Exists()) return ToGlm(transform.GetTransformWorld());
+    CTransform* transform = state.FindComponent<CTransform>();
+    if (!transform) return glm::mat4(1.f);
+    const CRenderable* renderable = state.FindComponent<CRenderable>();
+    if (!renderable || !CCameraMgr::Exists()) return ToGlm(transform->GetTransformWorld());
     // The camera manager also turns lock_y and lock_xy objects against the camera.
-    const int relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
-    return ToGlm(CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, relationship));
+    const int relationship = static_cast<int>(renderable->_camera_relationship);
+    return ToGlm(CCameraMgr::GetInstance().GetTransformationProjectionMatrix(*transform, relationship));
 }
 
 }  // namespace tdl
