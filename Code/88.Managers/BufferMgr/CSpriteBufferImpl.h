@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "81.Components/Buffers/SpritePass.h"
+#include "81.Components/SpriteAnimation/TextureInfo.h"
 
 namespace tdl {
 
 namespace platform::gl {
 class Mesh;
-}
+class Texture2D;
+}  // namespace platform::gl
+class CMask;
+class CSpriteAnimationCtrl;
 class NObj;
 class NState_Abstract;
+struct BlendMode;
 
 // The quad every sprite is drawn with: local (0, 0) to (width, height), texture coordinate
 // v = 1 at local y = 0 so that local y runs down the picture. GL thread only.
@@ -28,10 +33,11 @@ public:
     // world-view-projection. An on-camera object draws without the depth test, which then
     // follows "objectDepthTest" again.
     static void RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj, std::vector<SpritePass> passes);
-    // Draws the state's picture with the quad under `matrix` in `colour` (channels 0..1):
-    // through the built-in sprite program without passes, through the one program of a
-    // single pass, through the passes in turn (the last first, off screen) otherwise.
-    void Render(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+    // Draws the state's picture (its sprite animation's current one) with the quad under
+    // `matrix` in `colour` (channels 0..1): through the built-in sprite program without
+    // passes, through the one program of a single pass, through the passes in turn (the last
+    // first, off screen) otherwise.
+    void Render(NState_Abstract& state, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
                 const std::vector<SpritePass>& passes) const;
 
     const platform::gl::Mesh& Mesh() const { return *mesh; }
@@ -39,11 +45,20 @@ public:
     float Height() const { return height; }
 
 private:
-    void Draw(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+    // What a draw takes of the object's state, looked up once.
+    struct Parts {
+        NState_Abstract& state;
+        CSpriteAnimationCtrl& animation;
+        CMask& mask;
+        const BlendMode& blendMode;
+    };
+
+    void Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
               const std::vector<SpritePass>& passes) const;
-    void DrawDefault(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour) const;
-    void DrawChained(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
-                     const std::vector<SpritePass>& passes) const;
+    void DrawDefault(const Parts& parts, const TextureInfo& current, const glm::mat4& matrix,
+                     const glm::vec4& colour) const;
+    void DrawChained(const platform::gl::Texture2D& source, CoreMath::Vector2<int> size, const glm::mat4& matrix,
+                     const glm::vec4& colour, const std::vector<SpritePass>& passes) const;
 
     float width;
     float height;

@@ -66,32 +66,37 @@ CoreMath::Matrix4 ToMatrix4(const glm::mat4& matrix) {
 void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
                                      std::vector<SpritePass> passes) {
     NState_Abstract& state = obj.GetAbstractState();
-    if (!TDL_CHECK(state.HasComponent<CTransform>())) return;
-    if (!TDL_CHECK(state.HasComponent<CSpriteAnimationCtrl>())) return;
+    if (!TDL_CHECK_AS(state.FindComponent<CTransform>(), "state.HasComponent<CTransform>()")) return;
+    CSpriteAnimationCtrl* animation = state.FindComponent<CSpriteAnimationCtrl>();
+    if (!TDL_CHECK_AS(animation, "state.HasComponent<CSpriteAnimationCtrl>()")) return;
     if (!impl) impl = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
     const glm::mat4 wvp = ObjectWvp(state);
     const glm::vec4 colour = WorldColourOf(state);
-    const bool onCamera = state.HasComponent<CRenderable>() &&
-                          state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera;
+    const CRenderable* renderable = state.FindComponent<CRenderable>();
+    const bool onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
     // A picture asked for without one draws nothing (the failed check "val.has_value()").
-    const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
+    const auto info = animation->GetCurrentTextureInfo();
     if (!info) return;
     if (onCamera) CRenderMgr::SetDepthTest(false);
     const glm::mat4 size = glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(info->render_size.x),
                                                                 static_cast<float>(info->render_size.y), 1.f));
     const std::shared_ptr<const CSpriteBufferImpl> quad = impl;
-    quad->Render(state, wvp * size, colour, passes);
+    quad->Render(state, *info, wvp * size, colour, passes);
     if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
-void CSpriteBufferImpl::Render(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
-                               const std::vector<SpritePass>& passes) const {
+void CSpriteBufferImpl::Render(NState_Abstract& state, const TextureInfo& picture, const glm::mat4& matrix,
+                               const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
     if (colour.a > 0.f) {
-        if (!TDL_CHECK_AS(state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>(),
+        CSpriteAnimationCtrl* animation = state.FindComponent<CSpriteAnimationCtrl>();
+        CMask* mask = state.FindComponent<CMask>();
+        if (!TDL_CHECK_AS(animation && mask,
                           "state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")) {
             return;
         }
-        Draw(state, matrix, colour, passes);
+        const CRenderable* renderable = state.FindComponent<CRenderable>();
+        Draw({state, *animation, *mask, renderable ? renderable->blendMode : BlendAlpha}, picture, matrix, colour,
+             passes);
     }
     // The bounding-box display's outline, also of a transparent sprite.
     if (CRenderMgr::Exists()) {
@@ -101,20 +106,19 @@ void CSpriteBufferImpl::Render(NState_Abstract& state, const glm::mat4& matrix, 
     }
 }
 
-void CSpriteBufferImpl::Draw(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
-                             const std::vector<SpritePass>& passes) const {
+void CSpriteBufferImpl::Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix,
+                             const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
     CheckRendererStatus(__FILE__, __LINE__);
-    CRenderMgr::SetBlendMode(state.HasComponent<CRenderable>() ? state.GetComponent<CRenderable>().blendMode
-                                                               : BlendAlpha);
+    CRenderMgr::SetBlendMode(parts.blendMode);
     if (passes.empty()) {
-        DrawDefault(state, matrix, colour);
+        DrawDefault(parts, picture, matrix, colour);
+    } else if (const platform::gl::Texture2D* texture = picture.texture->getTextureToRender(); !texture) {
+        // Nothing to draw from.
     } else if (passes.size() == 1) {
-        const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
-        const platform::gl::Texture2D* texture = info ? info->texture->getTextureToRender() : nullptr;
         // One object shader draws the whole texture, not the frame's region.
-        if (texture) DrawPass(*mesh, passes.front(), matrix, colour, *texture);
+        DrawPass(*mesh, passes.front(), matrix, colour, *texture);
     } else {
-        DrawChained(state, matrix, colour, passes);
+        DrawChained(*texture, picture.texture->getTextureSize(), matrix, colour, passes);
     }
     // The render manager's default blend mode. Seam: the frame's draw-call count goes up
     // here once the render manager keeps one.
@@ -122,34 +126,43 @@ void CSpriteBufferImpl::Draw(NState_Abstract& state, const glm::mat4& matrix, co
     CheckRendererStatus(__FILE__, __LINE__);
 }
 
-void CSpriteBufferImpl::DrawDefault(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour) const {
-    const auto program =
-        CShaderMgr::GetInstance().loadShaderAs<NShader_SpriteAnimationImpl>(L"vn_NShader_SpriteAnimationImpl");
-    if (!program || !program->set_mask_variables(*state.GetOwnerObj(), state.GetComponent<CMask>())) return;
-    CSpriteAnimationCtrl& animation = state.GetComponent<CSpriteAnimationCtrl>();
-    const auto current = animation.GetCurrentTextureInfo();
+void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& current, const glm::mat4& matrix,
+                                    const glm::vec4& colour) const {
+    using Stages = NShader_SpriteAnimationImpl::Stages;
+    CShaderMgr& shaders = CShaderMgr::GetInstance();
+    NShader_SpriteAnimationImpl* all = shaders.SpriteAnimationProgram(Stages::all);
+    const bool masked = parts.mask.mask_obj || !parts.mask.mask_name.empty();
+    if (!all || (masked && !all->set_mask_variables(*parts.state.GetOwnerObj(), parts.mask))) return;
+    CSpriteAnimationCtrl& animation = parts.animation;
     const auto next = animation.GetNextTransitionTextureInfo();
-    if (!current || !next) return;
-    const platform::gl::Texture2D* first = current->texture->getTextureToRender();
+    if (!next) return;
+    const platform::gl::Texture2D* first = current.texture->getTextureToRender();
     const platform::gl::Texture2D* second = next->texture->getTextureToRender();
     if (!first || !second) return;
-    program->bindTexture(*first);
-    program->bindNextTexture(*second);
     const auto rule = animation.GetAlphaTransitionTexture();
-    program->bindAlphaTransitionTexture(rule ? rule->getTextureToRender() : nullptr);
-    program->SetTextureMatrices(RegionMatrix(current->texture_region), RegionMatrix(next->texture_region));
+    const platform::gl::Texture2D* ruleTexture = rule ? rule->getTextureToRender() : nullptr;
+    // A sprite that blends its picture with itself, with neither rule image nor mask, draws
+    // the same through the program without those stages, at less cost per pixel.
+    const bool pictureOnly =
+        !masked && !ruleTexture && first == second && next->texture_region == current.texture_region;
+    NShader_SpriteAnimationImpl* program = pictureOnly ? shaders.SpriteAnimationProgram(Stages::pictureOnly) : all;
+    if (!program) return;
+    if (!pictureOnly) {
+        if (!masked) all->Mask().SetMode(all->GlProgram(), MaskLocations::kNoMask);
+        program->bindNextTexture(*second);
+        program->bindAlphaTransitionTexture(ruleTexture);
+    }
+    program->bindTexture(*first);
+    program->SetTextureMatrices(RegionMatrix(current.texture_region), RegionMatrix(next->texture_region));
     program->SetTimePassedFraction(animation.GetTimePassedFraction());
     program->SetColour(colour);
     program->SetTransformationProjectionMatrix(matrix);
     mesh->Draw();
 }
 
-void CSpriteBufferImpl::DrawChained(NState_Abstract& state, const glm::mat4& matrix, const glm::vec4& colour,
+void CSpriteBufferImpl::DrawChained(const platform::gl::Texture2D& source, CoreMath::Vector2<int> size,
+                                    const glm::mat4& matrix, const glm::vec4& colour,
                                     const std::vector<SpritePass>& passes) const {
-    const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
-    const platform::gl::Texture2D* source = info ? info->texture->getTextureToRender() : nullptr;
-    if (!source) return;
-    const auto size = info->texture->getTextureSize();
     const auto targets = CBufferMgr::GetInstance().GetRenderResource(size.x, size.y);
     if (!targets) return;
     // Each intermediate pass covers its whole target upright (the target matrix mirrors x),
@@ -164,7 +177,7 @@ void CSpriteBufferImpl::DrawChained(NState_Abstract& state, const glm::mat4& mat
         for (std::size_t i = passes.size() - 1; i >= 1; --i) {
             targets->framebuffers[i % 2]->Bind();
             platform::gl::ClearFramebuffer(1.f, 1.f, 1.f, 0.f);
-            const platform::gl::Texture2D& input = i == passes.size() - 1 ? *source : *targets->textures[(i + 1) % 2];
+            const platform::gl::Texture2D& input = i == passes.size() - 1 ? source : *targets->textures[(i + 1) % 2];
             DrawPass(*mesh, passes[i], fill, colour, input);
         }
         CheckRendererStatus(__FILE__, __LINE__);

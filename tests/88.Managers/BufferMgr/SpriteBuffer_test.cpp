@@ -57,7 +57,7 @@ public:
 template <class State>
 class ImageObj : public StateObj<State> {
 public:
-    explicit ImageObj(const tstring& name) : StateObj<State>(NType::empty, name) {}
+    explicit ImageObj(const tstring& name, NType type = NType::empty) : StateObj<State>(type, name) {}
     void Render() override { buffer.Render(*this); }
     CSpriteBuffer buffer;
 };
@@ -112,8 +112,8 @@ protected:
         SceneTest::TearDown();
     }
 
-    std::shared_ptr<SpriteObj> Showing(const tstring& image, const tstring& name = L"hero") {
-        auto obj = std::make_shared<SpriteObj>(name);
+    std::shared_ptr<SpriteObj> Showing(const tstring& image, const tstring& name = L"hero", NType type = NType::empty) {
+        auto obj = std::make_shared<SpriteObj>(name, type);
         EXPECT_TRUE(Objects().AddToEntities(obj));
         EXPECT_TRUE(State(*obj).GetComponent<CSpriteAnimationCtrl>().loadTextureFromFile(image));
         return obj;
@@ -251,6 +251,45 @@ TEST_F(SpriteBufferTest, ATransitionCrossFadesOrWipesAlongItsRuleImage) {
     wiped._data.frame_passed_ms = 150;
     // The rule's dark left half has passed: blue there, the first picture on the right.
     EXPECT_THAT(Pixels(Drawn(*other)), testing::ElementsAre(kBlue, kGreen, kBlue, kWhite));
+}
+
+TEST_F(SpriteBufferTest, MaskedAndPlainSpritesShowTheirPictureAndDiscardWhatTheFadeLeavesTransparent) {
+    // Red, white of alpha 2 (transparent enough to be discarded), blue at half alpha, white
+    // of alpha 3 (drawn); each blended over the cleared target.
+    project.Write("Data/Images/faint.png", Png8(2, 2, 4,
+                                                {255, 0, 0, 255, 255, 255, 255, 2,  //
+                                                 0, 0, 255, 128, 255, 255, 255, 3}));
+    project.Write("Data/Images/veil.png", Png8(2, 2, 4, std::vector<std::uint8_t>(16, 0)));
+    project.Write("Data/Images/half.png", Png8(2, 2, 4,
+                                               {0, 0, 0, 255, 0, 0, 0, 0,  //
+                                                0, 0, 0, 255, 0, 0, 0, 0}));
+    const Rgba red = kRed, blue{0, 0, 128, 128}, faint{3, 3, 3, 3};
+    struct Case {
+        const char* name;
+        const wchar_t* maskImage;  // none: no mask
+        std::int32_t applyType;
+        std::vector<Rgba> expected;
+    };
+    const Case cases[] = {
+        {"no mask", nullptr, CMask::kShowWhereOpaque, {red, kClear, blue, faint}},
+        {"an inverse mask that takes nothing away",
+         L"veil.png",
+         CMask::kShowWhereTransparent,
+         {red, kClear, blue, faint}},
+        {"a mask opaque on the left", L"half.png", CMask::kShowWhereOpaque, {red, kClear, blue, kClear}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hero = Showing(L"faint.png", L"hero" + std::to_wstring(made));
+        if (c.maskImage) {
+            const auto mask = Showing(c.maskImage, L"mask" + std::to_wstring(made), NType::mask);
+            State(*hero).GetComponent<CMask>().ApplyMask(mask, c.applyType);
+        }
+        ++made;
+        const auto pixels = Pixels(Drawn(*hero));
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_THAT(pixels[i], NearRgba(c.expected[i])) << i;
+    }
 }
 
 // A skybox seen from inside by the scene camera: each pixel shows one face of the cube.

@@ -38,6 +38,8 @@ std::shared_ptr<platform::gl::AbstractProgram> BuildFlat(bool textured) {
     return std::make_shared<platform::gl::FlatProgram>(std::move(*program));
 }
 
+constexpr const wchar_t* kSpriteAnimationName = L"vn_NShader_SpriteAnimationImpl";
+
 struct BuiltIn {
     const wchar_t* name;
     std::shared_ptr<platform::gl::AbstractProgram> (*build)();
@@ -45,7 +47,7 @@ struct BuiltIn {
 constexpr BuiltIn kBuiltIns[] = {
     {L"vn_magnum_flat3d", [] { return BuildFlat(false); }},
     {L"vn_magnum_FlatGL3D_tex", [] { return BuildFlat(true); }},
-    {L"vn_NShader_SpriteAnimationImpl",
+    {kSpriteAnimationName,
      []() -> std::shared_ptr<platform::gl::AbstractProgram> {
          return std::make_shared<NShader_SpriteAnimationImpl>();
      }},
@@ -96,7 +98,7 @@ bool CShaderMgr::Init() {
     for (const auto& builtIn : kBuiltIns) {
         if (!loadShader(builtIn.name)) return false;
     }
-    return true;
+    return SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages::pictureOnly) != nullptr;
 }
 
 std::shared_ptr<platform::gl::AbstractProgram> CShaderMgr::loadShader(const tstring& name) {
@@ -111,6 +113,18 @@ std::shared_ptr<platform::gl::AbstractProgram> CShaderMgr::loadShader(const tstr
     auto program = builtIn->build();
     if (!program) return {};
     return _programs[name] = std::move(program);
+}
+
+NShader_SpriteAnimationImpl* CShaderMgr::SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages stages) {
+    if (!_spriteAnimation) {
+        _spriteAnimation = loadShaderAs<NShader_SpriteAnimationImpl>(kSpriteAnimationName);
+        if (!_spriteAnimation) return nullptr;
+    }
+    if (stages == NShader_SpriteAnimationImpl::Stages::all) return _spriteAnimation.get();
+    if (!_spriteAnimationPictureOnly) {
+        _spriteAnimationPictureOnly = std::make_unique<NShader_SpriteAnimationImpl>(stages);
+    }
+    return _spriteAnimationPictureOnly.get();
 }
 
 }  // namespace tdl

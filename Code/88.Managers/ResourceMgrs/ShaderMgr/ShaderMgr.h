@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 #include "Platform/Gl/AbstractProgram.h"
@@ -31,8 +33,15 @@ public:
         return std::dynamic_pointer_cast<Program>(loadShader(name));
     }
 
+    // The sprite-animation program of these stages, kept at hand for the draws of every
+    // sprite: with all stages it is the program of "vn_NShader_SpriteAnimationImpl". Built on
+    // first request (Init builds both); null only when the named program is.
+    NShader_SpriteAnimationImpl* SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages stages);
+
 private:
     std::unordered_map<tstring, std::shared_ptr<platform::gl::AbstractProgram>> _programs;
+    std::shared_ptr<NShader_SpriteAnimationImpl> _spriteAnimation;
+    std::unique_ptr<NShader_SpriteAnimationImpl> _spriteAnimationPictureOnly;
 };
 
 }  // namespace tdl

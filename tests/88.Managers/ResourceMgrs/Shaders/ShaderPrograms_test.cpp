@@ -34,6 +34,11 @@ std::vector<BuiltInProgram> BuiltInPrograms() {
         {"glyph", sprite, NShader_GlyphImpl::FragmentSource(), [] { return std::make_shared<NShader_GlyphImpl>(); }},
         {"spriteAnimation", NShader_SpriteAnimationImpl::VertexSource(), NShader_SpriteAnimationImpl::FragmentSource(),
          [] { return std::make_shared<NShader_SpriteAnimationImpl>(); }},
+        {"spriteAnimationPictureOnly", NShader_SpriteAnimationImpl::VertexSource(),
+         NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::pictureOnly),
+         [] {
+             return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::pictureOnly);
+         }},
         {"fadeIn", sprite, NShader_FadeAlphaTexImpl::FadeInSource(),
          [] {
              return std::make_shared<NShader_FadeAlphaTexImpl>(L"vn_fadein_alpha",

@@ -24,20 +24,34 @@ void main() {
 }
 )";
 
+// PICTURE_ONLY builds the variant for a sprite showing one picture, without rule image or
+// mask. Its cross-fade blends the picture with itself: the picture's own colour, which the
+// full fade computes as the quotient of two equal sums; only its composed alpha, which
+// decides the discard, is still worked out as the full fade does.
 constexpr std::string_view kMain = R"(
 uniform sampler2D texture_first;
+uniform float time_passed_fraction;
+in vec2 v_texCoords_texture_first;
+#ifndef PICTURE_ONLY
 uniform sampler2D texture_next;
 uniform sampler2D texture_alpha_transition;
 uniform int texture_use_alpha_transition;
-uniform float time_passed_fraction;
-in vec2 v_texCoords_texture_first;
 in vec2 v_texCoords_texture_next;
 in vec2 v_texCoords;
+#endif
+#ifdef PICTURE_ONLY
+uniform lowp vec4 colour;
+#else
 in vec4 v_colour;
+#endif
 out vec4 FragColor;
 void main() {
     float t = time_passed_fraction;
     vec4 first = texture(texture_first, v_texCoords_texture_first);
+#ifdef PICTURE_ONLY
+    if (cross_faded_alpha(first.a, first.a, t) <= 0.01) discard;
+    FragColor = first * colour;
+#else
     vec4 next = texture(texture_next, v_texCoords_texture_next);
     float rule = texture(texture_alpha_transition, v_texCoords).r;
     vec4 colour;
@@ -53,6 +67,7 @@ void main() {
         colour = apply_object_mask(colour, vec2(v_texCoords.x, 1.0 - v_texCoords.y) * target_size);
     }
     FragColor = colour;
+#endif
 }
 )";
 
@@ -63,15 +78,17 @@ const std::string& NShader_SpriteAnimationImpl::VertexSource() {
     return text;
 }
 
-const std::string& NShader_SpriteAnimationImpl::FragmentSource() {
-    static const std::string text =
+const std::string& NShader_SpriteAnimationImpl::FragmentSource(Stages stages) {
+    static const std::string all =
         BuiltInGlsl::Fragment({"#define MASK_SAMPLER texture_alpha_mask\n", BuiltInGlsl::kMaskLookup,
                                BuiltInGlsl::kObjectMask, BuiltInGlsl::kCrossFade, kMain});
-    return text;
+    static const std::string pictureOnly =
+        BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n", BuiltInGlsl::kCrossFade, kMain});
+    return stages == Stages::all ? all : pictureOnly;
 }
 
-NShader_SpriteAnimationImpl::NShader_SpriteAnimationImpl()
-    : NShader_SpriteImpl(BuildBuiltIn(VertexSource(), FragmentSource())),
+NShader_SpriteAnimationImpl::NShader_SpriteAnimationImpl(Stages stages)
+    : NShader_SpriteImpl(BuildBuiltIn(VertexSource(), FragmentSource(stages))),
       _useAlphaTransition(Uniform("texture_use_alpha_transition")),
       _timePassedFraction(Uniform("time_passed_fraction")),
       _matrixFirst(Uniform("textureMatrix_texture_first")),
@@ -104,11 +121,13 @@ bool NShader_SpriteAnimationImpl::set_mask_variables(NObj& drawn, CMask& link) c
     return MaskLink::Load(GlProgram(), _mask, kMaskUnit, link, MaskLink::PictureTarget(drawn), true);
 }
 
-void NShader_SpriteAnimationImpl::SetTimePassedFraction(float fraction) const { Set(_timePassedFraction, fraction); }
+void NShader_SpriteAnimationImpl::SetTimePassedFraction(float fraction) const {
+    SetChanged(_timePassedFraction, fraction, _sentTimePassedFraction);
+}
 
 void NShader_SpriteAnimationImpl::SetTextureMatrices(const glm::mat3& first, const glm::mat3& next) const {
-    Set(_matrixFirst, first);
-    Set(_matrixNext, next);
+    SetChanged(_matrixFirst, first, _sentMatrixFirst);
+    SetChanged(_matrixNext, next, _sentMatrixNext);
 }
 
 }  // namespace tdl

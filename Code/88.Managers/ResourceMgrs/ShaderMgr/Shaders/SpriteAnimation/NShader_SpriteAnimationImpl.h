@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/mat3x3.hpp>
+#include <optional>
 
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLocations.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
@@ -20,7 +21,13 @@ public:
     static constexpr int kAlphaTransitionUnit = 2;
     static constexpr int kMaskUnit = 3;
 
-    NShader_SpriteAnimationImpl();
+    // The program's stages: all of them, or those of a sprite that shows one picture (the
+    // picture blended towards is the one shown), without rule image or mask. The second
+    // draws such a sprite as the first does, with less work per pixel; it has no next,
+    // rule-image or mask uniforms, and sets of them change nothing.
+    enum class Stages { all, pictureOnly };
+
+    explicit NShader_SpriteAnimationImpl(Stages stages = Stages::all);
 
     void bindTexture(const platform::gl::Texture2D& texture) const override;
     void bindNextTexture(const platform::gl::Texture2D& texture) const;
@@ -34,7 +41,7 @@ public:
     bool set_mask_variables(NObj& drawn, CMask& link) const;
 
     static const std::string& VertexSource();
-    static const std::string& FragmentSource();
+    static const std::string& FragmentSource(Stages stages = Stages::all);
 
 private:
     int _useAlphaTransition;
@@ -42,6 +49,9 @@ private:
     int _matrixFirst;
     int _matrixNext;
     MaskLocations _mask;
+    mutable std::optional<float> _sentTimePassedFraction;
+    mutable std::optional<glm::mat3> _sentMatrixFirst;
+    mutable std::optional<glm::mat3> _sentMatrixNext;
 };
 
 }  // namespace tdl

@@ -53,10 +53,15 @@ vec4 apply_object_mask(vec4 colour, vec2 local) {
 )";
 
 const std::string_view kCrossFade = R"(
+float cross_faded_alpha(float first_alpha, float next_alpha, float t) {
+    float next_a = next_alpha * t;
+    float first_a = first_alpha * (1.0 - t);
+    return next_a + first_a * (1.0 - next_a);
+}
 vec4 cross_fade(vec4 first, vec4 next, float t, float equal_alpha_band, out float composed_alpha) {
     float next_a = next.a * t;
     float first_a = first.a * (1.0 - t);
-    composed_alpha = next_a + first_a * (1.0 - next_a);
+    composed_alpha = cross_faded_alpha(first.a, next.a, t);
     if (composed_alpha <= 0.0) return vec4(0.0);
     vec3 rgb = (next.rgb * next_a + first.rgb * first_a * (1.0 - next_a)) / composed_alpha;
     float alpha = abs(first.a - next.a) < equal_alpha_band ? next.a : composed_alpha;

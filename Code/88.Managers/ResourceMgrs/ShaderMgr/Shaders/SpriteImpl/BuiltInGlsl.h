@@ -25,7 +25,8 @@ extern const std::string_view kObjectMask;
 
 // `cross_fade(first, next, t, equal_alpha_band, composed_alpha)`: `next` composited over
 // `first`, their alphas scaled by t and 1 − t; frames of nearly equal alpha keep `next`'s
-// alpha; transparent black where nothing covers the pixel.
+// alpha; transparent black where nothing covers the pixel. `cross_faded_alpha(first_alpha,
+// next_alpha, t)` is the composed alpha alone.
 extern const std::string_view kCrossFade;
 
 // A fragment text: the dual-version mark, the default precision, then the parts in order.

@@ -44,7 +44,7 @@ void NShader_SpriteImpl::SetTransformationProjectionMatrix(const glm::mat4& matr
     Set(_transformationProjectionMatrix, matrix);
 }
 
-void NShader_SpriteImpl::SetColour(const glm::vec4& colour) const { Set(_colour, colour); }
+void NShader_SpriteImpl::SetColour(const glm::vec4& colour) const { SetChanged(_colour, colour, _sentColour); }
 
 platform::gl::Program NShader_SpriteImpl::BuildBuiltIn(std::string_view vertexSource, std::string_view fragmentSource) {
     RequireEs30();

@@ -3,6 +3,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,11 +57,21 @@ protected:
     void Set(int location, const T& value) const {
         _program.SetUniform(location, value);
     }
+    // Sends the value unless it is the one this setter sent last: a uniform keeps its value,
+    // and one that only a setter of the class reaches cannot have changed meanwhile. Most
+    // sprites of a frame share these values.
+    template <class T>
+    void SetChanged(int location, const T& value, std::optional<T>& sent) const {
+        if (sent && *sent == value) return;
+        Set(location, value);
+        sent = value;
+    }
 
 private:
     platform::gl::Program _program;
     int _transformationProjectionMatrix = -1;
     int _colour = -1;
+    mutable std::optional<glm::vec4> _sentColour;
 };
 
 }  // namespace tdl
