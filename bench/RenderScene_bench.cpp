@@ -4,15 +4,15 @@
 // The engine side: 5,000 image objects (one 64 x 64 texture, each at its own place and
 // layer) under the scene root, drawn each frame by the core's render step: the objects'
 // last update phase and the camera's matrices, then the render manager's frame (the scene
-// target cleared, the objects collected and ordered, each drawn with the sprite-animation
-// program in its own draw, the picture fitted into the window). The stand-in image object
-// draws as the image object's sprite buffer will: blend mode through the render manager,
-// the camera's matrix, one draw. The hand-written side: one program of a matrix and a
-// texture, the same quads in the same order, one draw each, into a target of the game size.
-// Each frame ends when GL has finished it (a pixel read back). Prints both frame rates and
-// their ratio.
+// target cleared, the objects collected and ordered, each drawn by its sprite buffer in its
+// own draw, the picture fitted into the window). Until the image object is part of the
+// engine a stand-in with the image object's components draws as it will, through its
+// sprite buffer. The hand-written side: one program of a matrix and a texture, the same
+// quads with the same texture in the same order, one draw each, into a target of the game
+// size. Each frame ends when GL has finished it (a pixel read back). The sides take turns
+// of a few frames; prints each side's fastest turn in frames per second and their ratio.
 //
-//   RenderScene_bench [frames]
+//   RenderScene_bench [frames]   (30 by default, shared out over the turns)
 //
 // Build it in a release tree for figures worth quoting; llvmpipe renders on the CPU.
 
@@ -28,15 +28,18 @@
 
 #include "00.Core/CoreMgr.h"
 #include "80.Obj/00/StateObj.h"
-#include "81.Components/ComponentHooks.h"
+#include "81.Components/Buffers/CSpriteBuffer.h"
+#include "81.Components/Colour/CColour.h"
+#include "81.Components/Mask/CMask.h"
+#include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/CShaderCtrl.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "Platform/Gl/Buffer.h"
 #include "Platform/Gl/Program.h"
 #include "Platform/Gl/ReadImage.h"
@@ -45,6 +48,7 @@
 #include "Platform/Gl/VertexArray.h"
 #include "Platform/Gl/WindowTarget.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 
@@ -79,41 +83,28 @@ struct QuadMesh {
     void Draw() const { mesh.Draw(tdl::platform::gl::VertexArray::Primitive::triangleStrip, 0, 4); }
 };
 
-// What both sides draw: the texture, the quad and where each object goes.
-struct Scene {
-    tdl::platform::gl::Texture2D texture;
-    QuadMesh quad;
-    std::vector<glm::vec3> places;  // x, y, layer
+// Stands in for the image object until it is part of the engine: its components, drawn by
+// its sprite buffer.
+class sBenchImage : public tdl::NState_Abstract {
+public:
+    sBenchImage() {
+        EmplaceComponent<tdl::CRenderable>();
+        EmplaceComponent<tdl::CSpriteAnimationCtrl>();
+        EmplaceComponent<tdl::CTransform>();
+        EmplaceComponent<tdl::CColour>();
+        EmplaceComponent<tdl::CPlayable>(tdl::PlayState::playing);
+        EmplaceComponent<tdl::CMask>();
+        EmplaceComponent<tdl::CShaderCtrl>();
+    }
 };
 
-class sBenchImage : public tdl::NState_Abstract {};
-
-// Stands in for the image object until it is built: draws the scene's texture at its
-// transform through the sprite-animation program.
 class BenchImage : public tdl::StateObj<sBenchImage> {
 public:
-    BenchImage(const tdl::tstring& name, const Scene& scene, const tdl::NShader_SpriteAnimationImpl& program)
-        : StateObj<sBenchImage>(tdl::NType::empty, name), _scene(scene), _program(program) {}
-
-    void Render() override {
-        tdl::CRenderMgr::SetBlendMode(tdl::BlendAlpha);
-        tdl::CTransform& transform = GetObjComponent<tdl::CTransform>();
-        const auto& hook = tdl::ComponentHooks::Installed().viewProjection;
-        // The camera manager's matrix once it is built; until then the game's pixels.
-        const glm::mat4 camera = hook ? glm::make_mat4(hook(0).Data().data()) : GamePixels();
-        const glm::mat4 world = glm::make_mat4(transform.GetTransformWorld().Data().data());
-        _program.SetTransformationProjectionMatrix(camera * world *
-                                                   glm::scale(glm::mat4(1.f), glm::vec3(kSide, kSide, 1)));
-        _program.SetColour(glm::vec4(1.f));
-        _program.bindTexture(_scene.texture);
-        _program.bindNextTexture(_scene.texture);
-        _program.GlProgram().Use();
-        _scene.quad.Draw();
-    }
+    explicit BenchImage(const tdl::tstring& name) : StateObj<sBenchImage>(tdl::NType::empty, name) {}
+    void Render() override { _buffer.Render(*this); }
 
 private:
-    const Scene& _scene;
-    const tdl::NShader_SpriteAnimationImpl& _program;
+    tdl::CSpriteBuffer _buffer;
 };
 
 constexpr const char* kVertex = R"(#version 300 es
@@ -158,6 +149,26 @@ double FramesPerSecond(int frames, unsigned framebuffer, Frame frame) {
     return static_cast<double>(frames) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The two sides take turns, a few frames each, so that a change in the machine's load
+// weighs on both alike; each side's rate is that of its fastest turn.
+constexpr int kTurns = 5;
+
+struct Rates {
+    double engine = 0.0;
+    double handWritten = 0.0;
+};
+
+template <class EngineFrame, class HandFrame>
+Rates TakeTurns(int frames, unsigned engineTarget, EngineFrame engine, unsigned handTarget, HandFrame hand) {
+    const int framesPerTurn = std::max(1, frames / kTurns);
+    Rates best;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        best.engine = std::max(best.engine, FramesPerSecond(framesPerTurn, engineTarget, engine));
+        best.handWritten = std::max(best.handWritten, FramesPerSecond(framesPerTurn, handTarget, hand));
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,44 +179,40 @@ int main(int argc, char** argv) {
         return 1;
     }
     tdl::test::TempProject project;
+    std::vector<std::uint8_t> pixels(kSide * kSide * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+    project.Write("Data/Images/tile.png", tdl::test::Png8(kSide, kSide, 4, pixels));
     tdl::test::ScriptRunner runner(project);
     gl->UseWindowTarget(kWidth, kHeight);
     tdl::CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
     // The objects' layers lie just in front of the camera, inside its depth range.
     const float nearestLayer = tdl::RenderCamera::Current().layer - 1.f;
 
-    std::vector<std::uint8_t> pixels(kSide * kSide * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
-    std::string error;
-    auto image = tdl::platform::Image::FromBytes(tdl::platform::PixelFormat::RGBA8, kSide, kSide, std::move(pixels));
-    auto texture = tdl::platform::gl::Texture2D::FromImage(*image, error);
-    if (!texture) return 1;
-    Scene scene{std::move(*texture), QuadMesh(), {}};
+    std::vector<glm::vec3> places;  // x, y, layer
     for (int i = 0; i < kObjects; ++i) {
-        scene.places.emplace_back(static_cast<float>((i * 37) % (kWidth - kSide)),
-                                  static_cast<float>((i * 53) % (kHeight - kSide)),
-                                  nearestLayer - static_cast<float>(i % kLayers));
+        places.emplace_back(static_cast<float>((i * 37) % (kWidth - kSide)),
+                            static_cast<float>((i * 53) % (kHeight - kSide)),
+                            nearestLayer - static_cast<float>(i % kLayers));
     }
-
-    auto program = tdl::CShaderMgr::GetInstance().loadShaderAs<tdl::NShader_SpriteAnimationImpl>(
-        L"vn_NShader_SpriteAnimationImpl");
-    if (!program) return 1;
-    program->SetTimePassedFraction(0.f);
+    std::vector<std::shared_ptr<BenchImage>> images;
     for (int i = 0; i < kObjects; ++i) {
-        auto obj = std::make_shared<BenchImage>(L"image" + std::to_wstring(i), scene, *program);
+        auto obj = std::make_shared<BenchImage>(L"image" + std::to_wstring(i));
+        images.push_back(obj);
         tdl::NState_Abstract& state = obj->GetAbstractState(tdl::NStateGetMethod::PUSH);
-        state.EmplaceComponent<tdl::CRenderable>();
-        const glm::vec3& place = scene.places[static_cast<std::size_t>(i)];
-        state.EmplaceComponent<tdl::CTransform>()->SetXYR({place.x, place.y, place.z});
+        if (!state.GetComponent<tdl::CSpriteAnimationCtrl>().loadTextureFromFile(L"tile.png")) return 1;
+        const glm::vec3& place = places[static_cast<std::size_t>(i)];
+        state.GetComponent<tdl::CTransform>().SetXYR({place.x, place.y, place.z});
         if (!tdl::CObjMgr::GetInstance().AddToEntities(obj)) return 1;
     }
-    const unsigned window = tdl::platform::gl::WindowTarget::Current().Framebuffer();
-    const double engine = FramesPerSecond(frames, window, [] { tdl::CoreMgr::GetInstance().Render(true); });
-    const double engineCovered = Covered(window);
-
-    // The same quads in the engine's order (by layer, then by their place on the screen).
-    std::vector<glm::vec3> ordered = scene.places;
+    // The same quads with the engine's texture in the engine's order (by layer, then by
+    // their place on the screen).
+    const auto picture =
+        images.front()->GetAbstractState().GetComponent<tdl::CSpriteAnimationCtrl>().GetCurrentTextureInfo();
+    const tdl::platform::gl::Texture2D* texture = picture->texture->getTextureToRender();
+    const QuadMesh quad;
+    std::vector<glm::vec3> ordered = places;
     std::stable_sort(ordered.begin(), ordered.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.z < b.z; });
+    std::string error;
     static constexpr tdl::platform::gl::Program::AttributeBinding kAttributes[] = {{0, "position"}, {1, "uv"}};
     auto plain = tdl::platform::gl::Program::Build(kVertex, kFragment, kAttributes, error);
     auto target = tdl::platform::gl::RenderTarget::CreateOffscreen(kWidth, kHeight, error);
@@ -216,23 +223,30 @@ int main(int argc, char** argv) {
     const int matrix = plain->UniformLocation("matrix");
     plain->SetUniform(plain->UniformLocation("picture"), 0);
     const glm::mat4 pixelsToClip = GamePixels();
-    const double handWritten = FramesPerSecond(frames, target->Framebuffer(), [&] {
+    const unsigned window = tdl::platform::gl::WindowTarget::Current().Framebuffer();
+    const auto engineFrame = [] { tdl::CoreMgr::GetInstance().Render(true); };
+    const auto handWrittenFrame = [&] {
         target->Bind();
         tdl::platform::gl::ClearBound(0.f, 0.f, 0.f, 1.f);
-        scene.texture.Bind(0);
+        texture->Bind(0);
         for (const glm::vec3& place : ordered) {
             const glm::mat4 placed = glm::scale(glm::translate(pixelsToClip, glm::vec3(place.x, place.y, 0.f)),
                                                 glm::vec3(kSide, kSide, 1.f));
             plain->SetUniform(matrix, placed);
-            scene.quad.Draw();
+            quad.Draw();
         }
-    });
+    };
+    const Rates rates = TakeTurns(frames, window, engineFrame, target->Framebuffer(), handWrittenFrame);
+    // Each side's last frame, for the coverage.
+    engineFrame();
+    const double engineCovered = Covered(window);
+    handWrittenFrame();
 
-    std::printf("%d textured quads of %dx%d into %dx%d, %d frames each\n", kObjects, kSide, kSide, kWidth, kHeight,
-                frames);
-    std::printf("engine frame (the core's render step): %.1f fps\n", engine);
-    std::printf("hand-written GLES 3 draw:              %.1f fps\n", handWritten);
-    std::printf("ratio hand-written / engine:           %.2f\n", handWritten / engine);
+    std::printf("%d textured quads of %dx%d into %dx%d, %d frames each in %d turns (the fastest counts)\n", kObjects,
+                kSide, kSide, kWidth, kHeight, frames, kTurns);
+    std::printf("engine frame (the core's render step): %.1f fps\n", rates.engine);
+    std::printf("hand-written GLES 3 draw:              %.1f fps\n", rates.handWritten);
+    std::printf("ratio hand-written / engine:           %.2f\n", rates.handWritten / rates.engine);
     std::printf("pixels covered: engine %.3f, hand-written %.3f\n", engineCovered, Covered(target->Framebuffer()));
     return 0;
 }

@@ -1,8 +1,8 @@
 // Many small sprites a frame through the engine's sprite buffer against a bare loop that
 // draws the same shared quad with the same texture and program, in the same run. Each
 // frame draws kSprites 8 × 8 sprites into a 640 × 480 target; the GL work is finished
-// before the clock stops. Prints both frame rates and the engine's time over the loop's
-// (the target is at most 2).
+// before the clock stops. The two take turns of a few frames; prints each one's fastest
+// turn and the engine's time over the loop's (the target is at most 2).
 //
 //   SpriteDraw_bench
 //
@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -44,7 +45,8 @@ using Clock = std::chrono::steady_clock;
 using namespace tdl;
 
 constexpr int kSprites = 2000;
-constexpr int kFrames = 30;
+constexpr int kTurns = 5;
+constexpr int kFramesPerTurn = 6;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kSpriteSize = 8;
@@ -67,12 +69,17 @@ public:
     CSpriteBuffer buffer;
 };
 
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // Waits for the GL work of the frames to end.
 void Finish(test::GlContext& gl) { (void)gl.ReadPixels(); }
+
+// The mean time of a turn of frames, the GL work finished.
+template <class Frame>
+double MsPerFrame(test::GlContext& gl, Frame frame) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kFramesPerTurn; ++i) frame();
+    Finish(gl);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFramesPerTurn;
+}
 
 }  // namespace
 
@@ -104,18 +111,16 @@ int main() {
     for (auto& sprite : sprites) sprite->Render();  // builds the program, quad and GL texture
     Finish(*gl);
 
-    const auto engineStart = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    const auto engineFrame = [&] {
         platform::gl::ClearBound(0, 0, 0, 0);
         for (auto& sprite : sprites) sprite->Render();
-    }
-    Finish(*gl);
-    const double engineMs = MsSince(engineStart);
+    };
 
-    // The same draws by hand: one program, one texture, the shared quad, per sprite only
-    // the matrix and the colour.
-    const auto program =
-        CShaderMgr::GetInstance().loadShaderAs<NShader_SpriteAnimationImpl>(L"vn_NShader_SpriteAnimationImpl");
+    // The same draws by hand: the program the sprite buffer draws such sprites with (one
+    // picture, no rule image, no mask), one texture, the shared quad, per sprite only the
+    // matrix and the colour.
+    NShader_SpriteAnimationImpl* program =
+        CShaderMgr::GetInstance().SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages::pictureOnly);
     const auto quad = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
     auto texture =
         sprites.front()->GetAbstractState().GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture;
@@ -124,13 +129,10 @@ int main() {
         const glm::vec3 at(float(i * 13 % (kWidth - kSpriteSize)), float(i * 7 % (kHeight - kSpriteSize)), 0.f);
         matrices.push_back(glm::scale(glm::translate(pixels, at), glm::vec3(kSpriteSize, kSpriteSize, 1.f)));
     }
-    const auto bareStart = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    const auto bareFrame = [&] {
         platform::gl::ClearBound(0, 0, 0, 0);
         CRenderMgr::SetBlendMode(BlendAlpha);
         program->bindTexture(*texture->getTextureToRender());
-        program->bindNextTexture(*texture->getTextureToRender());
-        program->bindAlphaTransitionTexture(nullptr);
         program->SetTextureMatrices(glm::mat3(1.f), glm::mat3(1.f));
         program->SetTimePassedFraction(0.f);
         for (const glm::mat4& matrix : matrices) {
@@ -138,16 +140,23 @@ int main() {
             program->SetTransformationProjectionMatrix(matrix);
             quad->Mesh().Draw();
         }
-    }
-    Finish(*gl);
-    const double bareMs = MsSince(bareStart);
+    };
 
-    const double sprites_per_frame = kSprites;
-    std::printf("%d sprites of %d x %d pixels, %d frames\n", kSprites, kSpriteSize, kSpriteSize, kFrames);
-    std::printf("sprite buffer: %.2f ms a frame (%.0f sprites/ms)\n", engineMs / kFrames,
-                sprites_per_frame * kFrames / engineMs);
-    std::printf("bare loop:     %.2f ms a frame (%.0f sprites/ms)\n", bareMs / kFrames,
-                sprites_per_frame * kFrames / bareMs);
+    // The two sides take turns so that a change in the machine's load weighs on both alike;
+    // each side's time is that of its fastest turn.
+    double engineMs = 0.0;
+    double bareMs = 0.0;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        const double engine = MsPerFrame(*gl, engineFrame);
+        const double bare = MsPerFrame(*gl, bareFrame);
+        engineMs = turn == 0 ? engine : std::min(engineMs, engine);
+        bareMs = turn == 0 ? bare : std::min(bareMs, bare);
+    }
+
+    std::printf("%d sprites of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n", kSprites,
+                kSpriteSize, kSpriteSize, kTurns, kFramesPerTurn);
+    std::printf("sprite buffer: %.2f ms a frame (%.0f sprites/ms)\n", engineMs, kSprites / engineMs);
+    std::printf("bare loop:     %.2f ms a frame (%.0f sprites/ms)\n", bareMs, kSprites / bareMs);
     std::printf("ratio: %.2f\n", engineMs / bareMs);
     return 0;
 }
