@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "87.CmdHandlers/CmdHandlerEffects.h"
+#include "87.CmdHandlers/CmdHandlerImage.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
@@ -15,7 +17,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 132> kHandlers{{
+    static constexpr std::array<Entry, 147> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -148,6 +150,21 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::finishTweens, Execute_finishTweens},
         {&CommandTable::tweenListAdd, Execute_tweenListAdd},
         {&CommandTable::defaultTweenSkipCondition, Execute_defaultTweenSkipCondition},
+        {&CommandTable::bg, Execute_bg},
+        {&CommandTable::cg, Execute_cg},
+        {&CommandTable::empty, Execute_empty},
+        {&CommandTable::ninecg, Execute_ninecg},
+        {&CommandTable::flow_cg, Execute_flow_cg},
+        {&CommandTable::flow_cg_set, Execute_flow_cg_set},
+        {&CommandTable::sound_cg, Execute_sound_cg},
+        {&CommandTable::animation, Execute_animation},
+        {&CommandTable::animationEx, Execute_animationEx},
+        {&CommandTable::animationSheet, Execute_animationSheet},
+        {&CommandTable::mask, Execute_mask},
+        {&CommandTable::autoApplyMask, Execute_autoApplyMask},
+        {&CommandTable::shaderEffectAuto, Execute_shaderEffectAuto},
+        {&CommandTable::textureCreate, Execute_textureCreate},
+        {&CommandTable::textureCreateRect, Execute_textureCreateRect},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
 }

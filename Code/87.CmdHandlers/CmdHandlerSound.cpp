@@ -85,8 +85,7 @@ float StartVolume(const ParseInfo& info) {
 }
 
 CommandResult ReplaceAndAdd(const std::shared_ptr<NObj>& replaced, const std::shared_ptr<NObj>& made) {
-    if (replaced) replaced->Destroy();
-    const bool added = CObjMgr::Exists() && CObjMgr::GetInstance().AddToEntities(made);
+    const bool added = CObjMgr::Exists() && CObjMgr::GetInstance().AddToEntities(made, replaced);
     return added ? CommandResult::success : CommandResult::failed;
 }
 

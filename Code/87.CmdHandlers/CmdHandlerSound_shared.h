@@ -20,8 +20,8 @@ namespace tdl::NCommands::SoundShared {
 std::optional<CommandResult> FetchAhead(const ParseInfo& info, const NFilepath& path, StreamLifetime lifetime);
 // The volume a new object starts at: 0 for a command word with the suffix "0", else 100.
 float StartVolume(const ParseInfo& info);
-// Destroys the same-named object the name search found, now that its successor exists, and
-// adds the successor to the scene.
+// Adds the successor to the scene in place of the same-named object the name search found,
+// which goes only once the successor is taken.
 CommandResult ReplaceAndAdd(const std::shared_ptr<NObj>& replaced, const std::shared_ptr<NObj>& made);
 
 }  // namespace tdl::NCommands::SoundShared

@@ -3,7 +3,7 @@
 namespace tdl::test {
 
 // A command file that renames nothing; it holds the type keywords every command file must
-// define and the option words of the script-control and sound commands.
+// define and the option words of the script-control, sound and picture commands.
 inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <ScriptStrings>
   <Keywords>
@@ -14,7 +14,8 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
       <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
       <Option name="stateUpdate"/><Option name="repeat"/><Option name="none"/><Option name="noBacklogAddition"/>
-      <Option name="horizontal"/>
+      <Option name="horizontal"/><Option name="vertical"/><Option name="forever"/><Option name="cacheLight"/>
+      <Option name="on_camera"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="2DView"/><Option name="3DView"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

@@ -115,6 +115,24 @@ bool ApplyAutomaticMask(NObj& obj, const tstring& name) {
     return false;
 }
 
+// Whether the tree takes the object under its name (one other than `replaced` bearing it
+// refuses it), after the automatic mask; false, logged, when refused.
+bool Admits(NObj& add_entity, const NObj* replaced) {
+    const tstring name = add_entity.getName();
+    if (!TDL_CHECK(!name.empty())) return false;
+    if (!isValidObjNameFormat(name)) {
+        LogOrPrint(fmt::format(L"(AddToEntities) name:{} is not a valid object name", name), LOG_ERROR);
+        return false;
+    }
+    if (const auto existing = getObjWithName(name); existing && existing.get() != replaced) {
+        LogOrPrint(
+            fmt::format(L"(AddToEntities) name:{} already exists at line:{}", name, existing->getCreatedLineNo()),
+            LOG_ERROR);
+        return false;
+    }
+    return ApplyAutomaticMask(add_entity, name);
+}
+
 }  // namespace
 
 CObjMgr::CObjMgr() {
@@ -147,24 +165,18 @@ CObjMgr::~CObjMgr() {
     ObjectSceneHooks::Installed() = ObjectSceneHooks();
 }
 
-bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity) {
+bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity, const std::shared_ptr<NObj>& replaced) {
     if (!TDL_CHECK_AS(add_entity != nullptr, "add_entity")) return false;
-    const auto guard = LockLocation(fmt::format(L"CObjMgr::AddToEntities. obj name: {}", add_entity->getName()));
+    const tstring location = fmt::format(L"CObjMgr::AddToEntities. obj name: {}", add_entity->getName());
+    {
+        const auto guard = LockLocation(location);
+        if (!guard || !Admits(*add_entity, replaced.get())) return false;
+    }
+    // The object it replaces goes only now that the new one is sure to be taken; its
+    // on-destroy line runs outside the lock.
+    if (replaced) replaced->Destroy();
+    const auto guard = LockLocation(location);
     if (!guard) return false;
-    const tstring name = add_entity->getName();
-    if (!TDL_CHECK(!name.empty())) return false;
-    if (!isValidObjNameFormat(name)) {
-        LogOrPrint(fmt::format(L"(AddToEntities) name:{} is not a valid object name", name), LOG_ERROR);
-        return false;
-    }
-    if (const auto existing = getObjWithName(name)) {
-        LogOrPrint(
-            fmt::format(L"(AddToEntities) name:{} already exists at line:{}", name, existing->getCreatedLineNo()),
-            LOG_ERROR);
-        return false;
-    }
-    if (!ApplyAutomaticMask(*add_entity, name)) return false;
-
     add_entity->UpdateDFS();
     NRoot* root = CurrentRoot();
     const bool attached =

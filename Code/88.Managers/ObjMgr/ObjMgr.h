@@ -30,8 +30,10 @@ public:
     virtual ~CObjMgr();
 
     // Checks the new object's name, runs one update walk on it and puts it under the root;
-    // false (logged) when refused, and the object stays out of the tree.
-    bool AddToEntities(const std::shared_ptr<NObj>& add_entity);
+    // false (logged) when refused, and the object stays out of the tree. `replaced`, the
+    // object of the same name the new one takes the place of, is destroyed only once the
+    // new one is taken: a refused replacement leaves it as it was.
+    bool AddToEntities(const std::shared_ptr<NObj>& add_entity, const std::shared_ptr<NObj>& replaced = nullptr);
 
     void Update_First();
     // Outside play mode also forgets the name counters.

@@ -5,6 +5,9 @@
 #include <unordered_map>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Effects/FlowCG/NFlowCG.h"
+#include "80.Obj/Effects/Mask/NMask.h"
+#include "80.Obj/Effects/NineCG/NNineCG.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "80.Obj/Media/Music/NMusic.h"
 #include "80.Obj/Media/SoundChecker/NSoundChecker.h"
@@ -13,6 +16,8 @@
 #include "80.Obj/Media/Sounds/NVoice.h"
 #include "80.Obj/Media/SyncSound/NSyncSound.h"
 #include "80.Obj/Root/NRoot.h"
+#include "80.Obj/Sprite/Basic/NSprite.h"
+#include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -49,6 +54,12 @@ ObjLoader SoundLoaderOf(bool (*holdsObject)(const pugi::xml_node&) = nullptr) {
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
         {NType::empty, LoaderOf<NEmpty>()},
+        {NType::cg, LoaderOf<NSprite>()},
+        {NType::bg, LoaderOf<NSprite>()},
+        {NType::mask, LoaderOf<NMask>()},
+        {NType::nine_cg, LoaderOf<NNineCG>()},
+        {NType::flow_cg, LoaderOf<NFlowCG>()},
+        {NType::sound_cg, LoaderOf<NSoundSprite>()},
         {NType::var_checker, LoaderOf<NVarChecker>()},
         {NType::sound_effect, SoundLoaderOf<NSound>(NSound::ShouldLoadFromData)},
         {NType::sound_voice, SoundLoaderOf<NVoice>(NSound::ShouldLoadFromData)},

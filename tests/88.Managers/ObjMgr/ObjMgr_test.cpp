@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -69,6 +70,30 @@ TEST_F(ObjMgrTest, AnAdditionFromInsideAWalkIsRefused) {
                                    L"possbly already locked at : 'CObjMgr::Update'"));
     EXPECT_TRUE(Objects().IsUnlocked());
     EXPECT_THAT(ChildNames(Root()), ElementsAre(L"adder"));
+}
+
+// The object a replacement takes the place of goes only once its successor is taken.
+TEST_F(ObjMgrTest, ARefusedReplacementKeepsTheObjectItWouldReplace) {
+    const auto old = Added(L"hero");
+    const auto bystander = Added(L"guard");
+    const auto refusedByName = Probe(L"guard");
+    EXPECT_FALSE(Objects().AddToEntities(refusedByName, old));
+    EXPECT_EQ(old->getRunState(), NRunState::alive);
+
+    const auto refusedByLock = Probe(L"hero");
+    bool added = true;
+    bystander->onUpdate = [&](ProbeObj&) { added = Objects().AddToEntities(refusedByLock, old); };
+    Objects().Update();
+    bystander->onUpdate = nullptr;
+    EXPECT_FALSE(added);
+    EXPECT_EQ(old->getRunState(), NRunState::alive);
+    EXPECT_THAT(ChildNames(Root()), ElementsAre(L"hero", L"guard"));
+
+    const auto successor = Probe(L"hero");
+    EXPECT_TRUE(Objects().AddToEntities(successor, old));
+    EXPECT_NE(old->getRunState(), NRunState::alive);
+    EXPECT_EQ(successor->getRunState(), NRunState::alive);
+    EXPECT_EQ(getObjWithName(L"hero"), successor);
 }
 
 TEST_F(ObjMgrTest, OutsidePlayModeDestroyedObjectsStayForARollback) {
