@@ -3,6 +3,7 @@
 
 #include "80.Obj/Effects/FlowCG/NFlowCG.h"
 #include "80.Obj/Effects/NineCG/NNineCG.h"
+#include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
@@ -218,6 +219,20 @@ TEST_F(PictureEffectTest, SettingAFlowKeepsItsOffsets) {
     EXPECT_EQ(state.direction, 1);
     EXPECT_EQ(state.move_units_per_second, 20.f);
     EXPECT_THAT(state.offset_px.x, FloatNear(100.f, .1f));
+}
+
+TEST_F(PictureEffectTest, APausedFlowKeepsItsOffsetAndGoesOnFromIt) {
+    Run("flow_cg f flow.png 0 0 0 60\n");
+    NFlowCG* flow = Find<NFlowCG>(L"f");
+    ASSERT_TRUE(flow);
+    CPlayable& playable = flow->GetState(NStateGetMethod::PUSH).GetComponent<CPlayable>();
+    playable.SetPlayState(PlayState::paused, false);
+    const float paused = flow->GetState().offset_px.x;
+    runner->StepFrames(5);
+    EXPECT_EQ(flow->GetState().offset_px.x, paused);
+    flow->GetState(NStateGetMethod::PUSH).GetComponent<CPlayable>().SetPlayState(PlayState::playing, false);
+    runner->StepFrames(5);
+    EXPECT_GT(flow->GetState().offset_px.x, paused);
 }
 
 }  // namespace

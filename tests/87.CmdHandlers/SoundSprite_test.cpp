@@ -89,6 +89,17 @@ TEST_F(SoundSpriteTest, ASoundThatLosesItsPlayerChangesNothing) {
     EXPECT_EQ(ImageOf(L"s"), L"loud.png");
 }
 
+// Judged every 100 ms of update time (frames of about 17 ms): a sound that goes is let go
+// at the next judgement, and from then on the default image stays.
+TEST_F(SoundSpriteTest, AGoneSoundBringsTheDefaultImageBackWithinAnInterval) {
+    Run("soundEffect l loud.wav repeat\nsound_cg s rest.png 0 0 0 l 100 0 120 loud.png\n");
+    runner->StepFrames(1);
+    ASSERT_EQ(ImageOf(L"s"), L"loud.png");
+    getObjWithName(L"l")->Destroy();
+    runner->StepFrames(7);
+    EXPECT_EQ(ImageOf(L"s"), L"rest.png");
+}
+
 TEST_F(SoundSpriteTest, TheCommandReadsItsOptionalTokens) {
     struct Case {
         const char* name;

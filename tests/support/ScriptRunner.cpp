@@ -94,6 +94,8 @@ void ScriptRunner::StepFrame() {
     CoreMgr::GetInstance().Tick(false);
 }
 
+void ScriptRunner::Render() { CoreMgr::GetInstance().Render(true); }
+
 bool ScriptRunner::Idle() {
     CoreMgr& core = CoreMgr::GetInstance();
     if (!core._eventFunctionQueue.empty() || !core._eventFunctionQueue_immediate.empty()) return false;

@@ -68,6 +68,9 @@ public:
     // due now is reported, then the core's update step runs
     // (objects, tweens, the parsers, the fixed steps due, the queued event functions).
     void StepFrames(int frames);
+    // The core's render step, due or not: the scene drawn into the window the host names
+    // (a test's GL window target).
+    void Render();
     // Steps frames until no parser can go on by itself (it waits for the user or an
     // outside event, or its script has ended) and no event function is queued; at most
     // `maxFrames`. Between frames it waits for the stream loader's fetches to end, and

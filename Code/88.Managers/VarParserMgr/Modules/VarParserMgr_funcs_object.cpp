@@ -59,14 +59,17 @@ NState_Abstract* StateOfNamed(const TokenPtr& arg) {
 }
 
 // The common shape: one name, then the component the question reads. A missing object or
-// component adds the message and answers INVALID; the component is never touched then.
+// component adds the message and answers INVALID; the component is never touched then. A
+// read that finds the component without the property answers null, with the same message
+// (a sound player that holds no sound has no play position to tell).
 template <class Component>
 CVarParserMgr::BuiltinFunction PropertyQuery(std::function<TokenPtr(Component&, NState_Abstract&)> read) {
     return [read](const Args& args, VarParser& parser) -> TokenPtr {
         if (!IsSingleString(args)) return InvalidInput(parser);
         NState_Abstract* state = StateOfNamed(args[0]);
         if (!state || !state->HasComponent<Component>()) return Failure(parser, kNoProperty);
-        return read(state->GetComponent<Component>(), *state);
+        TokenPtr answer = read(state->GetComponent<Component>(), *state);
+        return answer ? answer : Failure(parser, kNoProperty);
     };
 }
 
@@ -262,14 +265,11 @@ void CVarParserMgr::RegisterObjectFunctions() {
     RegisterFunction(L"tdTextBoundsW", text([](const TextRead& read) { return Float(read.width); }));
     RegisterFunction(L"tdTextBoundsH", text([](const TextRead& read) { return Float(read.height); }));
     // A sound player that holds no sound has no play position to tell.
-    RegisterFunction(L"tdMediaOffset", [](const Args& args, VarParser& parser) -> TokenPtr {
-        if (!IsSingleString(args)) return InvalidInput(parser);
-        NState_Abstract* state = StateOfNamed(args[0]);
-        const auto player =
-            state && state->HasComponent<CSoundPlayer>() ? state->GetComponent<CSoundPlayer>().GetPlayer() : nullptr;
-        if (!player) return Failure(parser, kNoProperty);
-        return Float(player->getPositionMs());
-    });
+    RegisterFunction(L"tdMediaOffset",
+                     PropertyQuery<CSoundPlayer>([](CSoundPlayer& sound, NState_Abstract&) -> TokenPtr {
+                         const auto player = sound.GetPlayer();
+                         return player ? Float(player->getPositionMs()) : nullptr;
+                     }));
     RegisterFunction(L"tdAnimationIsPlaying",
                      PropertyQuery<CSpriteAnimationCtrl>([](CSpriteAnimationCtrl& animation, NState_Abstract&) {
                          return std::make_shared<Token>(animation._data.play_animation);
