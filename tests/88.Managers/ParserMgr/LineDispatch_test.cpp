@@ -66,7 +66,7 @@ TEST_F(DispatchTest, LinesReachTheirCommandsOrAreReportedUnmatched) {
         {L"\"Hello\"", R::not_implemented, {L"Command: \" is not_implemented."}},
         {L"-\"more", R::not_implemented, {L"Command: -\" is not_implemented."}},
         {L"/* note", R::in_block_comment, {}},
-        {L"tachie a b c d e", R::not_implemented, {L"Command: tachie is not_implemented."}},
+        {L"tachie a b c d e", R::invalid_tokens, {L"Command: tachie error. invalid tokens: tachie a b c d e"}},
         {L"{ a b", R::success, {}},
     };
     for (const Case& c : cases) {
