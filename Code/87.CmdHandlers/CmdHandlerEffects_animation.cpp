@@ -5,11 +5,14 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "87.CmdHandlers/CmdHandlerEffects.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/TweenMgr/TweenHelper.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperNumbers.h"
@@ -134,6 +137,23 @@ struct IndexRange {
     }
 };
 
+// Applies `change` to the sprite animation of every target that has one, in the state of
+// the current line, with the frame index written after the targets (-1 without one).
+CommandResult ChangeAnimations(const ParseInfo& info,
+                               const std::function<void(CSpriteAnimationCtrl&, std::int32_t)>& change) {
+    NHelper::TokenView tokens(info.tokens);
+    const TweenHelper::TargetObjs targets = TweenHelper::getTargetObjs(tokens, false);
+    const int frameToken = targets.index + 1;
+    const std::int32_t frame = NHelper::checkTokensAreNumbers(tokens, {frameToken})
+                                   ? ScriptShared::LeadingInteger(tokens[static_cast<std::size_t>(frameToken)])
+                                   : -1;
+    for (const auto& target : targets.objs) {
+        if (!target->GetAbstractState().HasComponent<CSpriteAnimationCtrl>()) continue;
+        change(target->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CSpriteAnimationCtrl>(), frame);
+    }
+    return CommandResult::success;
+}
+
 }  // namespace
 
 CommandResult Execute_animation(const ParseInfo& info) {
@@ -256,6 +276,20 @@ CommandResult Execute_animationSheet(const ParseInfo& info) {
     Define(info.tokens[kNameToken], AnimKind::sheet, {info.tokens.begin() + kLoopTypeToken, info.tokens.end()},
            std::nullopt);
     return CommandResult::success;
+}
+
+CommandResult Execute_animationPause(const ParseInfo& info) {
+    return ChangeAnimations(info, [](CSpriteAnimationCtrl& animation, std::int32_t frame) {
+        animation._data.play_animation = false;
+        animation._data.pause_animation_at_idx = frame;
+    });
+}
+
+CommandResult Execute_animationPlay(const ParseInfo& info) {
+    return ChangeAnimations(info, [](CSpriteAnimationCtrl& animation, std::int32_t frame) {
+        animation._data.play_animation = true;
+        if (frame >= 0) animation.UpdateAnimationToIdx(frame);
+    });
 }
 
 }  // namespace tdl::NCommands

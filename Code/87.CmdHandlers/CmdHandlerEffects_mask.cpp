@@ -11,6 +11,7 @@
 #include "87.CmdHandlers/CmdHandlerImage_shared.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/TweenMgr/TweenHelper.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
@@ -31,6 +32,10 @@ constexpr int kAfterOverlayToken = 7;
 
 float WholeAt(const ParseInfo& info, int index) {
     return std::trunc(NHelper::parseFloat(info.tokens[static_cast<std::size_t>(index)]).value_or(0.f));
+}
+
+std::int32_t ApplyTypeOf(const ParseInfo& info) {
+    return NHelper::endsWithSuffix2(info.tokens[0]) ? CMask::kShowWhereTransparent : CMask::kShowWhereOpaque;
 }
 
 }  // namespace
@@ -72,6 +77,26 @@ CommandResult Execute_autoApplyMask(const ParseInfo& info) {
     }
     setting.mask_name = EvalText(info.tokens[kMaskNameToken]);
     setting.mask_inverse = NHelper::endsWithSuffix2(info.tokens[0]);
+    return CommandResult::success;
+}
+
+CommandResult Execute_applyMask(const ParseInfo& info) {
+    NHelper::TokenView tokens(info.tokens);
+    const TweenHelper::TargetObjs targets = TweenHelper::getTargetObjs(tokens, false);
+    const std::size_t maskToken = static_cast<std::size_t>(targets.index) + 1;
+    if (maskToken >= tokens.size()) return CommandResult::invalid_tokens;
+    const tstring maskName = EvalText(tokens[maskToken]);
+    const ObjSearchResult search = searchObjWithName(maskName, {NType::mask}, true);
+    if (!search.is_valid_search) return CommandResult::failed_assumed_handled;
+    if (!search.foundEntity) {
+        LogOrPrint(fmt::format(L"mask does not exist. name: '{}'", maskName), LOG_ERROR);
+        return CommandResult::failed;
+    }
+    for (const auto& target : targets.objs) {
+        NState_Abstract& state = target->GetAbstractState(NStateGetMethod::PUSH);
+        if (!state.HasComponent<CMask>()) continue;
+        if (!state.GetComponent<CMask>().ApplyMask(search.foundEntity, ApplyTypeOf(info))) return CommandResult::failed;
+    }
     return CommandResult::success;
 }
 

@@ -3,12 +3,15 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Shader/CShaderCtrl.h"
 #include "87.CmdHandlers/CmdHandlerEffects.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/TweenMgr/TweenHelper.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperTime.h"
 #include "89.Misc/HelperTokens.h"
@@ -32,16 +35,15 @@ struct ShaderLine {
     std::vector<tstring> variables;
 };
 
-ShaderLine ShaderLineAt(const ParseInfo& info, std::size_t nameToken) {
+ShaderLine ShaderLineAt(NHelper::TokenView tokens, std::size_t nameToken) {
     ShaderLine line;
-    line.name = EvalText(info.tokens[nameToken]);
+    line.name = EvalText(tokens[nameToken]);
     const std::size_t durationToken = nameToken + 1;
-    if (durationToken < info.tokens.size() &&
-        NHelper::checkTokensAreNumbers(info.tokens, {static_cast<int>(durationToken)})) {
-        line.duration = ScriptShared::LeadingInteger(info.tokens[durationToken]);
+    if (NHelper::checkTokensAreNumbers(tokens, {static_cast<int>(durationToken)})) {
+        line.duration = ScriptShared::LeadingInteger(tokens[durationToken]);
     }
-    if (durationToken + 1 < info.tokens.size()) {
-        line.variables.assign(info.tokens.begin() + static_cast<std::ptrdiff_t>(durationToken + 1), info.tokens.end());
+    if (durationToken + 1 < tokens.size()) {
+        line.variables.assign(tokens.begin() + static_cast<std::ptrdiff_t>(durationToken + 1), tokens.end());
     }
     return line;
 }
@@ -69,7 +71,44 @@ CommandResult CreateCustomTexture(const NFilepath& path, const std::vector<tstri
     return CommandResult::success;
 }
 
+// A user shader per target that has a shader control, replacing its shaders or added to
+// them; the word "none" in place of the shader, when `none` allows it, takes every shader
+// away. A shader that cannot be made leaves its target as it was (a sync line does not wait
+// for it).
+CommandResult ApplyUserShaders(const ParseInfo& info, bool replace) {
+    NHelper::TokenView tokens(info.tokens);
+    const TweenHelper::TargetObjs targets = TweenHelper::getTargetObjs(tokens, false);
+    const std::size_t nameToken = static_cast<std::size_t>(targets.index) + 1;
+    if (nameToken >= tokens.size()) return CommandResult::invalid_tokens;
+    const ShaderLine line = ShaderLineAt(tokens, nameToken);
+    if (replace && isCmdOption(line.name, L"none")) {
+        for (const auto& target : targets.objs) {
+            NState_Abstract& state = target->GetAbstractState(NStateGetMethod::PUSH);
+            if (state.HasComponent<CShaderCtrl>()) state.GetComponent<CShaderCtrl>().ClearShaders();
+        }
+        return CommandResult::success;
+    }
+    if (auto wait = FetchShader(info, line.name)) return *wait;
+    for (const auto& target : targets.objs) {
+        NState_Abstract& state = target->GetAbstractState(NStateGetMethod::PUSH);
+        if (!state.HasComponent<CShaderCtrl>()) continue;
+        const auto shader = NShader_UserCustom::Create(target.get(), line.name, line.variables, line.duration,
+                                                       TweenHelper::isSyncCmd());
+        CShaderCtrl& control = state.GetComponent<CShaderCtrl>();
+        if (replace) {
+            control.SetShader(shader);
+        } else {
+            control.AddShader(shader);
+        }
+    }
+    return CommandResult::success;
+}
+
 }  // namespace
+
+CommandResult Execute_shaderEffect(const ParseInfo& info) { return ApplyUserShaders(info, true); }
+
+CommandResult Execute_shaderEffectAdd(const ParseInfo& info) { return ApplyUserShaders(info, false); }
 
 CommandResult Execute_shaderEffectAuto(const ParseInfo& info) {
     constexpr int kMinToken = 1, kMaxToken = 2, kNameToken = 3;
@@ -85,7 +124,7 @@ CommandResult Execute_shaderEffectAuto(const ParseInfo& info) {
     if (!NHelper::checkTokensAreNumbers(info.tokens, {kMinToken, kMaxToken}) || info.tokens.size() <= kNameToken) {
         return CommandResult::invalid_tokens;
     }
-    const ShaderLine line = ShaderLineAt(info, kNameToken);
+    const ShaderLine line = ShaderLineAt(info.tokens, kNameToken);
     if (line.name.empty()) {
         vars.shader_auto_applied.pushCurVal() = SysVars::AutoShader{};
         return CommandResult::invalid_tokens;

@@ -17,7 +17,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 147> kHandlers{{
+    static constexpr std::array<Entry, 152> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -160,6 +160,11 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::animation, Execute_animation},
         {&CommandTable::animationEx, Execute_animationEx},
         {&CommandTable::animationSheet, Execute_animationSheet},
+        {&CommandTable::animationPause, Execute_animationPause},
+        {&CommandTable::animationPlay, Execute_animationPlay},
+        {&CommandTable::applyMask, Execute_applyMask},
+        {&CommandTable::shaderEffect, Execute_shaderEffect},
+        {&CommandTable::shaderEffectAdd, Execute_shaderEffectAdd},
         {&CommandTable::mask, Execute_mask},
         {&CommandTable::autoApplyMask, Execute_autoApplyMask},
         {&CommandTable::shaderEffectAuto, Execute_shaderEffectAuto},

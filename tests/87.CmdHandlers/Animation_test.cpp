@@ -147,5 +147,16 @@ TEST_F(AnimationCommandTest, AnImageShowsADefinedAnimationByItsName) {
     EXPECT_EQ(animation._data.transition_type, 1);
 }
 
+TEST_F(AnimationCommandTest, PauseAndPlayChangeTheTargetsAnimations) {
+    Run("animation run 1 a.png 100 b.png 100\ncg o run 0 0 0\nanimationPause o 1\nprev\n");
+    EXPECT_THAT(results, ElementsAre(0));
+    EXPECT_FALSE(Part<CSpriteAnimationCtrl>(L"o")._data.play_animation);
+    EXPECT_EQ(Part<CSpriteAnimationCtrl>(L"o")._data.pause_animation_at_idx, 1);
+    ASSERT_EQ(Execute(&CommandTable::animationPlay, L"animationPlay o 0"), CommandResult::success);
+    EXPECT_TRUE(Part<CSpriteAnimationCtrl>(L"o")._data.play_animation);
+    EXPECT_EQ(Part<CSpriteAnimationCtrl>(L"o")._data.frame_idx, 0);
+    EXPECT_EQ(Execute(&CommandTable::animationPause, L"animationPause nobody"), CommandResult::success);
+}
+
 }  // namespace
 }  // namespace tdl::test

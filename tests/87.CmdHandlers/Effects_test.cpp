@@ -6,11 +6,9 @@
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
-#include "88.Managers/CommandMgr/CommandMgr.h"
-#include "88.Managers/CommandMgr/CommandTable.h"
-#include "88.Managers/CommandMgr/Commands/Command.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 
 namespace tdl::test {
@@ -21,15 +19,7 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 
-class EffectCommandTest : public ImageCommandTest {
-protected:
-    // Runs one line as a line from another source (no background fetch) on the engine.
-    static CommandResult Execute(std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* line) {
-        ParseInfo info(line);
-        info.parse_type = ParseType::other_source;
-        return (CCommandMgr::GetInstance().Commands()->*command)->try_ExecuteCommand(info).second;
-    }
-};
+class EffectCommandTest : public ImageCommandTest {};
 
 TEST_F(EffectCommandTest, MasksTakeTheirOverlayAndCameraFromTheTrailingTokens) {
     struct Case {
@@ -96,6 +86,38 @@ TEST_F(EffectCommandTest, MaskFailuresAnswerTheirResultsAndKeepTheScene) {
         const auto obj = getObjWithName(L"m");
         EXPECT_EQ(obj ? obj->getNType() : NType::undefined, c.keptType);
     }
+}
+
+TEST_F(EffectCommandTest, MasksAreAppliedToTheirTargets) {
+    struct Case {
+        const char* name;
+        std::string line;
+        int result;
+        std::vector<std::wstring> messages;
+        const wchar_t* maskName;
+        std::int32_t applyType;
+    };
+    const Case cases[] = {
+        {"multiply", "applyMask o m", 0, {}, L"m", CMask::kShowWhereOpaque},
+        {"inverse", "applyMask2 o m", 0, {}, L"m", CMask::kShowWhereTransparent},
+        {"a mask that does not exist", "applyMask o gone", 12, {L"mask does not exist. name: 'gone'"}, L"", 0},
+        {"an image's name for the mask", "applyMask o o", 7, {}, L"", 0},
+        {"no mask after the targets", "applyMask o", 16, {}, L"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRun("mask m a.png 0 0 0\ncg o a.png 0 0 0\n" + c.line, c.result, c.messages);
+        EXPECT_EQ(Part<CMask>(L"o").mask_name, c.maskName);
+        EXPECT_EQ(Part<CMask>(L"o").apply_type, c.applyType);
+    }
+}
+
+TEST_F(EffectCommandTest, AShaderThatCannotBeMadeLeavesNoLineWaiting) {
+    project.Write("Data/Shaders/empty.frag", "");
+    ScriptRunner& run = Run("cg o a.png 0 0 0\n.shaderEffect o empty.frag 100\nprev\nshaderEffect o none\nprev\n");
+    EXPECT_THAT(results, ElementsAre(12, 0));
+    EXPECT_THAT(run.Log(), Contains(L"failed to load: '/shaders/empty.frag'"));
+    EXPECT_TRUE(Part<CShaderCtrl>(L"o").GetShaders().empty());
 }
 
 TEST_F(EffectCommandTest, TheAutomaticMaskIsAppliedToNewObjectsUntilSwitchedOff) {

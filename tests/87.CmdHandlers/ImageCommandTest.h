@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "80.Obj/00/NObj.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/CommandMgr/Commands/Command.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "support/ImageFiles.h"
@@ -54,6 +57,13 @@ protected:
         ScriptRunner& run = Run(script + "\nprev\n");
         EXPECT_THAT(results, testing::ElementsAre(result));
         EXPECT_THAT(run.Log(), testing::IsSupersetOf(messages));
+    }
+
+    // Runs one line as a line from another source (no background fetch) on the engine.
+    static CommandResult Execute(std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* line) {
+        ParseInfo info(line);
+        info.parse_type = ParseType::other_source;
+        return (CCommandMgr::GetInstance().Commands()->*command)->try_ExecuteCommand(info).second;
     }
 
     // The object of that name as its class; null when there is none or it is another class.

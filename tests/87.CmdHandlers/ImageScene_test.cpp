@@ -41,6 +41,19 @@ protected:
         const std::uint8_t* p = pixels->Row(pixels->Height() - 1 - y) + x * 4;
         return {p[0], p[1], p[2], p[3]};
     }
+    // Runs the fade over its 500 ms (frames of about 17 ms): half way the image's place shows
+    // a blend of the two colours in `channel`, at the end `end`; the background stays.
+    void ExpectFade(std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* line, std::size_t channel,
+                    const Pixel& end) {
+        ASSERT_EQ(Execute(command, line), CommandResult::success);
+        runner->StepFrames(15);
+        const Pixel halfway = At(24, 16);
+        EXPECT_GT(halfway[channel], kBlendLow);
+        EXPECT_LT(halfway[channel], kBlendHigh);
+        EXPECT_TRUE(Near(At(2, 2), kBluePixel));
+        runner->StepFrames(30);
+        EXPECT_TRUE(Near(At(24, 16), end));
+    }
     static bool Near(const Pixel& a, const Pixel& b) {
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (std::abs(a[i] - b[i]) > kTolerance) return false;
@@ -49,6 +62,10 @@ protected:
     }
 
     static constexpr int kTolerance = 3;
+    static constexpr int kBlendLow = 40;
+    static constexpr int kBlendHigh = 215;
+    static constexpr std::size_t kRedChannel = 0;
+    static constexpr std::size_t kBlueChannel = 2;
     static constexpr Pixel kBluePixel{0, 0, 255, 255};
     static constexpr Pixel kRedPixel{255, 0, 0, 255};
     GlContext* gl = nullptr;
@@ -62,6 +79,13 @@ TEST_F(ImageSceneTest, AnImageShowsOverItsBackgroundOnlyOnceItIsOpaque) {
     EXPECT_TRUE(Near(At(24, 16), kRedPixel));
     EXPECT_TRUE(Near(At(2, 2), kBluePixel));
     EXPECT_TRUE(Near(At(30, 16), kBluePixel));
+}
+
+TEST_F(ImageSceneTest, AnImageFadesInOverItsBackgroundAndOutAgain) {
+    Run("bg back full.png\ncg0 front big.png 20 12 1\n");
+    EXPECT_TRUE(Near(At(24, 16), kBluePixel));
+    ExpectFade(&CommandTable::fadein, L"fadein front 500", kRedChannel, kRedPixel);
+    ExpectFade(&CommandTable::fadeout, L"fadeout front 500", kBlueChannel, kBluePixel);
 }
 
 }  // namespace

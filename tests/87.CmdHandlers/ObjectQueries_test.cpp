@@ -60,6 +60,9 @@ TEST_F(ObjectQueriesTest, QueriesAnswerFromTheObjectsStates) {
         {"a number for a name", L"tdPositionCenter(5)", kInvalid},
         {"two names", L"tdPositionCenterX(\"hero\", \"hero2\")", kInvalid},
         {"rotation", L"tdRotationZ(\"hero\")", L"0f"},
+        {"no move in x", L"tdPositionDeltaX(\"hero\")", L"0"},
+        {"no speed in y", L"tdSpeedY(\"hero\")", L"0f"},
+        {"tweens of an object without a tween control", L"tdSpeedX(\"mute\")", kMissing},
         {"no tile configuration", L"tdTileX(\"hero\")", kMissing},
         {"a vector is not moved", L"tdObjTransformVector(\"hero\", 1, 2, 3)", L"[1f, 2f, 3f]"},
         {"nor turned by no extra rotation", L"tdObjTransformVector_ExtraRotation(\"hero\", 0, 0, 0, 1, 2, 3)",
@@ -94,6 +97,12 @@ TEST_F(ObjectQueriesTest, QueriesAnswerFromTheObjectsStates) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Eval(c.call), c.answer);
     }
+}
+
+TEST_F(ObjectQueriesTest, AMoveAnswersItsDestinationCutToAWholeNumber) {
+    ASSERT_EQ(Execute(&CommandTable::movex, L"movex hero 12.7 100000"), CommandResult::success);
+    EXPECT_EQ(Eval(L"tdPositionDeltaX(\"hero\")"), L"12f");
+    EXPECT_EQ(Eval(L"tdPositionDeltaY(\"hero\")"), L"0");
 }
 
 TEST_F(ObjectQueriesTest, ABadPatternIsLoggedAndMatchesNothing) {

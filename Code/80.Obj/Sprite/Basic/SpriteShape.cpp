@@ -8,16 +8,17 @@
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 
 namespace tdl::SpriteShape {
 
-// The tween control joins these once the tweens work brings it.
 void EmplacePictureComponents(NState_Abstract& state, Shaders shaders) {
     state.EmplaceComponent<CRenderable>();
     state.EmplaceComponent<CSpriteAnimationCtrl>();
     state.EmplaceComponent<CTransform>();
     state.EmplaceComponent<CColour>();
     state.EmplaceComponent<CPlayable>(PlayState::playing);
+    state.EmplaceComponent<CTweenCtrl>();
     state.EmplaceComponent<CMask>();
     if (shaders == Shaders::own) state.EmplaceComponent<CShaderCtrl>();
 }

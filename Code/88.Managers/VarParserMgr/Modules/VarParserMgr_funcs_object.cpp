@@ -1,8 +1,11 @@
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Node/CNode.h"
@@ -10,6 +13,7 @@
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/RenderMgr/SortPoints.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
@@ -19,6 +23,7 @@
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 // Questions a script asks about the objects of the scene by name: whether they exist,
 // where they stand and how they are turned, what their moves aim at, the size of an image,
@@ -87,6 +92,37 @@ CVarParserMgr::BuiltinFunction TransformQuery(std::size_t numbers,
         if (!state || !state->HasComponent<CTransform>()) return Failure(parser, kNoProperty);
         return PointList(read(state->GetComponent<CTransform>(), values));
     };
+}
+
+// The first running tween of one of the kinds, in stack order; none without one.
+const TweenInfo* FirstTweenOf(const CTweenCtrl& tweens, const std::vector<TweenType>& types) {
+    for (const TweenInfo& tween : tweens.GetRunningTweens()) {
+        if (std::find(types.begin(), types.end(), tween.tweenType) != types.end()) return &tween;
+    }
+    return nullptr;
+}
+
+// Where a running move along the axis aims, cut to a whole number; the INTEGER 0 without
+// one. A move that does not hold exactly one destination is a failed check.
+CVarParserMgr::BuiltinFunction MoveDestination(std::vector<TweenType> types, const char* function) {
+    return PropertyQuery<CTweenCtrl>([types, function](CTweenCtrl& tweens, NState_Abstract&) -> TokenPtr {
+        const TweenInfo* move = FirstTweenOf(tweens, types);
+        if (!move) return std::make_shared<Token>(0.0);
+        if (!TDL_CHECK_AS_IN(move->destVals.size() == 1, "tween.destVals.size() == 1", function)) {
+            return Token::MakeUndefined();
+        }
+        return Float(std::trunc(move->destVals.front()));
+    });
+}
+
+// The speed a running speed tween of the kind aims at; FLOAT 0 without one. A speed tween
+// without a destination has no speed to tell.
+CVarParserMgr::BuiltinFunction SpeedOf(TweenType type) {
+    return PropertyQuery<CTweenCtrl>([type](CTweenCtrl& tweens, NState_Abstract&) -> TokenPtr {
+        const TweenInfo* speed = FirstTweenOf(tweens, {type});
+        if (!speed) return Float(0);
+        return speed->destVals.empty() ? nullptr : Float(speed->destVals.front());
+    });
 }
 
 TokenPtr tdRandomName(const Args& args, VarParser& parser) {
@@ -238,11 +274,18 @@ void CVarParserMgr::RegisterObjectFunctions() {
     RegisterFunction(L"tdPositionCenterY", pointQuery(xyr, 1));
     RegisterFunction(L"tdPositionCenterR", pointQuery(xyr, 2));
     RegisterFunction(L"tdPositionCenterZ", pointQuery(xyz, 2));
+    RegisterFunction(L"tdPositionDeltaX",
+                     MoveDestination({TweenType::MoveX, TweenType::LocalMoveX}, "process_tdPositionDeltaX"));
+    RegisterFunction(L"tdPositionDeltaY",
+                     MoveDestination({TweenType::MoveY, TweenType::LocalMoveY}, "process_tdPositionDeltaY"));
     RegisterFunction(L"tdRotationX", rotation(0));
     RegisterFunction(L"tdRotationY", rotation(1));
     RegisterFunction(L"tdRotationZ", rotation(2));
     RegisterFunction(L"tdTileX", tile(true));
     RegisterFunction(L"tdTileY", tile(false));
+    RegisterFunction(L"tdSpeedX", SpeedOf(TweenType::SpeedX));
+    RegisterFunction(L"tdSpeedY", SpeedOf(TweenType::SpeedY));
+    RegisterFunction(L"tdSpeedZ", SpeedOf(TweenType::SpeedZ));
     RegisterFunction(L"tdObjTransformPoint", TransformQuery(3, [](CTransform& transform, const std::vector<float>& v) {
                          return transform.TransformPoint({v[0], v[1], v[2]});
                      }));
