@@ -25,6 +25,10 @@ layer_of() {
         # The tween record the tween component holds; the manager above it steps it
         # through the component's hooks.
         88.Managers/TweenMgr/Tween/TweenInfo.h) echo 3 ;;
+        # The font and its glyphs are what text objects draw with; the font pool above them
+        # hands fonts out through the font hooks.
+        88.Managers/ResourceMgrs/FontMgr/Font.*|88.Managers/ResourceMgrs/FontMgr/Glyph.h) echo 3 ;;
+        88.Managers/ResourceMgrs/FontMgr/FontHooks.*) echo 3 ;;
         00.Core/CoreMgr*) echo 6 ;;
         00.Core/*) echo 2 ;;
         # Plain values kept beside the code that works with them belong to the records.

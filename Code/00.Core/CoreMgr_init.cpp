@@ -31,6 +31,7 @@
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -84,7 +85,7 @@ bool CoreMgr::InitManagers() {
     CRenderMgr::Create();
     CBufferMgr::Create();
     CTextureMgr::Create();
-    // CFontMgr: created here once text rendering is part of the engine.
+    CFontMgr::Create();
     // CTilemapBufferMgr: created here once tile maps are part of the engine.
     CAudioMgr::Create();
     CShaderMgr::Create();
@@ -194,7 +195,8 @@ void CoreMgr::CloseEngine() {
     CCameraMgr::Destroy();
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().StopWorker();
     CTextureMgr::Destroy();
-    // CTilemapBufferMgr and CFontMgr: destroyed here, in this order.
+    // CTilemapBufferMgr: destroyed here once tile maps are part of the engine.
+    CFontMgr::Destroy();
     CAudioMgr::Destroy();
     CShaderMgr::Destroy();
     CBufferMgr::Destroy();

@@ -4,14 +4,29 @@
 #include <memory>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "81.Components/Buffers/SpritePass.h"
+#include "90.Utility/Math/ColourRGBA.h"
 
 namespace tdl {
 
 class CCubeBufferImpl;
+class CFaceBufferImpl;
 class CSpriteBufferImpl;
 class NObj;
+class NState_Abstract;
 class TextureCube;
+struct Glyph;
+
+// One glyph quad's draw: the fill colours (channels 0..255), where the fill starts to blend
+// into colour1, and the outline thickness in whole pixels (0 for the fill).
+struct GlyphPaint {
+    CoreMath::Colour colour0;
+    float colour0_stop = 1.f;
+    CoreMath::Colour colour1;
+    int thickness = 0;
+};
 
 // How the render buffers reach the GPU side the buffer manager owns. The buffer manager
 // installs the parts while it exists; left empty, nothing is drawn.
@@ -22,6 +37,11 @@ struct BufferHooks {
         renderSprite;
     // Draws the skybox cube with the cube map, building `impl` first when it is empty.
     std::function<void(std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube)> renderCube;
+    // Draws the glyph's texture with the shared glyph quad (taken into `impl` when it is
+    // empty) under `transformation`, clipped by the parent state's mask.
+    std::function<void(std::shared_ptr<CFaceBufferImpl>& impl, NState_Abstract& parentState, const Glyph& glyph,
+                       const glm::mat4& transformation, const GlyphPaint& paint)>
+        renderGlyph;
 
     // The process-wide hooks; core thread only.
     static BufferHooks& Installed();

@@ -4,6 +4,7 @@
 
 #include "81.Components/Buffers/BufferHooks.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
+#include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "90.Utility/Log/Log.h"
@@ -42,6 +43,13 @@ CBufferMgr::CBufferMgr() {
     BufferHooks::Installed().renderCube = [](std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube) {
         CCubeBufferImpl::RenderObject(impl, skybox, cube);
     };
+    BufferHooks::Installed().renderGlyph = [](std::shared_ptr<CFaceBufferImpl>& impl, NState_Abstract& parentState,
+                                              const Glyph& glyph, const glm::mat4& transformation,
+                                              const GlyphPaint& paint) {
+        if (!CBufferMgr::Exists()) return;
+        if (!impl) impl = CBufferMgr::GetInstance().GetFaceBufferImpl();
+        impl->Render(parentState, glyph, transformation, paint);
+    };
 }
 
 CBufferMgr::~CBufferMgr() { BufferHooks::Installed() = BufferHooks(); }
@@ -50,6 +58,11 @@ std::shared_ptr<CSpriteBufferImpl> CBufferMgr::GetSpriteBufferImpl(int width, in
     return Lookup(_sprite_impls, width, height, [&] {
         return std::make_shared<CSpriteBufferImpl>(static_cast<float>(width), static_cast<float>(height), false, false);
     });
+}
+
+std::shared_ptr<CFaceBufferImpl> CBufferMgr::GetFaceBufferImpl() {
+    if (!_face_impl) _face_impl = std::make_shared<CFaceBufferImpl>();
+    return _face_impl;
 }
 
 std::shared_ptr<CBufferMgr::RenderResource> CBufferMgr::GetRenderResource(int width, int height) {
@@ -69,6 +82,7 @@ std::shared_ptr<CBufferMgr::RenderResource> CBufferMgr::GetRenderResource(int wi
 void CBufferMgr::ReleaseUnused(bool /*force*/) {
     ReleaseHeldByNobody(_render_resources);
     ReleaseHeldByNobody(_sprite_impls);
+    if (_face_impl.use_count() <= 1) _face_impl.reset();
 }
 
 }  // namespace tdl

@@ -7,10 +7,11 @@
 
 namespace tdl {
 
+class CFaceBufferImpl;
 class CSpriteBufferImpl;
 
-// Owns the GPU pieces many render buffers share: the sprite quad and the off-screen target
-// pairs that chained object shaders draw through. It builds a piece at its first request,
+// Owns the GPU pieces many render buffers share: the sprite quad, the glyph quad and the
+// off-screen target pairs that chained object shaders draw through. It builds a piece at its first request,
 // hands out shared pointers, and lets go of what nobody else holds when unused resources are
 // released; a key once asked for keeps its place, empty until the piece is built again.
 // GL thread only.
@@ -23,6 +24,8 @@ public:
 
     // The quad of that size (the engine asks only for (1, 1)). Needs a current context.
     std::shared_ptr<CSpriteBufferImpl> GetSpriteBufferImpl(int width, int height);
+    // The glyph quad every character is drawn with. Needs a current context.
+    std::shared_ptr<CFaceBufferImpl> GetFaceBufferImpl();
     // The two targets of that pixel size; empty, logged, for a size no texture can have.
     // Needs a current context.
     std::shared_ptr<RenderResource> GetRenderResource(int width, int height);
@@ -36,6 +39,7 @@ private:
     // Destroyed in reverse: the render resources go first.
     BySize<CSpriteBufferImpl> _sprite_impls;
     BySize<RenderResource> _render_resources;
+    std::shared_ptr<CFaceBufferImpl> _face_impl;
 };
 
 }  // namespace tdl

@@ -14,6 +14,7 @@
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
@@ -54,12 +55,6 @@ void DrawPass(const platform::gl::Mesh& mesh, const SpritePass& pass, const glm:
 
 // The colour of sprite outlines.
 constexpr CoreMath::Colour kOutlineColour{0, 255, 0, 255};
-
-CoreMath::Matrix4 ToMatrix4(const glm::mat4& matrix) {
-    std::array<float, 16> columns{};
-    std::copy_n(&matrix[0][0], columns.size(), columns.begin());
-    return CoreMath::Matrix4(columns);
-}
 
 }  // namespace
 

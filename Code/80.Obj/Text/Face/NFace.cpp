@@ -1,0 +1,65 @@
+#include "80.Obj/Text/Face/NFace.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "80.Obj/00/ObjectSceneHooks.h"
+#include "81.Components/Transform/CTransform.h"
+
+namespace tdl {
+
+namespace {
+constexpr float kOpaque = 255.f;
+}
+
+NFace::NFace() : NObj(NType::face, tstring()) {
+    EmplaceComponent<CTransform>();
+    SetOwnerObj(this);
+}
+
+CTransform& NFace::GetTransform() { return GetComponent<CTransform>(); }
+
+NState_Abstract& NFace::GetAbstractState(const NStateGetMethod& /*method*/) { return *this; }
+
+void NFace::SetReadTransition(const ReadTransition& transition) {
+    if (!_read_transition) _read_transition = transition;
+}
+
+void NFace::StartReadTransition() {
+    if (_read_transition) _started_read_transition = true;
+}
+
+void NFace::Update() {
+    Broadcast_Update();
+    NObj::Update();
+    if (!CoreHelper::CoreVars().gameplaymode) {
+        _started_read_transition = false;
+        _read_transition.reset();
+        return;
+    }
+    if (!_started_read_transition || !_read_transition) return;
+    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
+    ReadTransition& fade = *_read_transition;
+    fade.time_passed_ms = static_cast<float>(static_cast<double>(fade.time_passed_ms) + (delta ? delta() : 0.0));
+    if (fade.time_passed_ms > fade.transition_ms) fade.time_passed_ms = fade.transition_ms;
+}
+
+float NFace::PassAlpha(int letterAlpha) const {
+    float alpha = static_cast<float>(letterAlpha) / kOpaque;
+    if (_started_read_transition && _read_transition) alpha *= _read_transition->GetAlphaMultiplier();
+    return alpha;
+}
+
+glm::mat4 NFace::PassMatrix(const glm::mat4& viewProjection) {
+    return viewProjection * glm::make_mat4(GetTransform().GetTransformWorld().Data().data());
+}
+
+void NFace::RenderOutline(NState_Abstract& textboxState, const glm::mat4& viewProjection, int letterAlpha) {
+    _face_buffer.RenderOutline(textboxState, PassMatrix(viewProjection), PassAlpha(letterAlpha));
+}
+
+void NFace::RenderFill(NState_Abstract& textboxState, const glm::mat4& viewProjection, int letterAlpha) {
+    _face_buffer.Render(textboxState, PassMatrix(viewProjection), PassAlpha(letterAlpha));
+}
+
+}  // namespace tdl

@@ -1,0 +1,82 @@
+#include "88.Managers/BufferMgr/CFaceBufferImpl.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/vec4.hpp>
+
+#include "80.Obj/00/NState_Abstract.h"
+#include "81.Components/Buffers/BufferHooks.h"
+#include "81.Components/Mask/CMask.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "Platform/Gl/Mesh.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr float kChannelMax = 255.f;
+constexpr int kFloatsPerVertex = 5;
+constexpr int kPositionFloats = 3;
+constexpr int kTexCoordFloats = 2;
+// Position (x, y, z) and texture coordinates (u, v), as a triangle strip.
+constexpr float kQuad[] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
+// The colour of glyph outlines in the bounding-box display.
+constexpr CoreMath::Colour kWireframeColour{225, 225, 0, 255};
+
+glm::vec4 ToUnit(const CoreMath::Colour& colour) {
+    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+}
+
+}  // namespace
+
+CFaceBufferImpl::CFaceBufferImpl() {
+    static constexpr platform::gl::Mesh::Attribute kAttributes[] = {
+        {NShader_SpriteImpl::kPositionLocation, kPositionFloats, 0},
+        {NShader_SpriteImpl::kTextureCoordinatesLocation, kTexCoordFloats, kPositionFloats}};
+    mesh = std::make_shared<platform::gl::Mesh>(platform::gl::Mesh::Create(
+        kQuad, kFloatsPerVertex, kAttributes, platform::gl::VertexArray::Primitive::triangleStrip));
+}
+
+CFaceBufferImpl::~CFaceBufferImpl() = default;
+
+void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, const glm::mat4& transformation,
+                             const GlyphPaint& paint) const {
+    if (!glyph.texture) return;
+    const auto shift = static_cast<float>(paint.thickness + glyph.border);
+    const glm::vec2 size(static_cast<float>(glyph.texturePixelRect.width),
+                         static_cast<float>(glyph.texturePixelRect.height));
+    const glm::mat4 quad =
+        glm::scale(glm::translate(transformation, glm::vec3(-shift, -shift, 0.f)), glm::vec3(size.x, size.y, 1.f));
+    if (paint.colour0.a > 0) {
+        CheckRendererStatus(__FILE__, __LINE__);
+        CRenderMgr::SetBlendMode(BlendAlpha);
+        const auto program = CShaderMgr::GetInstance().loadShaderAs<NShader_GlyphImpl>(L"vn_NShader_GlyphImpl");
+        if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
+            program->set_mask_variables(size, quad, parentState.GetComponent<CMask>())) {
+            if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {
+                program->bindTexture(*texture);
+                program->SetColour1(ToUnit(paint.colour1));
+                program->SetColour0Stop(paint.colour0_stop);
+                program->SetColour(ToUnit(paint.colour0));
+                program->SetTransformationProjectionMatrix(quad);
+                mesh->Draw();
+            }
+        }
+        // The render manager's default blend mode. Seam: the frame's draw-call count goes up
+        // here once the render manager keeps one.
+        CRenderMgr::SetBlendMode(BlendAlpha);
+        CheckRendererStatus(__FILE__, __LINE__);
+    }
+    if (CRenderMgr::Exists()) {
+        CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(glm::translate(quad, glm::vec3(0.5f, 0.5f, 0.f))),
+                                                  kWireframeColour, false);
+    }
+}
+
+}  // namespace tdl

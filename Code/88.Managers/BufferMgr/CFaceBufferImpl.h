@@ -1,0 +1,35 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <memory>
+
+namespace tdl {
+
+namespace platform::gl {
+class Mesh;
+}
+class NState_Abstract;
+struct Glyph;
+struct GlyphPaint;
+
+// The unit quad every glyph is drawn with, (0, 0) to (1, 1) with texture v = 0 at local
+// y = 0, the top row of the glyph bitmap, through the built-in glyph program. One instance
+// is shared by all glyphs. GL thread only.
+class CFaceBufferImpl {
+public:
+    // Builds the quad. Needs a current context.
+    CFaceBufferImpl();
+    ~CFaceBufferImpl();
+
+    // Draws the glyph's texture, its border (and an outline's stroke) reaching up and left
+    // of the character's origin, in the paint's colours; the quad's outline shows while the
+    // bounding-box display is on. A glyph without texture draws nothing; a parent state
+    // without mask is the failed check "parent_state.HasComponent<CMask>()".
+    void Render(NState_Abstract& parentState, const Glyph& glyph, const glm::mat4& transformation,
+                const GlyphPaint& paint) const;
+
+private:
+    std::shared_ptr<platform::gl::Mesh> mesh;
+};
+
+}  // namespace tdl

@@ -1,0 +1,229 @@
+#include "88.Managers/ResourceMgrs/FontMgr/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "88.Managers/ResourceMgrs/00/NStream.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+// FreeType metrics are 26.6 fixed point.
+constexpr float kFixedPointUnit = 64.f;
+// Bold widens outlines and bitmaps by one pixel, and advances by as much.
+constexpr FT_Pos kBoldStrength = 64;
+constexpr float kBoldAdvance = 1.f;
+constexpr int kBorder = 1;
+constexpr std::uint8_t kCoverageFull = 255;
+constexpr int kBitsPerByte = 8;
+constexpr int kBoldKeyBit = 31;
+constexpr int kThicknessKeyShift = 32;
+// Underline metrics of a bitmap face, as fractions of the character size.
+constexpr float kBitmapUnderlineOffsetDivisor = 10.f;
+constexpr float kBitmapUnderlineHeightDivisor = 14.f;
+
+std::uint64_t GlyphKey(FT_UInt glyphIndex, bool bold, float outlineThickness) {
+    return (std::uint64_t{std::bit_cast<std::uint32_t>(outlineThickness)} << kThicknessKeyShift) |
+           (std::uint64_t{bold} << kBoldKeyBit) | std::uint64_t{glyphIndex};
+}
+
+void LogLoadFailure(const char* cause) {
+    LogOrPrint(fmt::format("Failed to load font from memory ({})", cause), LOG_ERROR);
+}
+
+// The bitmap with a transparent border of one pixel, rows top first; mono bitmaps become
+// full coverage or none.
+std::vector<std::uint8_t> BorderedCoverage(const FT_Bitmap& bitmap, int width, int height) {
+    const int rows = static_cast<int>(bitmap.rows);
+    const int columns = static_cast<int>(bitmap.width);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const int stride = bitmap.pitch >= 0 ? bitmap.pitch : -bitmap.pitch;
+    for (int y = 0; y < rows; ++y) {
+        const int sourceRow = bitmap.pitch >= 0 ? y : rows - 1 - y;
+        const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * stride;
+        std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y + kBorder) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(kBorder);
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            for (int x = 0; x < columns; ++x) {
+                const bool set = (source[x / kBitsPerByte] >> (kBitsPerByte - 1 - x % kBitsPerByte)) & 1;
+                target[x] = set ? kCoverageFull : 0;
+            }
+        } else {
+            std::memcpy(target, source, static_cast<std::size_t>(columns));
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+Font::Font() = default;
+
+Font::~Font() {
+    releaseFace();
+    m_fontStream.reset();
+}
+
+void Font::releaseFace() {
+    m_ftStroker.reset();
+    m_face.reset();
+    m_ftLibrary.reset();
+}
+
+bool Font::loadFromStream(const std::shared_ptr<NStream>& stream_) {
+    if (!TDL_CHECK(stream_)) return false;
+    releaseFace();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library)) {
+        LogLoadFailure("failed to initialize FreeType");
+        return false;
+    }
+    m_ftLibrary = platform::text::FtLibrary(library);
+    if (!TDL_CHECK_AS(static_cast<bool>(m_ftLibrary), "library")) return false;
+
+    const std::string& bytes = stream_->content();
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(m_ftLibrary.get(), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                           static_cast<FT_Long>(bytes.size()), 0, &face)) {
+        LogLoadFailure("failed to create the font face");
+        return false;
+    }
+    platform::text::FtFace newFace(face);
+    FT_Stroker stroker = nullptr;
+    if (FT_Stroker_New(m_ftLibrary.get(), &stroker)) {
+        LogLoadFailure("failed to create the stroker");
+        return false;
+    }
+    platform::text::FtStroker newStroker(stroker);
+    if (FT_Select_Charmap(newFace.get(), FT_ENCODING_UNICODE)) {
+        LogLoadFailure("failed to set the Unicode character set");
+        return false;
+    }
+    if (!TDL_CHECK_AS(static_cast<bool>(newStroker), "stroker") || !TDL_CHECK_AS(static_cast<bool>(newFace), "face")) {
+        return false;
+    }
+    m_ftStroker = std::move(newStroker);
+    m_face = std::move(newFace);
+    m_fontStream = stream_;
+    return true;
+}
+
+NFilepath Font::getFilepath() const { return m_fontStream ? m_fontStream->getFilepath() : NFilepath(); }
+
+bool Font::selectPixelSize(std::uint32_t characterSize) {
+    if (characterSize < kMinCharacterSize || characterSize > kMaxCharacterSize) return false;
+    if (m_face->size != nullptr && m_face->size->metrics.x_ppem == characterSize) return true;
+    return FT_Set_Pixel_Sizes(m_face.get(), 0, characterSize) == 0;
+}
+
+const Glyph& Font::getGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness) {
+    GlyphPage& page = m_glyphPages[characterSize];
+    if (!TDL_CHECK_AS(static_cast<bool>(m_face), "m_face != nullptr")) {
+        // Without a face every request is the empty glyph of index 0.
+        return page.glyphs[GlyphKey(0, bold, outlineThickness)];
+    }
+    const std::uint64_t key = GlyphKey(FT_Get_Char_Index(m_face.get(), codePoint), bold, outlineThickness);
+    if (auto found = page.glyphs.find(key); found != page.glyphs.end()) return found->second;
+    return page.glyphs.emplace(key, loadGlyph(codePoint, characterSize, bold, outlineThickness)).first->second;
+}
+
+Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness) {
+    Glyph glyph;
+    if (!TDL_CHECK_AS(static_cast<bool>(m_face), "face") || !selectPixelSize(characterSize)) return glyph;
+    const FT_Int32 flags = FT_LOAD_FORCE_AUTOHINT | (outlineThickness != 0 ? FT_LOAD_NO_BITMAP : 0);
+    if (FT_Load_Char(m_face.get(), codePoint, flags) != 0) return glyph;
+    FT_Glyph taken = nullptr;
+    if (FT_Get_Glyph(m_face->glyph, &taken) != 0) return glyph;
+    platform::text::FtGlyph image(taken);
+
+    const bool outline = image->format == FT_GLYPH_FORMAT_OUTLINE;
+    if (outline) {
+        if (bold) FT_Outline_Embolden(&reinterpret_cast<FT_OutlineGlyph>(image.get())->outline, kBoldStrength);
+        if (outlineThickness != 0) {
+            FT_Stroker_Set(m_ftStroker.get(), static_cast<FT_Fixed>(outlineThickness * kFixedPointUnit),
+                           FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph stroked = image.release();
+            FT_Glyph_Stroke(&stroked, m_ftStroker.get(), 1);
+            image = platform::text::FtGlyph(stroked);
+        }
+    }
+    // A glyph that cannot become a bitmap renders as nothing, cached like any failed glyph.
+    FT_Glyph converted = image.release();
+    const FT_Error converting = FT_Glyph_To_Bitmap(&converted, FT_RENDER_MODE_NORMAL, nullptr, 1);
+    image = platform::text::FtGlyph(converted);
+    if (converting != 0) return glyph;
+    FT_Bitmap& bitmap = reinterpret_cast<FT_BitmapGlyph>(image.get())->bitmap;
+    if (!outline && bold) FT_Bitmap_Embolden(m_ftLibrary.get(), &bitmap, kBoldStrength, kBoldStrength);
+
+    const FT_Glyph_Metrics& metrics = m_face->glyph->metrics;
+    const int width = static_cast<int>(bitmap.width);
+    const int height = static_cast<int>(bitmap.rows);
+    if (width > 0 && height > 0) {
+        const int textureWidth = width + 2 * kBorder;
+        const int textureHeight = height + 2 * kBorder;
+        glyph.border = kBorder;
+        glyph.texturePixelRect = {kBorder, kBorder, textureWidth, textureHeight};
+        const float quadWidth = static_cast<float>(textureWidth) + 2 * outlineThickness;
+        const float quadHeight = static_cast<float>(textureHeight) + 2 * outlineThickness;
+        glyph.bounds = {static_cast<float>(metrics.horiBearingX) / kFixedPointUnit,
+                        -static_cast<float>(metrics.horiBearingY) / kFixedPointUnit, quadWidth, quadHeight};
+        glyph.vertBounds = {static_cast<float>(metrics.vertBearingX) / kFixedPointUnit,
+                            static_cast<float>(metrics.vertBearingY) / kFixedPointUnit, quadWidth, quadHeight};
+        glyph.texture = std::make_unique<Texture>();
+        const bool loaded = glyph.texture->loadFromData(platform::PixelFormat::R8, {textureWidth, textureHeight},
+                                                        BorderedCoverage(bitmap, textureWidth, textureHeight), 1);
+        TDL_CHECK(loaded);
+        glyph.uvRect = {0, 0, 1, 1};
+    }
+    glyph.advance = static_cast<float>(metrics.horiAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
+    glyph.vertAdvance = static_cast<float>(metrics.vertAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
+    return glyph;
+}
+
+CoreMath::Vector2<float> Font::getKerningOffset(std::uint32_t first, std::uint32_t second,
+                                                std::uint32_t characterSize) {
+    if (first == 0 || second == 0 || !m_face || !FT_HAS_KERNING(m_face.get()) || !selectPixelSize(characterSize)) {
+        return {0, 0};
+    }
+    FT_Vector kerning{0, 0};
+    FT_Get_Kerning(m_face.get(), FT_Get_Char_Index(m_face.get(), first), FT_Get_Char_Index(m_face.get(), second),
+                   FT_KERNING_DEFAULT, &kerning);
+    const float unit = FT_IS_SCALABLE(m_face.get()) ? kFixedPointUnit : 1.f;
+    return {static_cast<float>(kerning.x) / unit, static_cast<float>(kerning.y) / unit};
+}
+
+float Font::getLineHeight(std::uint32_t characterSize) {
+    if (!m_face || !selectPixelSize(characterSize)) return 0;
+    return static_cast<float>(m_face->size->metrics.height) / kFixedPointUnit;
+}
+
+float Font::getUnderlineOffset(std::uint32_t characterSize) {
+    if (!m_face || !selectPixelSize(characterSize)) return 0;
+    if (!FT_IS_SCALABLE(m_face.get())) return static_cast<float>(characterSize) / kBitmapUnderlineOffsetDivisor;
+    return -static_cast<float>(FT_MulFix(m_face->underline_position, m_face->size->metrics.y_scale)) / kFixedPointUnit;
+}
+
+float Font::getUnderlineHeight(std::uint32_t characterSize) {
+    if (!m_face || !selectPixelSize(characterSize)) return 0;
+    if (!FT_IS_SCALABLE(m_face.get())) return static_cast<float>(characterSize) / kBitmapUnderlineHeightDivisor;
+    return static_cast<float>(FT_MulFix(m_face->underline_thickness, m_face->size->metrics.y_scale)) / kFixedPointUnit;
+}
+
+bool Font::getFontSupportsVertical() const {
+    if (!TDL_CHECK_AS(static_cast<bool>(m_face), "m_face")) return false;
+    return FT_HAS_VERTICAL(m_face.get());
+}
+
+}  // namespace tdl

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
+#include "90.Utility/Math/Vector2.h"
+#include "Platform/Text/FtHandle.h"
+
+namespace tdl {
+
+class NStream;
+
+// A TrueType or OpenType font opened with FreeType on the bytes of its stream (not copied,
+// so the font keeps the stream), with a cache of rendered glyphs that only grows: pages by
+// character size, glyphs in a page by FreeType glyph index, bold flag and outline
+// thickness. Every font has its own FreeType library, face and stroker. Core thread only.
+class Font {
+public:
+    // Character sizes a font renders, in pixels; anything else gives empty glyphs and zero
+    // metrics. FreeType keeps the pixel size in 16 bits, and no text needs more.
+    static constexpr std::uint32_t kMinCharacterSize = 1;
+    static constexpr std::uint32_t kMaxCharacterSize = 1024;
+
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Opens the stream's bytes as a font with a Unicode map; false with the cause logged.
+    bool loadFromStream(const std::shared_ptr<NStream>& stream);
+
+    // The cached glyph, rendered on first request. The reference stays valid as long as the
+    // font. Code points the face lacks share the glyph of index 0.
+    const Glyph& getGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
+    // What to add to the pen between the two characters: x in horizontal, y in vertical text.
+    CoreMath::Vector2<float> getKerningOffset(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize);
+    float getLineHeight(std::uint32_t characterSize);
+    float getUnderlineOffset(std::uint32_t characterSize);
+    float getUnderlineHeight(std::uint32_t characterSize);
+    // Whether the face carries vertical glyph metrics.
+    bool getFontSupportsVertical() const;
+
+    // The path of the font file: the font's name wherever one is shown or saved.
+    NFilepath getFilepath() const;
+    const std::shared_ptr<NStream>& getStream() const { return m_fontStream; }
+
+private:
+    struct GlyphPage {
+        std::unordered_map<std::uint64_t, Glyph> glyphs;
+    };
+
+    bool selectPixelSize(std::uint32_t characterSize);
+    Glyph loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
+    void releaseFace();
+
+    platform::text::FtLibrary m_ftLibrary;
+    platform::text::FtFace m_face;
+    platform::text::FtStroker m_ftStroker;
+    std::unordered_map<std::uint32_t, GlyphPage> m_glyphPages;
+    std::shared_ptr<NStream> m_fontStream;
+};
+
+}  // namespace tdl

@@ -1,0 +1,172 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FontTestBase.h"
+#include "Platform/Media/Image.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr std::uint32_t kSize = 32;
+constexpr char32_t kFullBlock = U'\u2588';
+
+class FontTest : public FontTestBase {};
+
+TEST_F(FontTest, BlankHasAdvancesOnlyAndBoldAddsOnePixelToBoth) {
+    auto font = Sans();
+    ASSERT_TRUE(font);
+    const Glyph& plain = font->getGlyph(U' ', kSize, false, 0);
+    const Glyph& bold = font->getGlyph(U' ', kSize, true, 0);
+    EXPECT_EQ(plain.border, 0);
+    EXPECT_FALSE(plain.texture);
+    EXPECT_EQ(plain.bounds, CoreMath::Rect<float>());
+    EXPECT_EQ(plain.texturePixelRect, CoreMath::Rect<int>());
+    EXPECT_GT(plain.advance, 0.f);
+    EXPECT_GT(plain.vertAdvance, 0.f);
+    EXPECT_FLOAT_EQ(bold.advance, plain.advance + 1);
+    EXPECT_FLOAT_EQ(bold.vertAdvance, plain.vertAdvance + 1);
+}
+
+// The full block has no bearing and covers its whole cell: its texture is the bitmap with a
+// transparent ring of one pixel and full coverage inside.
+TEST_F(FontTest, GlyphTextureIsTheBitmapWithABorderOfOnePixel) {
+    auto font = Mono();
+    ASSERT_TRUE(font);
+    const Glyph& block = font->getGlyph(kFullBlock, kSize, false, 0);
+    ASSERT_TRUE(block.texture);
+    const auto size = block.texture->getTextureSize();
+    EXPECT_EQ(block.border, 1);
+    EXPECT_EQ(block.texturePixelRect, CoreMath::Rect<int>(1, 1, size.x, size.y));
+    EXPECT_EQ(block.uvRect, CoreMath::Rect<float>(0, 0, 1, 1));
+    EXPECT_FLOAT_EQ(block.bounds.left, 0.f);
+    EXPECT_FLOAT_EQ(block.bounds.width, static_cast<float>(size.x));
+    EXPECT_FLOAT_EQ(block.bounds.height, static_cast<float>(size.y));
+    const platform::Image* image = block.texture->GetImageData();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Format(), platform::PixelFormat::R8);
+    // The ring is empty; inside, the block covers every pixel (its outermost rows and columns may
+    // be partly covered where the outline falls between pixels).
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const bool ring = x == 0 || y == 0 || x == size.x - 1 || y == size.y - 1;
+            const bool inner = x > 1 && x < size.x - 2 && y > 1 && y < size.y - 2;
+            if (ring) EXPECT_EQ(image->Row(y)[x], 0) << x << "," << y;
+            if (inner) EXPECT_EQ(image->Row(y)[x], 255) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(FontTest, OutlinedGlyphIsCachedApartAndItsBoundsGrowByTwiceTheThickness) {
+    auto font = Sans();
+    ASSERT_TRUE(font);
+    const Glyph& fill = font->getGlyph(U'A', kSize, false, 0);
+    const Glyph& outline = font->getGlyph(U'A', kSize, false, 1.5f);
+    ASSERT_NE(&fill, &outline);
+    ASSERT_TRUE(outline.texture);
+    EXPECT_GT(outline.texturePixelRect.width, fill.texturePixelRect.width);
+    EXPECT_FLOAT_EQ(outline.bounds.width, static_cast<float>(outline.texturePixelRect.width) + 3);
+    EXPECT_FLOAT_EQ(outline.bounds.height, static_cast<float>(outline.texturePixelRect.height) + 3);
+    EXPECT_EQ(&font->getGlyph(U'A', kSize, false, 0), &fill);
+}
+
+TEST_F(FontTest, CharactersTheFaceLacksShareGlyphZero) {
+    auto font = Sans();
+    ASSERT_TRUE(font);
+    const Glyph& first = font->getGlyph(0x10FFFD, kSize, false, 0);
+    EXPECT_EQ(&font->getGlyph(0x10FFFC, kSize, false, 0), &first);
+    EXPECT_NE(&font->getGlyph(0x10FFFC, kSize + 1, false, 0), &first);
+    EXPECT_NE(&font->getGlyph(0x10FFFC, kSize, true, 0), &first);
+}
+
+TEST_F(FontTest, SizesOutsideTheRenderedRangeGiveEmptyGlyphsAndNoMetrics) {
+    auto font = Sans();
+    ASSERT_TRUE(font);
+    for (std::uint32_t size : {0u, Font::kMaxCharacterSize + 1, 4294967291u}) {
+        SCOPED_TRACE(size);
+        const Glyph& glyph = font->getGlyph(U'A', size, false, 0);
+        EXPECT_FALSE(glyph.texture);
+        EXPECT_EQ(glyph.advance, 0.f);
+        EXPECT_EQ(font->getLineHeight(size), 0.f);
+    }
+    EXPECT_TRUE(font->getGlyph(U'A', Font::kMaxCharacterSize, false, 0).texture);
+}
+
+TEST_F(FontTest, KerningAppliesOnlyBetweenTwoCharactersOfAKerningFaceAtAUsableSize) {
+    auto sans = Sans();
+    auto gothic = Gothic();
+    ASSERT_TRUE(sans && gothic);
+    EXPECT_LT(sans->getKerningOffset(U'A', U'V', kSize).x, 0.f);
+    struct Case {
+        const char* name;
+        Font* font;
+        std::uint32_t first;
+        std::uint32_t second;
+        std::uint32_t size;
+    };
+    const Case none[] = {
+        {"first is 0", sans.get(), 0, U'V', kSize},
+        {"second is 0", sans.get(), U'A', 0, kSize},
+        {"face without kerning", gothic.get(), U'A', U'V', kSize},
+        {"size the face cannot take", sans.get(), U'A', U'V', 0},
+    };
+    for (const Case& c : none) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.font->getKerningOffset(c.first, c.second, c.size), CoreMath::Vector2<float>(0, 0));
+    }
+}
+
+TEST_F(FontTest, MetricsAndVerticalSupport) {
+    auto sans = Sans();
+    auto gothic = Gothic();
+    ASSERT_TRUE(sans && gothic);
+    EXPECT_GT(sans->getLineHeight(kSize), static_cast<float>(kSize));
+    EXPECT_GT(sans->getUnderlineOffset(kSize), 0.f);
+    EXPECT_GT(sans->getUnderlineHeight(kSize), 0.f);
+    EXPECT_FALSE(sans->getFontSupportsVertical());
+    EXPECT_TRUE(gothic->getFontSupportsVertical());
+    EXPECT_EQ(gothic->getFilepath().GetText(), L"/fonts/gothic.ttf");
+}
+
+TEST_F(FontTest, AFontWithoutAFaceReportsItsChecksAndAnswersNothing) {
+    Font empty;
+    EXPECT_FALSE(empty.getGlyph(U'A', kSize, false, 0).texture);
+    EXPECT_TRUE(capture.ReportedCheck(L"m_face != nullptr", L"getGlyph"));
+    EXPECT_FALSE(empty.getFontSupportsVertical());
+    EXPECT_TRUE(capture.ReportedCheck(L"m_face", L"getFontSupportsVertical"));
+    EXPECT_EQ(empty.getLineHeight(kSize), 0.f);
+    EXPECT_EQ(empty.getUnderlineOffset(kSize), 0.f);
+    EXPECT_EQ(empty.getKerningOffset(U'A', U'V', kSize), CoreMath::Vector2<float>(0, 0));
+    EXPECT_FALSE(empty.loadFromStream(nullptr));
+    EXPECT_TRUE(capture.ReportedCheck(L"stream_", L"loadFromStream"));
+}
+
+TEST_F(FontTest, FilesThatAreNoUsableFontFailWithTheirCause) {
+    project.Write("Data/Fonts/text.ttf", "this is no font");
+    project.Write("Data/Fonts/nomap.ttf", WithoutUnicodeMap(ReadTestFont(TestFont::dejaVuSans)));
+    struct Case {
+        const char* name;
+        const wchar_t* path;
+        std::wstring cause;
+    };
+    const Case cases[] = {
+        {"missing file", L"/fonts/missing.ttf", L""},
+        {"not a font", L"/fonts/text.ttf", L"Failed to load font from memory (failed to create the font face)\n"},
+        {"no Unicode map", L"/fonts/nomap.ttf",
+         L"Failed to load font from memory (failed to set the Unicode character set)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Get(c.path));
+        const std::wstring logged = Logged();
+        EXPECT_THAT(logged, HasSubstr(c.cause + L"\n[GetResource] loadFromStream FAILED. filepath: '" + c.path));
+    }
+    Fonts().printPool();
+    EXPECT_EQ(Logged(), L"[ResourcePool::printPool] pool empty\n");
+}
+
+}  // namespace
+}  // namespace tdl::test
