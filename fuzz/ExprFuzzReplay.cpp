@@ -1,4 +1,4 @@
-// Runs the expression fuzz target over every file of the seed corpus (and past crashes),
+// Runs a fuzz target over every file of the seed corpus (and past crashes),
 // so that a build without libFuzzer still exercises it in the test run.
 #include <cstdint>
 #include <cstdio>

@@ -17,7 +17,6 @@ void NTextbox::FinishTextDisplay() {
     reveal_start_requested = false;
     reveal_running = false;
     sTextbox& state = GetState();
-    letters_revealed_since_start = static_cast<int>(state.text.size()) - reveal_start_index;
     // Seam: a main parser waiting for this box's display goes on here once the reveal is
     // part of the text box.
     if (!CoreHelper::CoreVars().gameplaymode || state.settings.read_transition_dest_alpha == kOpaque) return;

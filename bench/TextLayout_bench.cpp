@@ -1,0 +1,145 @@
+// A 2,000-character page of mixed Japanese and Latin text in IPAGothic, laid out in a text
+// box and drawn into a 1280 × 720 target, the first time (every glyph rendered into the
+// font's cache) and again from the cache, each timed until the GL work is finished. The
+// baseline is FreeType alone loading and rendering every character of the page with the
+// same flags, in the same run. Prints the first display over FreeType (the target is at
+// most 2) and the first display over the cached one (the target is at least 10).
+//
+//   TextLayout_bench
+//
+// Build it in a release tree for figures worth quoting.
+
+#include <GLES3/gl3.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "00.Core/CoreHelper.h"
+#include "80.Obj/Text/Face/NFace.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
+#include "88.Managers/ResourceMgrs/FontMgr/Font.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "Platform/Gl/RenderState.h"
+#include "support/FontFiles.h"
+#include "support/GlContext.h"
+#include "support/ScriptRunner.h"
+#include "support/TempProject.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace tdl;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kCharacters = 2000;
+constexpr int kCharacterSize = 24;
+constexpr int kRuns = 5;
+
+// Kana, kanji from a wide range and Latin words, so that most characters are new to the
+// cache the first time.
+std::wstring Page() {
+    const std::wstring latin = L" The quick brown fox jumps over the lazy dog, 0123456789. ";
+    std::wstring page;
+    for (int i = 0; page.size() < kCharacters; ++i) {
+        page += static_cast<wchar_t>(0x3041 + i % 83);
+        page += static_cast<wchar_t>(0x30A1 + (i * 7) % 86);
+        page += static_cast<wchar_t>(0x4E00 + (i * 37) % 6000);
+        page += static_cast<wchar_t>(0x4E00 + (i * 53 + 11) % 6000);
+        if (i % 6 == 5) page += latin.substr(static_cast<std::size_t>(i) % 20, 12);
+        if (i % 40 == 39) page += 0x3002;
+    }
+    page.resize(kCharacters);
+    return page;
+}
+
+// Lays the page out in a new box with the font and draws every glyph; seconds until the
+// GL work is done.
+double Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
+    const glm::mat4 view = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
+    const auto start = Clock::now();
+    auto box = std::make_shared<NTextbox>(NType::textbox, L"page", kWidth, 0);
+    sTextbox& state = box->GetState(NStateGetMethod::PUSH);
+    state.face_style.setFont(font);
+    state.face_style.setCharacterSize(kCharacterSize);
+    state.settings.wordWrap = true;
+    box->SetNewText(page, false, false);
+    platform::gl::ClearBound(0, 0, 0, 0);
+    for (const auto& line : state.lines) {
+        for (const auto& face : line) face->RenderFill(state, view, 255);
+    }
+    glFinish();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// FreeType alone: every character of the page loaded and rendered as the font does it.
+double FreeTypeAlone(const std::string& bytes, const std::wstring& page) {
+    const auto start = Clock::now();
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&library);
+    FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
+                       &face);
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    FT_Set_Pixel_Sizes(face, 0, kCharacterSize);
+    for (const wchar_t c : page) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_FORCE_AUTOHINT) != 0) continue;
+        FT_Glyph glyph = nullptr;
+        if (FT_Get_Glyph(face->glyph, &glyph) != 0) continue;
+        FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1);
+        FT_Done_Glyph(glyph);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+    test::GlContext* gl = test::GlContext::Shared();
+    if (!gl) {
+        std::fprintf(stderr, "no GL context: %s\n", test::GlContext::WhyUnavailable().c_str());
+        return 1;
+    }
+    const std::string bytes = test::ReadTestFont(test::TestFont::ipaGothic);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "%s\n", test::MissingTestFont(test::TestFont::ipaGothic).c_str());
+        return 1;
+    }
+    test::TempProject project;
+    project.Write("Data/Fonts/gothic.ttf", bytes);
+    test::ScriptRunner::Options options;
+    options.gameplay = false;
+    test::ScriptRunner runner(project, options);
+    CoreHelper::SetMainParserLineStandIn(1);
+    gl->UseWindowTarget(kWidth, kHeight);
+    const std::wstring page = Page();
+
+    double first = 1e9;
+    double cached = 1e9;
+    double freetype = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        // Not pooled: a font with an empty glyph cache each run.
+        const auto font = FontHooks::GetFont(NFilepath(L"/fonts/gothic.ttf"), StreamLifetime::dont_cache);
+        if (!font) return 1;
+        first = std::min(first, Display(font, page));
+        cached = std::min(cached, Display(font, page));
+        freetype = std::min(freetype, FreeTypeAlone(bytes, page));
+    }
+    std::printf("first display   %8.2f ms\n", first * 1e3);
+    std::printf("cached display  %8.2f ms\n", cached * 1e3);
+    std::printf("FreeType alone  %8.2f ms\n", freetype * 1e3);
+    std::printf("first / FreeType: %.2f (target <= 2)\n", first / freetype);
+    std::printf("first / cached:   %.2f (target >= 10)\n", first / cached);
+    CoreHelper::SetMainParserLineStandIn(std::nullopt);
+    return 0;
+}
