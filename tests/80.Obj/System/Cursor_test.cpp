@@ -11,6 +11,7 @@
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "Platform/Gl/GlErrors.h"
@@ -185,6 +186,29 @@ TEST_F(CursorTest, AutoHideAfterThePointerRested) {
     EXPECT_TRUE(SystemCursorShown());
     for (int i = 0; i < 19; ++i) Update();
     EXPECT_TRUE(Cursor().IsVisible()) << "the count started again at the movement";
+    Update();
+    EXPECT_FALSE(Cursor().IsVisible());
+}
+
+// A tween on the cursor pauses the movement test and the auto-hide timer; the pointer still
+// places the cursor, over whatever the tween moves.
+TEST_F(CursorTest, ARunningTweenPausesAutoHide) {
+    Start(true);  // outside play mode a tween jumps to its end
+    CoreHelper::SysVars().mouseCursorAutoHide_ms.pushCurVal() = 2000;
+    Pointer({50, 50});
+    Update();
+    CTweenCtrl& tweens = Cursor().GetState(NStateGetMethod::PUSH).GetComponent<CTweenCtrl>();
+    TweenInfo move(&Cursor(), TweenType::MoveX, TweenMethod::Linear,
+                   {TweenInfo::DurationType::total_time_ms, 60000, false}, {0}, {300}, false);
+    ASSERT_TRUE(tweens.PushTween(move));
+    ASSERT_TRUE(tweens.HasTweens());
+    for (int i = 0; i < 30; ++i) Update();
+    EXPECT_TRUE(Cursor().IsVisible());
+    EXPECT_EQ(Transform().GetXY(), Vec2(50, 50));
+
+    tweens.ClearTweens();
+    for (int i = 0; i < 19; ++i) Update();
+    EXPECT_TRUE(Cursor().IsVisible()) << "the count starts when the tweens end";
     Update();
     EXPECT_FALSE(Cursor().IsVisible());
 }
