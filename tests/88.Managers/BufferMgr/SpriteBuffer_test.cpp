@@ -4,8 +4,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "81.Components/Buffers/CCubeBuffer.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Colour/CColour.h"
@@ -330,6 +332,34 @@ TEST_F(SkyboxTest, TheCubeIsTintedByTheObjectsColourAndBlended) {
     EXPECT_THAT(Sky({255, 0, 0, 255}), testing::Each(kRed));
     EXPECT_THAT(Sky({255, 0, 0, 128}), testing::Each(NearRgba(Rgba{128, 0, 0, 128})));
     EXPECT_THAT(Sky({255, 0, 0, 0}), testing::Each(kClear));
+}
+
+TEST_F(SkyboxTest, CameraMovesAreIgnoredAndTurnsAreNot) {
+    // Faces of their own colours, so that which face a pixel shows can be read back.
+    const char* const faces[] = {"ny", "py", "pz", "nz", "nx", "px"};
+    const std::uint8_t colours[][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                       {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+    for (int i = 0; i < 6; ++i) {
+        project.Write(std::string("Data/Images/c") + faces[i] + ".png",
+                      Png8(1, 1, 4, {colours[i][0], colours[i][1], colours[i][2], 255}));
+    }
+    TextureCube coloured;
+    ASSERT_TRUE(coloured.loadFromFilepaths(L"/Images/cny.png", L"/Images/cpy.png", L"/Images/cpz.png",
+                                           L"/Images/cnz.png", L"/Images/cnx.png", L"/Images/cpx.png"));
+    CTransform& camera = CoreHelper::Entities().pCamera->GetState(NStateGetMethod::PUSH).GetComponent<CTransform>();
+    const auto seen = [&] {
+        CCameraMgr::GetInstance().UpdateMatrices();
+        gl->UseWindowTarget(kSize, kSize);
+        platform::gl::ClearBound(0, 0, 0, 0);
+        buffer.Render(*skybox, coloured);
+        return Pixels(*gl->ReadPixels());
+    };
+    const std::vector<Rgba> ahead = seen();
+    for (const Rgba& pixel : ahead) EXPECT_EQ(pixel[3], 255) << "the sky covers the window";
+    camera.SetXYR({300.f, -200.f, 50.f});
+    EXPECT_EQ(seen(), ahead) << "a camera move shifts the sky";
+    camera.SetRotation({0.f, 90.f, 0.f});
+    EXPECT_NE(seen(), ahead) << "a camera turn leaves the sky as it was";
 }
 
 TEST_F(SkyboxTest, EachSkyboxBuildsItsOwnCube) {
