@@ -7,6 +7,7 @@ find_package(fmt CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(date CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
+find_package(TinyGLTF CONFIG REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
@@ -38,6 +39,7 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   PkgConfig::LUA53
   OpenAL::OpenAL
   PkgConfig::SNDFILE
+  TinyGLTF::TinyGLTF
 )
 
 if(TDL_BUILD_TESTS)
