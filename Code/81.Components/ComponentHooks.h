@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
@@ -39,6 +40,10 @@ struct ComponentHooks {
     // An object shader made again from its saved element (the shader manager); none
     // without it.
     std::function<std::unique_ptr<NShader>(const pugi::xml_node& element)> shaderFromData;
+    // For an alpha-mask shader, the same mask (its mask object, normal or inverse) made for
+    // `target`: the shader, or null when it cannot be made for that object. Nothing for any
+    // other shader, and nothing without the shader manager.
+    std::function<std::optional<std::shared_ptr<NShader>>(const NShader& shader, NObj& target)> maskShaderFor;
     // The pooled texture of an image file (the texture manager); none, logged, when it
     // cannot be had, and none without the manager.
     std::function<std::shared_ptr<Texture>(const NFilepath& path, StreamLifetime lifetime)> texture;

@@ -5,6 +5,7 @@
 
 #include "87.CmdHandlers/CmdHandlerEffects.h"
 #include "87.CmdHandlers/CmdHandlerImage.h"
+#include "87.CmdHandlers/CmdHandlerParticle.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
@@ -17,7 +18,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 152> kHandlers{{
+    static constexpr std::array<Entry, 163> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -170,6 +171,17 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::shaderEffectAuto, Execute_shaderEffectAuto},
         {&CommandTable::textureCreate, Execute_textureCreate},
         {&CommandTable::textureCreateRect, Execute_textureCreateRect},
+        {&CommandTable::particleMaker, Execute_particleMaker},
+        {&CommandTable::spawnDelayRange, Execute_spawnDelayRange},
+        {&CommandTable::positionRange, Execute_positionRange},
+        {&CommandTable::rotationRange, Execute_rotationRange},
+        {&CommandTable::zoomRange, Execute_zoomRange},
+        {&CommandTable::velocityRange, Execute_velocityRange},
+        {&CommandTable::acceleration, Execute_acceleration},
+        {&CommandTable::RGBARange, Execute_RGBARange},
+        {&CommandTable::endRotationRange, Execute_endRotationRange},
+        {&CommandTable::endZoomRange, Execute_endZoomRange},
+        {&CommandTable::endRGBARange, Execute_endRGBARange},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
 }

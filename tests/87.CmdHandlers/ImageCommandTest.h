@@ -51,6 +51,13 @@ protected:
         return run;
     }
 
+    // A running engine with an empty script whose frames last `frameMs`.
+    ScriptRunner& Frames(double frameMs) {
+        ScriptRunner::Options options;
+        options.frameMs = frameMs;
+        return Run("", options);
+    }
+
     // Runs the script with `prev` after it and checks the last line's result and that the log
     // holds the messages.
     void ExpectRun(const std::string& script, int result, const std::vector<std::wstring>& messages) {

@@ -11,6 +11,7 @@
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Shader/NShader.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FlowCG/NShader_FlowCGImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
@@ -96,6 +97,12 @@ CShaderMgr::CShaderMgr() {
     ComponentHooks& hooks = ComponentHooks::Installed();
     // Saved object shaders are made again through the classes of this folder.
     hooks.shaderFromData = [](const pugi::xml_node& node) { return LoadShaderFromData(node); };
+    // A masked emitter's particles take the emitter's mask.
+    hooks.maskShaderFor = [](const NShader& shader, NObj& target) -> std::optional<std::shared_ptr<NShader>> {
+        const auto* mask = dynamic_cast<const NShader_AlphaMask*>(&shader);
+        if (!mask) return std::nullopt;
+        return NShader_AlphaMask::Create(&target, mask->MaskObject(), mask->ApplyType());
+    };
     // Object shaders advance by the frame's update delta.
     hooks.updateDeltaMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
     // Object shaders see an object's pictures through its sprite animation component.

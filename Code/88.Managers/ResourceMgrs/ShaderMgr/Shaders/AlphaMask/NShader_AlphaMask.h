@@ -32,6 +32,9 @@ public:
     void BindTextures() const override;
 
     const tstring& MaskName() const { return mask_name; }
+    const std::shared_ptr<NObj>& MaskObject() const { return mask; }
+    // 0 keeps what falls inside the mask, any other value what falls outside.
+    std::int32_t ApplyType() const { return apply_type; }
 
 private:
     // Builds the program of the shader's name; false for a name of no mask.
