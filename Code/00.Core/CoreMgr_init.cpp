@@ -27,6 +27,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -123,7 +124,7 @@ bool CoreMgr::InitManagers() {
         return CoreMgr::GetInstance().DrainEventFunctionQueues(force);
     };
     // CColliderMgr: created here once colliders are part of the engine.
-    // CPathfinderMgr: created here once path finding is part of the engine.
+    CPathfinderMgr::Create();
     CVarParserMgr::Create();
     CTweenMgr::Create();
     CExternScriptMgr::Create();
@@ -200,7 +201,8 @@ void CoreMgr::CloseEngine() {
     CAudioMgr::Destroy();
     CShaderMgr::Destroy();
     CBufferMgr::Destroy();
-    // CColliderMgr and CPathfinderMgr: destroyed here, in this order.
+    // CColliderMgr: destroyed here, before the pathfinder.
+    CPathfinderMgr::Destroy();
     CLogMgr::Destroy();
 
     App()->OnEngineClosed();

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "80.Obj/00/NType.h"
+#include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -29,6 +31,8 @@ struct ObjectSceneHooks {
     std::function<double()> deltaUpdateMs;
     // The milliseconds between the last two rendered frames.
     std::function<double()> deltaRenderMs;
+    // The walk area's tile size in pixels (the pathfinder); none without a walk area.
+    std::function<std::optional<CoreMath::Vector2<int>>()> walkAreaTileSize;
 
     // The process-wide hooks; core thread only.
     static ObjectSceneHooks& Installed();

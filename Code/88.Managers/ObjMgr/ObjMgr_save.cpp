@@ -15,9 +15,13 @@
 #include "80.Obj/Media/Sounds/NSound.h"
 #include "80.Obj/Media/Sounds/NVoice.h"
 #include "80.Obj/Media/SyncSound/NSyncSound.h"
+#include "80.Obj/Particle/NParticle.h"
+#include "80.Obj/Particle/NParticleMaker.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Sprite/Basic/NSprite.h"
 #include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
+#include "80.Obj/Sprite/TileChar/NTileChar.h"
+#include "80.Obj/Sprite/TileSprite/NTileSprite.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -61,6 +65,10 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::flow_cg, LoaderOf<NFlowCG>()},
         {NType::sound_cg, LoaderOf<NSoundSprite>()},
         {NType::var_checker, LoaderOf<NVarChecker>()},
+        {NType::particle, LoaderOf<NParticle>()},
+        {NType::particle_maker, LoaderOf<NParticleMaker>()},
+        {NType::tilemap_cg, LoaderOf<NTileSprite>()},
+        {NType::tilemap_char, LoaderOf<NTileChar>()},
         {NType::sound_effect, SoundLoaderOf<NSound>(NSound::ShouldLoadFromData)},
         {NType::sound_voice, SoundLoaderOf<NVoice>(NSound::ShouldLoadFromData)},
         {NType::sound_bgvoice, SoundLoaderOf<NBGVoice>(NSound::ShouldLoadFromData)},

@@ -7,6 +7,7 @@
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
+#include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
 
@@ -21,6 +22,14 @@ void EmplacePictureComponents(NState_Abstract& state, Shaders shaders) {
     state.EmplaceComponent<CTweenCtrl>();
     state.EmplaceComponent<CMask>();
     if (shaders == Shaders::own) state.EmplaceComponent<CShaderCtrl>();
+}
+
+void EmplaceTileComponents(NState_Abstract& state) {
+    state.EmplaceComponent<CTileConfiguration>();
+    EmplacePictureComponents(state, Shaders::own);
+    state.GetComponent<CTweenCtrl>().SetExcludedTweenTypesForced({TweenType::MoveX, TweenType::MoveY, TweenType::MoveZ,
+                                                                  TweenType::LocalMoveX, TweenType::LocalMoveY,
+                                                                  TweenType::LocalMoveZ});
 }
 
 void SizeToPicture(NState_Abstract& state) {
