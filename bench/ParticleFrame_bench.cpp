@@ -1,0 +1,140 @@
+// 10,000 live particles updated and drawn each frame through the engine's frame step and
+// render step, against a bare loop that draws the same 10,000 textured 4 x 4 quads with
+// the same texture and program into the same 640 x 480 target, one draw each, in the same
+// run. The GL work is finished before the clock stops. The two take turns of a few frames;
+// prints each one's fastest turn and the engine's time over the loop's (the target is at
+// most 2).
+//
+//   ParticleFrame_bench
+//
+// Build it in a release tree for figures worth quoting.
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "80.Obj/Particle/NParticle.h"
+#include "80.Obj/Particle/NParticleMaker.h"
+#include "81.Components/Node/CNode.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "89.Misc/HelperRandom.h"
+#include "Platform/Gl/Mesh.h"
+#include "Platform/Gl/RenderState.h"
+#include "support/GlContext.h"
+#include "support/ImageFiles.h"
+#include "support/ScriptRunner.h"
+#include "support/TempProject.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace tdl;
+
+constexpr int kParticles = 10000;
+constexpr int kTurns = 5;
+constexpr int kFramesPerTurn = 4;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kSize = 4;
+constexpr double kFrameMs = 1000.0;  // one spawn attempt per millisecond fills the emitter fast
+constexpr int kLongLifeMs = 99999999;
+
+// Waits for the GL work of the frames to end.
+void Finish(test::GlContext& gl) { (void)gl.ReadPixels(); }
+
+template <class Frame>
+double MsPerFrame(test::GlContext& gl, Frame frame) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kFramesPerTurn; ++i) frame();
+    Finish(gl);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFramesPerTurn;
+}
+
+}  // namespace
+
+int main() {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) {
+        std::printf("no GL context: %s\n", test::GlContext::WhyUnavailable().c_str());
+        return 1;
+    }
+    test::TempProject project;
+    project.Write("Data/Images/dot.png",
+                  test::Png8(kSize, kSize, 4, std::vector<std::uint8_t>(kSize * kSize * 4, 200)));
+    test::ScriptRunner::Options options;
+    options.frameMs = kFrameMs;
+    test::ScriptRunner runner(project, options);
+    gl->UseWindowTarget(kWidth, kHeight);
+    CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
+    CCameraMgr::GetInstance().UpdateMatrices();
+    NHelper::seedRandomGenerator(1);
+
+    const auto emitter = NParticleMaker::Create(L"fx", L"dot.png", 0, 0, 0, kLongLifeMs, kLongLifeMs, kParticles);
+    sParticleMaker& state = emitter->GetState(NStateGetMethod::PUSH);
+    state.spawn_delay_min_ms = state.spawn_delay_max_ms = 1;
+    state.pos_range_max = {kWidth - kSize, kHeight - kSize, 0};
+    CObjMgr::GetInstance().AddToEntities(emitter);
+    while (emitter->GetState().GetComponent<CNode>().GetChildren().size() < kParticles) runner.StepFrames(1);
+    runner.Render();  // builds the programs, quads and the GL texture
+    Finish(*gl);
+
+    const auto engineFrame = [&] {
+        runner.StepFrames(1);
+        runner.Render();
+    };
+
+    // The same draws by hand: the program the sprite buffer draws such pictures with, one
+    // texture, the shared quad, per particle only its matrix and colour.
+    NShader_SpriteAnimationImpl* program =
+        CShaderMgr::GetInstance().SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages::pictureOnly);
+    const auto quad = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
+    const auto texture = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture;
+    const glm::mat4 pixels = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1000.f, 1000.f);
+    std::vector<glm::mat4> matrices;
+    for (const auto& child : emitter->GetState().GetComponent<CNode>().GetChildren()) {
+        const auto xy = child->GetAbstractState().GetComponent<CTransform>().GetXY();
+        matrices.push_back(
+            glm::scale(glm::translate(pixels, glm::vec3(xy.x, xy.y, 0.f)), glm::vec3(kSize, kSize, 1.f)));
+    }
+    const auto bareFrame = [&] {
+        platform::gl::ClearBound(0, 0, 0, 0);
+        CRenderMgr::SetBlendMode(BlendAlpha);
+        program->bindTexture(*texture->getTextureToRender());
+        program->SetTextureMatrices(glm::mat3(1.f), glm::mat3(1.f));
+        program->SetTimePassedFraction(0.f);
+        for (const glm::mat4& matrix : matrices) {
+            program->SetColour(glm::vec4(1.f));
+            program->SetTransformationProjectionMatrix(matrix);
+            quad->Mesh().Draw();
+        }
+    };
+
+    double engineMs = 0.0;
+    double bareMs = 0.0;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        const double engine = MsPerFrame(*gl, engineFrame);
+        const double bare = MsPerFrame(*gl, bareFrame);
+        engineMs = turn == 0 ? engine : std::min(engineMs, engine);
+        bareMs = turn == 0 ? bare : std::min(bareMs, bare);
+    }
+
+    std::printf("%zu live particles of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n",
+                matrices.size(), kSize, kSize, kTurns, kFramesPerTurn);
+    std::printf("engine update + render: %.2f ms a frame\n", engineMs);
+    std::printf("bare GLES 3 loop:       %.2f ms a frame\n", bareMs);
+    std::printf("ratio: %.2f\n", engineMs / bareMs);
+    return 0;
+}
