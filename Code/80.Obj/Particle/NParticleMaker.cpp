@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Particle/NParticle.h"
 #include "81.Components/Colour/CColour.h"
@@ -122,7 +124,9 @@ void NParticleMaker::Update() {
 bool NParticleMaker::SpawnParticle() {
     sParticleMaker& state = CurrentState();
     CNode& node = state.GetComponent<CNode>();
-    node.RemoveChildrenIf(IsDeadParticle);
+    // Removing walks a copy of the children: look first, most attempts find no dead one.
+    const auto& children = node.GetChildren();
+    if (std::any_of(children.begin(), children.end(), IsDeadParticle)) node.RemoveChildrenIf(IsDeadParticle);
     if (static_cast<std::int64_t>(node.GetChildren().size()) >= state.count_max) return false;
     const std::shared_ptr<NParticle> particle = NParticle::Create(state.filepath_or_anim_name);
     if (!TDL_CHECK_AS_IN(particle != nullptr, "particle", "SpawnParticle")) return true;
