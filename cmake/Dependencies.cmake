@@ -16,6 +16,7 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LUA53 REQUIRED IMPORTED_TARGET lua5.3-c++)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
+pkg_check_modules(FFMPEG REQUIRED libavformat libavcodec libswresample libavutil)
 
 # What the core's public headers use: everything that links the core needs them too.
 set(TDL_CORE_PUBLIC_LIBRARIES
@@ -40,6 +41,9 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   OpenAL::OpenAL
   PkgConfig::SNDFILE
   TinyGLTF::TinyGLTF
+  # FFmpeg's headers sit on the compiler's own search path; linking its libraries alone
+  # keeps the compile lines of every other source as they were.
+  ${FFMPEG_LINK_LIBRARIES}
 )
 
 if(TDL_BUILD_TESTS)

@@ -50,6 +50,24 @@ void AlSource::Stop() {
     alGetError();
 }
 
+void AlSource::QueueBuffer(unsigned buffer) {
+    if (!_name) return;
+    ALuint name = buffer;
+    alSourceQueueBuffers(_name.Id(), 1, &name);
+    alGetError();
+}
+
+int AlSource::ProcessedBufferCount() const { return SourceInt(_name.Id(), AL_BUFFERS_PROCESSED); }
+
+std::vector<unsigned> AlSource::UnqueueProcessedBuffers() {
+    const int count = ProcessedBufferCount();
+    if (count <= 0) return {};
+    std::vector<ALuint> names(static_cast<std::size_t>(count));
+    alSourceUnqueueBuffers(_name.Id(), count, names.data());
+    if (alGetError() != AL_NO_ERROR) return {};
+    return {names.begin(), names.end()};
+}
+
 SourceState AlSource::State() const {
     switch (SourceInt(_name.Id(), AL_SOURCE_STATE)) {
         case AL_INITIAL: return SourceState::initial;

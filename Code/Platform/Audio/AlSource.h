@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Audio/AlHandles.h"
 
@@ -23,8 +24,15 @@ public:
     void Stop();
     SourceState State() const;
 
-    // 0 detaches the buffer.
+    // 0 detaches the buffer (and every queued one).
     void AttachBuffer(unsigned buffer);
+    // Streaming: buffers played one after the other. A buffer is refilled only once it
+    // was unqueued after playing.
+    void QueueBuffer(unsigned buffer);
+    // How many queued buffers have played.
+    int ProcessedBufferCount() const;
+    // Unqueues the buffers that have played, oldest first; their names.
+    std::vector<unsigned> UnqueueProcessedBuffers();
     void SetLooping(bool looping);
     bool Looping() const;
     void SetGain(float gain);
