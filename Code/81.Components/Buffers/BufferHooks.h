@@ -17,7 +17,10 @@ class CSpriteBufferImpl;
 class NObj;
 class NState_Abstract;
 class TextureCube;
+class VideoBufferImpl;
+class sMovie;
 struct Glyph;
+struct VideoPlanes;
 
 // One glyph quad's draw: the fill colours (channels 0..255), where the fill starts to blend
 // into colour1, and the outline thickness in whole pixels (0 for the fill).
@@ -42,6 +45,9 @@ struct BufferHooks {
     std::function<void(std::shared_ptr<CFaceBufferImpl>& impl, NState_Abstract& parentState, const Glyph& glyph,
                        const glm::mat4& transformation, const GlyphPaint& paint)>
         renderGlyph;
+    // Draws the movie's picture from its planes with the movie's quad (built into `impl`
+    // when it is empty).
+    std::function<void(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes)> renderVideo;
 
     // The process-wide hooks; core thread only.
     static BufferHooks& Installed();

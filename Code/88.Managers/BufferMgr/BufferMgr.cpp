@@ -7,6 +7,7 @@
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
+#include "88.Managers/BufferMgr/VideoBufferImpl.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -49,6 +50,10 @@ CBufferMgr::CBufferMgr() {
         if (!CBufferMgr::Exists()) return;
         if (!impl) impl = CBufferMgr::GetInstance().GetFaceBufferImpl();
         impl->Render(parentState, glyph, transformation, paint);
+    };
+    BufferHooks::Installed().renderVideo = [](std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie,
+                                              const VideoPlanes& planes) {
+        VideoBufferImpl::RenderObject(impl, movie, planes);
     };
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/Shader_VideoBuffer.h"
+#include "Platform/Gl/Mesh.h"
+
+namespace tdl {
+
+class sMovie;
+struct VideoPlanes;
+
+// The quad a movie is drawn on, local (0, 0) to (width, height), and its program. The
+// texture coordinate t runs from 0 at local y = 0 (the picture's top row) to 1; `mirrorX`
+// turns the picture around left to right. GL thread only.
+class VideoBufferImpl {
+public:
+    VideoBufferImpl(float width, float height, bool mirrorX, bool flipY);
+
+    // The movie's draw: the quad taken into `impl` when it is empty, placed by the movie's
+    // world-view-projection, coloured by its world colour. An on-camera movie draws without
+    // the depth test, which then follows "objectDepthTest" again.
+    static void RenderObject(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes);
+    // Draws the picture in `colour` (channels 0..1) unless its alpha is 0 or the movie has
+    // object shaders (which have no picture to work on); the debug outline in every case.
+    void Render(sMovie& movie, const VideoPlanes& planes, const glm::mat4& matrix, const glm::vec4& colour,
+                bool objectShaders) const;
+
+private:
+    float _width;
+    float _height;
+    platform::gl::Mesh _mesh;
+    Shader_VideoBuffer _shader;
+};
+
+}  // namespace tdl
