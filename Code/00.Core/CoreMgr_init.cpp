@@ -23,6 +23,7 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -110,6 +111,7 @@ bool CoreMgr::InitManagers() {
     CGameStateMgr::Create();
     // The parsers keep the lines read in the global document the game-state manager holds.
     ScriptServices::Installed().markVoicesForFadeout = NCommands::MarkVoicesForFadeout;
+    ScriptServices::Installed().movieExists = [] { return getObjWithNType(NType::movie) != nullptr; };
     ScriptServices::Installed().globalDocument = [] {
         return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
     };

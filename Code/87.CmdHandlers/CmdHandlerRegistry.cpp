@@ -18,7 +18,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 163> kHandlers{{
+    static constexpr std::array<Entry, 170> kHandlers{{
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},
@@ -97,6 +97,13 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::syncSound, Execute_syncSound},
         {&CommandTable::soundChecker, Execute_soundChecker},
         {&CommandTable::bgm, Execute_bgm},
+        {&CommandTable::movie, Execute_movie},
+        {&CommandTable::setMovie, Execute_setMovie},
+        {&CommandTable::movieChromakey, Execute_movieChromakey},
+        {&CommandTable::movieFinishType, Execute_movieFinishType},
+        {&CommandTable::pause, Execute_pause},
+        {&CommandTable::play, Execute_play},
+        {&CommandTable::volume, Execute_volume},
         {&CommandTable::bgmAutoContinue, Execute_bgmAutoContinue},
         {&CommandTable::loopRegion, Execute_loopRegion},
         {&CommandTable::logAmplitude, Execute_logAmplitude},

@@ -47,4 +47,22 @@ void AutoDestroyVoices(bool isReplay);
 // Renames every voice to its name followed by "_auto_destroyed_voice".
 void MarkVoicesForFadeout();
 
+// ---- movies and playback (CmdHandlerSound_movie.cpp)
+
+// `movie <name> <file> <x> <y> <r> ["repeat"] [<camera>]` under Movies/; `movie0` starts
+// transparent and silent. Without "repeat" it is refused (7) while text is skipped.
+CommandResult Execute_movie(const ParseInfo& info);
+// `setMovie <targets> <file>`: every target must be a movie showing a file of that size.
+CommandResult Execute_setMovie(const ParseInfo& info);
+// `movieChromakey <name> "true"|"false"` or `<name> <colour> <similarity> <smoothness>
+// <spill> ["true"|"false" for the debug view]`.
+CommandResult Execute_movieChromakey(const ParseInfo& info);
+// `movieFinishType <name> <n>`: 0 hides an ended movie, any other keeps its last picture.
+CommandResult Execute_movieFinishType(const ParseInfo& info);
+// `pause <targets>` and `play <targets>`: every target with a play state.
+CommandResult Execute_pause(const ParseInfo& info);
+CommandResult Execute_play(const ParseInfo& info);
+// `volume <targets> <percent>% [<duration>] [<method>]`; `volume2` adds the percent.
+CommandResult Execute_volume(const ParseInfo& info);
+
 }  // namespace tdl::NCommands

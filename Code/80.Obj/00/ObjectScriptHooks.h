@@ -50,6 +50,8 @@ struct ObjectScriptHooks {
     // The parser at that stack index goes on when it still waits for a command to finish;
     // true when it did.
     std::function<bool(int stackIndex)> releaseSyncLine;
+    // Every parser waiting for a movie's end goes on, wherever it stands in the stack.
+    std::function<void()> releaseMovieWaits;
     // The value of a variable name (a quoted literal or a number count as their own
     // value); none, logged, when there is no such variable.
     std::function<std::shared_ptr<Calc::Token>(const tstring& name)> variableValue;

@@ -9,6 +9,7 @@
 #include "80.Obj/Effects/Mask/NMask.h"
 #include "80.Obj/Effects/NineCG/NNineCG.h"
 #include "80.Obj/Empty/NEmpty.h"
+#include "80.Obj/Media/Movie/NMovie.h"
 #include "80.Obj/Media/Music/NMusic.h"
 #include "80.Obj/Media/SoundChecker/NSoundChecker.h"
 #include "80.Obj/Media/Sounds/NBGVoice.h"
@@ -75,6 +76,7 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::sound_sync, SoundLoaderOf<NSyncSound>(NSyncSound::ShouldLoadFromData)},
         {NType::sound_checker, SoundLoaderOf<NSoundChecker>()},
         {NType::sysBackgroundMusic, SoundLoaderOf<NMusic>()},
+        {NType::movie, LoaderOf<NMovie>()},
     };
     return loaders;
 }

@@ -96,6 +96,18 @@ void WireObjectScriptHooks() {
         std::ignore = parser->setParserState(ParserState::PARSE_CONT);
         return true;
     };
+    hooks.releaseMovieWaits = [] {
+        if (!CParserMgr::Exists()) return;
+        CParserMgr& mgr = CParserMgr::GetInstance();
+        for (int i = 0; i < mgr.GetParserCount(); ++i) {
+            Parser* parser = mgr.GetParserAtIndex_Optional(i);
+            if (!parser) continue;
+            const ParserState state = parser->getParserState();
+            if (state == ParserState::WAIT_MOVIEFIN || state == ParserState::WAIT_MOVIEFIN_FREE) {
+                std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+            }
+        }
+    };
     hooks.autoOnCamera = [] {
         if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
         Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "90.Utility/tstring.h"
 
 namespace tdl {
+
+class NStream;
 
 // What the layers below the stream loader ask of it: the XML helpers read and write their
 // files through it, the core asks whether a script can be loaded. The loader installs its
@@ -28,6 +31,9 @@ struct StreamAccess {
     bool (*write)(const NFilepath& path, StreamDirectory directory, const std::string& bytes);
     // The write directory, with its trailing "/".
     tstring (*writeDirectory)();
+    // A resource file under the data directory through the cache, as the managers load
+    // theirs; none when it cannot be read (logged by the loader).
+    std::shared_ptr<NStream> (*getResourceStream)(const NFilepath& path, StreamLifetime lifetime);
 
     // Installs `access`, which must outlive every later call; nullptr for none.
     static void Install(const StreamAccess* access);
