@@ -25,6 +25,8 @@ class KeyTriggerTest : public ScriptCommandTest {
 protected:
     ScriptRunner& Begin(const std::string& main) {
         ScriptRunner& run = Start(main);
+        // In place of the engine's answer, installed when it started.
+        if (movieStandIn) ScriptServices::Installed().movieExists = movieStandIn;
         run.AddFrameStep([this] {
             ++frame;
             fixedStepDue.push_back(CTimeMgr::GetInstance().IsFixedUpdateDue());
@@ -61,6 +63,8 @@ protected:
         std::wstring source;
     };
     int frame = 0;
+    // Whether a movie exists, for the scripts that wait for one; the engine answers without it.
+    std::function<bool()> movieStandIn;
     std::vector<bool> fixedStepDue;  // by frame, from frame 1
     std::vector<Mark> marks;
 };
@@ -142,7 +146,7 @@ TEST_F(KeyTriggerTest, AClickTakenByAnObjectRunsNoClickTrigger) {
 }
 
 TEST_F(KeyTriggerTest, ARightClickEndsOnlyAMovieThePlayerMayEnd) {
-    ScriptServices::Installed().movieExists = [] { return true; };
+    movieStandIn = [] { return true; };
     struct Case {
         const char* name;
         const char* wait;

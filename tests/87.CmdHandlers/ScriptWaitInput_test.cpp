@@ -160,8 +160,6 @@ TEST_F(WaitInputTest, WaitDoesNothingOutsidePlayAndWhileASaveLoads) {
 TEST_F(WaitInputTest, TextAndMovieWaitsHoldOnlyWhileThereIsSomethingToWaitFor) {
     ScriptServices::TextArea area{L"box", true, 1.0f};
     bool movie = true;
-    ScriptServices::Installed().currentTextArea = [&area] { return std::optional(area); };
-    ScriptServices::Installed().movieExists = [&movie] { return movie; };
     struct Case {
         const char* name;
         const wchar_t* line;
@@ -177,6 +175,9 @@ TEST_F(WaitInputTest, TextAndMovieWaitsHoldOnlyWhileThereIsSomethingToWaitFor) {
         {"NoMovieWithUserCanEnd", L"wait movieFin userCanEnd", false, false, State::PARSE_CONT},
     };
     Start("note m");
+    // Stand-ins for the engine's own answers, installed when it started.
+    ScriptServices::Installed().currentTextArea = [&area] { return std::optional(area); };
+    ScriptServices::Installed().movieExists = [&movie] { return movie; };
     Parser& main = *Mgr().MainParser();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,8 +223,9 @@ TEST_F(WaitInputTest, AWaitTheParserRefusesFailsTheLine) {
 }
 
 TEST_F(WaitInputTest, ContinueReadEndsAMovieThePlayerMayEnd) {
-    ScriptServices::Installed().movieExists = [] { return true; };
     ScriptRunner& run = Start("wait movieFin userCanEnd\nnote after");
+    // A movie stands in for the engine's answer, installed when it started.
+    ScriptServices::Installed().movieExists = [] { return true; };
     run.StepFrames(1);
     ASSERT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_MOVIEFIN_FREE);
     Messages();
