@@ -10,6 +10,7 @@
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
 #include "87.CmdHandlers/CmdHandlerTween.h"
+#include "87.CmdHandlers/CmdHandlerUI.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -191,6 +192,7 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::endRGBARange, Execute_endRGBARange},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
+    RegisterUIHandlers(commands);
 }
 
 }  // namespace tdl::NCommands

@@ -139,55 +139,65 @@ CommandResult Handle_script(const ParseInfo& info, ScriptType script_type) {
         src = mgr.BaseParser();
         if (!src) return CommandResult::failed;
     }
-    const NFilepath path = isCmdOption(tokens[at], L"current")
-                               ? src->_filepath_from_tdl_top
-                               : NFilepath::CreateFromScriptPath(L"Scripts/", EvalText(tokens[at]));
-    const tstring bookmark = at + 1 < tokens.size() ? EvalText(tokens[at + 1]) : tstring();
-    const std::vector<tstring> args(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(at + 2, tokens.size())),
-                                    tokens.end());
+    ScriptStart start;
+    start.path = isCmdOption(tokens[at], L"current")
+                     ? src->_filepath_from_tdl_top
+                     : NFilepath::CreateFromScriptPath(L"Scripts/", EvalText(tokens[at]));
+    start.bookmark = at + 1 < tokens.size() ? EvalText(tokens[at + 1]) : tstring();
+    start.args.assign(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(at + 2, tokens.size())), tokens.end());
+    if (at != 1) start.customId = tokens[1];
+    return StartScript(info, *src, script_type, start).result;
+}
 
+ScriptStarted StartScript(const ParseInfo& info, Parser& src, ScriptType script_type, const ScriptStart& start) {
+    if (!CParserMgr::Exists()) return {CommandResult::failed};
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    const NFilepath& path = start.path;
     if (CoreHelper::SysVars_Exists() && path == CoreHelper::SysVars().sysMsgboxScript.getCurVal(true) &&
         DialogActive()) {
         LogOrPrint(tstring(L"dialog script attempting to be created when already active"), LOG_ERROR);
-        return CommandResult::failed;
+        return {CommandResult::failed};
     }
-    const tstring id = Parser::MakeCustomId(path, bookmark, args);
-    const tstring customId = at == 1 ? id : tokens[1];
-    if (!mgr.CanLoadScript(customId)) return CommandResult::failed_assumed_handled;
+    const tstring id = Parser::MakeCustomId(path, start.bookmark, start.args);
+    const tstring customId = start.customId.empty() ? id : start.customId;
+    if (!mgr.CanLoadScript(customId)) return {CommandResult::failed_assumed_handled};
     if (info.parse_type == ParseType::own_script && CStreamLoadMgr::Exists()) {
         if (const auto fetch = CStreamLoadMgr::TriggerFetchResources_ForCommand({path}, StreamLifetime::temporary,
                                                                                 StreamDirectory::data))
-            return *fetch;
+            return {*fetch};
     }
 
     const std::shared_ptr<Parser> created = Parser::Create(customId, path, script_type);
-    if (!mgr.PushParser(created)) return CommandResult::failed;
+    if (!mgr.PushParser(created)) return {CommandResult::failed};
     LogOrPrint(fmt::format(L"[Execute_Script] loading new script:{}", path.GetText()), LOG_INFO);
-    if (!bookmark.empty()) {
-        if (!created->warp_to_bookmark(bookmark)) {
+    if (!start.bookmark.empty()) {
+        if (!created->warp_to_bookmark(start.bookmark)) {
             mgr.PopParser();
-            return CommandResult::failed;
+            return {CommandResult::failed};
         }
-        created->PushScriptVarValues(args);
+        created->PushScriptVarValues(start.args);
     }
     created->run_info.starting_point = id;
-    const std::int32_t srcId = src->run_info.unique_id;
+    const std::int32_t createdId = created->run_info.unique_id;
+    const std::int32_t srcId = src.run_info.unique_id;
     if (script_type != ScriptType::parallel) {
         created->run_info.source_script_id = srcId;
-        src->run_info.waiting_for_branch_script_ids.insert(created->run_info.unique_id);
+        src.run_info.waiting_for_branch_script_ids.insert(createdId);
     }
-    if (!TDL_CHECK_AS(mgr.HasMainParser(), "CParserMgr::GetInstance().HasMainParser()")) return CommandResult::failed;
+    if (!TDL_CHECK_AS(mgr.HasMainParser(), "CParserMgr::GetInstance().HasMainParser()")) {
+        return {CommandResult::failed};
+    }
 
     Parser* top = mgr.TopMostParserForRead();
-    if (!top) return CommandResult::failed;
+    if (!top) return {CommandResult::failed};
     std::ignore = top->setParserState(ParserState::PARSE_CONT);
     const std::uint64_t generation = CParserMgr::Generation();
     top->ReadScript(-1);
     // A load replaced the parsers while the new script ran: nothing here is the game's any more.
-    if (generation != CParserMgr::Generation()) return CommandResult::success;
+    if (generation != CParserMgr::Generation()) return {CommandResult::success};
     const bool done = InPlayMode() || FinishInlineScript(mgr, *top);
     if (const Parser* source = mgr.GetParserByUniqueId(srcId)) mgr.SetParserIndex(source->run_info._stack_index);
-    return done ? CommandResult::success : CommandResult::failed;
+    return {done ? CommandResult::success : CommandResult::failed, createdId};
 }
 
 CommandResult Execute_script(const ParseInfo& info) { return Handle_script(info, ScriptType::branch); }

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/ParserMgr/Parser/ScriptType.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+class Parser;
+}
 
 // The handlers of the script-control commands.
 namespace tdl::NCommands {
@@ -26,6 +33,19 @@ CommandResult Execute_bookmark(const ParseInfo& info);
 // script), `<custom id> <path> [bookmark ...]`. A started script of type 1 or 2 is a branch:
 // its source waits until it has finished. Outside play mode it is read to its end at once.
 CommandResult Handle_script(const ParseInfo& info, ScriptType script_type);
+// A script start whose fields are final: nothing in them is expanded or split again.
+struct ScriptStart {
+    tstring customId;  // empty: made from the path, the bookmark and the values
+    NFilepath path;
+    tstring bookmark;
+    std::vector<tstring> args;
+};
+struct ScriptStarted {
+    CommandResult result = CommandResult::failed;
+    std::int32_t unique_id = -1;  // the new parser's; -1 when none was made
+};
+// The start of Handle_script once its tokens are read, on behalf of `src`.
+ScriptStarted StartScript(const ParseInfo& info, Parser& src, ScriptType script_type, const ScriptStart& start);
 CommandResult Execute_script(const ParseInfo& info);
 CommandResult Execute_baseScript(const ParseInfo& info);
 CommandResult Execute_parallel_script(const ParseInfo& info);

@@ -35,6 +35,13 @@ CommandResult Execute_saveTextMethod(const ParseInfo& info);
 // `waitSaveDataFetch <a> <b>`: 0 once the host has set the save data fetched flag, else 7.
 CommandResult Execute_waitSaveDataFetch(const ParseInfo& info);
 
+// ---- ending the game (CmdHandlerSystem_endGame.cpp)
+
+// In the application the engine closes at the next frame and the main parser reads no
+// more; in any other run mode nothing happens. Always 0.
+CommandResult ExecuteEndGame(const ParseInfo& info);
+CommandResult Execute_endGame(const ParseInfo& info);
+
 // ---- rendering (CmdHandlerSystem_render.cpp)
 
 // `allowRender true|false`: whether the scene's objects are drawn, from this line on.

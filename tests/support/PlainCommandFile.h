@@ -15,7 +15,7 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
       <Option name="stateUpdate"/><Option name="repeat"/><Option name="none"/><Option name="noBacklogAddition"/>
       <Option name="horizontal"/><Option name="vertical"/><Option name="forever"/><Option name="cacheLight"/>
-      <Option name="on_camera"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="2DView"/><Option name="3DView"/>
+      <Option name="ignoreTrans"/><Option name="on_camera"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="2DView"/><Option name="3DView"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

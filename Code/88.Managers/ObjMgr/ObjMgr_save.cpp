@@ -23,7 +23,11 @@
 #include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
 #include "80.Obj/Sprite/TileChar/NTileChar.h"
 #include "80.Obj/Sprite/TileSprite/NTileSprite.h"
+#include "80.Obj/System/StateLoop/NStateLoop.h"
+#include "80.Obj/System/Timer/NTimer.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
+#include "80.Obj/UI/Button/NButton.h"
+#include "80.Obj/UI/Trackbar/NTrackbar.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -77,6 +81,12 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::sound_checker, SoundLoaderOf<NSoundChecker>()},
         {NType::sysBackgroundMusic, SoundLoaderOf<NMusic>()},
         {NType::movie, LoaderOf<NMovie>()},
+        // A control whose images, variable or expression are gone is left out after its
+        // loader's report; the rest of the slot loads without it.
+        {NType::button, LoaderOf<NButton>(nullptr, true)},
+        {NType::trackbar, LoaderOf<NTrackbar>(nullptr, true)},
+        {NType::timer, LoaderOf<NTimer>(nullptr, true)},
+        {NType::state_loop, LoaderOf<NStateLoop>(nullptr, true)},
     };
     return loaders;
 }

@@ -7,6 +7,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
@@ -196,7 +197,8 @@ bool CVNLayerMgr::Init() {
         // The `screen` command applies fmt::format(L"screen {}", windowMode) here once the
         // window commands are built.
     }
-    // NDialog: the message-box dialog singleton is created here once it is built.
+    // A new engine asks no question of an earlier one.
+    NDialog::Recreate();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
+#include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -37,7 +38,7 @@ void ReleaseIfStopped(Parser* parser) {
 
 void CVNLayerMgr::Update(double dt) {
     ProcessSystemEvents();
-    // NDialog::Update: the message-box dialog's frame runs here once it is built.
+    if (NDialog::Exists()) NDialog::GetInstance().Update();
     ApplyTextreadMethod();
     CParserMgr::GetInstance().Continue(dt);
 }

@@ -1,0 +1,97 @@
+#include "80.Obj/System/Timer/NTimer.h"
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/ObjectScriptHooks.h"
+#include "81.Components/Location/CLocation.h"
+#include "81.Components/Playable/CPlayable.h"
+#include "81.Components/Tween/CTweenCtrl.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
+
+namespace tdl {
+
+namespace {
+
+// The number an expression evaluates to; none (the evaluator logged why) when it is none.
+std::optional<double> Duration(const tstring& expression) {
+    const auto& eval = ObjectScriptHooks::Installed().evalToNumber;
+    if (!eval) return std::nullopt;
+    const auto [value, error] = eval(NHelper::removeQuotes(expression));
+    if (error) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+sTimer::sTimer() {
+    EmplaceComponent<CPlayable>(PlayState::playing);
+    EmplaceComponent<CTweenCtrl>();
+}
+
+NTimer::NTimer(const tstring& name) : StateObj<sTimer>(NType::timer, name) {}
+
+std::shared_ptr<NTimer> NTimer::Make(const tstring& name, bool repeat, const tstring& expression,
+                                     const tstring& command, bool& evaluated) {
+    auto timer = std::make_shared<NTimer>(name);
+    sTimer& state = timer->CurrentState();
+    state.repeat = repeat;
+    state.duration_ms_eval_expression = expression;
+    const std::optional<double> duration = Duration(expression);
+    evaluated = duration.has_value();
+    state.duration_ms = static_cast<float>(duration.value_or(0.0));
+    state.passed_ms = 0.f;
+    state.exec_cmd = NHelper::removeQuotes(command);
+    return timer;
+}
+
+std::shared_ptr<NTimer> NTimer::Create(const tstring& name, bool repeat, const tstring& expression,
+                                       const tstring& command) {
+    bool evaluated = false;
+    auto timer = Make(name, repeat, expression, command, evaluated);
+    if (!TDL_CHECK_AS_IN(evaluated, "!error", "Create")) return nullptr;
+    return timer;
+}
+
+void NTimer::Update() {
+    if (!CoreHelper::CoreVars().gameplaymode) return;
+    UpdateState();
+    sTimer& state = CurrentState();
+    if (!CoreHelper::SysVars_Exists() ||
+        CoreHelper::SysVars().TopScreenSpaceName(true) != state.GetComponent<CLocation>().GetData().screenspace_name) {
+        return;
+    }
+    switch (state.GetComponent<CPlayable>().GetPlayState()) {
+        case PlayState::stopped: state.passed_ms = 0.f; return;
+        case PlayState::playing: break;
+        default: return;
+    }
+    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
+    state.passed_ms = static_cast<float>(static_cast<double>(state.passed_ms) + (delta ? delta() : 0.0));
+    if (state.passed_ms < state.duration_ms) return;
+    Fire(state);
+}
+
+void NTimer::Fire(sTimer& state) {
+    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLine) {
+        dispatch(state.GetComponent<CLocation>().GetData().parser_unique_id, getName(), state.exec_cmd);
+    }
+    state.passed_ms = 0.f;
+    if (!state.repeat) {
+        Destroy();
+        return;
+    }
+    if (const std::optional<double> duration = Duration(state.duration_ms_eval_expression)) {
+        state.duration_ms = static_cast<float>(*duration);
+    } else {
+        LogOrPrint(fmt::format(L"{} does not evaluate to duration for timer: {}", state.duration_ms_eval_expression,
+                               getName()),
+                   LOG_ERROR);
+        state.duration_ms = 0.f;
+    }
+}
+
+}  // namespace tdl

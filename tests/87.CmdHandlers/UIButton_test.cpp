@@ -1,0 +1,170 @@
+#include "UICommandTest.h"
+
+namespace tdl::test {
+namespace {
+
+using R = CommandResult;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Buttons driven by the host's pointer through whole frames: images, sounds, the click
+// command and the release of a parser waiting for a button.
+class ButtonPointerTest : public UICommandTest {
+protected:
+    // A button "b" at (20, 20) covering (20..35, 20..27) with the default images and sounds.
+    void MakeButton(const std::wstring& trigger = L"note clicked") {
+        ASSERT_EQ(Run(L"touchableRes up.png over.png down.png touch.wav click.wav"), R::success);
+        ASSERT_EQ(Run(L"button b 20 20 0 " + trigger), R::success);
+        Frame();
+    }
+};
+
+TEST_F(ButtonPointerTest, HoverPressAndReleaseShowTheImagesPlayTheSoundsOnceAndRunTheClick) {
+    MakeButton();
+    EXPECT_EQ(ImageOf(L"b"), L"up.png");
+    EXPECT_EQ(Button(L"b")->CurrentBtnState(), BtnState::untouched);
+
+    Pointer(22, 21);
+    Frame();
+    EXPECT_EQ(ImageOf(L"b"), L"over.png");
+    EXPECT_THAT(sounds, ElementsAre(L"vn_b_touchedSound touch.wav"));
+
+    LeftButton(false);
+    Frame();
+    EXPECT_EQ(ImageOf(L"b"), L"down.png");
+    EXPECT_THAT(sounds, ElementsAre(L"vn_b_touchedSound touch.wav", L"vn_b_clickedSound click.wav"));
+
+    LeftButton(true);
+    Frame();
+    EXPECT_EQ(ImageOf(L"b"), L"down.png");
+    EXPECT_EQ(Button(L"b")->CurrentBtnState(), BtnState::clicked);
+    EXPECT_THAT(notes, ElementsAre(L"clicked"));
+
+    // Still over it: the touched image again, without a sound.
+    Frame();
+    EXPECT_EQ(ImageOf(L"b"), L"over.png");
+    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_THAT(notes, ElementsAre(L"clicked"));
+}
+
+TEST_F(ButtonPointerTest, APressStartedElsewhereNeitherTouchesNorPressesUntilReleased) {
+    MakeButton();
+    Pointer(2, 2);
+    LeftButton(false);
+    Frame();
+    Pointer(22, 21);
+    Frame(2);
+    EXPECT_EQ(ImageOf(L"b"), L"up.png");
+    EXPECT_THAT(sounds, IsEmpty());
+    LeftButton(true);
+    Frame(2);
+    EXPECT_EQ(ImageOf(L"b"), L"over.png");
+    EXPECT_THAT(sounds, ElementsAre(L"vn_b_touchedSound touch.wav"));
+    EXPECT_THAT(notes, IsEmpty());
+}
+
+// A tap enters and presses in one frame: the pressed sound takes the queued touched sound's
+// place.
+TEST_F(ButtonPointerTest, ATapInTouchModePlaysOnlyTheClickedSound) {
+    MakeButton();
+    ASSERT_EQ(Run(L"touchMode b 1"), R::success);
+    Pointer(22, 21);
+    LeftButton(false);
+    Frame();
+    EXPECT_THAT(sounds, ElementsAre(L"vn_b_clickedSound click.wav"));
+    LeftButton(true);
+    Frame();
+    EXPECT_THAT(notes, ElementsAre(L"clicked"));
+}
+
+TEST_F(ButtonPointerTest, AHighlightedButtonShowsItsImageSilentlyUntilTheConditionEnds) {
+    ASSERT_EQ(Run(L"touchableRes up.png over.png down.png touch.wav click.wav hl.png"), R::success);
+    ASSERT_EQ(Run(L"var lit = 1"), R::success);
+    ASSERT_EQ(Run(L"button b 20 20 0"), R::success);
+    ASSERT_EQ(Run(L"highlight_if b \"lit == 1\""), R::success);
+    EXPECT_EQ(ImageOf(L"b"), L"hl.png") << "shown in the frame of the command";
+    Pointer(22, 21);
+    Frame();
+    LeftButton(false);
+    Frame();
+    LeftButton(true);
+    Frame();
+    EXPECT_EQ(ImageOf(L"b"), L"hl.png");
+    EXPECT_THAT(sounds, IsEmpty());
+    ASSERT_EQ(Run(L"var lit = 0"), R::success);
+    Frame();
+    EXPECT_EQ(ImageOf(L"b"), L"over.png");
+}
+
+// A parser waiting for a button goes on after a click on a button of its screen space
+// whose name begins with the wait's prefix.
+TEST_F(ButtonPointerTest, AClickReleasesAButtonWaitWithAMatchingPrefix) {
+    struct Case {
+        const char* name;
+        const wchar_t* button;
+        bool released;
+    };
+    const Case cases[] = {{"Matching", L"opt_yes", true}, {"Other", L"menu_close", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        SetUp();
+        Script("wait.txt", "touchableRes up.png over.png down.png\nbutton " + NHelper::wideToUtf8(c.button) +
+                               " 20 20 0\nwait buttonSelect opt_\nnote released\n");
+        CParserMgr::Recreate();
+        ASSERT_TRUE(runner->Start(L"wait.txt"));
+        runner->RunUntilIdle();
+        ASSERT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_BTNSEL);
+        Pointer(22, 21);
+        Frame();
+        LeftButton(false);
+        Frame();
+        LeftButton(true);
+        Frame(3);
+        EXPECT_EQ(notes.size() == 1, c.released);
+        TearDown();
+    }
+}
+
+using ButtonHitTest = UICommandTest;
+
+// A 100 x 50 image at 200 % whose centre is at (400, 300), touch area (10, 10, 20, 20):
+// the hit rectangle is (320, 270, 40, 40).
+TEST_F(ButtonHitTest, TheTouchAreaIsScaledFromTheImagesTopLeftCorner) {
+    Image("wide.png", 100, 50, {9, 9, 9, 255});
+    ASSERT_EQ(Run(L"button w wide.png wide.png wide.png 350 275 0"), R::success);
+    ASSERT_EQ(Run(L"touchArea w 10 10 20 20"), R::success);
+    NButton& button = *Button(L"w");
+    button.GetState().GetComponent<CTransform>().SetScale({200.f, 200.f, 100.f});
+    struct Case {
+        const char* name;
+        float x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"TopLeftCorner", 320.f, 270.f, true}, {"InsideBottomRight", 359.9f, 309.9f, true},
+        {"LeftOfIt", 319.9f, 280.f, false},    {"RightEdge", 360.f, 280.f, false},
+        {"AboveIt", 330.f, 269.9f, false},     {"BottomEdge", 330.f, 310.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HitAt(button, c.x, c.y), c.hit);
+    }
+    ASSERT_EQ(Run(L"touchAreaScreen w 0 0 330 400"), R::success);
+    EXPECT_TRUE(HitAt(button, 325.f, 280.f));
+    EXPECT_FALSE(HitAt(button, 335.f, 280.f)) << "inside the touch area, outside the screen area";
+}
+
+TEST_F(ButtonHitTest, IgnoringTransparentPixelsTakesAnyAlphaAboveZero) {
+    // 2 x 2: alpha 0 on the left column, 1 on the right.
+    project.Write("Data/Images/holes.png", Png8(2, 2, 4, {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_EQ(Run(L"button h holes.png holes.png holes.png 10 10 0 ignoreTrans"), R::success);
+    ASSERT_EQ(Run(L"button o holes.png holes.png holes.png 20 10 0"), R::success);
+    EXPECT_FALSE(HitAt(*Button(L"h"), 10.5f, 11.5f));
+    EXPECT_TRUE(HitAt(*Button(L"h"), 11.5f, 11.5f));
+    EXPECT_TRUE(HitAt(*Button(L"o"), 20.5f, 11.5f)) << "without the option every pixel counts";
+}
+
+}  // namespace
+}  // namespace tdl::test
