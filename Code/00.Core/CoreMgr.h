@@ -52,6 +52,8 @@ private:
     void RenderFrame();
     // The hooks through which the story-state records reach the objects.
     static void InstallStateHooks();
+    // What the backlog and the text layout ask of the engine about the backlog.
+    static void InstallBacklogHooks();
 
     bool _initialised = false;
     // One core per process: the flag that makes CloseEngine final lives with it.

@@ -11,8 +11,10 @@
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/System/Cursor/NCursor.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
+#include "87.CmdHandlers/CmdHandlerText.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
@@ -112,6 +114,9 @@ bool CoreMgr::InitManagers() {
     // The parsers keep the lines read in the global document the game-state manager holds.
     ScriptServices::Installed().markVoicesForFadeout = NCommands::MarkVoicesForFadeout;
     ScriptServices::Installed().movieExists = [] { return getObjWithNType(NType::movie) != nullptr; };
+    // The continue and wait steps see the current text area and end its display.
+    ScriptServices::Installed().currentTextArea = NCommands::CurrentTextArea;
+    ScriptServices::Installed().finishTextDisplay = NCommands::FinishCurrentTextDisplay;
     ScriptServices::Installed().globalDocument = [] {
         return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
     };
@@ -152,6 +157,8 @@ bool CoreMgr::Init() {
         entities.pAxes = std::make_shared<NAxes>();
         entities.pGrid = std::make_shared<NGrid>();
         entities.pMouseCursor = NCursor::Create();
+        entities.pBacklog = std::make_shared<NBacklog>();
+        InstallBacklogHooks();
         // Puts the camera (NCamera::Create) into the first state's Entities.
         CCameraMgr::Create();
     }

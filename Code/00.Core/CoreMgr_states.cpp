@@ -5,6 +5,7 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
@@ -65,7 +66,7 @@ void RevertVNState() {
     if (core.vnstates.empty()) return;
     LogOrPrint(L"CoreMgr::REVERT NOVEL STATE", LOG_INFO);
     core.vnstates.erase(core.vnstates.begin() + 1, core.vnstates.end());
-    // NBacklog::ClearLines on the current backlog runs here once the backlog is built.
+    if (const auto& backlog = CoreHelper::Entities().pBacklog) backlog->ClearLines();
     if (CInputMgr::Exists()) CInputMgr::GetInstance().SetAllKeysFree();
     core.ClearEventFunctionsExcept({});
     if (CVNLayerMgr::Exists()) CVNLayerMgr::GetInstance().runFlag = true;

@@ -73,9 +73,15 @@ public:
     void SetInputSink(InputSink sink) { _inputSink = std::move(sink); }
 
     // In the text-collection run mode the text and textbox commands and new backlog lines
-    // append their text here instead of showing it.
-    void AppendText(const tstring& text) { _textBuffer += text; }
+    // append their text here instead of showing it: after two line feeds for a new line,
+    // after one for a continuation.
+    void AppendTranscript(const tstring& text, bool isNewLine) {
+        _textBuffer += isNewLine ? L"\n\n" : L"\n";
+        _textBuffer += text;
+    }
     const tstring& TextBuffer() const { return _textBuffer; }
+    // Each dialogue text shown, and each speaker name set, as UTF-8.
+    virtual void NotifyDialogue(const std::string& /*utf8Text*/) {}
 
 protected:
     // Hands one report to the sink; dropped while none is connected.

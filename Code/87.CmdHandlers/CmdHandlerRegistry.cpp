@@ -9,6 +9,8 @@
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
+#include "87.CmdHandlers/CmdHandlerText.h"
+#include "87.CmdHandlers/CmdHandlerTextStyle.h"
 #include "87.CmdHandlers/CmdHandlerTween.h"
 #include "87.CmdHandlers/CmdHandlerUI.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
@@ -19,7 +21,62 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 170> kHandlers{{
+    static constexpr std::array<Entry, 225> kHandlers{{
+        {&CommandTable::backlogAddLineCont, Execute_backlogAddLineCont},
+        {&CommandTable::backlogAddLines, Execute_backlogAddLines},
+        {&CommandTable::backlogConfig, Execute_backlogConfig},
+        {&CommandTable::backlogCurSpeaker, Execute_backlogCurSpeaker},
+        {&CommandTable::backlogNewPagePrefix, Execute_backlogNewPagePrefix},
+        {&CommandTable::backlogReset, Execute_backlogReset},
+        {&CommandTable::backlogVoiceOffset, Execute_backlogVoiceOffset},
+        {&CommandTable::backlogVoiceOverwrite, Execute_backlogVoiceOverwrite},
+        {&CommandTable::backlog_scroll, Execute_backlog_scroll},
+        {&CommandTable::textTableLoad, Execute_textTableLoad},
+        {&CommandTable::textTableColumn, Execute_textTableColumn},
+        {&CommandTable::textTableLine, Execute_textTableLine},
+        {&CommandTable::textTableLineCont, Execute_textTableLineCont},
+        {&CommandTable::textAlignment, Execute_textAlignment},
+        {&CommandTable::textAutoIndent, Execute_textAutoIndent},
+        {&CommandTable::textBold, Execute_textBold},
+        {&CommandTable::textColour, Execute_textColour},
+        {&CommandTable::textColourSkippable, Execute_textColourSkippable},
+        {&CommandTable::textDir, Execute_textDir},
+        {&CommandTable::textDisallowEnd, Execute_textDisallowEnd},
+        {&CommandTable::textDisallowStart, Execute_textDisallowStart},
+        {&CommandTable::textExtraSpacing, Execute_textExtraSpacing},
+        {&CommandTable::textFlowEffect, Execute_textFlowEffect},
+        {&CommandTable::textFont, Execute_textFont},
+        {&CommandTable::textIndent, Execute_textIndent},
+        {&CommandTable::textLineSize, Execute_textLineSize},
+        {&CommandTable::textShadow, Execute_textShadow},
+        {&CommandTable::textSize, Execute_textSize},
+        {&CommandTable::textWaitIcon, Execute_textWaitIcon},
+        {&CommandTable::textWordWrap, Execute_textWordWrap},
+        {&CommandTable::textItalic, Execute_textNotImplemented},
+        {&CommandTable::textStrike, Execute_textNotImplemented},
+        {&CommandTable::textUnderline, Execute_textNotImplemented},
+        {&CommandTable::line, Execute_line},
+        {&CommandTable::lineCont, Execute_lineCont},
+        {&CommandTable::text, Execute_text},
+        {&CommandTable::textbox, Execute_textbox},
+        {&CommandTable::textboxSkin, Execute_textboxSkin},
+        {&CommandTable::useTextbox, Execute_useTextbox},
+        {&CommandTable::restoreReadOnContinue, Execute_restoreReadOnContinue},
+        {&CommandTable::textAutoNewline, Execute_textAutoNewline},
+        {&CommandTable::textAutoWait, Execute_textAutoWait},
+        {&CommandTable::textOverflowAutoWait, Execute_textOverflowAutoWait},
+        {&CommandTable::textReadAuto, Execute_textReadAuto},
+        {&CommandTable::textReadNormal, Execute_textReadNormal},
+        {&CommandTable::textReadNormalForce, Execute_textReadNormalForce},
+        {&CommandTable::textReadSkip, Execute_textReadSkip},
+        {&CommandTable::textReadVersion, Execute_textReadVersion},
+        {&CommandTable::textSkipMode, Execute_textSkipMode},
+        {&CommandTable::textSpeed, Execute_textSpeed},
+        {&CommandTable::textReadAlpha, Execute_textReadAlpha},
+        {&CommandTable::textRepeat, Execute_textRepeat},
+        {&CommandTable::textRedisplay, Execute_textRedisplay},
+        {&CommandTable::textPop, Execute_textPop},
+        {&CommandTable::textClear, Execute_textClear},
         {&CommandTable::continueRead, Execute_continueRead},
         {&CommandTable::wait, Execute_wait},
         {&CommandTable::bookmark, Execute_bookmark},

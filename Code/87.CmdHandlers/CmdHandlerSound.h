@@ -1,5 +1,6 @@
 #pragma once
 
+#include "80.Obj/Text/Backlog/BacklogVoiceInfo.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "90.Utility/tstring.h"
@@ -41,6 +42,9 @@ CommandResult Execute_voiceReplay(const ParseInfo& info);
 // The voice playback of voice, autoVoice, voiceReplay and the backlog's voice button: token 1
 // the name, 2 the file, 3 the volume variable, 4 the on-variable. Play mode only.
 CommandResult PlayVoice(const ParseInfo& info, bool addToBacklog, bool isReplay);
+// Plays a backlog line's voice again as "vn_sysVoice_backlogReplay", without logging it to
+// the backlog, after removing the voices that play.
+CommandResult ReplayBacklogVoice(const BacklogVoiceInfo& voice);
 // With a replay or voice play method 2: renames every voice to its name followed by
 // "_auto_destroyed_voice" and fades those out through the fadeout command.
 void AutoDestroyVoices(bool isReplay);

@@ -2,6 +2,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Media/Sounds/NVoice.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
@@ -31,10 +32,10 @@ const tstring kNoBacklog = L"noBacklogAddition";
 constexpr std::uint8_t kFadeOnNewVoice = 2;
 constexpr int kReplayFadeMs = 200;
 
-// Seam: the backlog object is not part of the engine yet. Once it is, the voice goes to
-// NBacklog::PushPendingVoice here and the next backlog line carries it; until then the
-// entities hold no backlog and nothing reaches this point.
-void QueueBacklogVoice(const tstring&, const tstring&, const tstring&) {}
+// The next backlog line carries the voice.
+void QueueBacklogVoice(const tstring& file, const tstring& volumeVar, const tstring& onVar) {
+    if (const auto& backlog = CoreHelper::Entities().pBacklog) backlog->PushPendingVoice({-1, file, volumeVar, onVar});
+}
 
 // The line's tokens without a last "noBacklogAddition", and whether it was there.
 std::pair<ParseInfo, bool> WithoutNoBacklog(const ParseInfo& info) {
@@ -103,6 +104,15 @@ CommandResult PlayVoice(const ParseInfo& info, bool addToBacklog, bool isReplay)
         QueueBacklogVoice(vars.lastVoiceFile, vars.lastVoiceToken3, vars.lastVoiceToken4);
     }
     return SoundShared::ReplaceAndAdd(search.foundEntity, voice);
+}
+
+CommandResult ReplayBacklogVoice(const BacklogVoiceInfo& voice) {
+    for (const auto& playing : getObjsWithNType(NType::sound_voice)) playing->Destroy();
+    ParseInfo line;
+    line.parse_type = ParseType::other_source;
+    // The voice's texts stay tokens of their own: a file name with a blank is one file.
+    line.tokens = {L"voice", kBacklogReplayName, voice.file, voice.volume_var, voice.on_var};
+    return PlayVoice(line, false, false);
 }
 
 CommandResult Execute_voice(const ParseInfo& info) {

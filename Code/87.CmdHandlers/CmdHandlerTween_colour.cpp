@@ -2,8 +2,10 @@
 #include <optional>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -198,9 +200,8 @@ CommandResult Execute_hsl(const ParseInfo& info) {
 
 CommandResult Execute_fadein(const ParseInfo& info) {
     if (NamesBacklog(info)) {
-        // Seam: the backlog object is not part of the engine yet; once it is, it scrolls
-        // into view here (scrollBacklog -1, 1 on the current entities' backlog).
         LogOrPrint(L"display backlog", LOG_INFO);
+        if (const auto& backlog = CoreHelper::Entities().pBacklog) backlog->scrollBacklog(-1, true);
         return CommandResult::success;
     }
     NHelper::TokenView span(info.tokens);

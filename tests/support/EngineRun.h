@@ -28,12 +28,15 @@ public:
     }
     void PresentFrame() override { ++presented; }
     std::optional<platform::Image> ReadFrame() override { return frame; }
+    void NotifyDialogue(const std::string& utf8Text) override { dialogues.push_back(utf8Text); }
 
     int closed = 0;
     // What ReadFrame answers: the picture a test has the host show.
     std::optional<platform::Image> frame;
     int presented = 0;
     std::vector<std::string> titles;
+    // The dialogue notifications, in order.
+    std::vector<std::string> dialogues;
 };
 
 // The whole engine started by the core on a temporary project, the way the player starts

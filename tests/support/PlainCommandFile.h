@@ -3,7 +3,7 @@
 namespace tdl::test {
 
 // A command file that renames nothing; it holds the type keywords every command file must
-// define and the option words of the script-control, sound and picture commands.
+// define and the option words of the script-control, sound, picture and text commands.
 inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <ScriptStrings>
   <Keywords>
@@ -15,6 +15,8 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
       <Option name="stateUpdate"/><Option name="repeat"/><Option name="none"/><Option name="noBacklogAddition"/>
       <Option name="horizontal"/><Option name="vertical"/><Option name="forever"/><Option name="cacheLight"/>
+      <Option name="left"/><Option name="middle"/><Option name="right"/><Option name="ignoreOverflow"/>
+      <Option name="inBacklog"/><Option name="followSystem"/><Option name="followSystemAuto"/>
       <Option name="ignoreTrans"/><Option name="on_camera"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="2DView"/><Option name="3DView"/>
     </CmdOptions>
   </Keywords>

@@ -1,4 +1,5 @@
 #include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/SysVarsHooks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -95,6 +96,13 @@ tstring SysVars::TopScreenSpaceName(bool trim) {
 tstring SysVars::GetCurBacklogUseTextboxName() { return curBacklogUseTextboxName.getCurVal(true); }
 
 tstring SysVars::GetCurUseTextareaName() { return curUseTextareaName.getCurVal(true); }
+
+std::shared_ptr<NTextbox> SysVars::GetCurUseTextarea() {
+    const tstring name = GetCurUseTextareaName();
+    const auto& lookup = SysVarsHooks::Installed().textareaNamed;
+    if (name.empty() || !lookup) return nullptr;
+    return lookup(name);
+}
 
 bool SysVars::SetDefaultsAtCurLine() {
     SetDefaultEach(allow_render, use_depth_test, object_sort_by_camera_z, object_sort_on_camera_to_front, light_mode,

@@ -171,6 +171,9 @@ public:
     // Its name; empty when none is open.
     tstring TopScreenSpaceName(bool trim);
     tstring GetCurUseTextareaName();
+    // The text or textbox object named by curUseTextareaName; empty when there is none (an
+    // object of another kind under that name is logged by the search).
+    std::shared_ptr<NTextbox> GetCurUseTextarea();
 
     // Sets the defaults of a fixed list of members at the current line; always true.
     bool SetDefaultsAtCurLine();

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "90.Utility/tstring.h"
+
 namespace pugi {
 class xml_node;
 }
@@ -10,6 +12,7 @@ class xml_node;
 namespace tdl {
 
 class NShader;
+class NTextbox;
 
 // What saving the system variables asks of the layers above the records: the core installs
 // it at start-up. A part left empty does nothing, as an engine without a command layer would.
@@ -23,6 +26,10 @@ struct SysVarsHooks {
     // without it no shader exists to be saved.
     std::function<void(const NShader& shader, pugi::xml_node& into)> saveShader;
     std::function<std::shared_ptr<NShader>(const pugi::xml_node& element)> shaderFromData;
+
+    // The text or textbox object of a name (the object manager's search, which logs an
+    // object of another kind under the name); without it there is no text area.
+    std::function<std::shared_ptr<NTextbox>(const tstring& name)> textareaNamed;
 
     // The process-wide hooks; core thread only.
     static SysVarsHooks& Installed();

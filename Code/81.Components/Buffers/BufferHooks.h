@@ -8,6 +8,7 @@
 
 #include "81.Components/Buffers/SpritePass.h"
 #include "90.Utility/Math/ColourRGBA.h"
+#include "90.Utility/Math/Matrix4.h"
 
 namespace tdl {
 
@@ -48,6 +49,10 @@ struct BufferHooks {
     // Draws the movie's picture from its planes with the movie's quad (built into `impl`
     // when it is empty).
     std::function<void(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes)> renderVideo;
+    // Switches the depth test (a text box on the camera draws over everything).
+    std::function<void(bool enabled)> setDepthTest;
+    // Outlines the unit square placed by the matrix in the debug view.
+    std::function<void(const CoreMath::Matrix4& placement, const CoreMath::Colour& colour)> renderWireframe;
 
     // The process-wide hooks; core thread only.
     static BufferHooks& Installed();

@@ -8,6 +8,7 @@
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/BufferMgr/VideoBufferImpl.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -54,6 +55,10 @@ CBufferMgr::CBufferMgr() {
     BufferHooks::Installed().renderVideo = [](std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie,
                                               const VideoPlanes& planes) {
         VideoBufferImpl::RenderObject(impl, movie, planes);
+    };
+    BufferHooks::Installed().setDepthTest = [](bool enabled) { CRenderMgr::SetDepthTest(enabled); };
+    BufferHooks::Installed().renderWireframe = [](const CoreMath::Matrix4& placement, const CoreMath::Colour& colour) {
+        if (CRenderMgr::Exists()) CRenderMgr::GetInstance().RenderWireframe(placement, colour, false);
     };
 }
 

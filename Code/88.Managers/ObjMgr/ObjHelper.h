@@ -27,6 +27,7 @@ NRoot* CurrentRoot();
 NObj* CurrentSystemEntity();
 NObj* CurrentCamera();
 NObj* CurrentCursor();
+NObj* CurrentBacklog();
 // Whether a user variable bears `name` at the current line; such a name is no object's.
 bool IsUserVariable(const tstring& name);
 

@@ -9,6 +9,7 @@
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/System/Cursor/NCursor.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -106,6 +107,11 @@ NRoot* CurrentRoot() {
 NObj* CurrentCamera() {
     Entities* entities = CurrentEntities();
     return entities ? entities->pCamera.get() : nullptr;
+}
+
+NObj* CurrentBacklog() {
+    Entities* entities = CurrentEntities();
+    return entities ? entities->pBacklog.get() : nullptr;
 }
 
 NObj* CurrentCursor() {

@@ -9,8 +9,10 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/SysVarsHooks.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
@@ -69,7 +71,7 @@ void WalkTree(const wchar_t* location, Walk walk, bool withSystemEntity) {
     if (!guard) return;
     if (NRoot* root = CurrentRoot()) walk(*root);
     if (NObj* camera = CurrentCamera()) walk(*camera);
-    // The backlog is walked in the update phase too, after the camera, once it exists.
+    if (NObj* backlog = CurrentBacklog()) walk(*backlog);
     if (NObj* cursor = CurrentCursor(); cursor && withSystemEntity) walk(*cursor);
     if (NObj* system = CurrentSystemEntity(); system && withSystemEntity) walk(*system);
 }
@@ -155,6 +157,10 @@ CObjMgr::CObjMgr() {
     };
     scene.deltaUpdateMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
     scene.deltaRenderMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaRenderMs() : 0.0; };
+    SysVarsHooks::Installed().textareaNamed = [](const tstring& name) {
+        const ObjSearchResult result = searchObjWithName(name, {NType::textbox, NType::text}, true);
+        return std::dynamic_pointer_cast<NTextbox>(result.foundEntity);
+    };
 }
 
 CObjMgr::~CObjMgr() {
@@ -163,6 +169,7 @@ CObjMgr::~CObjMgr() {
     queries.tweensFinished = nullptr;
     queries.animationHoldsWait = nullptr;
     ObjectSceneHooks::Installed() = ObjectSceneHooks();
+    SysVarsHooks::Installed().textareaNamed = nullptr;
 }
 
 bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity, const std::shared_ptr<NObj>& replaced) {

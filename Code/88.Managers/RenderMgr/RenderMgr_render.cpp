@@ -6,6 +6,7 @@
 #include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/System/Cursor/NCursor.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -124,8 +125,7 @@ void CRenderMgr::RenderEntities() {
     // The system slot's tree is never filtered by distance.
     CollectRenderablesDFS(entities.pSystemEntity.get(), filter, nullptr, _render_list);
 
-    // The backlog's queued text (NBacklog::ApplyPendingText on pBacklog) is put in place here
-    // once the backlog is part of the engine.
+    if (entities.pBacklog) entities.pBacklog->ApplyPendingText();
 
     if (!_render_list.empty()) {
         RenderOrder::Settings order;

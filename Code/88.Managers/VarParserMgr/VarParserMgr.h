@@ -59,6 +59,9 @@ public:
     // One source each, for the part of the engine that owns it.
     void SetScriptLocalsSource(VariableSources::Table table) { _sources.scriptLocals = std::move(table); }
     void SetCurrentLocationSource(std::function<tstring()> location) { _sources.currentLocation = std::move(location); }
+    void SetBacklogScrollPositionSource(std::function<std::optional<double>()> position) {
+        _sources.backlogScrollPosition = std::move(position);
+    }
 
     // Adds a function to the table; a name already present keeps its first function.
     void RegisterFunction(const tstring& name, BuiltinFunction function);

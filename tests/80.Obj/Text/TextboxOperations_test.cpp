@@ -74,8 +74,8 @@ TEST_F(TextboxOperationsTest, TheWaitIconFollowsTheTextOrStandsAtItsOffset) {
 TEST_F(TextboxOperationsTest, TheRevealGoesOnFromTheLetterItReached) {
     auto box = Box(0, 0);
     ASSERT_TRUE(box->SetNewText(L"abcd", true, false));
-    EXPECT_TRUE(box->reveal_start_requested);
-    EXPECT_EQ(box->reveal_start_index, 0);
+    EXPECT_TRUE(box->reveal_pending);
+    EXPECT_EQ(box->reveal_start_letter, 0);
 
     struct Case {
         const char* name;
@@ -92,12 +92,12 @@ TEST_F(TextboxOperationsTest, TheRevealGoesOnFromTheLetterItReached) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(box->SetNewText(L"abcd", false, false));
-        box->reveal_running = c.running;
-        box->reveal_start_index = c.start;
-        box->letters_revealed_since_start = c.revealed;
+        box->revealing = c.running;
+        box->reveal_start_letter = c.start;
+        box->letters_revealed = c.revealed;
         ASSERT_TRUE(box->SetText(L"ef", false, true, false));
-        EXPECT_EQ(box->reveal_start_index, c.expectedStart);
-        EXPECT_TRUE(box->reveal_start_requested);
+        EXPECT_EQ(box->reveal_start_letter, c.expectedStart);
+        EXPECT_TRUE(box->reveal_pending);
     }
     State(*box).settings.text_overflow_next = L"rest";
     EXPECT_TRUE(box->SetText(L"", false, true, false));

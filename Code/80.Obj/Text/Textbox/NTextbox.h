@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "80.Obj/00/StateObj.h"
@@ -8,11 +10,11 @@
 
 namespace tdl {
 
+class CTextboxBuffer;
+
 // A text object (kinds text, textbox and the backlog's text box): its state per script
-// line, and the reveal that shows its letters one after another.
-//
-// Seam: the text box's render buffer, its per-frame reveal and its save and load come with
-// the text box itself; this class holds what the text layout needs of it.
+// line, the reveal that shows its letters one after another at the text speed, its ruby
+// readings and the wait icon shown while the script waits for the reader.
 class NTextbox : public StateObj<sTextbox> {
 public:
     NTextbox(const NType& type, const tstring& name, int width, int height);
@@ -20,6 +22,10 @@ public:
     NTextbox(const NTextbox&) = default;
 
     void Update() override { UpdateState(); }
+    // Starts, advances or finishes the reveal and draws the box, its rubies and wait icon.
+    void Render() override;
+    // A box that leaves while it is the current text area stops being it.
+    void Release() override;
 
     // Sets the text (new text with `newText`, else appended) at the current line, lays it
     // out and starts the reveal with `reveal` or shows it whole. An empty text that is not
@@ -28,6 +34,8 @@ public:
     bool SetNewText(const tstring& text, bool reveal, bool fromSkippableLine) {
         return SetText(text, true, reveal, fromSkippableLine);
     }
+    // Lays the current text out again after a style change, shown whole.
+    bool ReapplyText();
     // The layout, then the rubies and the alignment when it succeeded; `reset` empties the
     // box and its rubies first.
     bool FormatText(const tstring& text, bool reset);
@@ -36,24 +44,45 @@ public:
     // Aligns the lines at the current line, and the first wait icon with them.
     void SetTextAlignment(int alignment);
     // After a text command: the box takes the text's size and the glyphs move so that the
-    // text starts at 0 across the writing direction; then the alignment.
+    // text starts at 0 across the writing direction; then the alignment and a new buffer.
     void ApplyTextLayout();
-    // Lays out again the text-table rows the text came from.
-    void ReloadTableText();
+    // Lays out again the text-table rows the text came from, in the current column; false
+    // when a row was not found.
+    bool ReloadTableText();
 
-    // Shows the whole text at once; in play mode the letters then fade to the read alpha.
-    void FinishTextDisplay();
+    // Milliseconds per letter: the box's own speed, else the auto speed (auto reading or a
+    // box that follows it) or the text speed; never below 0. 0 shows a text at once.
+    int GetTextSpeed();
+    // Shows the whole text at once and lets a parser waiting for this display go on; in
+    // play mode the letters then fade to the read alpha. The text's length.
+    int FinishTextDisplay();
     // Reveals the text again from its first letter.
-    void RestartTextDisplay();
+    void SetRevealRestart();
+    bool IsDisplayingText() const { return reveal_pending || revealing; }
+    // The backlog takes a box over as its own kind.
+    void setNType(NType type) { _ntype = type; }
+    // Shows or hides the box without a new line's state.
+    void SetVisible(bool visible);
     // Makes this box the owner of every line's state (a copy's states keep their source).
     void OwnStates();
 
-    // The reveal: a start request turns into a running reveal at the next update, starting
-    // at `reveal_start_index` glyphs.
-    bool reveal_start_requested = false;
-    int reveal_start_index = 0;
-    int letters_revealed_since_start = 0;
-    bool reveal_running = false;
+    // The reveal: a pending one starts at the next draw, from `reveal_start_letter`.
+    bool reveal_pending = false;
+    int reveal_start_letter = 0;
+    int letters_revealed = 0;
+    std::int64_t reveal_start_time = 0;
+    bool revealing = false;
+    // The part of the text shown now.
+    tstring revealed_text;
+    // Rendered time gathered toward the next repetition of a repeating box.
+    float repeat_wait_ms = 0;
+    std::shared_ptr<CTextboxBuffer> textbox_buffer;
+
+private:
+    void RevealStep(int speed);
+    void FullDraw();
+    void DrawRubyText();
+    void DrawWaitingForUserInputIcon();
 };
 
 }  // namespace tdl

@@ -5,6 +5,7 @@
 #include "80.Obj/Text/Textbox/Format/Formatter.h"
 #include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
@@ -71,12 +72,19 @@ bool NTextbox::SetText(const tstring& text, bool newText, bool reveal, bool from
         return true;
     }
     if (newText) {
-        reveal_start_index = 0;
-    } else if (reveal_running) {
-        reveal_start_index = std::min(reveal_start_index + letters_revealed_since_start, oldGlyphs);
+        reveal_start_letter = 0;
+    } else if (revealing) {
+        reveal_start_letter = std::min(reveal_start_letter + letters_revealed, oldGlyphs);
     }
-    reveal_start_requested = true;
+    reveal_pending = true;
     return true;
+}
+
+bool NTextbox::ReapplyText() {
+    sTextbox& state = GetState();
+    const bool set = SetNewText(state.BuildMarkupText(), false, state.settings.cur_text_is_from_skippable_line);
+    if (set && getNType() == NType::text) ApplyTextLayout();
+    return set;
 }
 
 bool NTextbox::FormatText(const tstring& text, bool reset) {
@@ -150,20 +158,23 @@ void NTextbox::ApplyTextLayout() {
         }
     }
     SetTextAlignment(state.settings.textAlignment);
-    // Seam: a new text-box render buffer replaces the box's here once the box draws itself.
+    textbox_buffer = std::make_shared<CTextboxBuffer>();
 }
 
-void NTextbox::ReloadTableText() {
+bool NTextbox::ReloadTableText() {
     sTextbox& state = GetState();
-    if (state.settings.table_text_infos.empty()) return;
+    if (state.settings.table_text_infos.empty()) return true;
     const auto& row = TextLayoutHooks::Installed().tableRow;
     tstring joined;
+    bool everyRow = true;
     for (const TableTextInfo& info : state.settings.table_text_infos) {
         const std::optional<tstring> text =
             row ? row(NFilepath(info.filepath_from_tdl_top), info.row_number) : std::nullopt;
         if (text) joined += CleanTableRow(*text);
+        everyRow = everyRow && text.has_value();
     }
     SetNewText(joined, false, state.settings.cur_text_is_from_skippable_line);
+    return everyRow;
 }
 
 }  // namespace tdl

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Sprite/Basic/NSprite.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Mask/CMask.h"
@@ -81,6 +82,23 @@ void sTextbox::RemoveLastLetter() {
     if (!lines.empty()) lines.back().pop_back();
 }
 
+tstring sTextbox::BuildMarkupText() const {
+    tstring markup;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (const auto ruby = ruby_texts.find(index); ruby != ruby_texts.end()) {
+            markup += L"<";
+            if (ruby->second.absolute_offset) markup += fmt::format(L"rubyAt {} | ", *ruby->second.absolute_offset);
+            markup += fmt::format(L"ruby {}>", ruby->second.ruby);
+        }
+        markup.push_back(text[i]);
+        for (const auto& [start, ruby] : ruby_texts) {
+            if (ruby.end_idx == index) markup += L"</>";
+        }
+    }
+    return markup;
+}
+
 NFilepath sTextbox::GetFontName() const {
     return face_style.getFont() ? face_style.getFont()->getFilepath() : NFilepath();
 }
@@ -115,6 +133,16 @@ void sTextbox::SetTextShadow(int style, float thickness, const CoreMath::Vector2
 void sTextbox::SetSize(int width, int height) {
     settings.width = width;
     settings.height = height;
+}
+
+bool sTextbox::SetWaitIcon(int index, int position_type, const tstring& filename,
+                           const CoreMath::Vector2<float>& offset) {
+    if (filename.empty() || index < 0) return false;
+    if (waitIcons.size() <= static_cast<std::size_t>(index)) waitIcons.resize(static_cast<std::size_t>(index) + 1);
+    auto icon = NSprite::Create(NType::cg, tstring(), filename);
+    if (!icon) return false;
+    waitIcons[static_cast<std::size_t>(index)] = WaitIconInfo{position_type, offset, std::move(icon)};
+    return true;
 }
 
 }  // namespace tdl

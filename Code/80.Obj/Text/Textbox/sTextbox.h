@@ -55,6 +55,8 @@ public:
     // Removes the last character of both texts and the last glyph of the last non-empty
     // line, dropping empty lines at the end.
     void RemoveLastLetter();
+    // `text` with its ruby annotations turned back into markup, to lay it out again.
+    tstring BuildMarkupText() const;
     // The path of the style's font; the default path without one.
     NFilepath GetFontName() const;
     // The line size; when none is set, character size × 1.5 (truncated), kept from then on.
@@ -65,6 +67,10 @@ public:
     void SetTextShadow(int style, float thickness, const CoreMath::Vector2<int>& offset,
                        const CoreMath::Colour& colour);
     void SetSize(int width, int height);
+    // Makes the icon at `index` (the list grows with empty entries to reach it) an image
+    // object of the picture; false, the entry as it was, for an empty name or a picture
+    // that does not load.
+    bool SetWaitIcon(int index, int position_type, const tstring& filename, const CoreMath::Vector2<float>& offset);
 };
 
 }  // namespace tdl

@@ -1,5 +1,8 @@
 #include "88.Managers/ResourceMgrs/FontMgr/TextLayoutServices.h"
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
@@ -25,6 +28,23 @@ void InstallTextLayoutHooks() {
         if (!CParserMgr::Exists()) return false;
         const Parser* parser = CParserMgr::GetInstance().CurParser();
         return parser && parser->getParserState() == ParserState::WAIT_TEXTINPUT;
+    };
+    hooks.parserWaitsForReader = [] {
+        if (!CParserMgr::Exists()) return false;
+        const Parser* parser = CParserMgr::GetInstance().CurParser();
+        return parser && parser->getParserState() == ParserState::PARSE_FIN;
+    };
+    hooks.endTextDisplayWait = [] {
+        if (!CParserMgr::Exists()) return;
+        Parser* parser = CParserMgr::GetInstance().CurParser();
+        if (parser && parser->getParserState() == ParserState::WAIT_TEXTDISPLAYFIN) {
+            std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+        }
+    };
+    hooks.isBacklogFormattingBox = [](const NTextbox& box) {
+        if (!CoreHelper::SysVars_Exists()) return false;
+        const auto& backlog = CoreHelper::Entities().pBacklog;
+        return backlog && backlog->GetTextbox().get() == &box;
     };
     hooks.tableRow = [](const NFilepath& table, int row) -> std::optional<tstring> {
         if (!CCSVMgr::Exists()) return std::nullopt;

@@ -93,7 +93,7 @@ void placeRubyTexts(NTextbox& box, const std::vector<RubyInfo>& out_rubyinfo) {
         transform.SetR(0);
         auto rubyBox = std::make_shared<NTextbox>(*prototype);
         rubyBox->OwnStates();
-        rubyBox->RestartTextDisplay();
+        rubyBox->SetRevealRestart();
         RubyInfo placed = ruby;
         placed.ruby_textbox = rubyBox;
         state.ruby_texts[ruby.start_idx] = std::move(placed);

@@ -1,0 +1,119 @@
+#include "81.Components/Buffers/CTextboxBuffer.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Text/Face/NFace.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Buffers/BufferHooks.h"
+#include "81.Components/Colour/CColour.h"
+#include "81.Components/ComponentHooks.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
+#include "90.Utility/Check/FailedCheck.h"
+
+namespace tdl {
+
+namespace {
+
+constexpr int kWholeText = -1;
+constexpr int kShadowWithOutline = 1;
+const CoreMath::Colour kBoundingBoxColour{153, 50, 204, 255};
+
+glm::mat4 ToGlm(const CoreMath::Matrix4& m) { return glm::make_mat4(m.Data().data()); }
+
+void SetDepthTest(bool enabled) {
+    if (const auto& set = BufferHooks::Installed().setDepthTest) set(enabled);
+}
+
+}  // namespace
+
+void CTextboxBuffer::Clone(std::unique_ptr<CComponent>& out) const { out = std::make_unique<CTextboxBuffer>(*this); }
+
+int CTextboxBuffer::CalcAlphaLetter(int letter, int textLength, int baseAlpha, int startLetter, int revealed,
+                                    int elapsedMs, int strength, int msPerLetter) {
+    if (letter < startLetter || revealed == kWholeText) return baseAlpha;
+    const int index = letter - startLetter;
+    const int length = textLength - startLetter;
+    TDL_CHECK_AS_IN(index >= 0 && length >= 0, "flow_letter_idx >= 0 && flow_text_length >= 0", "CalcAlphaLetter");
+    TDL_CHECK_AS_IN(strength >= 0, "flow_text_strength >= 0", "CalcAlphaLetter");
+    const int window = (strength == 0 ? 1 : strength) * msPerLetter;
+    const int letterStart = index * msPerLetter;
+    if (elapsedMs <= letterStart) return 0;
+    const int sinceStart = elapsedMs - letterStart;
+    if (sinceStart >= window || strength == 0) return baseAlpha;
+    return static_cast<int>(static_cast<float>(sinceStart % window) / static_cast<float>(window) *
+                            static_cast<float>(baseAlpha));
+}
+
+void CTextboxBuffer::Render(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
+    const bool onCamera =
+        box.GetState().GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera;
+    if (onCamera) SetDepthTest(false);
+    RenderText(box, startLetter, revealed, elapsedMs);
+    const CoreVars& core = CoreHelper::CoreVars();
+    if (core.runMode != RunMode::application && core.displayBoundingBoxes) RenderBoundingBox(box);
+    if (onCamera && CoreHelper::SysVars_Exists()) SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
+}
+
+void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
+    sTextbox& state = box.GetState();
+    const auto& viewProjection = ComponentHooks::Installed().viewProjection;
+    const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
+    const glm::mat4 base =
+        viewProjection ? ToGlm(viewProjection(relationship) * state.GetComponent<CTransform>().GetTransformWorld())
+                       : glm::mat4(1.f);
+    // The letters fade towards the same whole alpha the end of the reveal is compared with,
+    // so a world alpha with a fraction still lets the reveal end.
+    const int alpha = static_cast<int>(state.GetComponent<CColour>().GetColourWorld().a);
+    if (state.lines.empty() || state.GetComponent<CColour>().GetColourWorld().a == 0.f) return;
+    for (const auto& line : state.lines) {
+        for (const auto& face : line) face->Update();
+    }
+    const int length = static_cast<int>(state.text.size());
+    const int strength = state.settings.textFlowStrength;
+    const int speed = box.GetTextSpeed();
+    // One pass over the letters in reading order; a line stops at its first hidden letter,
+    // which then hides every later one too.
+    const auto pass = [&](auto draw) {
+        int letter = 0;
+        int last = 0;
+        for (const auto& line : state.lines) {
+            for (const auto& face : line) {
+                last = CalcAlphaLetter(letter, length, alpha, startLetter, revealed, elapsedMs, strength, speed);
+                if (last == 0) break;
+                draw(*face, last);
+                ++letter;
+            }
+        }
+        return last;
+    };
+    if (state.settings.textShadow == kShadowWithOutline) {
+        pass([&](NFace& face, int a) { face.RenderOutline(state, base, a); });
+    }
+    const int lastAlpha = pass([&](NFace& face, int a) { face.RenderFill(state, base, a); });
+    if (revealed > 0 && lastAlpha == alpha) box.FinishTextDisplay();
+}
+
+void CTextboxBuffer::RenderBoundingBox(NTextbox& box) {
+    const auto& draw = BufferHooks::Installed().renderWireframe;
+    const auto& viewProjection = ComponentHooks::Installed().viewProjection;
+    if (!draw || !viewProjection) return;
+    sTextbox& state = box.GetState();
+    if (!_bounding_box) {
+        const bool textObject = box.getNType() == NType::text;
+        _bounding_box =
+            std::make_shared<BoundingBox>(textObject ? BoundingBox{state.text_bounds.width, state.text_bounds.height}
+                                                     : BoundingBox{static_cast<float>(state.settings.width),
+                                                                   static_cast<float>(state.settings.height)});
+    }
+    const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
+    const CoreMath::Matrix4 placement = viewProjection(relationship) *
+                                        state.GetComponent<CTransform>().GetTransformWorld() *
+                                        CoreMath::Matrix4::Scaling({_bounding_box->width, _bounding_box->height, 1.f}) *
+                                        CoreMath::Matrix4::Translation({0.5f, 0.5f, 0.f});
+    draw(placement, kBoundingBoxColour);
+}
+
+}  // namespace tdl

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "81.Components/Component.h"
+
+namespace tdl {
+
+class NTextbox;
+
+// The render buffer of a text object: draws the glyphs its state laid out, an outline pass
+// first when the shadow style asks for it, and turns a running reveal into an alpha per
+// letter so that letters fade in one after another. A new layout brings a new buffer.
+class CTextboxBuffer : public CComponent {
+public:
+    CTextboxBuffer() = default;
+    CTextboxBuffer(const CTextboxBuffer&) = default;
+
+    void Clone(std::unique_ptr<CComponent>& out) const override;
+
+    // Draws the box. `startLetter` is the first letter of the part being revealed (letters
+    // before it are whole), `revealed` the letters the reveal reached, rounded up, and
+    // `elapsedMs` the time since the reveal started; all three -1 draw every letter whole.
+    // Ends the box's display in the frame in which the last letter reaches full alpha.
+    void Render(NTextbox& box, int startLetter, int revealed, int elapsedMs);
+
+    // The alpha (0..baseAlpha) of letter `letter` of a text of `textLength` letters: it shows
+    // at letter × msPerLetter after the reveal's start and fades in over strength ×
+    // msPerLetter (at once with strength 0).
+    static int CalcAlphaLetter(int letter, int textLength, int baseAlpha, int startLetter, int revealed, int elapsedMs,
+                               int strength, int msPerLetter);
+
+private:
+    void RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs);
+    void RenderBoundingBox(NTextbox& box);
+
+    // Width and height of the outline drawn in the debug view, fixed at the first draw.
+    struct BoundingBox {
+        float width = 0;
+        float height = 0;
+    };
+    std::shared_ptr<BoundingBox> _bounding_box;
+};
+
+}  // namespace tdl

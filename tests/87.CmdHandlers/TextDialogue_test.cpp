@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "00.Core/HostApp.h"
+#include "87.CmdHandlers/TextCommandTest.h"
+
+namespace tdl::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class TextDialogueTest : public TextCommandTest {
+protected:
+    // Runs the script until it waits, then draws once: the reveal of a shown line starts.
+    ScriptRunner& Settle(const std::string& script) {
+        ScriptRunner& run = Begin(script);
+        run.RunUntilIdle();
+        run.Render();
+        return run;
+    }
+};
+
+TEST_F(TextDialogueTest, AClickDuringTheRevealCompletesTheTextAndTheNextOneGoesOn) {
+    Settle(std::string(kBoxLines) + "textAutoWait 1\n\"Hello\n~note one\n\"World\n~note two\n");
+    ASSERT_TRUE(Box());
+    EXPECT_EQ(State(), ParserState::PARSE_FIN);
+    EXPECT_TRUE(Box()->IsDisplayingText());
+
+    Click();
+    EXPECT_FALSE(Box()->IsDisplayingText());
+    EXPECT_EQ(Box()->revealed_text, L"Hello");
+    Frames(2);
+    EXPECT_EQ(State(), ParserState::PARSE_FIN) << "completing the text does not go on";
+    EXPECT_THAT(notes, IsEmpty());
+
+    Click();
+    Frames(2);
+    EXPECT_THAT(notes, ElementsAre(L"one"));
+    EXPECT_EQ(Text(), L"World");
+    EXPECT_EQ(State(), ParserState::PARSE_FIN);
+    EXPECT_THAT(runner->Host().dialogues, ElementsAre("Hello", "World"));
+}
+
+TEST_F(TextDialogueTest, EscapesDotsAndAutomaticWaitsShapeTheLine) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        const wchar_t* text;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"\\w waits without an automatic wait", "textAutoWait 0\n\"Hi\\wthere", L"Hithere", true},
+        {"\\c stops the wait after every line", "textAutoWait 1\n\"Hi\\c", L"Hi", false},
+        {"method 1 waits after the line", "textAutoWait 1\n\"Hi", L"Hi", true},
+        {"another method never waits by itself", "textAutoWait 3\n\"Hi", L"Hi", false},
+        {"an unknown escape goes with its letter", "\"a\\xb", L"ab", false},
+        {"\\n and a doubled backslash", "\"a\\nb\\\\c", L"a\nb\\c", false},
+        {"each leading dot is an empty line", "\"..Hello", L"\n\nHello", false},
+        {"a continuation of an empty box is a new text", "-\"Hi", L"Hi", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        Settle(std::string(kBoxLines) + c.lines + "\n~note after\n");
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(notes.empty(), c.waits);
+    }
+}
+
+TEST_F(TextDialogueTest, ARunOfBlankLinesWaitsOnceUnderTheBlankLineMethod) {
+    Settle(std::string(kBoxLines) + "textAutoWait 2\n\"Hi\n\"\n~note a\n\"  \n\"\n~note b\n");
+    EXPECT_EQ(State(), ParserState::PARSE_FIN);
+    EXPECT_THAT(notes, IsEmpty());
+    EXPECT_EQ(Text(), L"Hi") << "a blank line shows nothing";
+    Frames(40);
+    Click();
+    runner->RunUntilIdle();
+    EXPECT_THAT(notes, ElementsAre(L"a"));
+    EXPECT_EQ(State(), ParserState::PARSE_FIN);
+    Click();
+    runner->RunUntilIdle();
+    EXPECT_THAT(notes, ElementsAre(L"a", L"b")) << "the second blank line of the run does not wait";
+}
+
+TEST_F(TextDialogueTest, AContinuationRevealsOnFromTheLetterReached) {
+    Settle(std::string(kBoxLines) + "textSpeed 50\nwait\n\"abcdefghij\n~delay 120\n-\"klm\n~note done\n");
+    Click();
+    Frames(14);
+    ASSERT_THAT(notes, ElementsAre(L"done"));
+    EXPECT_EQ(Text(), L"abcdefghijklm");
+    EXPECT_EQ(Box()->reveal_start_letter, 2) << "two letters of 50 ms each had shown";
+    EXPECT_TRUE(Box()->IsDisplayingText());
+}
+
+TEST_F(TextDialogueTest, WaitingForTheDisplayEndsWhenTheLastLetterIsWhole) {
+    Settle(std::string(kBoxLines) + "textSpeed 50\n\"abcdefghij\n~wait textDisplayFin\nnote done\n");
+    ASSERT_EQ(State(), ParserState::WAIT_TEXTDISPLAYFIN);
+    Frames(23);
+    EXPECT_EQ(Box()->revealed_text, L"abcd") << "230 ms at 50 ms a letter";
+    EXPECT_EQ(Box()->letters_revealed, 4);
+    // The last letter shows at 450 ms and is whole 8 × 50 ms later.
+    Frames(61);
+    EXPECT_EQ(State(), ParserState::WAIT_TEXTDISPLAYFIN);
+    Frames(1);
+    EXPECT_FALSE(Box()->IsDisplayingText());
+    Frames(1);
+    EXPECT_THAT(notes, ElementsAre(L"done"));
+}
+
+TEST_F(TextDialogueTest, AnOverflowingTextWaitsAndShowsItsRestWhenTheLineRunsAgain) {
+    Settle(std::string(kBoxLines) + "\"1\\n2\\n3\\n4\\n5\n~prev\nnote after\n");
+    EXPECT_EQ(State(), ParserState::PARSE_FIN);
+    EXPECT_EQ(Text(), L"1\n2\n3\n");
+    EXPECT_THAT(results, IsEmpty());
+    Frames(40);
+    Click();
+    runner->RunUntilIdle();
+    EXPECT_EQ(Text(), L"4\n5");
+    EXPECT_THAT(results, ElementsAre(0));
+    EXPECT_THAT(notes, ElementsAre(L"after"));
+}
+
+TEST_F(TextDialogueTest, ALineWithoutATextBoxFails) {
+    Begin("\"Hello\n~prev\n");
+    runner->RunUntilIdle();
+    EXPECT_THAT(results, ElementsAre(12));
+    EXPECT_THAT(runner->Log(),
+                testing::Contains(L"no textbox exists with name: ''. cannot display line (curUseTextbox: '')"));
+}
+
+TEST_F(TextDialogueTest, TheTextCollectionRunKeepsATranscript) {
+    ScriptRunner::Options options;
+    options.frameMs = kFrameMs;
+    options.runMode = RunMode::text_collection;
+    StartMain(std::string(kBoxLines) + "\"Hello\n-\" there\n\"Next\n", options);
+    runner->RunUntilIdle();
+    EXPECT_EQ(CoreHelper::App()->TextBuffer(), L"\n\nHello\n there\n\nNext");
+}
+
+}  // namespace
+}  // namespace tdl::test
