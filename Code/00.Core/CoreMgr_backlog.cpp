@@ -31,7 +31,7 @@ bool AddToScene(const std::shared_ptr<NObj>& obj) {
 }
 
 void ContinueParser() {
-    if (!CParserMgr::Exists()) return;
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return;
     Parser* parser = CParserMgr::GetInstance().CurParser();
     if (parser && parser->getParserState() != ParserState::PARSE_FIN) {
         std::ignore = parser->setParserState(ParserState::PARSE_CONT);

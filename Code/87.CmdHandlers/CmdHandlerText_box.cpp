@@ -99,7 +99,7 @@ CommandResult Execute_text(const ParseInfo& info) {
     int next = kTextLineSizeToken;
     int lineSize = fontSize;
     if (NHelper::checkTokensAreNumbers(tokens, {kTextLineSizeToken})) lineSize = IntAt(info, next++);
-    if (lineSize < 1 || !CharacterSizeAccepted(fontSize)) return CommandResult::failed;
+    if (!CharacterSizeAccepted(fontSize) || lineSize < 1) return CommandResult::failed;
     const bool vertical = TakeOption(info, next, L"vertical");
     if (!vertical) TakeOption(info, next, L"horizontal");
     const Alignment alignment = TakeAlignment(info, next);

@@ -26,7 +26,10 @@ namespace {
 
 constexpr int kBlankLineWaitDistance = 2;
 
-Parser* CurrentParser() { return CParserMgr::Exists() ? CParserMgr::GetInstance().CurParser() : nullptr; }
+Parser* CurrentParser() {
+    const bool any = CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser();
+    return any ? CParserMgr::GetInstance().CurParser() : nullptr;
+}
 
 // The parser waits for the reader; with automatic rollback points on text waits, one is added.
 void WaitForReader(Parser* parser) {

@@ -118,9 +118,10 @@ TEST_F(WaitInputTest, ContinueReadLetsAPausedParserReadOnAndRunsItsLine) {
 TEST_F(WaitInputTest, ContinueReadFirstCompletesTheText) {
     bool finished = false;
     ScriptServices::TextArea area{L"box", true, 1.0f};
+    ScriptRunner& run = Start("wait\nnote b");
+    // In place of the text boxes the engine installs at its start.
     ScriptServices::Installed().currentTextArea = [&area] { return std::optional(area); };
     ScriptServices::Installed().finishTextDisplay = [&finished] { finished = true; };
-    ScriptRunner& run = Start("wait\nnote b");
     run.StepFrames(1);
     RunLine(L"continueRead note extra");
     EXPECT_TRUE(finished);

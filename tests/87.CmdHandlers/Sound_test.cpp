@@ -240,7 +240,8 @@ TEST_F(SoundCommandTest, VoiceReplayPlaysTheLastBacklogVoiceAgain) {
     SysVars& vars = CoreHelper::SysVars();
     vars.lastVoiceFile = L"a.wav";
     vars.lastVoiceToken3 = L"vol";
-    project.Write("Data/Scripts/main.txt", "voice v1 h_1.wav\nvoiceReplay\nprev\n");
+    // The voice itself stays out of the backlog, which keeps the one set above as its last.
+    project.Write("Data/Scripts/main.txt", "voice v1 h_1.wav noBacklogAddition\nvoiceReplay\nprev\n");
     run.AddCommand(L"prev", [this](const ParseInfo& info) {
         results.push_back(static_cast<int>(info.prev_result));
         return CommandResult::success;

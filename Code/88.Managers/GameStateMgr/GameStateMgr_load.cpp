@@ -10,6 +10,8 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/Camera/NCamera.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -103,8 +105,12 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
     if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
     // The collider manager (made anew) and the path finder read their elements here, and
-    // the backlog and cursor come back from "SysEntities" beside the camera, once they are
-    // part of the engine; until then those of the running game stay.
+    // the cursor comes back from "SysEntities" beside the camera, once they are part of the
+    // engine; until then those of the running game stay. A backlog that cannot be read is
+    // left out, and the game goes on without one.
+    if (const pugi::xml_node backlog = doc.child("SysEntities").child("Backlog")) {
+        CoreHelper::Entities().pBacklog = NBacklog::CreateFromData(backlog.child("obj"));
+    }
     std::shared_ptr<NCamera> camera = NCamera::CreateFromData(doc.child("SysEntities").child("Camera").child("obj"));
     if (!camera) return StepFailed("NCamera::CreateFromData(camera_node)");
     CoreHelper::Entities().pCamera = std::move(camera);
@@ -129,8 +135,11 @@ bool CGameStateMgr::FinishLoad(bool is_rollback) {
         core->ClearEventFunctionsExcept({});
     }
     CObjMgr::GetInstance().Update();
-    // The current text area's line goes into the backlog here, and the path finder rebuilds
-    // its occupancy, once text display and path finding are part of the engine.
+    // The path finder rebuilds its occupancy here once path finding is part of the engine.
+    const auto& backlog = CoreHelper::Entities().pBacklog;
+    if (const auto textarea = CoreHelper::SysVars().GetCurUseTextarea(); backlog && textarea) {
+        backlog->pushNewLine(textarea->GetState().laid_out_text, true);
+    }
     if (is_rollback && !AddRollbackPoint()) return false;
     RunAfterLoad(&CommandTable::allowRender, L"false",
                  "NCommands::Execute_allowRender(info) == CommandResult::success");

@@ -6,6 +6,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Camera/NCamera.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
@@ -93,9 +94,15 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
     // The collider and path-finder managers write theirs here once they are part of the engine.
     root.append_child("CColliderMgr");
     root.append_child("CPathfinderMgr");
-    // "Backlog" and "MouseCursor", each holding its system object, join the camera here once
-    // those objects can be saved.
+    // "MouseCursor", holding its system object, joins the camera and the backlog here once
+    // the cursor can be saved.
     pugi::xml_node sysEntities = root.append_child("SysEntities");
+    if (const auto& backlog = CoreHelper::Entities().pBacklog) {
+        pugi::xml_node backlogNode = sysEntities.append_child("Backlog");
+        if (!TDL_CHECK_AS(backlog->SaveObjToDataDFS(backlogNode), "pBacklog->SaveObjToDataDFS(backlog_node)")) {
+            return nullptr;
+        }
+    }
     if (const auto& camera = CoreHelper::Entities().pCamera) {
         pugi::xml_node cameraNode = sysEntities.append_child("Camera");
         if (!TDL_CHECK_AS(camera->SaveObjToDataDFS(cameraNode), "pCamera->SaveObjToDataDFS(camera_node)")) {

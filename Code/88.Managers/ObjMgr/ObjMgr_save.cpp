@@ -26,6 +26,7 @@
 #include "80.Obj/System/StateLoop/NStateLoop.h"
 #include "80.Obj/System/Timer/NTimer.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "80.Obj/UI/Button/NButton.h"
 #include "80.Obj/UI/Trackbar/NTrackbar.h"
 #include "81.Components/Node/CNode.h"
@@ -87,6 +88,9 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::trackbar, LoaderOf<NTrackbar>(nullptr, true)},
         {NType::timer, LoaderOf<NTimer>(nullptr, true)},
         {NType::state_loop, LoaderOf<NStateLoop>(nullptr, true)},
+        {NType::text, LoaderOf<NTextbox>()},
+        {NType::textbox, LoaderOf<NTextbox>()},
+        {NType::sysBacklogTextbox, LoaderOf<NTextbox>()},
     };
     return loaders;
 }

@@ -8,6 +8,10 @@
 #include "80.Obj/Text/Textbox/RubyInfo.h"
 #include "80.Obj/Text/Textbox/sTextbox.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace tdl {
 
 class CTextboxBuffer;
@@ -26,6 +30,11 @@ public:
     void Render() override;
     // A box that leaves while it is the current text area stops being it.
     void Release() override;
+    pugi::xml_node SaveObjToData(pugi::xml_node& obj_node) override;
+
+    // The box an "obj" element describes, its whole text shown; null after the failed
+    // check of the step that failed.
+    static std::shared_ptr<NTextbox> CreateFromData(const pugi::xml_node& obj_node);
 
     // Sets the text (new text with `newText`, else appended) at the current line, lays it
     // out and starts the reveal with `reveal` or shows it whole. An empty text that is not

@@ -30,12 +30,12 @@ void InstallTextLayoutHooks() {
         return parser && parser->getParserState() == ParserState::WAIT_TEXTINPUT;
     };
     hooks.parserWaitsForReader = [] {
-        if (!CParserMgr::Exists()) return false;
+        if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return false;
         const Parser* parser = CParserMgr::GetInstance().CurParser();
         return parser && parser->getParserState() == ParserState::PARSE_FIN;
     };
     hooks.endTextDisplayWait = [] {
-        if (!CParserMgr::Exists()) return;
+        if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return;
         Parser* parser = CParserMgr::GetInstance().CurParser();
         if (parser && parser->getParserState() == ParserState::WAIT_TEXTDISPLAYFIN) {
             std::ignore = parser->setParserState(ParserState::PARSE_CONT);
