@@ -3,7 +3,7 @@
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 
-// The handlers of the animation, mask, shader-effect and texture commands.
+// The handlers of the animation, mask, shader-effect, texture and camera commands.
 namespace tdl::NCommands {
 
 // ---- animations (CmdHandlerEffects_animation.cpp)
@@ -43,5 +43,22 @@ CommandResult Execute_shaderEffectAuto(const ParseInfo& info);
 CommandResult Execute_textureCreate(const ParseInfo& info);
 // `textureCreateRect <name> <width> <height> <colour>`.
 CommandResult Execute_textureCreateRect(const ParseInfo& info);
+
+// ---- the camera (CmdHandlerEffects_camera.cpp): each writes the camera's state at the line
+
+// `camera_mode 0|2|3 [<near> <far>]`: 0 the 2D camera, 2 and 3 the 3D one.
+CommandResult Execute_camera_mode(const ParseInfo& info);
+// `cameraFollow <target>|"false" ["x"] ["y"] ["r"] <offset per axis>... [<ms>] ["startAtTarget"]`.
+CommandResult Execute_cameraFollow(const ParseInfo& info);
+// `cameraFollow3D <target>|"false" <distance> <rx> <ry> <rz> <ox> <oy> [<ms>] ["startAtTarget"]`.
+CommandResult Execute_cameraFollow3D(const ParseInfo& info);
+// `cameraRangeX <lower> <upper>`, the same for y and r: bounds for the view's centre.
+CommandResult Execute_cameraRangeX(const ParseInfo& info);
+CommandResult Execute_cameraRangeY(const ParseInfo& info);
+CommandResult Execute_cameraRangeR(const ParseInfo& info);
+// `cameraRangeReset`: the three ranges out of use, their bounds kept.
+CommandResult Execute_cameraRangeReset(const ParseInfo& info);
+// `cameraReset`: the camera back to its start and its tweens gone; made when there is none.
+CommandResult Execute_cameraReset(const ParseInfo& info);
 
 }  // namespace tdl::NCommands

@@ -21,7 +21,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 225> kHandlers{{
+    static constexpr std::array<Entry, 233> kHandlers{{
         {&CommandTable::backlogAddLineCont, Execute_backlogAddLineCont},
         {&CommandTable::backlogAddLines, Execute_backlogAddLines},
         {&CommandTable::backlogConfig, Execute_backlogConfig},
@@ -247,6 +247,14 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::endRotationRange, Execute_endRotationRange},
         {&CommandTable::endZoomRange, Execute_endZoomRange},
         {&CommandTable::endRGBARange, Execute_endRGBARange},
+        {&CommandTable::camera_mode, Execute_camera_mode},
+        {&CommandTable::cameraFollow, Execute_cameraFollow},
+        {&CommandTable::cameraFollow3D, Execute_cameraFollow3D},
+        {&CommandTable::cameraRangeX, Execute_cameraRangeX},
+        {&CommandTable::cameraRangeY, Execute_cameraRangeY},
+        {&CommandTable::cameraRangeR, Execute_cameraRangeR},
+        {&CommandTable::cameraRangeReset, Execute_cameraRangeReset},
+        {&CommandTable::cameraReset, Execute_cameraReset},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
     RegisterUIHandlers(commands);

@@ -176,6 +176,20 @@ std::string TextureFailure(const CpuModel& model) {
     return model.textures[0].image ? "loaded" : model.textures[0].failure;
 }
 
+// `png` with the four bytes `offset` bytes from the tag `tag` set to `value`, big-endian.
+std::string Forged(std::string png, const char* tag, int offset, std::uint32_t value) {
+    const auto where = static_cast<std::size_t>(static_cast<int>(png.find(tag)) + offset);
+    for (std::size_t i = 0; i < 4; ++i) png[where + i] = static_cast<char>(value >> (24 - 8 * i));
+    return png;
+}
+
+const std::string kOnePixelPng = test::Png8(1, 1, 3, {1, 2, 3});
+
+void EmbedImage(GlbBuilder& glb, const std::string& bytes) {
+    glb.Json()["images"] = {{{"bufferView", glb.AddView(bytes)}, {"mimeType", "image/png"}}};
+    glb.Json()["textures"] = {{{"source", 0}}};
+}
+
 json& Primitive(GlbBuilder& glb) { return glb.Json()["meshes"][0]["primitives"][0]; }
 json& PositionAccessor(GlbBuilder& glb) { return glb.Json()["accessors"][0]; }
 
@@ -256,6 +270,12 @@ const BrokenItemCase kBrokenItems[] = {
          glb.Json()["textures"] = {{{"source", 0}}};
      },
      TextureFailure, "its image is R8, not RGB8 or RGBA8"},
+    {"ImageChunkLongerThanTheFile",
+     [](GlbBuilder& glb) { EmbedImage(glb, Forged(kOnePixelPng, "IDAT", -4, 0x7FFFFFF0u)); }, TextureFailure,
+     "the embedded image cannot be decoded"},
+    {"ImageOfTooManyPixels",
+     [](GlbBuilder& glb) { EmbedImage(glb, Forged(Forged(kOnePixelPng, "IHDR", 4, 5000), "IHDR", 8, 5000)); },
+     TextureFailure, "the embedded image of 25000000 pixels is larger than 16777216"},
     {"ImageViewPastItsBuffer",
      [](GlbBuilder& glb) {
          glb.Json()["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 4}, {"byteLength", 1u << 30}});

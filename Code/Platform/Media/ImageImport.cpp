@@ -23,6 +23,24 @@ bool IsWebP(std::string_view data) {
     return data.size() >= 12 && data.substr(0, 4) == "RIFF" && data.substr(8, 4) == "WEBP";
 }
 
+constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+// Length, type and checksum around each PNG chunk's data.
+constexpr std::uint64_t kPngChunkFrame = 12;
+
+// Whether every chunk of a PNG file lies inside the data: the decoder sizes its buffers by
+// the lengths chunks claim, so a few forged bytes would otherwise ask for gigabytes.
+bool PngChunksFit(std::string_view data) {
+    std::uint64_t at = kPngSignature.size();
+    while (at + kPngChunkFrame <= data.size()) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data()) + at;
+        const std::uint64_t length = (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16) |
+                                     (std::uint64_t{bytes[2]} << 8) | bytes[3];
+        if (length > data.size() - at - kPngChunkFrame) return false;
+        at += kPngChunkFrame + length;
+    }
+    return true;
+}
+
 // A zeroed image of the decoded size, or nothing with the reason logged.
 std::optional<Image> Canvas(PixelFormat format, int width, int height) {
     auto image = Image::Zeroed(format, width, height);
@@ -44,6 +62,10 @@ struct StbFree {
 std::optional<Image> ImportWithStb(std::string_view data) {
     if (data.size() > static_cast<std::size_t>(INT_MAX)) {
         ReportFailure("the data is too large");
+        return std::nullopt;
+    }
+    if (data.substr(0, kPngSignature.size()) == kPngSignature && !PngChunksFit(data)) {
+        ReportFailure("a PNG chunk runs past the end of the data");
         return std::nullopt;
     }
     const auto* bytes = reinterpret_cast<const stbi_uc*>(data.data());

@@ -1,7 +1,9 @@
 #include "Platform/Media/ModelImport.h"
 
 #include <fmt/format.h>
+#include <stb_image.h>
 #include <tiny_gltf.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +23,10 @@ constexpr std::uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr std::uint32_t kJsonChunk = 0x4E4F534A;
 constexpr std::uint64_t kGlbHeaderBytes = 12;
 constexpr std::uint64_t kChunkHeaderBytes = 8;
+
+// The most pixels an embedded texture may have: a few bytes of a compressed file can claim
+// a picture whose decoding would take gigabytes.
+constexpr std::uint64_t kMaxTexturePixels = std::uint64_t{4096} * 4096;
 
 void ReportFailure(std::string_view why) {
     WriteOutputLine(OutputChannel::Error, fmt::format("model import failed: {}", why));
@@ -91,18 +97,43 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
     return false;
 }
 
+// The picture's size from its header, before anything is decoded; nothing when the header is
+// not one the image import reads.
+std::optional<std::uint64_t> PixelCount(std::string_view data) {
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    int width = 0, height = 0, channels = 0;
+    if (WebPGetInfo(bytes, data.size(), &width, &height) == 0 &&
+        stbi_info_from_memory(bytes, static_cast<int>(data.size()), &width, &height, &channels) == 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+}
+
+std::optional<Image> DecodeEmbedded(std::string_view data, std::string& failure) {
+    const auto pixels = PixelCount(data);
+    if (pixels && *pixels > kMaxTexturePixels) {
+        failure = fmt::format("the embedded image of {} pixels is larger than {}", *pixels, kMaxTexturePixels);
+        return std::nullopt;
+    }
+    auto image = ImportImage(data);
+    if (!image) failure = "the embedded image cannot be decoded";
+    return image;
+}
+
 // Images embedded as data URIs arrive here decoded from base64; images in buffer views are
 // decoded after parsing, once their range has been checked, so this reads nothing of theirs.
 struct DecodedImages {
     std::map<int, std::optional<Image>> byIndex;
+    std::map<int, std::string> failures;
 };
 
 bool CollectImage(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
                   const unsigned char* bytes, int size, void* user) {
     if (image->bufferView >= 0 || size <= 0) return true;
-    auto& decoded = static_cast<DecodedImages*>(user)->byIndex;
-    decoded[index] =
-        ImportImage(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+    auto& images = *static_cast<DecodedImages*>(user);
+    images.byIndex[index] = DecodeEmbedded(
+        std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)), images.failures[index]);
     return true;
 }
 
@@ -122,16 +153,14 @@ std::optional<Image> ImageOf(const tinygltf::Model& file, std::size_t index, Dec
     if (source.bufferView >= 0) {
         const auto bytes = BufferViewBytes(file, source.bufferView, failure);
         if (!bytes) return std::nullopt;
-        auto image = ImportImage(*bytes);
-        if (!image) failure = "the embedded image cannot be decoded";
-        return image;
+        return DecodeEmbedded(*bytes, failure);
     }
     const auto found = decoded.byIndex.find(static_cast<int>(index));
     if (found == decoded.byIndex.end()) {
         failure = fmt::format("image {} is outside the file", index);
         return std::nullopt;
     }
-    if (!found->second) failure = "the embedded image cannot be decoded";
+    if (!found->second) failure = decoded.failures[static_cast<int>(index)];
     return found->second;
 }
 
