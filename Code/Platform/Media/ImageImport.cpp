@@ -64,16 +64,16 @@ std::optional<Image> ImportWithStb(std::string_view data) {
         ReportFailure("the data is too large");
         return std::nullopt;
     }
-    if (data.substr(0, kPngSignature.size()) == kPngSignature && !PngChunksFit(data)) {
-        ReportFailure("a PNG chunk runs past the end of the data");
-        return std::nullopt;
-    }
     const auto* bytes = reinterpret_cast<const stbi_uc*>(data.data());
     const int length = static_cast<int>(data.size());
     int width = 0, height = 0, channels = 0;
     // The header first: it names the size before anything is allocated for the pixels.
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         ReportFailure(fmt::format("unknown or damaged image header ({})", stbi_failure_reason()));
+        return std::nullopt;
+    }
+    if (data.substr(0, kPngSignature.size()) == kPngSignature && !PngChunksFit(data)) {
+        ReportFailure("a PNG chunk runs past the end of the data");
         return std::nullopt;
     }
     const bool wide = stbi_is_16_bit_from_memory(bytes, length) != 0;
