@@ -5,9 +5,8 @@
 // layer) under the scene root, drawn each frame by the core's render step: the objects'
 // last update phase and the camera's matrices, then the render manager's frame (the scene
 // target cleared, the objects collected and ordered, each drawn by its sprite buffer in its
-// own draw, the picture fitted into the window). Until the image object is part of the
-// engine a stand-in with the image object's components draws as it will, through its
-// sprite buffer. The hand-written side: one program of a matrix and a texture, the same
+// own draw, the picture fitted into the window). The hand-written side: one program of a
+// matrix and a texture, the same
 // quads with the same texture in the same order, one draw each, into a target of the game
 // size. Each frame ends when GL has finished it (a pixel read back). The sides take turns
 // of a few frames; prints each side's fastest turn in frames per second and their ratio.
@@ -27,13 +26,7 @@
 #include <vector>
 
 #include "00.Core/CoreMgr.h"
-#include "80.Obj/00/StateObj.h"
-#include "81.Components/Buffers/CSpriteBuffer.h"
-#include "81.Components/Colour/CColour.h"
-#include "81.Components/Mask/CMask.h"
-#include "81.Components/Playable/CPlayable.h"
-#include "81.Components/Renderable/CRenderable.h"
-#include "81.Components/Shader/CShaderCtrl.h"
+#include "80.Obj/Sprite/Basic/NSprite.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
@@ -81,30 +74,6 @@ struct QuadMesh {
         mesh.SetFloatAttribute(1, buffer, 2, kStride, 3 * sizeof(float));
     }
     void Draw() const { mesh.Draw(tdl::platform::gl::VertexArray::Primitive::triangleStrip, 0, 4); }
-};
-
-// Stands in for the image object until it is part of the engine: its components, drawn by
-// its sprite buffer.
-class sBenchImage : public tdl::NState_Abstract {
-public:
-    sBenchImage() {
-        EmplaceComponent<tdl::CRenderable>();
-        EmplaceComponent<tdl::CSpriteAnimationCtrl>();
-        EmplaceComponent<tdl::CTransform>();
-        EmplaceComponent<tdl::CColour>();
-        EmplaceComponent<tdl::CPlayable>(tdl::PlayState::playing);
-        EmplaceComponent<tdl::CMask>();
-        EmplaceComponent<tdl::CShaderCtrl>();
-    }
-};
-
-class BenchImage : public tdl::StateObj<sBenchImage> {
-public:
-    explicit BenchImage(const tdl::tstring& name) : StateObj<sBenchImage>(tdl::NType::empty, name) {}
-    void Render() override { _buffer.Render(*this); }
-
-private:
-    tdl::CSpriteBuffer _buffer;
 };
 
 constexpr const char* kVertex = R"(#version 300 es
@@ -194,12 +163,12 @@ int main(int argc, char** argv) {
                             static_cast<float>((i * 53) % (kHeight - kSide)),
                             nearestLayer - static_cast<float>(i % kLayers));
     }
-    std::vector<std::shared_ptr<BenchImage>> images;
+    std::vector<std::shared_ptr<tdl::NSprite>> images;
     for (int i = 0; i < kObjects; ++i) {
-        auto obj = std::make_shared<BenchImage>(L"image" + std::to_wstring(i));
+        auto obj = tdl::NSprite::Create(tdl::NType::cg, L"image" + std::to_wstring(i), L"tile.png");
+        if (!obj) return 1;
         images.push_back(obj);
         tdl::NState_Abstract& state = obj->GetAbstractState(tdl::NStateGetMethod::PUSH);
-        if (!state.GetComponent<tdl::CSpriteAnimationCtrl>().loadTextureFromFile(L"tile.png")) return 1;
         const glm::vec3& place = places[static_cast<std::size_t>(i)];
         state.GetComponent<tdl::CTransform>().SetXYR({place.x, place.y, place.z});
         if (!tdl::CObjMgr::GetInstance().AddToEntities(obj)) return 1;

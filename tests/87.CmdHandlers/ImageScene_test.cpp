@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
@@ -79,6 +81,15 @@ TEST_F(ImageSceneTest, AnImageShowsOverItsBackgroundOnlyOnceItIsOpaque) {
     EXPECT_TRUE(Near(At(24, 16), kRedPixel));
     EXPECT_TRUE(Near(At(2, 2), kBluePixel));
     EXPECT_TRUE(Near(At(30, 16), kBluePixel));
+}
+
+TEST_F(ImageSceneTest, DrawnNearestFirstWhatLiesBehindStaysHidden) {
+    // Both centred on the camera: by camera distance the image, a layer in front, is drawn
+    // first, and the background drawn over it afterwards must not cover it.
+    Run("bg back full.png\ncg front big.png 28 20 1\n");
+    CoreHelper::SysVars().object_sort_by_camera_z.setCurVal(true);
+    EXPECT_TRUE(Near(At(32, 24), kRedPixel));
+    EXPECT_TRUE(Near(At(2, 2), kBluePixel));
 }
 
 TEST_F(ImageSceneTest, AnImageFadesInOverItsBackgroundAndOutAgain) {

@@ -18,6 +18,8 @@ namespace {
 
 BlendMode g_appliedBlend = BlendAlpha;
 bool g_blendApplied = false;
+// Set while the scene list is drawn without the depth test, which could change none of its pixels.
+bool g_depthTestIdle = false;
 
 // Drops a post-shader list: a parser waiting for one of its shaders goes on.
 void DropPostShaders(std::shared_ptr<CShaderCtrl>& shaders) {
@@ -54,8 +56,14 @@ void CRenderMgr::SetBlendMode(const BlendMode& mode) {
 
 void CRenderMgr::ForgetAppliedBlendMode() { g_blendApplied = false; }
 
+void CRenderMgr::SetDepthTestIdle(bool idle) {
+    g_depthTestIdle = idle;
+    if (idle) platform::gl::SetDepthTest(false);
+}
+
 void CRenderMgr::SetDepthTest(bool enable, bool forced) {
-    if (!forced && CoreHelper::SysVars_Exists() && !CoreHelper::SysVars().use_depth_test.getCurVal(true)) {
+    if (!forced &&
+        (g_depthTestIdle || (CoreHelper::SysVars_Exists() && !CoreHelper::SysVars().use_depth_test.getCurVal(true)))) {
         platform::gl::SetDepthTest(false);
         return;
     }

@@ -65,7 +65,8 @@ public:
     // Applies the mode unless it is the one applied last: equal modes make no GL call. No
     // other code sets blending, so the cache always matches GL.
     static void SetBlendMode(const BlendMode& mode);
-    // Follows "use_depth_test": with it off the depth test stays off whatever is asked.
+    // Follows "use_depth_test": with it off the depth test stays off whatever is asked, and so
+    // it does while the scene list is drawn without it.
     static void SetDepthTest(bool enable) { SetDepthTest(enable, false); }
     static void SetDepthTest(bool enable, bool forced);
 
@@ -92,10 +93,15 @@ public:
     bool HasWireBuffer() const { return _wire_buffer != nullptr; }
 
 private:
-    // The picture over a square of "clear" covering the game area.
-    void DrawFinalPicture(const CoreMath::Colour& clear);
+    // Whether there is a picture to fit into a window of that size: after Init, for sizes that fit.
+    bool ShowsFinalPicture(CoreMath::Vector2<int> windowSize) const;
+    // The picture over a square of "clear" covering the game area (unless the window's clear
+    // gave its pixels already).
+    void DrawFinalPicture(CoreMath::Vector2<int> windowSize, const CoreMath::Colour& clear, bool withSquare);
     // The next SetBlendMode reaches GL whatever it asks.
     static void ForgetAppliedBlendMode();
+    // Turns the depth test off and keeps it off until called with false.
+    static void SetDepthTestIdle(bool idle);
     CWireBufferImpl& WireBuffer();
 
     std::shared_ptr<platform::gl::Framebuffer> _frame_buffer;

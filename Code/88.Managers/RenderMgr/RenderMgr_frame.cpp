@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -38,6 +39,15 @@ constexpr float kChannelMax = 255.f;
 
 glm::vec4 Unit(const CoreMath::Colour& colour) {
     return {colour.r / kChannelMax, colour.g / kChannelMax, colour.b / kChannelMax, colour.a / kChannelMax};
+}
+
+// Whole channels from 0 to 255 and full alpha: drawn over anything with alpha blending, the
+// colour replaces what was there, to the same bytes a clear writes.
+bool IsOpaqueWholeColour(const CoreMath::Colour& colour) {
+    const auto whole = [](float channel) {
+        return channel >= 0.f && channel <= kChannelMax && std::floor(channel) == channel;
+    };
+    return colour.a == kChannelMax && whole(colour.r) && whole(colour.g) && whole(colour.b);
 }
 
 void ClearBoundColour(const CoreMath::Colour& colour) {
@@ -162,31 +172,40 @@ bool CRenderMgr::Render() {
     SetDepthTest(false);
     const platform::gl::WindowTarget window = GetDefaultFramebuffer();
     window.Bind();
-    ClearBoundColour(settings.windowClearColour.getCurVal(true));
+    const CoreMath::Vector2<int> windowSize{window.Width(), window.Height()};
+    // An opaque square of "clear" over the whole window leaves exactly the pixels a clear with
+    // that colour leaves, for a full-screen pass less.
+    const bool squareIsClear = ShowsFinalPicture(windowSize) && windowSize == CoreHelper::CoreVars().viewportSize &&
+                               IsOpaqueWholeColour(clear);
+    ClearBoundColour(squareIsClear ? clear : settings.windowClearColour.getCurVal(true));
     if (!_square) _square = std::make_shared<CSquareColouredImpl>();
     SetBlendMode(BlendAlpha);
-    DrawFinalPicture(clear);
+    DrawFinalPicture(windowSize, clear, !squareIsClear);
     CheckRendererStatusForced(__FILE__, __LINE__);
     return allowRender;
 }
 
-void CRenderMgr::DrawFinalPicture(const CoreMath::Colour& clear) {
-    const platform::gl::WindowTarget window = GetDefaultFramebuffer();
-    const CoreMath::Vector2<int> windowSize{window.Width(), window.Height()};
-    const CoreMath::Vector2<int> game = CoreHelper::CoreVars().viewportSize;
-    const std::optional<Letterbox> fit = Letterbox::Fit(windowSize, game);
+bool CRenderMgr::ShowsFinalPicture(CoreMath::Vector2<int> windowSize) const {
     // Nothing to show before Init, nor for a size nothing fits into.
-    if (!_buffer_impl || !_rendertex || !fit) return;
+    return _buffer_impl && _rendertex && Letterbox::Fit(windowSize, CoreHelper::CoreVars().viewportSize);
+}
+
+void CRenderMgr::DrawFinalPicture(CoreMath::Vector2<int> windowSize, const CoreMath::Colour& clear, bool withSquare) {
+    if (!ShowsFinalPicture(windowSize)) return;
+    const CoreMath::Vector2<int> game = CoreHelper::CoreVars().viewportSize;
+    const Letterbox fit = *Letterbox::Fit(windowSize, game);
     CheckRendererStatus(__FILE__, __LINE__);
-    const glm::mat4 placement = fit->Placement(windowSize);
+    const glm::mat4 placement = fit.Placement(windowSize);
     const bool smooth =
-        fit->scale != 1.f && CoreHelper::SysVars().imageDefaultQuality.getCurVal(true) != ImageQuality::nearest;
+        fit.scale != 1.f && CoreHelper::SysVars().imageDefaultQuality.getCurVal(true) != ImageQuality::nearest;
     _rendertex->SetFilters(platform::gl::MagnificationFor(smooth), platform::gl::MinificationFor(smooth));
     // Under the picture: where the scene left pixels transparent the game area shows
     // "clear", not the window's bars colour.
-    _square->Render(
-        placement * glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(game.x), static_cast<float>(game.y), 1.f)),
-        clear);
+    if (withSquare) {
+        _square->Render(placement * glm::scale(glm::mat4(1.f),
+                                               glm::vec3(static_cast<float>(game.x), static_cast<float>(game.y), 1.f)),
+                        clear);
+    }
     NShader* shader = nullptr;
     if (HasPostShaders()) {
         shader = _post_shaders->GetShadersToRender().front();

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/Entities.h"
@@ -5,17 +8,21 @@
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/Root/NRoot.h"
+#include "80.Obj/Sprite/Basic/NSprite.h"
+#include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/SortPoints.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 #include "Platform/Gl/RenderState.h"
 
 // The scene pass: which objects are drawn this frame, in which order, and the automatic
@@ -44,6 +51,41 @@ bool FilteredOut(NState_Abstract& state, const SysVars::DistanceFilterObj& filte
     if (!state.HasComponent<CTransform>() || !reference.HasComponent<CTransform>()) return false;
     const double distance = SquaredDistanceXY(obj_sort_point_xyr(state), obj_sort_point_xyr(reference));
     return distance > static_cast<double>(filter.distance_squared);
+}
+
+// The depth of every pixel of a quad in the plane z = 0 that the matrix places: the clip z
+// and w do not change over the plane, and w is 1. None for a quad turned out of the screen's
+// plane, seen in perspective, or not finite.
+std::optional<float> FlatDepth(const glm::mat4& m) {
+    const bool flat = m[0][2] == 0.f && m[1][2] == 0.f && m[0][3] == 0.f && m[1][3] == 0.f && m[3][3] == 1.f;
+    if (!flat || !std::isfinite(m[2][2]) || !std::isfinite(m[2][3]) || !std::isfinite(m[3][2])) return std::nullopt;
+    return m[3][2];
+}
+
+// The image objects: their Render draws one quad through their sprite buffer and nothing else.
+bool DrawsSpriteQuadOnly(NObj& obj) {
+    return dynamic_cast<NSprite*>(&obj) != nullptr || dynamic_cast<NSoundSprite*>(&obj) != nullptr;
+}
+
+// Whether the depth test passes every fragment the list draws, so that neither the test nor
+// the depth writes change a pixel: each object is one flat quad through the sprite programs,
+// and none lies behind a quad drawn before it. Objects fixed to the screen are drawn without
+// the test anyway.
+bool DepthTestChangesNothing(const std::vector<NObj*>& list) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (NObj* obj : list) {
+        if (!DrawsSpriteQuadOnly(*obj)) return false;
+        NState_Abstract& state = obj->GetAbstractState();
+        const CRenderable* renderable = state.FindComponent<CRenderable>();
+        if (renderable && renderable->_camera_relationship == CameraRelationship::on_camera) continue;
+        // An object shader's program may place its vertices where it likes.
+        const CShaderCtrl* shaders = state.FindComponent<CShaderCtrl>();
+        if (shaders && !shaders->GetShaders().empty()) return false;
+        const std::optional<float> depth = FlatDepth(ObjectWvp(state));
+        if (!depth || *depth > nearest) return false;
+        nearest = *depth;
+    }
+    return true;
 }
 
 void DrawIfPresent(NObj* obj) {
@@ -142,13 +184,19 @@ void CRenderMgr::RenderEntities() {
     if (const auto skybox = getObjWithNType(NType::sysSkybox)) skybox->RenderIfAlive();
     platform::gl::SetDepthWrites(true);
 
-    AutoShaderPass automatic(*this, settings.shader_auto_applied.getCurVal(true));
+    const SysVars::AutoShader automaticShader = settings.shader_auto_applied.getCurVal(true);
+    // The automatic shader's composite is depth tested against the list.
+    const bool depthTestIdle =
+        !automaticShader.shader && settings.use_depth_test.getCurVal(true) && DepthTestChangesNothing(_render_list);
+    if (depthTestIdle) SetDepthTestIdle(true);
+    AutoShaderPass automatic(*this, automaticShader);
     for (NObj* obj : _render_list) {
         if (obj->getRunState() != NRunState::alive) continue;
         automatic.Before(*obj);
         obj->RenderIfAlive();
     }
     automatic.Finish();
+    if (depthTestIdle) SetDepthTestIdle(false);
 
     SetDepthTest(false);
     if (CoreHelper::CoreVars().displayColliders) {

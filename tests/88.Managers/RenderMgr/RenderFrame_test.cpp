@@ -154,20 +154,59 @@ TEST_F(RenderFrameTest, EqualSizesShowEveryPixelAsDrawnWhateverTheQuality) {
     }
 }
 
+// The scene a probe draws: the lower left pixel of the target made transparent.
+void ClearLowerLeftPixel() {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    platform::gl::ClearFramebuffer(0.f, 0.f, 0.f, 0.f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 TEST_F(RenderFrameTest, WhereTheSceneIsTransparentTheGameAreaShowsTheClearColour) {
     Sizes({4, 2}, {2, 2});
     auto probe = Placed(L"hole", {});
-    probe->onRender = [] {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 1, 1);
-        platform::gl::ClearFramebuffer(0.f, 0.f, 0.f, 0.f);
-        glDisable(GL_SCISSOR_TEST);
-    };
+    probe->onRender = ClearLowerLeftPixel;
     Frame();
     EXPECT_EQ(WindowPixel(1, 1), kRedPixel) << "the square under the transparent pixel";
     EXPECT_EQ(WindowPixel(2, 0), kRedPixel);
     EXPECT_EQ(WindowPixel(0, 0), kBluePixel);
 }
+
+// Under a transparent pixel of the scene the game area shows "clear" as a square drawn over
+// the window's colour: blended with it where "clear" is not opaque, whether bars surround the
+// game or not.
+struct UnderTheSceneCase {
+    const char* name;
+    CoreMath::Vector2<int> window;
+    CoreMath::Colour clear;
+    Rgba expected;
+};
+
+class UnderTheSceneTest : public RenderFrameTest, public testing::WithParamInterface<UnderTheSceneCase> {};
+
+TEST_P(UnderTheSceneTest, TheHoleShowsTheClearColourOverTheWindowColour) {
+    const UnderTheSceneCase& c = GetParam();
+    constexpr int kTolerance = 1;
+    Sizes(c.window, {2, 2});
+    CoreHelper::SysVars().clear.setCurVal(c.clear);
+    auto probe = Placed(L"hole", {});
+    probe->onRender = ClearLowerLeftPixel;
+    Frame();
+    const int left = (c.window.x - 2) / 2;
+    const Rgba hole = WindowPixel(left, 1);
+    for (std::size_t i = 0; i < hole.size(); ++i) EXPECT_NEAR(hole[i], c.expected[i], kTolerance) << i;
+}
+
+const UnderTheSceneCase kUnderTheSceneCases[] = {
+    {"OpaqueClearFillingTheWindow", {2, 2}, kRed, kRedPixel},
+    {"HalfClearFillingTheWindow", {2, 2}, {255, 0, 0, 128}, {128, 0, 127, 255}},
+    {"HalfClearBetweenBars", {4, 2}, {255, 0, 0, 128}, {128, 0, 127, 255}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnderTheSceneTest, testing::ValuesIn(kUnderTheSceneCases),
+                         [](const testing::TestParamInfo<UnderTheSceneCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(RenderFrameTest, WithoutRenderingTheLastPictureIsShownAgain) {
     Sizes({8, 4}, {4, 4});
