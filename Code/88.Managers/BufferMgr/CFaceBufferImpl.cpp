@@ -56,7 +56,7 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
     if (paint.colour0.a > 0) {
         CheckRendererStatus(__FILE__, __LINE__);
         CRenderMgr::SetBlendMode(BlendAlpha);
-        const auto program = CShaderMgr::GetInstance().loadShaderAs<NShader_GlyphImpl>(L"vn_NShader_GlyphImpl");
+        NShader_GlyphImpl* program = CShaderMgr::GetInstance().GlyphProgram();
         if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
             program->set_mask_variables(size, quad, parentState.GetComponent<CMask>())) {
             if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {

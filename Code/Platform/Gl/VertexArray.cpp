@@ -21,9 +21,10 @@ void VertexArray::SetFloatAttribute(unsigned location, const Buffer& buffer, int
 
 void VertexArray::Draw(Primitive primitive, int first, int count) const {
     static constexpr GLenum kMode[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_LINES, GL_LINE_STRIP};
+    // Left bound: every draw binds its own array first, and no code edits array state
+    // without binding one, so unbinding would only make GL check the arrays again.
     glBindVertexArray(Id());
     glDrawArrays(kMode[static_cast<int>(primitive)], first, count);
-    glBindVertexArray(0);
 }
 
 }  // namespace tdl::platform::gl

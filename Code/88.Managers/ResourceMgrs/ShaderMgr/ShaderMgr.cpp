@@ -43,6 +43,7 @@ std::shared_ptr<platform::gl::AbstractProgram> BuildFlat(bool textured) {
 }
 
 constexpr const wchar_t* kSpriteAnimationName = L"vn_NShader_SpriteAnimationImpl";
+constexpr const wchar_t* kGlyphName = L"vn_NShader_GlyphImpl";
 
 struct BuiltIn {
     const wchar_t* name;
@@ -55,7 +56,7 @@ constexpr BuiltIn kBuiltIns[] = {
      []() -> std::shared_ptr<platform::gl::AbstractProgram> {
          return std::make_shared<NShader_SpriteAnimationImpl>();
      }},
-    {L"vn_NShader_GlyphImpl",
+    {kGlyphName,
      []() -> std::shared_ptr<platform::gl::AbstractProgram> { return std::make_shared<NShader_GlyphImpl>(); }},
 };
 
@@ -166,6 +167,11 @@ NShader_SpriteAnimationImpl* CShaderMgr::SpriteAnimationProgram(NShader_SpriteAn
         _spriteAnimationPictureOnly = std::make_unique<NShader_SpriteAnimationImpl>(stages);
     }
     return _spriteAnimationPictureOnly.get();
+}
+
+NShader_GlyphImpl* CShaderMgr::GlyphProgram() {
+    if (!_glyph) _glyph = loadShaderAs<NShader_GlyphImpl>(kGlyphName);
+    return _glyph.get();
 }
 
 }  // namespace tdl

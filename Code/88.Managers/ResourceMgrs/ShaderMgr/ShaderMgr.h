@@ -11,6 +11,8 @@
 
 namespace tdl {
 
+class NShader_GlyphImpl;
+
 // The GL programs render buffers share, built once on first request and cached for the
 // manager's life. GL thread only.
 class CShaderMgr : public CoreUtility::Singleton<CShaderMgr> {
@@ -37,11 +39,14 @@ public:
     // sprite: with all stages it is the program of "vn_NShader_SpriteAnimationImpl". Built on
     // first request (Init builds both); null only when the named program is.
     NShader_SpriteAnimationImpl* SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages stages);
+    // The program of "vn_NShader_GlyphImpl", kept at hand for the draws of every glyph.
+    NShader_GlyphImpl* GlyphProgram();
 
 private:
     std::unordered_map<tstring, std::shared_ptr<platform::gl::AbstractProgram>> _programs;
     std::shared_ptr<NShader_SpriteAnimationImpl> _spriteAnimation;
     std::unique_ptr<NShader_SpriteAnimationImpl> _spriteAnimationPictureOnly;
+    std::shared_ptr<NShader_GlyphImpl> _glyph;
 };
 
 }  // namespace tdl

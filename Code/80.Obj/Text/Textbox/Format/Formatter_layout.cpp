@@ -32,14 +32,20 @@ constexpr float kTabSpaces = 4.f;
 // Repeated dashes are pulled back by their advance and 3 pixels past their bitmap, so they touch.
 constexpr float kDashJoinOverlap = 3.f;
 
+// What the markup has made of the text up to a unit: the scanner and the ruby records.
+// Only markup units change it, so the glyphs between two tags share one copy.
+struct MarkupSnapshot {
+    MarkupScanner scanner;
+    std::vector<RubyInfo> rubies;
+};
+
 // The walk as it stood before a unit that became a glyph of the current line: where a
 // line break restarts when it moves that glyph to the next line, so that the markup
 // around it is read once and in the state it was in.
 struct Mark {
     std::size_t index = 0;
     bool escaped = false;
-    MarkupScanner scanner;
-    std::vector<RubyInfo> rubies;
+    std::shared_ptr<const MarkupSnapshot> markup;
 };
 
 // One run of the horizontal or vertical layout over a text.
@@ -85,6 +91,8 @@ private:
     bool _markupOff = false;
     bool _escaped = false;
     MarkupScanner _scanner;
+    // The scanner and `_rubies` as they stand, while no markup unit has changed them since.
+    std::shared_ptr<const MarkupSnapshot> _markup;
     std::vector<Mark> _lineMarks;
 };
 
@@ -125,17 +133,20 @@ bool LayoutWalk::Run(bool reset) {
                 potential_style_parse(_state, _text, _markupOff, i, _state.face_style, _scanner, _rubies);
             if (answer == kScanBad) return false;
             if (answer == kScanMarkup) {
+                _markup.reset();
                 ++i;
                 continue;
             }
         }
-        Step step = LayOut(c, Mark{i, escaped, _scanner, _rubies});
+        if (!_markup) _markup = std::make_shared<const MarkupSnapshot>(MarkupSnapshot{_scanner, _rubies});
+        Step step = LayOut(c, Mark{i, escaped, _markup});
         if (step.kind == Step::stop) return true;
         if (step.kind == Step::restart) {
             i = step.restartAt.index;
             _escaped = step.restartAt.escaped;
-            _scanner = std::move(step.restartAt.scanner);
-            _rubies = std::move(step.restartAt.rubies);
+            _markup = std::move(step.restartAt.markup);
+            _scanner = _markup->scanner;
+            _rubies = _markup->rubies;
             continue;
         }
         ++i;

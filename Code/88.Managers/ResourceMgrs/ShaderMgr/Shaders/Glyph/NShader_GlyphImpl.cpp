@@ -62,8 +62,8 @@ bool NShader_GlyphImpl::set_mask_variables(const glm::vec2& targetSize, const gl
     return drawn;
 }
 
-void NShader_GlyphImpl::SetColour0Stop(float stop) const { Set(_colour0Stop, stop); }
+void NShader_GlyphImpl::SetColour0Stop(float stop) const { SetChanged(_colour0Stop, stop, _sentColour0Stop); }
 
-void NShader_GlyphImpl::SetColour1(const glm::vec4& colour) const { Set(_colour1, colour); }
+void NShader_GlyphImpl::SetColour1(const glm::vec4& colour) const { SetChanged(_colour1, colour, _sentColour1); }
 
 }  // namespace tdl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec4.hpp>
+#include <optional>
 #include <string>
 
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLocations.h"
@@ -39,6 +40,8 @@ private:
     int _colour0Stop;
     int _colour1;
     MaskLocations _mask;
+    mutable std::optional<float> _sentColour0Stop;
+    mutable std::optional<glm::vec4> _sentColour1;
 };
 
 }  // namespace tdl
