@@ -1,8 +1,8 @@
-// The evaluator's caches change nothing but speed: a corpus runs once with them and once
-// without, from the same start, and every result and log line must agree. The corpus is
-// the expression fuzz target's seeds, the texts of the evaluator's test tables, and
-// generated expressions with errors, undefined names and variables that change between
-// evaluations (so that a text seen before meets new values).
+// The evaluator's caches and compiled forms change nothing but speed: a corpus runs once
+// with them and once without, from the same start, and every result and log line must
+// agree. The corpus is the expression fuzz target's seeds, the texts of the evaluator's
+// test tables, and generated expressions with errors, undefined names and variables that
+// change between evaluations (so that a text seen before meets new values).
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +115,20 @@ void AddGenerated(std::vector<Input>& inputs) {
         L"tdListPushBack(l, x)",
         L"e[0]",
         L"s[0]",
+        // Nesting that compiles: groups, calls and indexes are worked out before the
+        // operands around them are read, and a false "&&" ends everything.
+        L"(t && (x > 1))",
+        L"tdArgs(-x, (nope), l[0], s, (y) + 1)",
+        L"(false && tdArgs(nope))",
+        L"(nope + (gone * 2))",
+        L"!(t)",
+        L"l[(x)]",
+        L"m[s]",
+        L"tdArgs()",
+        // and that does not: the evaluator's reading of these stays.
+        L"tdArgs(t && x)",
+        L"l[-1]",
+        L"(x, y)",
     };
     static const wchar_t* const operators[] = {L" + ",  L" - ",  L" * ",  L" / ",  L" % ",  L" < ",  L" > ", L" <= ",
                                                L" >= ", L" == ", L" != ", L" && ", L" || ", L" ** ", L" | ", L" & ",

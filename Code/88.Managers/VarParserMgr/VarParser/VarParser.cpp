@@ -18,7 +18,7 @@ void VarParser::SetCaching(bool on) {
     _tokenCache.clear();
 }
 
-std::shared_ptr<const VarParser::TokenList> VarParser::Tokenize(const tstring& text, const Splices* splices) {
+std::shared_ptr<const VarParser::Parsed> VarParser::Tokenize(const tstring& text, const Splices* splices) {
     // A "{{" may be expanded inside a string literal while tokenising, which reads the
     // variables of the moment; placeholders stand for values of this evaluation only.
     const bool reusable = _caching && (!splices || splices->Empty());
@@ -26,7 +26,8 @@ std::shared_ptr<const VarParser::TokenList> VarParser::Tokenize(const tstring& t
         if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) return found->second;
     }
     const bool cacheable = reusable && text.find(L"{{") == tstring::npos;
-    auto tokens = std::make_shared<TokenList>();
+    auto parsed = std::make_shared<Parsed>();
+    TokenList& tokens = parsed->tokens;
     const int size = static_cast<int>(text.size());
     int pos = 0;
     while (pos < size) {
@@ -34,21 +35,31 @@ std::shared_ptr<const VarParser::TokenList> VarParser::Tokenize(const tstring& t
             ++pos;
             continue;
         }
-        tokens->push_back(NextToken(text, pos, splices));
+        tokens.push_back(NextToken(text, pos, splices));
     }
     if (cacheable) {
+        parsed->compiled = CompiledExpression::Compile(tokens);
         if (_tokenCache.size() >= kTokenCacheLimit) _tokenCache.clear();
-        _tokenCache.emplace(text, tokens);
+        _tokenCache.emplace(text, parsed);
     }
-    return tokens;
+    return parsed;
 }
 
 VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, const Splices* splices) {
     _errors.clear();
-    const std::shared_ptr<const TokenList> tokens = Tokenize(text, splices);
-    if (tokens->empty()) return Token::MakeBlank();
-    TokenPtr result;
-    if (Eval(result, *tokens) && result) return result;
+    const std::shared_ptr<const Parsed> parsed = Tokenize(text, splices);
+    if (parsed->tokens.empty()) return Token::MakeBlank();
+    if (parsed->compiled) {
+        Operand result;
+        switch (RunLevel(*parsed, parsed->compiled->Top(), nullptr, result)) {
+            case Step::value: return result.Release();
+            case Step::falseAnd: return Operand::Bool(false).Release();
+            case Step::failed: break;
+        }
+    } else {
+        TokenPtr result;
+        if (Eval(result, parsed->tokens) && result) return result;
+    }
     if (logFailure) {
         tstring joined;
         for (const tstring& message : _errors) joined += L"\n" + message;

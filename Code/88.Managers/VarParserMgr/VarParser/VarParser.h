@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
+#include "88.Managers/VarParserMgr/VarParser/CompiledExpression.h"
 #include "88.Managers/VarParserMgr/VarParser/Operand.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "90.Utility/tstring.h"
@@ -44,8 +47,9 @@ public:
     // The value of a name; adds "identifier: '{}' is undefined." when there is none.
     TokenPtr EvalIdentifier(const tstring& name, bool write);
 
-    // Whether the token lists of texts seen before are reused (the default). Off, every
-    // text is cut again; the results are the same either way.
+    // Whether the token lists of texts seen before, and their compiled forms, are reused
+    // (the default). Off, every text is cut and read again; the results are the same
+    // either way.
     void SetCaching(bool on);
 
     // Detail messages of the evaluation in progress, logged when it fails.
@@ -62,7 +66,16 @@ private:
         std::vector<TokenType> ops;
     };
 
-    std::shared_ptr<const TokenList> Tokenize(const tstring& text, const Splices* splices);
+    // A text's tokens and, for a text cached as it is, their compiled form.
+    struct Parsed {
+        TokenList tokens;
+        std::optional<CompiledExpression> compiled;
+    };
+    // The outcome of a compiled step: a value, a failure, or a false left side of "&&",
+    // which ends the whole evaluation with false.
+    enum class Step : std::uint8_t { value, failed, falseAnd };
+
+    std::shared_ptr<const Parsed> Tokenize(const tstring& text, const Splices* splices);
     std::unique_ptr<Token> NextStringLiteral(const tstring& text, int& pos, const Splices* splices);
 
     // Reduces one level; empties both lists.
@@ -72,9 +85,18 @@ private:
     bool EvalPrefixOp(Operand& result, TokenType op, const Operand& val);
     bool EvalFunctionOp(Operand& result, const tstring& fname, Values&& args);
     // container[index] from a level holding exactly the container and the index.
-    bool EvalIndexOp(Operand& result, const std::vector<Operand>& values);
+    bool EvalIndexOp(Operand& result, const Operand& container, const Operand& index);
     // An identifier operand becomes its variable's value.
     void Resolve(Operand& value);
+
+    // The compiled form's evaluation: the same steps in the same order as Eval, without
+    // reading the tokens. Operands wait on _stack until their level's operators apply.
+    Step RunLevel(const Parsed& parsed, const CompiledExpression::Level& level, const Token* function, Operand& result);
+    Step RunItem(const Parsed& parsed, std::uint32_t item, Operand& result);
+    // Applies one chain to the operands from _stack[first] on; `lead` is the value of the
+    // chains before a "&&". A call's argument that is one operand is passed as it stands.
+    bool RunChain(const std::vector<CompiledExpression::Link>& chain, std::size_t first, Operand* lead, bool argument,
+                  Operand& result);
 
     // An evaluation's token types and enclosing levels.
     struct Scratch {
@@ -91,12 +113,13 @@ private:
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
     // them), so they can be reused; tokens are never changed once cut. An evaluation holds
     // its list, so a nested one may start the cache again.
-    std::unordered_map<tstring, std::shared_ptr<const TokenList>> _tokenCache;
+    std::unordered_map<tstring, std::shared_ptr<const Parsed>> _tokenCache;
     bool _caching = true;
     // Emptied levels and scratch kept with their storage for the next evaluation (nested
     // evaluations take their own).
     std::vector<Level> _spareLevels;
     std::vector<Scratch> _spareScratch;
+    std::vector<Operand> _stack;
 };
 
 }  // namespace tdl::Calc

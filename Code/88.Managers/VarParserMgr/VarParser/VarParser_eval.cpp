@@ -7,14 +7,6 @@ namespace tdl::Calc {
 
 namespace {
 
-TokenType PrefixOf(TokenType t) {
-    switch (t) {
-        case TokenType::PLUS: return TokenType::PREFIX_PLUS;
-        case TokenType::MINUS: return TokenType::PREFIX_MINUS;
-        default: return TokenType::PREFIX_NOT;
-    }
-}
-
 // The placeholder result of a step that has not produced its value yet, and of a failed
 // step. It never leaves the evaluator: a failure hands out a new INVALID token.
 Operand Pending() { return Operand(); }
@@ -111,7 +103,7 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 continue;
             case TokenType::RBRACKET:
                 level.ops.clear();
-                if (!EvalIndexOp(result, level.values)) return false;
+                if (level.values.size() != 2 || !EvalIndexOp(result, level.values[0], level.values[1])) return false;
                 level.values.clear();
                 if (!closeLevel()) return false;
                 continue;

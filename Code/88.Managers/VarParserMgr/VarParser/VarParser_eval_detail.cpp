@@ -163,12 +163,12 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
     return value;
 }
 
-bool VarParser::EvalIndexOp(Operand& result, const std::vector<Operand>& values) {
-    if (values.size() != 2 || !values[0].Get() || !IsContainer(values[0].Type())) return false;
-    Operand index = values[1];
+bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Operand& at) {
+    if (!container.Get() || !IsContainer(container.Type())) return false;
+    Operand index = at;
     Resolve(index);
 
-    if (const auto* list = dynamic_cast<const ListToken*>(values[0].Get())) {
+    if (const auto* list = dynamic_cast<const ListToken*>(container.Get())) {
         if (!index.IsNumber()) return false;
         // In 64 bits, so that no count or index wraps into another element.
         const std::int64_t i = NHelper::doubleToInt32(index.Value());
@@ -186,7 +186,7 @@ bool VarParser::EvalIndexOp(Operand& result, const std::vector<Operand>& values)
         }
         return false;
     }
-    if (const auto* map = dynamic_cast<const HashMapToken*>(values[0].Get())) {
+    if (const auto* map = dynamic_cast<const HashMapToken*>(container.Get())) {
         if (!IsStringOrNumber(index.Type())) return false;
         const auto found = map->entries.find(HashMapToken::KeyText(*index.Release()));
         result = Operand::Shared(found != map->entries.end() && found->second ? found->second : Token::MakeUndefined());
