@@ -1,5 +1,6 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
+#include <optional>
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -125,11 +126,15 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     tstring& current = CurParsePosition::Line();
     const SyntaxCommands syntax;
     const tstring trimmed = NHelper::trim(current);
+    bool blank = trimmed.empty();
     if (!syntax.IsLuaLine(trimmed)) {
         tstring expanded = ApplyLineMacros(trimmed, syntax);
-        if (expanded != trimmed) current = std::move(expanded);
+        if (expanded != trimmed) {
+            current = std::move(expanded);
+            blank = NHelper::trim(current).empty();
+        }
     }
-    if (NHelper::trim(current).empty()) {
+    if (blank) {
         if (parser) parser->run_info.continue_parsing_command_index.reset();
         return CommandResult::nothing_executed;
     }
@@ -159,23 +164,20 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             if (parser) std::ignore = parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
         }
 
-        tstring text;
         std::vector<tstring> rawTokens;
-        std::vector<tstring> tokens;
+        // The tokens after the parentheses step, where it changed the text.
+        std::optional<std::vector<tstring>> evaluatedTokens;
         // A condition chain's command is expanded once, when it runs as a line of its own.
         if (syntax.IsLuaLine(command) || syntax.IsConditionChainLine(command)) {
-            text = command;
             rawTokens = NHelper::tokenizeLine(command, {});
-            tokens = rawTokens;
         } else {
             Calc::Splices values;
             const tstring withValues = ExpandBraces(command, values);
-            text = values.Restore(withValues);
+            const tstring text = values.Restore(withValues);
             rawTokens = NHelper::tokenizeLine(text, {});
             if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
-            tstring evaluated = ExpandParentheses(withValues, values);
-            tokens = evaluated == text ? rawTokens : NHelper::tokenizeLine(evaluated, {});
-            text = std::move(evaluated);
+            const tstring evaluated = ExpandParentheses(withValues, values);
+            if (evaluated != text) evaluatedTokens = NHelper::tokenizeLine(evaluated, {});
         }
         if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
             LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
@@ -183,9 +185,11 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         }
 
         ParseInfo info;
-        info.tokens = ApplyCommandMacros(std::move(tokens), syntax);
+        const bool evaluatedChanged = evaluatedTokens.has_value();
+        info.tokens = ApplyCommandMacros(evaluatedChanged ? std::move(*evaluatedTokens) : std::move(rawTokens), syntax);
         info.line = NHelper::joinTokens(info.tokens);
-        info.line_non_parsed = NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax));
+        info.line_non_parsed =
+            evaluatedChanged ? NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax)) : info.line;
         info.line_as_written = command;
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;

@@ -26,14 +26,16 @@ tstring SyntaxCommands::FirstWord(const tstring& text) {
 
 bool SyntaxCommands::IsLuaLine(const tstring& text) const { return _table && StartsWithCommand(text, *_table->lua); }
 
-bool SyntaxCommands::IsConditionLine(const tstring& text) const {
-    if (!_table) return false;
-    const tstring word = FirstWord(text);
-    return _table->vif->checkCommandNameMatch(word) || _table->elseif->checkCommandNameMatch(word);
-}
+bool SyntaxCommands::IsConditionLine(const tstring& text) const { return _table && IsConditionWord(FirstWord(text)); }
 
 bool SyntaxCommands::IsConditionChainLine(const tstring& text) const {
-    return IsConditionLine(text) || (_table && _table->velse->checkCommandNameMatch(FirstWord(text)));
+    if (!_table) return false;
+    const tstring word = FirstWord(text);
+    return IsConditionWord(word) || _table->velse->checkCommandNameMatch(word);
+}
+
+bool SyntaxCommands::IsConditionWord(const tstring& word) const {
+    return _table->vif->checkCommandNameMatch(word) || _table->elseif->checkCommandNameMatch(word);
 }
 
 bool SyntaxCommands::IsMacroDefinition(const tstring& text) const {

@@ -31,6 +31,8 @@ public:
     static tstring FirstWord(const tstring& text);
 
 private:
+    // Names `if` or `elseif`; only with a command table.
+    bool IsConditionWord(const tstring& word) const;
     // The current or the English name, also after a leading "~".
     static bool StartsWithCommand(const tstring& text, const NCommand& command);
     static bool StartsWithName(const tstring& text, const NCommand& command);

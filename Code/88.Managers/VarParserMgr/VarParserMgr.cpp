@@ -54,6 +54,8 @@ Calc::VarParser* CVarParserMgr::GetVarParser() {
 }
 
 tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out) {
+    // Only a "{" opens a group and only a "}" is ever dropped.
+    if (text.find_first_of(L"{}") == tstring::npos) return text;
     tstring output;
     tstring buffer;
     bool inQuotes = false;
@@ -88,6 +90,8 @@ tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const 
 }
 
 tstring CVarParserMgr::ExpandParentheses(const tstring& text, bool logFailure, const Calc::Splices* in) {
+    // Without a "(" every character is kept as it is.
+    if (text.find(L'(') == tstring::npos) return in ? in->Restore(text) : text;
     tstring output;
     tstring buffer;
     bool inQuotes = false;
@@ -108,7 +112,12 @@ tstring CVarParserMgr::ExpandParentheses(const tstring& text, bool logFailure, c
             buffer += c;
         } else {
             // A ")" without its "(" is kept as an ordinary character.
-            output += in ? in->Restore(tstring(1, c)) : tstring(1, c);
+            const Calc::Token* value = in ? in->Find(c) : nullptr;
+            if (value) {
+                output += value->GetText();
+            } else {
+                output += c;
+            }
         }
     }
     return output;

@@ -93,10 +93,13 @@ private:
     // reading the tokens. Operands wait on _stack until their level's operators apply.
     Step RunLevel(const Parsed& parsed, const CompiledExpression::Level& level, const Token* function, Operand& result);
     Step RunItem(const Parsed& parsed, std::uint32_t item, Operand& result);
-    // Applies one chain to the operands from _stack[first] on; `lead` is the value of the
-    // chains before a "&&". A call's argument that is one operand is passed as it stands.
-    bool RunChain(const std::vector<CompiledExpression::Link>& chain, std::size_t first, Operand* lead, bool argument,
-                  Operand& result);
+    // Applies one chain, its worked-out items taken from _stack[next] on; `lead` is the
+    // value of the chains before a "&&". A call's argument that is one operand is passed
+    // as it stands.
+    bool RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
+                  Operand* lead, bool argument, Operand& result);
+    // A link's operand: a token of the list, or the next worked-out item.
+    Operand ChainOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next);
 
     // An evaluation's token types and enclosing levels.
     struct Scratch {

@@ -41,9 +41,11 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         std::size_t base;
         ~Unwind() { stack.resize(base, Operand()); }
     } const unwind{_stack, base};
-    // Pushes a chain's operands from _stack[base] on; a call pushes all its arguments'.
+    // Works out a chain's groups, calls and indexes onto _stack from `base` on (a call
+    // those of all its arguments); plain operands stay in the token list.
     const auto push = [&](const std::vector<CompiledExpression::Link>& chain) {
         for (const CompiledExpression::Link& link : chain) {
+            if (parsed.compiled->ItemAt(link.item).kind == CompiledExpression::ItemKind::Operand) continue;
             Operand value;
             if (const Step step = RunItem(parsed, link.item, value); step != Step::value) return step;
             _stack.push_back(std::move(value));
@@ -57,12 +59,11 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         }
         Values args;
         args.reserve(level.chains.size());
-        std::size_t first = base;
+        std::size_t next = base;
         for (const auto& chain : level.chains) {
             Operand value;
-            if (!RunChain(chain, first, nullptr, true, value)) return Step::failed;
+            if (!RunChain(parsed, chain, next, nullptr, true, value)) return Step::failed;
             args.push_back(value.Release());
-            first += chain.size();
         }
         return EvalFunctionOp(result, function->literal, std::move(args)) ? Step::value : Step::failed;
     }
@@ -71,7 +72,8 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
     for (std::size_t k = 0; k < level.chains.size(); ++k) {
         if (const Step step = push(level.chains[k]); step != Step::value) return step;
         Operand value;
-        if (!RunChain(level.chains[k], base, k > 0 ? &lead : nullptr, false, value)) return Step::failed;
+        std::size_t next = base;
+        if (!RunChain(parsed, level.chains[k], next, k > 0 ? &lead : nullptr, false, value)) return Step::failed;
         _stack.resize(base, Operand());
         if (k + 1 == level.chains.size()) {
             result = std::move(value);
@@ -84,16 +86,23 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
     return Step::value;
 }
 
-bool VarParser::RunChain(const std::vector<CompiledExpression::Link>& chain, std::size_t first, Operand* lead,
-                         bool argument, Operand& result) {
+Operand VarParser::ChainOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next) {
+    const CompiledExpression::Item& item = parsed.compiled->ItemAt(link.item);
+    if (item.kind != CompiledExpression::ItemKind::Operand) return std::move(_stack[next++]);
+    const Token& token = *parsed.tokens[item.token];
+    return Operand::Borrowed(token, token.type);
+}
+
+bool VarParser::RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
+                         Operand* lead, bool argument, Operand& result) {
     Operand current;
-    std::size_t next = 0;
+    std::size_t link = 0;
     if (lead) {
         current = std::move(*lead);
     } else {
         const CompiledExpression::Link& head = chain.front();
-        current = std::move(_stack[first]);
-        next = 1;
+        current = ChainOperand(parsed, head, next);
+        link = 1;
         if (argument && chain.size() == 1 && !head.prefix) {
             result = std::move(current);
             return true;
@@ -105,17 +114,16 @@ bool VarParser::RunChain(const std::vector<CompiledExpression::Link>& chain, std
             current = std::move(value);
         }
     }
-    for (; next < chain.size(); ++next) {
-        const CompiledExpression::Link& link = chain[next];
-        Operand rhs = std::move(_stack[first + next]);
+    for (; link < chain.size(); ++link) {
+        Operand rhs = ChainOperand(parsed, chain[link], next);
         Resolve(rhs);
-        if (link.prefix) {
+        if (chain[link].prefix) {
             Operand value;
-            if (!EvalPrefixOp(value, *link.prefix, rhs)) return false;
+            if (!EvalPrefixOp(value, *chain[link].prefix, rhs)) return false;
             rhs = std::move(value);
         }
         Operand value;
-        if (!EvalInfixOp(value, current, *link.op, rhs)) return false;
+        if (!EvalInfixOp(value, current, *chain[link].op, rhs)) return false;
         current = std::move(value);
     }
     result = std::move(current);
