@@ -11,8 +11,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -23,16 +21,12 @@
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
-#include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/HelperRandom.h"
-#include "Platform/Gl/Mesh.h"
-#include "Platform/Gl/RenderState.h"
+#include "BareQuadLoop.h"
 #include "support/GlContext.h"
 #include "support/ImageFiles.h"
 #include "support/ScriptRunner.h"
@@ -40,7 +34,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace tdl;
 
 constexpr int kParticles = 10000;
@@ -51,17 +44,6 @@ constexpr int kHeight = 480;
 constexpr int kSize = 4;
 constexpr double kFrameMs = 1000.0;  // one spawn attempt per millisecond fills the emitter fast
 constexpr int kLongLifeMs = 99999999;
-
-// Waits for the GL work of the frames to end.
-void Finish(test::GlContext& gl) { (void)gl.ReadPixels(); }
-
-template <class Frame>
-double MsPerFrame(test::GlContext& gl, Frame frame) {
-    const auto start = Clock::now();
-    for (int i = 0; i < kFramesPerTurn; ++i) frame();
-    Finish(gl);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFramesPerTurn;
-}
 
 }  // namespace
 
@@ -89,19 +71,14 @@ int main() {
     CObjMgr::GetInstance().AddToEntities(emitter);
     while (emitter->GetState().GetComponent<CNode>().GetChildren().size() < kParticles) runner.StepFrames(1);
     runner.Render();  // builds the programs, quads and the GL texture
-    Finish(*gl);
+    bench::FinishGl(*gl);
 
     const auto engineFrame = [&] {
         runner.StepFrames(1);
         runner.Render();
     };
 
-    // The same draws by hand: the program the sprite buffer draws such pictures with, one
-    // texture, the shared quad, per particle only its matrix and colour.
-    NShader_SpriteAnimationImpl* program =
-        CShaderMgr::GetInstance().SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages::pictureOnly);
-    const auto quad = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
-    const auto texture = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture;
+    // The same draws by hand, per particle only its matrix and colour.
     const glm::mat4 pixels = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1000.f, 1000.f);
     std::vector<glm::mat4> matrices;
     for (const auto& child : emitter->GetState().GetComponent<CNode>().GetChildren()) {
@@ -109,30 +86,13 @@ int main() {
         matrices.push_back(
             glm::scale(glm::translate(pixels, glm::vec3(xy.x, xy.y, 0.f)), glm::vec3(kSize, kSize, 1.f)));
     }
-    const auto bareFrame = [&] {
-        platform::gl::ClearBound(0, 0, 0, 0);
-        CRenderMgr::SetBlendMode(BlendAlpha);
-        program->bindTexture(*texture->getTextureToRender());
-        program->SetTextureMatrices(glm::mat3(1.f), glm::mat3(1.f));
-        program->SetTimePassedFraction(0.f);
-        for (const glm::mat4& matrix : matrices) {
-            program->SetColour(glm::vec4(1.f));
-            program->SetTransformationProjectionMatrix(matrix);
-            quad->Mesh().Draw();
-        }
-    };
+    const bench::BareQuadLoop bare(state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture,
+                                   std::move(matrices));
+    const auto [engineMs, bareMs] =
+        bench::FastestTurns(*gl, kTurns, kFramesPerTurn, engineFrame, [&] { bare.DrawFrame(); });
 
-    double engineMs = 0.0;
-    double bareMs = 0.0;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        const double engine = MsPerFrame(*gl, engineFrame);
-        const double bare = MsPerFrame(*gl, bareFrame);
-        engineMs = turn == 0 ? engine : std::min(engineMs, engine);
-        bareMs = turn == 0 ? bare : std::min(bareMs, bare);
-    }
-
-    std::printf("%zu live particles of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n",
-                matrices.size(), kSize, kSize, kTurns, kFramesPerTurn);
+    std::printf("%zu live particles of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n", bare.Count(),
+                kSize, kSize, kTurns, kFramesPerTurn);
     std::printf("engine update + render: %.2f ms a frame\n", engineMs);
     std::printf("bare GLES 3 loop:       %.2f ms a frame\n", bareMs);
     std::printf("ratio: %.2f\n", engineMs / bareMs);

@@ -10,8 +10,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -25,14 +23,11 @@
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
-#include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
-#include "Platform/Gl/Mesh.h"
+#include "BareQuadLoop.h"
 #include "Platform/Gl/RenderState.h"
 #include "support/GlContext.h"
 #include "support/ImageFiles.h"
@@ -41,7 +36,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace tdl;
 
 constexpr int kSprites = 2000;
@@ -68,18 +62,6 @@ public:
     void Render() override { buffer.Render(*this); }
     CSpriteBuffer buffer;
 };
-
-// Waits for the GL work of the frames to end.
-void Finish(test::GlContext& gl) { (void)gl.ReadPixels(); }
-
-// The mean time of a turn of frames, the GL work finished.
-template <class Frame>
-double MsPerFrame(test::GlContext& gl, Frame frame) {
-    const auto start = Clock::now();
-    for (int i = 0; i < kFramesPerTurn; ++i) frame();
-    Finish(gl);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFramesPerTurn;
-}
 
 }  // namespace
 
@@ -109,49 +91,24 @@ int main() {
     }
     gl->UseWindowTarget(kWidth, kHeight);
     for (auto& sprite : sprites) sprite->Render();  // builds the program, quad and GL texture
-    Finish(*gl);
+    bench::FinishGl(*gl);
 
     const auto engineFrame = [&] {
         platform::gl::ClearBound(0, 0, 0, 0);
         for (auto& sprite : sprites) sprite->Render();
     };
 
-    // The same draws by hand: the program the sprite buffer draws such sprites with (one
-    // picture, no rule image, no mask), one texture, the shared quad, per sprite only the
-    // matrix and the colour.
-    NShader_SpriteAnimationImpl* program =
-        CShaderMgr::GetInstance().SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages::pictureOnly);
-    const auto quad = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
-    auto texture =
-        sprites.front()->GetAbstractState().GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture;
+    // The same draws by hand, per sprite only the matrix and the colour.
     std::vector<glm::mat4> matrices;
     for (int i = 0; i < kSprites; ++i) {
         const glm::vec3 at(float(i * 13 % (kWidth - kSpriteSize)), float(i * 7 % (kHeight - kSpriteSize)), 0.f);
         matrices.push_back(glm::scale(glm::translate(pixels, at), glm::vec3(kSpriteSize, kSpriteSize, 1.f)));
     }
-    const auto bareFrame = [&] {
-        platform::gl::ClearBound(0, 0, 0, 0);
-        CRenderMgr::SetBlendMode(BlendAlpha);
-        program->bindTexture(*texture->getTextureToRender());
-        program->SetTextureMatrices(glm::mat3(1.f), glm::mat3(1.f));
-        program->SetTimePassedFraction(0.f);
-        for (const glm::mat4& matrix : matrices) {
-            program->SetColour(glm::vec4(1.f));
-            program->SetTransformationProjectionMatrix(matrix);
-            quad->Mesh().Draw();
-        }
-    };
-
-    // The two sides take turns so that a change in the machine's load weighs on both alike;
-    // each side's time is that of its fastest turn.
-    double engineMs = 0.0;
-    double bareMs = 0.0;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        const double engine = MsPerFrame(*gl, engineFrame);
-        const double bare = MsPerFrame(*gl, bareFrame);
-        engineMs = turn == 0 ? engine : std::min(engineMs, engine);
-        bareMs = turn == 0 ? bare : std::min(bareMs, bare);
-    }
+    const bench::BareQuadLoop bare(
+        sprites.front()->GetAbstractState().GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture,
+        std::move(matrices));
+    const auto [engineMs, bareMs] =
+        bench::FastestTurns(*gl, kTurns, kFramesPerTurn, engineFrame, [&] { bare.DrawFrame(); });
 
     std::printf("%d sprites of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n", kSprites,
                 kSpriteSize, kSpriteSize, kTurns, kFramesPerTurn);
