@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "80.Obj/System/StateLoop/NStateLoop.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Node/CNode.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -97,6 +100,27 @@ TEST_F(ObjectQueriesTest, QueriesAnswerFromTheObjectsStates) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Eval(c.call), c.answer);
     }
+}
+
+// A text box answers its text without line feeds and its text bounds; an object with a
+// state-loop child answers that loop's state.
+TEST_F(ObjectQueriesTest, TextBoxesAndStateLoopsAnswerTheirReads) {
+    auto box = std::make_shared<NTextbox>(NType::textbox, L"box", 200, 100);
+    sTextbox& text = box->GetState(NStateGetMethod::PUSH);
+    text.text = L"ab\ncd ";
+    text.text_bounds = {5.f, 5.f, 40.f, 30.f};
+    ASSERT_TRUE(CObjMgr::GetInstance().AddToEntities(box));
+    EXPECT_EQ(Eval(L"tdText(\"box\")"), L"\"abcd \"");
+    EXPECT_EQ(Eval(L"tdTextBoundsW(\"box\")"), L"40f");
+    EXPECT_EQ(Eval(L"tdTextBoundsH(\"box\")"), L"30f");
+
+    auto hero = getObjWithName(L"hero");
+    ASSERT_TRUE(hero);
+    ASSERT_TRUE(hero->GetAbstractState(NStateGetMethod::PUSH)
+                    .GetComponent<CNode>()
+                    .AddChild(NStateLoop::Create(L"hero_loop", L"hero", L"loop.txt", L"st_", L"walk")));
+    EXPECT_EQ(Eval(L"tdHasState(\"hero\")"), L"true");
+    EXPECT_EQ(Eval(L"tdState(\"hero\")"), L"\"walk\"");
 }
 
 TEST_F(ObjectQueriesTest, AMoveAnswersItsDestinationCutToAWholeNumber) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/System/StateLoop/NStateLoop.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -166,9 +168,16 @@ struct TextRead {
     float height = 0;
 };
 
-// The read of a text object's state. No object kind holds text yet: the text box class
-// plugs its read in here, and until then no text object exists.
-std::optional<TextRead> ReadText(NObj&) { return std::nullopt; }
+// What a text box shows at the current line: its text without the line feeds, and the
+// size of its text bounds.
+std::optional<TextRead> ReadText(NObj& obj) {
+    auto* textbox = dynamic_cast<NTextbox*>(&obj);
+    if (!textbox) return std::nullopt;
+    const sTextbox& state = textbox->GetState();
+    TextRead read{state.text, state.text_bounds.width, state.text_bounds.height};
+    std::erase(read.text, L'\n');
+    return read;
+}
 
 TokenPtr TextQuery(const Args& args, VarParser& parser, const std::function<TokenPtr(const TextRead&)>& answer) {
     if (!IsSingleString(args)) return InvalidInput(parser);
@@ -179,9 +188,12 @@ TokenPtr TextQuery(const Args& args, VarParser& parser, const std::function<Toke
     return answer(*read);
 }
 
-// The current state name of a state-loop object. No state-loop class exists yet: it plugs
-// its read in here, and until then no object has a state-loop child.
-std::optional<tstring> ReadStateLoopState(NObj&) { return std::nullopt; }
+// The current state name of a state-loop object.
+std::optional<tstring> ReadStateLoopState(NObj& obj) {
+    auto* loop = dynamic_cast<NStateLoop*>(&obj);
+    if (!loop) return std::nullopt;
+    return loop->GetState().state;
+}
 
 // The first state-loop child of the named object; `found` tells whether the object exists.
 std::shared_ptr<NObj> StateLoopChild(const Args& args, bool& found) {
