@@ -58,7 +58,13 @@ int main() {
                   test::Png8(kSize, kSize, 4, std::vector<std::uint8_t>(kSize * kSize * 4, 200)));
     test::ScriptRunner::Options options;
     options.frameMs = kFrameMs;
+    project.Write("Data/Scripts/main.txt", "");
     test::ScriptRunner runner(project, options);
+    // Objects are stepped while a main script runs.
+    if (!runner.Start(L"main.txt")) {
+        std::printf("the main script did not start\n");
+        return 1;
+    }
     gl->UseWindowTarget(kWidth, kHeight);
     CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
     CCameraMgr::GetInstance().UpdateMatrices();
