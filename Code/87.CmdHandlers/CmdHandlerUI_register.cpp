@@ -25,8 +25,6 @@ namespace tdl::NCommands {
 
 namespace {
 
-constexpr wchar_t kBacklogReplayVoice[] = L"vn_sysVoice_backlogReplay";
-
 // A line of `tokens` from another source, on behalf of no parser.
 ParseInfo ComposedLine(std::vector<tstring> tokens) {
     ParseInfo info;
@@ -59,19 +57,11 @@ void ReleaseButtonWait(int parserId) {
     std::ignore = parser->setParserState(ParserState::PARSE_CONT);
 }
 
-void DestroyVoices() {
-    for (const auto& voice : getObjsWithNType(NType::sound_voice)) voice->Destroy();
-}
-
-// The voice's arguments go to the voice command as they are, one token each.
-void ReplayBacklogVoice(const BacklogVoiceLine& line) {
-    if (CoreHelper::SysVars_Exists() && CoreHelper::SysVars().backlog_overwrite_playing_voices.getCurVal(true)) {
-        DestroyVoices();
-    }
-    std::vector<tstring> tokens{CCommandMgr::GetInstance().Commands()->voice->_token_name, kBacklogReplayVoice};
-    tokens.insert(tokens.end(), line.voice_args.begin(), line.voice_args.end());
-    DestroyVoices();
-    Execute_voice(ComposedLine(std::move(tokens)));
+// A voice button replays its line through the backlog's own replay, the three texts kept
+// as they are.
+void ReplayBacklogVoiceLine(const BacklogVoiceLine& line) {
+    const auto arg = [&line](std::size_t i) { return i < line.voice_args.size() ? line.voice_args[i] : tstring(); };
+    std::ignore = ReplayBacklogVoice(BacklogVoiceInfo{line.line_index, arg(0), arg(1), arg(2)});
 }
 
 Parser* ParserWithCustomId(const tstring& customId) {
@@ -173,7 +163,7 @@ void InstallObjectHooks() {
     hooks.playSound = &PlaySound;
     hooks.buttonWaitPrefix = &ButtonWaitPrefix;
     hooks.releaseButtonWait = &ReleaseButtonWait;
-    hooks.replayBacklogVoice = &ReplayBacklogVoice;
+    hooks.replayBacklogVoice = &ReplayBacklogVoiceLine;
     InstallStateLoopHooks();
     InstallDialogHooks();
 }
