@@ -27,10 +27,17 @@ public:
         HostApp::SetWindowTitle(std::move(title));
     }
     void PresentFrame() override { ++presented; }
+    // Kept, and shown as the base host shows them.
+    void ShowErrorMessageBox(const std::string& text) override {
+        errorBoxes.push_back(text);
+        HostApp::ShowErrorMessageBox(text);
+    }
     std::optional<platform::Image> ReadFrame() override { return frame; }
     void NotifyDialogue(const std::string& utf8Text) override { dialogues.push_back(utf8Text); }
 
     int closed = 0;
+    // The error messages shown to the user, in order.
+    std::vector<std::string> errorBoxes;
     // What ReadFrame answers: the picture a test has the host show.
     std::optional<platform::Image> frame;
     int presented = 0;

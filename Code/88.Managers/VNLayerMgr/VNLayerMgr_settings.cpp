@@ -197,8 +197,12 @@ bool CVNLayerMgr::Init() {
         // The `screen` command applies fmt::format(L"screen {}", windowMode) here once the
         // window commands are built.
     }
-    // A new engine asks no question of an earlier one.
-    NDialog::Recreate();
+    // A new engine asks no question of an earlier one; at a first start there is none to replace.
+    if (NDialog::Exists()) {
+        NDialog::Recreate();
+    } else {
+        NDialog::Create();
+    }
     return true;
 }
 
