@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <pugixml.hpp>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper_xml.h"
 #include "support/EngineRun.h"
+#include "support/ImageFiles.h"
 #include "support/PlayerRun.h"
 #include "support/TempProject.h"
 
@@ -21,7 +23,8 @@ namespace {
 using testing::HasSubstr;
 
 constexpr const char* kUsage =
-    "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] [--fixed-time-step MS]";
+    "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS]";
 
 class Player : public testing::Test {
 protected:
@@ -50,6 +53,20 @@ protected:
         return has;
     }
 
+    using Rgb = std::array<int, 3>;
+    // The pixel in the middle of a PNG file; -1s when it does not load.
+    static Rgb CentrePixel(const std::string& path) {
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        if (!pixels) return {-1, -1, -1};
+        const stbi_uc* centre = pixels + ((height / 2) * width + width / 2) * 3;
+        const Rgb rgb{centre[0], centre[1], centre[2]};
+        stbi_image_free(pixels);
+        return rgb;
+    }
+
     test::TempProject project;
 };
 
@@ -66,6 +83,13 @@ TEST_F(Player, BadCommandLinesShowTheReasonAndTheUsage) {
         {"StepTooShort",
          {"game", "--fixed-time-step", "1"},
          "tdl-player: --fixed-time-step needs a whole number of milliseconds of at least 2, not '1'"},
+        {"ShotWithoutFile",
+         {"game", "--screenshot-at", "5"},
+         "tdl-player: --screenshot-at needs a frame number and a file name"},
+        {"ShotAtFrameZero",
+         {"game", "--screenshot-at", "0", "a.png"},
+         "tdl-player: --screenshot-at needs a frame number of at least 1, not '0'"},
+        {"ShotWithEmptyFile", {"game", "--screenshot-at", "3", ""}, "tdl-player: --screenshot-at needs a file name"},
         {"UnknownOption", {"game", "--fast"}, "tdl-player: unknown option '--fast'"},
         {"TwoFolders", {"game", "other"}, "tdl-player: one project folder only, not also 'other'"},
     };
@@ -124,6 +148,29 @@ TEST_F(Player, AScreenshotShowsTheClearColourAndRepeatsAtAFixedStep) {
     stbi_image_free(pixels);
     EXPECT_TRUE(allClear);
     EXPECT_TRUE(GlobalFileHasReadTracker()) << "the read lines are kept after the last frame";
+}
+
+// Each --screenshot-at picture is the frame of its number: the script shows a red picture
+// 100 ms in, so at 16 ms a frame the 3rd frame is still clear and the 20th is red.
+TEST_F(Player, ScreenshotsAtFramesShowThoseFrames) {
+    test::EngineRun::WriteGame(project, "main.txt", "wait 100\nbg red red.png\nwait\n");
+    std::vector<std::uint8_t> red;
+    for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {255, 0, 0});
+    project.Write("Data/Images/red.png", test::Png8(64, 48, 3, red));
+    const test::PlayerRun run = Headless({"--frames", "20", "--fixed-time-step", "16", "--screenshot-at", "3",
+                                          Folder() + "early.png", "--screenshot-at", "20", Folder() + "late.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CentrePixel(Folder() + "early.png"), (Rgb{0, 0, 0}));
+    EXPECT_EQ(CentrePixel(Folder() + "late.png"), (Rgb{255, 0, 0}));
+}
+
+TEST_F(Player, AScreenshotAtAFrameNeverReachedFails) {
+    WriteGame();
+    const test::PlayerRun run = Headless({"--frames", "4", "--screenshot-at", "9", Folder() + "late.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output, HasSubstr("tdl-player: the screenshot of frame 9 was not written to '" + Folder() +
+                                      "late.png'; the log is at '" + Folder() + "debug.txt'\n"));
+    EXPECT_FALSE(project.Exists("late.png"));
 }
 
 TEST_F(Player, AScreenshotThatCannotBeWrittenFails) {

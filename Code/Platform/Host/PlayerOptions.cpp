@@ -17,7 +17,8 @@ std::optional<long> ReadCount(const std::string& text, long minimum) {
 }  // namespace
 
 const char* const PlayerOptions::kUsage =
-    "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] [--fixed-time-step MS]";
+    "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS]";
 
 std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     PlayerOptions options;
@@ -27,6 +28,10 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
         const bool takesValue = argument == "--frames" || argument == "--screenshot" || argument == "--fixed-time-step";
         if (takesValue && i + 1 == arguments.size()) {
             error = argument + " needs a value";
+            return std::nullopt;
+        }
+        if (argument == "--screenshot-at" && i + 2 >= arguments.size()) {
+            error = "--screenshot-at needs a frame number and a file name";
             return std::nullopt;
         }
         if (argument == "--headless") {
@@ -43,6 +48,18 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
                 error = "--screenshot needs a file name";
                 return std::nullopt;
             }
+        } else if (argument == "--screenshot-at") {
+            const std::optional<long> frame = ReadCount(arguments[++i], 1);
+            if (!frame) {
+                error = "--screenshot-at needs a frame number of at least 1, not '" + arguments[i] + "'";
+                return std::nullopt;
+            }
+            const std::string& path = arguments[++i];
+            if (path.empty()) {
+                error = "--screenshot-at needs a file name";
+                return std::nullopt;
+            }
+            options.frameShots.push_back({*frame, path});
         } else if (argument == "--fixed-time-step") {
             options.fixedTimeStepMs = ReadCount(arguments[++i], kMinFixedTimeStepMs);
             if (!options.fixedTimeStepMs) {

@@ -7,12 +7,20 @@
 namespace tdl {
 
 // The player's command line:
-//     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] [--fixed-time-step MS]
+//     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png]
+//                [--screenshot-at N FILE.png]... [--fixed-time-step MS]
 struct PlayerOptions {
+    // A PNG of the frame drawn as the `frame`th, counted from 1.
+    struct FrameShot {
+        long frame = 0;
+        std::string path;
+    };
+
     std::string projectFolder;
     bool headless = false;
     std::optional<long> frames;           // end after this many frames
     std::string screenshot;               // PNG of the last frame; empty for none
+    std::vector<FrameShot> frameShots;    // in the order given
     std::optional<long> fixedTimeStepMs;  // the engine clock moves this much per frame
 
     static constexpr long kMinFixedTimeStepMs = 2;  // the update interval: every frame updates

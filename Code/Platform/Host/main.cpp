@@ -140,12 +140,24 @@ int Play(const PlayerOptions& options) {
     if (!core.Init()) {
         code = Fail(kExitFailed, "the engine did not start (the reason is above); the log is at '" + logPath + "'");
     } else {
-        for (long frame = 0; !core.IsClosed() && (!options.frames || frame < *options.frames); ++frame) {
+        std::vector<bool> shotWritten(options.frameShots.size(), false);
+        for (long frame = 1; !core.IsClosed() && (!options.frames || frame <= *options.frames); ++frame) {
             if (clock) clock->Advance();
             host->PumpEvents();
             if (host->CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
             core.Tick(false);
             core.Render(false);
+            for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
+                const PlayerOptions::FrameShot& shot = options.frameShots[i];
+                if (shot.frame != frame || core.IsClosed()) continue;
+                shotWritten[i] = WriteScreenshot(core, *host, shot.path);
+            }
+        }
+        for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
+            const PlayerOptions::FrameShot& shot = options.frameShots[i];
+            if (shotWritten[i]) continue;
+            code = Fail(kExitFailed, "the screenshot of frame " + std::to_string(shot.frame) + " was not written to '" +
+                                         shot.path + "'; the log is at '" + logPath + "'");
         }
         if (!options.screenshot.empty() && !core.IsClosed() && !WriteScreenshot(core, *host, options.screenshot)) {
             code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'; the log is at '" +
