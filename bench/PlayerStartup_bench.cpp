@@ -21,6 +21,7 @@
 #include "00.Core/CoreMgr.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "support/EngineRun.h"
+#include "support/ExampleProject.h"
 #include "support/TempProject.h"
 
 namespace fs = std::filesystem;
@@ -51,21 +52,6 @@ double ReadAllOnceMs(const std::string& folder, std::size_t& bytes) {
         if (entry.is_regular_file(error)) bytes += ReadWhole(entry.path()).size();
     }
     return MsSince(start);
-}
-
-void CopyExamples(const tdl::test::TempProject& project) {
-    const fs::path examples = fs::path(TDL_SOURCE_DIR) / "examples";
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(examples, error)) {
-        if (entry.is_regular_file(error)) {
-            project.Write(fs::relative(entry.path(), examples).generic_string(), ReadWhole(entry.path()));
-        }
-    }
-    // The player's first script and window size, as the demo gives them.
-    std::string settings = project.Read("Config/settings.xml");
-    const std::string tag = "<Settings ";
-    settings.replace(settings.find(tag), tag.size(), tag + R"(InitialScript="main.txt" Width="640" Height="360" )");
-    project.Write("Config/settings.xml", settings);
 }
 
 void GenerateProject(const tdl::test::TempProject& project) {
@@ -115,7 +101,7 @@ int main() {
     }
     {
         tdl::test::TempProject project;
-        CopyExamples(project);
+        tdl::test::WriteExampleProject(project);
         Measure("examples", *host, project);
     }
     {

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the packages, builds the script converter and runs it on a scratch copy of the
-# example project, started from a folder one level below the project as the converter
-# expects. Shows the console output and what the conversion changed. Then plays the copy
-# with tdl-player: in a window when there is a display, else headless for a few seconds,
-# and prints where the last frame was saved. Nothing in the repository is changed: the copy
-# lives in a temporary folder.
+# Installs the packages, builds the script converter and the player, and runs the converter
+# on a scratch copy of the example project, started from a folder one level below the
+# project as the converter expects. Shows the console output and what the conversion
+# changed. Then plays the copy with tdl-player: in a window when there is a display; without
+# one, headless at a fixed time step, reading automatically, with screenshots of the title,
+# a dialogue line and the choice, whose paths it prints. Nothing in the repository is
+# changed (but for docs/demo.png with --readme-picture): the copy lives in a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+readme_picture=false
+if [ "${1:-}" = "--readme-picture" ]; then readme_picture=true; fi
 
 ./scripts/install-deps.sh
 
@@ -25,6 +29,11 @@ project="$scratch/project"
 cp -r examples "$project"
 mkdir "$project/tools"
 
+# The fonts come from their Debian packages (fonts-dejavu-core, fonts-ipafont-gothic).
+mkdir -p "$project/Data/Fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$project/Data/Fonts/DejaVuSans.ttf"
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$project/Data/Fonts/ipag.ttf"
+
 echo
 echo "== tdl-convert, started in $project/tools"
 # The converter waits for a key before it ends; the end of its input counts as one.
@@ -40,23 +49,38 @@ for folder in Scripts Plugins; do
     fi
 done
 
-# The example names no first script and no window size; the player needs both. Headless,
-# 1500 frames at the update rate of 500 a second take about 3 seconds.
-sed -i 's|<Settings |<Settings InitialScript="main.txt" Width="640" Height="360" |' "$project/Config/settings.xml"
-shot="$scratch/last-frame.png"
 echo
 play_status=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "== tdl-player, in a window: close it to end"
-    "$player" "$project" --screenshot "$shot" || play_status=$?
+    echo "== tdl-player, in a window: the keys are in README.md (Play); close the window to end"
+    "$player" "$project" >"$scratch/player.out" 2>&1 || play_status=$?
+    echo "== exit code: $play_status"
 else
-    echo "== tdl-player, headless (no display) for about 3 seconds"
-    "$player" "$project" --headless --frames 1500 --screenshot "$shot" || play_status=$?
+    # Nobody clicks here: the copy reads on by itself, as the A key would switch it to, and a
+    # little faster than a reader's default. At 40 ms a frame the title shows at frame 120, Mara
+    # speaks at 600, and the choice, which waits for its click, shows from about 1000 on. Nobody
+    # listens either: OpenAL mixes into its null device unless ALSOFT_DRIVERS says otherwise.
+    sed -i '1i textReadAuto true\nsystemvar vn_sysAutoSpeed = 20\nsystemvar vn_sysAutoWait = 1200' \
+        "$project/Data/Scripts/main.txt"
+    shots=("$scratch/1-title.png" "$scratch/2-dialogue.png" "$scratch/3-choice.png")
+    echo "== tdl-player, headless (no display), 1200 frames at 40 ms"
+    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} "$player" "$project" --headless --fixed-time-step 40 --frames 1200 \
+        --screenshot-at 120 "${shots[0]}" --screenshot-at 600 "${shots[1]}" --screenshot-at 1200 "${shots[2]}" \
+        >"$scratch/player.out" 2>&1 || play_status=$?
+    echo "== exit code: $play_status"
+    for shot in "${shots[@]}"; do
+        if [ -f "$shot" ]; then echo "== screenshot: $shot"; fi
+    done
+    if $readme_picture && [ -f "${shots[1]}" ]; then
+        mkdir -p docs
+        convert "${shots[1]}" -resize 50% -strip -colors 64 -define png:exclude-chunks=date,time PNG8:docs/demo.png
+        echo "== README picture: docs/demo.png"
+    fi
 fi
-echo "== exit code: $play_status"
-if [ -f "$shot" ]; then echo "== the last frame: $shot"; fi
+
+if [ "$play_status" -ne 0 ]; then tail -n 20 "$scratch/player.out"; fi
 
 echo
-echo "== the converted project stays in $project (its log: $project/debug.txt)"
+echo "== the converted project stays in $project (its log: $project/debug.txt; the player's output: $scratch/player.out)"
 if [ "$status" -ne 0 ]; then exit "$status"; fi
 exit "$play_status"

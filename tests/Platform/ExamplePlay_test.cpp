@@ -1,0 +1,209 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
+#include "00.Core/InputReport.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/HelperUtf8.h"
+#include "support/EngineRun.h"
+#include "support/ExampleProject.h"
+#include "support/FontFiles.h"
+#include "support/GlContext.h"
+#include "support/TempProject.h"
+
+namespace tdl {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr int kGameWidth = 960;
+constexpr int kGameHeight = 540;
+constexpr double kFrameMs = 250;
+constexpr int kMaxFrames = 200;  // for one step of the story; the whole play takes about 150
+constexpr int kFramesPerClick = 3;
+constexpr std::int32_t kKeyS = 115;
+constexpr std::int32_t kKeyL = 108;
+constexpr std::int32_t kKeyB = 98;
+// The button "Climb the tower with Mara": 420 x 56 at (270, 130) in the game.
+constexpr int kTowerButtonX = 480;
+constexpr int kTowerButtonY = 158;
+
+// Where the reader stands: the script and line of the parser that shows the text, and the text.
+struct Place {
+    std::wstring script;
+    std::int32_t line = 0;
+    std::wstring text;
+
+    bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+    *out << NHelper::wideToUtf8(place.script) << ":" << place.line << " '" << NHelper::wideToUtf8(place.text) << "'";
+}
+
+// A host that reads back what the engine drew, for the save screenshots.
+class DrawingHost : public test::RecordingHost {
+public:
+    explicit DrawingHost(const test::GlContext& gl) : RecordingHost(RunMode::application), _gl(gl) {}
+    std::optional<platform::Image> ReadFrame() override { return _gl.ReadPixels(); }
+
+private:
+    const test::GlContext& _gl;
+};
+
+// The example project played headless as a reader plays it, with the fonts the demo copies
+// in: the engine's own frame step on a fixed clock, the scene drawn every frame (the text
+// reveal runs in the draw), clicks and keys through the host's scripted input.
+class ExamplePlay : public testing::Test {
+protected:
+    void SetUp() override {
+        gl = test::GlContext::Shared();
+        if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+        for (test::TestFont font : {test::TestFont::dejaVuSans, test::TestFont::ipaGothic}) {
+            if (const std::string why = test::MissingTestFont(font); !why.empty()) GTEST_SKIP() << why;
+        }
+        test::WriteExampleProject(project);
+        gl->UseWindowTarget(kGameWidth, kGameHeight);
+        host.emplace(*gl);
+        engine.emplace(project, *host);
+        ASSERT_TRUE(engine->Init());
+    }
+
+    void Frame() {
+        engine->Clock().AdvanceMs(kFrameMs);
+        CoreHelper::App()->PumpScriptedInput();
+        engine->Core().Tick(false);
+        engine->Core().Render(true);
+        ASSERT_TRUE(CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(std::chrono::seconds(60)));
+    }
+    // Frames until `done` holds; false when it did not within kMaxFrames.
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int frame = 0; frame < kMaxFrames; ++frame) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    test::RecordingHost& Host() { return *host; }
+    void Press(const InputReport& down, const InputReport& up) {
+        Host().Input().Queue(down);
+        Host().Input().Queue(up, 1);
+    }
+    void Key(std::int32_t code) { Press(InputReport::PlatformKey(code, false), InputReport::PlatformKey(code, true)); }
+    void Click() { Press(InputReport::EngineKey(L"l.click", false), InputReport::EngineKey(L"l.click", true)); }
+    void ClickAt(int x, int y) {
+        Host().Input().Queue(InputReport::PointerPosition({x, y}));
+        Frame();
+        Click();
+    }
+
+    // The reader waits at a line whose text is all shown.
+    static bool WaitsForTheReader() {
+        Parser* parser = CParserMgr::GetInstance().CurParser();
+        const auto box = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"box"));
+        return parser && box && parser->getParserState() == ParserState::PARSE_FIN && !box->IsDisplayingText();
+    }
+    // Clicks on until the next dialogue line is shown and waits for the reader.
+    bool ReadOn() {
+        const std::size_t shown = Host().dialogues.size();
+        int frame = 0;
+        return RunUntil([&] {
+            if (Host().dialogues.size() > shown && WaitsForTheReader()) return true;
+            if (frame++ % kFramesPerClick == 0) Click();
+            return false;
+        });
+    }
+    // Clicks on until a shown line holds `text`.
+    bool ReadUntil(const std::string& text) {
+        for (int line = 0; line < kMaxFrames; ++line) {
+            if (!Host().dialogues.empty() && Host().dialogues.back().find(text) != std::string::npos) return true;
+            if (!ReadOn()) return false;
+        }
+        return false;
+    }
+    static std::wstring TextOf(const tstring& box) {
+        const auto found = std::dynamic_pointer_cast<NTextbox>(getObjWithName(box));
+        return found ? found->GetState().text : std::wstring();
+    }
+    static bool BacklogShows() { return CoreHelper::SysVars().backlog_showing.getCurVal(true); }
+    static Place Here() {
+        Parser* parser = CParserMgr::GetInstance().CurParser();
+        if (!parser) return {};
+        return {parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno, TextOf(L"box")};
+    }
+    static std::optional<std::wstring> DataVar(const tstring& name) {
+        const SysVars::UserVars& vars = CoreHelper::SysVars().userVars.getCurVal(true);
+        const auto found = vars.find(name);
+        if (found == vars.end() || !found->second.value) return std::nullopt;
+        return found->second.value->GetText();
+    }
+
+    test::GlContext* gl = nullptr;
+    test::TempProject project;
+    std::optional<DrawingHost> host;
+    std::optional<test::EngineRun> engine;
+};
+
+// The whole story: past the title to the first line, a quick save on the voiced line, the
+// backlog opened and scrolled shut, the choice of the tower, the ending that reads the choice back; then the quick load brings
+// the reader back to the saved line. Nothing on the way is an error or a failed check.
+TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
+    ASSERT_TRUE(RunUntil([&] { return !Host().dialogues.empty() && WaitsForTheReader(); }));
+    EXPECT_THAT(Host().dialogues, Contains(HasSubstr("The harbour was quiet at dusk.")));
+
+    ASSERT_TRUE(ReadUntil("You came back!"));
+    const Place saved = Here();
+    Key(kKeyS);
+    Frame();
+    Frame();
+    EXPECT_TRUE(CGameStateMgr::GetInstance().SaveExists(L"0"));
+
+    Key(kKeyB);
+    ASSERT_TRUE(RunUntil(BacklogShows)) << "B opens the backlog";
+    EXPECT_THAT(TextOf(L"blog"), HasSubstr(L"You came back!"));
+    ASSERT_TRUE(RunUntil([&] {
+        Press(InputReport::EngineKey(L"wheel.down", false), InputReport::EngineKey(L"wheel.down", true));
+        return !BacklogShows();
+    })) << "scrolled down past its end, the backlog closes";
+    EXPECT_EQ(Here(), saved);
+
+    ASSERT_TRUE(RunUntil([&] {
+        if (getObjWithName(L"c_tower")) return true;
+        Click();
+        return false;
+    }));
+    ASSERT_TRUE(
+        RunUntil([] { return CParserMgr::GetInstance().CurParser()->getParserState() == ParserState::WAIT_BTNSEL; }));
+    ClickAt(kTowerButtonX, kTowerButtonY);
+    ASSERT_TRUE(ReadUntil("One hundred and twelve steps")) << "the tower's chapter follows the choice";
+    ASSERT_TRUE(ReadUntil("Every boat is home.")) << "the last scene";
+    EXPECT_THAT(Host().dialogues, Contains(HasSubstr("Two of us on the crank"))) << "the ending of the tower";
+    EXPECT_EQ(DataVar(L"route"), L"1");
+    EXPECT_EQ(DataVar(L"lamp_lit"), L"1");
+
+    Key(kKeyL);
+    ASSERT_TRUE(RunUntil([&] { return Here() == saved; })) << "at " << testing::PrintToString(Here());
+    EXPECT_EQ(DataVar(L"route"), L"0") << "the saved game had made no choice yet";
+
+    EXPECT_THAT(Host().errorBoxes, IsEmpty());
+    EXPECT_THAT(engine->Log(), Not(Contains(HasSubstr(L"<<extern>>"))));
+    EXPECT_THAT(engine->FailedChecks(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tdl
