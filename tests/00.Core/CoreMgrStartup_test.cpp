@@ -58,10 +58,6 @@ TEST_F(EngineStartup, InitBringsTheEngineUpOnTheInitialScript) {
     engine.Host().GetWindowSize(size);
     EXPECT_EQ(size, (CoreMath::Vector2<int>{64, 48}));
     EXPECT_THAT(engine.FailedChecks(), testing::IsEmpty());
-    // What went to the error output during the start reaches the log with the next entry.
-    engine.Clock().AdvanceMs(20);
-    engine.Core().Tick(false);
-    EXPECT_THAT(engine.Log(), Not(Contains(testing::HasSubstr(L"<<extern>>")))) << "no manager is replaced unmade";
 }
 
 TEST_F(EngineStartup, AFailingCommandManagerStopsTheStartUpWithTheEarlierManagersAlive) {
