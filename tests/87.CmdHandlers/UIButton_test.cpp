@@ -1,4 +1,10 @@
+#include <array>
+
+#include "Platform/Gl/GlErrors.h"
+#include "Platform/Gl/GlName.h"
+#include "Platform/Gl/RenderState.h"
 #include "UICommandTest.h"
+#include "support/GlContext.h"
 
 namespace tdl::test {
 namespace {
@@ -164,6 +170,49 @@ TEST_F(ButtonHitTest, IgnoringTransparentPixelsTakesAnyAlphaAboveZero) {
     EXPECT_FALSE(HitAt(*Button(L"h"), 10.5f, 11.5f));
     EXPECT_TRUE(HitAt(*Button(L"h"), 11.5f, 11.5f));
     EXPECT_TRUE(HitAt(*Button(L"o"), 20.5f, 11.5f)) << "without the option every pixel counts";
+}
+
+// The button drawn by the engine's render step into the 64 x 48 window.
+class ButtonSceneTest : public UICommandTest {
+protected:
+    using Pixel = std::array<int, 4>;
+
+    void SetUp() override {
+        gl = GlContext::Shared();
+        if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
+        UICommandTest::SetUp();
+        gl->UseWindowTarget(64, 48);
+    }
+    void TearDown() override {
+        if (!gl) return;
+        UICommandTest::TearDown();
+        runner.reset();
+        platform::gl::SetDepthTest(false);
+        platform::gl::DrainGlErrors();
+        platform::gl::DeleteQueuedGlNames();
+    }
+
+    // The window's pixel at (x, y), y counted from the top.
+    Pixel At(int x, int y) {
+        runner->Render();
+        const auto pixels = gl->ReadPixels();
+        if (!pixels) return {};
+        const std::uint8_t* p = pixels->Row(pixels->Height() - 1 - y) + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    GlContext* gl = nullptr;
+};
+
+TEST_F(ButtonSceneTest, TheImageOfThePointersStateIsDrawn) {
+    ASSERT_EQ(Run(L"touchableRes up.png over.png down.png"), R::success);
+    ASSERT_EQ(Run(L"button b 20 20 0"), R::success);
+    Frame();
+    EXPECT_EQ(At(24, 22), (Pixel{255, 0, 0, 255}));
+    Pointer(22, 21);
+    Frame();
+    EXPECT_EQ(At(24, 22), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(At(2, 2)[1], 0) << "nothing drawn outside the button";
 }
 
 }  // namespace

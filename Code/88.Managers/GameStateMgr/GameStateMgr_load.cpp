@@ -10,6 +10,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/Camera/NCamera.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
@@ -104,16 +105,22 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     // A tree that did not come back whole is no restored scene.
     if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
     if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
-    // The collider manager (made anew) and the path finder read their elements here, and
-    // the cursor comes back from "SysEntities" beside the camera, once they are part of the
-    // engine; until then those of the running game stay. A backlog that cannot be read is
-    // left out, and the game goes on without one.
+    // The collider manager (made anew) and the path finder read their elements here once
+    // they are part of the engine; until then those of the running game stay. A backlog that
+    // cannot be read is left out, and the game goes on without one.
     if (const pugi::xml_node backlog = doc.child("SysEntities").child("Backlog")) {
         CoreHelper::Entities().pBacklog = NBacklog::CreateFromData(backlog.child("obj"));
     }
     std::shared_ptr<NCamera> camera = NCamera::CreateFromData(doc.child("SysEntities").child("Camera").child("obj"));
     if (!camera) return StepFailed("NCamera::CreateFromData(camera_node)");
     CoreHelper::Entities().pCamera = std::move(camera);
+    // A slot without a cursor (or with one that cannot be made) keeps the running one.
+    const pugi::xml_node cursorNode = doc.child("SysEntities").child("MouseCursor").child("obj");
+    if (!cursorNode.empty()) {
+        if (std::shared_ptr<NCursor> cursor = NCursor::CreateFromData(cursorNode)) {
+            CoreHelper::Entities().pMouseCursor = std::move(cursor);
+        }
+    }
     parsers.MainParser()->LoadCurReadlineTracker();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Camera/NCamera.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
@@ -94,8 +95,6 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
     // The collider and path-finder managers write theirs here once they are part of the engine.
     root.append_child("CColliderMgr");
     root.append_child("CPathfinderMgr");
-    // "MouseCursor", holding its system object, joins the camera and the backlog here once
-    // the cursor can be saved.
     pugi::xml_node sysEntities = root.append_child("SysEntities");
     if (const auto& backlog = CoreHelper::Entities().pBacklog) {
         pugi::xml_node backlogNode = sysEntities.append_child("Backlog");
@@ -106,6 +105,12 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
     if (const auto& camera = CoreHelper::Entities().pCamera) {
         pugi::xml_node cameraNode = sysEntities.append_child("Camera");
         if (!TDL_CHECK_AS(camera->SaveObjToDataDFS(cameraNode), "pCamera->SaveObjToDataDFS(camera_node)")) {
+            return nullptr;
+        }
+    }
+    if (const auto& cursor = CoreHelper::Entities().pMouseCursor) {
+        pugi::xml_node cursorNode = sysEntities.append_child("MouseCursor");
+        if (!TDL_CHECK_AS(cursor->SaveObjToDataDFS(cursorNode), "pMouseCursor->SaveObjToDataDFS(cursor_node)")) {
             return nullptr;
         }
     }

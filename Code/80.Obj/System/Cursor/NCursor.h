@@ -6,6 +6,10 @@
 #include "80.Obj/00/StateObj.h"
 #include "90.Utility/Math/Vector2.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace tdl {
 
 class CSpriteBuffer;
@@ -19,7 +23,8 @@ public:
 // The mouse pointer "vn_mousecursor": it follows the pointer every frame. Without an image
 // the platform's own pointer shows; with one, the platform pointer hides and the image is
 // drawn on top of everything. It hides after the pointer rested for the system setting
-// mouseCursorAutoHide_ms and shows again at the next movement. Never saved with the scene.
+// mouseCursorAutoHide_ms and shows again at the next movement. Saved beside the scene, as a
+// system object of the story state.
 class NCursor : public StateObj<sCursor> {
 public:
     static constexpr const wchar_t* kName = L"vn_mousecursor";
@@ -28,6 +33,8 @@ public:
     ~NCursor() override;
 
     static std::shared_ptr<NCursor> Create();
+    // A cursor from its saved "obj" element; none after a failed check.
+    static std::shared_ptr<NCursor> CreateFromData(const pugi::xml_node& obj_node);
 
     // The image (an image under "Images/" or an animation) from the current line on; "none"
     // takes it away. False when the image does not load (the loader logs why).
