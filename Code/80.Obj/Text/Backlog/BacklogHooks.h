@@ -14,10 +14,9 @@ class NTextbox;
 // What the backlog asks of the layers above it. Left empty: no voice button is made, and
 // objects are added to nothing.
 struct BacklogHooks {
-    // Seam: the voice button of a view row (a button object bound to this backlog's voice
-    // of that row, in the text box's screen space and camera relationship, one layer above
-    // it). The button objects install this once they are part of the engine; until then a
-    // view has its rows but no buttons.
+    // The voice button of a view row: a button bound to the voice shown on that row, in
+    // the text box's screen space and camera relationship, one layer above it. Left empty,
+    // a view has its rows but no buttons.
     std::function<std::shared_ptr<NObj>(const tstring& name, const UIBasicRes& resources, int row, NTextbox& textbox)>
         createVoiceButton;
     // Adds the object under the root, now or, while the object manager is locked, from the

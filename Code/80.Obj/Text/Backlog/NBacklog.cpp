@@ -54,19 +54,26 @@ bool NBacklog::SetTextbox(const std::shared_ptr<NTextbox>& textbox) {
     return true;
 }
 
+int NBacklog::GetRowHeight() {
+    const std::shared_ptr<NTextbox> textbox = GetTextbox();
+    if (!textbox) return 0;
+    sTextbox& state = textbox->GetState();
+    const int lineSize = state.getTextLineSize();
+    if (lineSize != kNone) return lineSize;
+    const std::shared_ptr<Font>& font = state.face_style.getFont();
+    return font ? static_cast<int>(font->getLineHeight(state.face_style.getCharacterSize())) : 0;
+}
+
 bool NBacklog::BuildView(const UIBasicRes& res) {
     const std::shared_ptr<NTextbox> textbox = GetTextbox();
     if (!TDL_CHECK_AS_IN(textbox != nullptr, "_textbox_for_formatting.getCurVal()", "BuildView")) return false;
-    sTextbox& state = textbox->GetState();
-    const std::shared_ptr<Font>& font = state.face_style.getFont();
-    if (!font) {
+    if (!textbox->GetState().face_style.getFont()) {
         LogOrPrint(tstring(L"no font set"), LOG_ERROR);
         return false;
     }
-    int lineSize = state.getTextLineSize();
-    if (lineSize == kNone) lineSize = static_cast<int>(font->getLineHeight(state.face_style.getCharacterSize()));
+    const int lineSize = GetRowHeight();
     // A line size below one pixel fits no row at all (and would divide by zero).
-    _max_lines_to_display_in_view = lineSize < 1 ? 0 : state.settings.height / lineSize;
+    _max_lines_to_display_in_view = lineSize < 1 ? 0 : textbox->GetState().settings.height / lineSize;
     TDL_CHECK_AS_IN(_max_lines_to_display_in_view > 0, "_max_lines_to_display_in_view > 0", "BuildView");
     resources = res;
     if (res.image_untouched.empty() || res.image_touched.empty() || res.image_clicked.empty()) {

@@ -65,6 +65,9 @@ public:
     const std::vector<tstring>& GetLines() const { return _lines; }
     const std::map<int, BacklogVoiceInfo>& GetVoices() const { return _voices; }
     int GetRowsPerView() const { return _max_lines_to_display_in_view; }
+    // The height of a view row: the text box's line size, or its font's line spacing; 0
+    // without a text box or font.
+    int GetRowHeight();
 
     UIBasicRes resources;
     bool add_lines = true;
