@@ -1,5 +1,7 @@
 #include <pugixml.hpp>
 
+#include <optional>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
@@ -23,7 +25,7 @@ using ScriptShared::InPlayMode;
 
 constexpr int kValueToken = 1;
 constexpr std::size_t kNameAndValue = 3;
-constexpr int kSkipMethodMax = 255;
+constexpr int kByteMax = 255;
 constexpr int kRedisplayNameFrom = 2;
 constexpr std::size_t kClearWithName = 2;
 
@@ -58,6 +60,15 @@ CommandResult SetSwitch(const ParseInfo& info, LineTrackVar<bool> SysVars::*memb
     return CommandResult::success;
 }
 
+// The number at `token` when it fits the byte its setting is kept in: a value past it would
+// wrap into another setting.
+std::optional<std::uint8_t> ByteAt(const ParseInfo& info, int token) {
+    if (!NHelper::checkTokensAreNumbers(info.tokens, {token})) return std::nullopt;
+    const int value = IntAt(info, static_cast<std::size_t>(token));
+    if (value < 0 || value > kByteMax) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
 // Whether the line names its box by having one token more than the least.
 bool NameByCount(const ParseInfo& info, std::size_t least) { return info.tokens.size() > least; }
 
@@ -84,8 +95,9 @@ CommandResult Execute_textOverflowAutoWait(const ParseInfo& info) {
 }
 
 CommandResult Execute_textAutoWait(const ParseInfo& info) {
-    if (!NHelper::checkTokensAreNumbers(info.tokens, {kValueToken})) return CommandResult::invalid_tokens;
-    Sys().textAutoWait.pushCurVal() = static_cast<TextAutoWaitMethod>(IntAt(info, kValueToken));
+    const std::optional<std::uint8_t> method = ByteAt(info, kValueToken);
+    if (!method) return CommandResult::invalid_tokens;
+    Sys().textAutoWait.pushCurVal() = static_cast<TextAutoWaitMethod>(*method);
     return CommandResult::success;
 }
 
@@ -141,16 +153,14 @@ CommandResult Execute_textReadVersion(const ParseInfo& info) {
 
 CommandResult Execute_textSkipMode(const ParseInfo& info) {
     if (!InPlayMode()) return CommandResult::play_mode_only;
-    if (!NHelper::checkTokensAreNumbers(info.tokens, {kValueToken})) return CommandResult::invalid_tokens;
-    // The method is kept as a byte: a value past it would wrap into another method.
-    const int method = IntAt(info, kValueToken);
-    if (method < 0 || method > kSkipMethodMax) return CommandResult::invalid_tokens;
-    Sys().sysTextSkipMethod = static_cast<std::uint8_t>(method);
+    const std::optional<std::uint8_t> method = ByteAt(info, kValueToken);
+    if (!method) return CommandResult::invalid_tokens;
+    Sys().sysTextSkipMethod = *method;
     NHelperXML::ConfigSettings settings = NHelperXML::getConfigGameSettings();
     const pugi::xml_node root = settings.document ? settings.document->child("Vantrelle") : pugi::xml_node();
     if (!root) return CommandResult::failed;
     pugi::xml_node gameSettings = settings.node ? settings.node : NHelperXML::getOrAddChild(root, L"GameSettings");
-    NHelperXML::getOrAddAttribute(gameSettings, L"vn_sysTextSkipMethod").first.set_value(method);
+    NHelperXML::getOrAddAttribute(gameSettings, L"vn_sysTextSkipMethod").first.set_value(static_cast<int>(*method));
     if (!NHelperXML::SaveConfigFile(*settings.document)) return CommandResult::failed;
     Sys().trimAllToCurLine();
     return CommandResult::success;

@@ -15,11 +15,6 @@ using testing::IsSupersetOf;
 
 constexpr int kLoadEvent = 1;
 
-// A failed-check report of that condition.
-testing::Matcher<std::string> Check(const std::string& condition) {
-    return testing::StartsWith("FAILED CHECK: " + condition + " \n");
-}
-
 class SaveLoadTest : public SaveTest {
 protected:
     // The main parser on a script of the test's own.

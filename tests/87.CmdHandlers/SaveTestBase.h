@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <pugixml.hpp>
 
 #include <optional>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "00.Core/CoreMgr.h"
+#include "80.Obj/00/NObj.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "Platform/Media/Image.h"
@@ -16,6 +19,11 @@
 namespace tdl::test {
 
 constexpr auto kWrite = TempProject::Where::write;
+
+// A failed-check report of that condition.
+inline testing::Matcher<std::string> Check(const std::string& condition) {
+    return testing::StartsWith("FAILED CHECK: " + condition + " \n");
+}
 
 // The engine in play mode on a main script, with slots saved and loaded through the save
 // commands; the host shows a frame of four coloured quarters for screenshots.
@@ -65,6 +73,16 @@ protected:
     void Settle() {
         for (int i = 0; i < 3; ++i) runner->RunUntilIdle();
     }
+
+    // The object's "obj" element as a save writes it, kept until the next call.
+    pugi::xml_node Saved(const wchar_t* name) {
+        saved.reset();
+        pugi::xml_node parent = saved.append_child("children");
+        EXPECT_TRUE(getObjWithName(name)->SaveObjToDataDFS(parent));
+        return parent.child("obj");
+    }
+
+    pugi::xml_document saved;
 };
 
 }  // namespace tdl::test

@@ -15,8 +15,20 @@
 #include "Platform/Gl/RenderState.h"
 #include "support/FontFiles.h"
 #include "support/GlContext.h"
+#include "support/TempProject.h"
 
 namespace tdl::test {
+
+// Sans Mono as Data/Fonts/mono.ttf of `project`, and the shared GL context drawing into a
+// window of `width` x `height`; why text cannot be drawn here, empty when it can.
+inline std::string PrepareTextDrawing(TempProject& project, GlContext*& gl, int width, int height) {
+    gl = GlContext::Shared();
+    if (!gl) return GlContext::WhyUnavailable();
+    if (std::string why = MissingTestFont(TestFont::dejaVuSansMono); !why.empty()) return why;
+    project.Write("Data/Fonts/mono.ttf", ReadTestFont(TestFont::dejaVuSansMono));
+    gl->UseWindowTarget(width, height);
+    return {};
+}
 
 // Scripts of the text commands, drawn by the engine's render step into a 200 x 100 window
 // (the reveal runs in the draw), on a project with Sans Mono as Data/Fonts/mono.ttf. Every
@@ -24,11 +36,7 @@ namespace tdl::test {
 class TextCommandTest : public ParserTestBase {
 protected:
     void SetUp() override {
-        gl = GlContext::Shared();
-        if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
-        if (const std::string why = MissingTestFont(TestFont::dejaVuSansMono); !why.empty()) GTEST_SKIP() << why;
-        project.Write("Data/Fonts/mono.ttf", ReadTestFont(TestFont::dejaVuSansMono));
-        gl->UseWindowTarget(200, 100);
+        if (const std::string why = PrepareTextDrawing(project, gl, 200, 100); !why.empty()) GTEST_SKIP() << why;
     }
     void TearDown() override {
         if (!gl) return;

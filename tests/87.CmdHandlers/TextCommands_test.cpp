@@ -142,6 +142,8 @@ TEST_F(TextCommandsTest, ReadingModeCommandsAnswerAndReport) {
         {"a negative speed", "textSpeed -5", 15, {}},
         {"a skip method past a byte", "textSkipMode 300", 15, {}},
         {"an automatic wait that is no number", "textAutoWait x", 15, {}},
+        {"an automatic wait past a byte", "textAutoWait 257", 15, {}},
+        {"a negative automatic wait", "textAutoWait -1", 15, {}},
         {"a repeat that is no boolean", "textRepeat box yes", 15, {}},
         {"a read alpha that is no number", "textReadAlpha box x", 15, {}},
     });

@@ -122,6 +122,51 @@ TEST_F(TextDialogueTest, AnOverflowingTextWaitsAndShowsItsRestWhenTheLineRunsAga
     EXPECT_THAT(notes, ElementsAre(L"after"));
 }
 
+// Automatic reading lets the script go on in the first frame at or after the text's end plus
+// vn_sysAutoWait, the box revealing at vn_sysAutoSpeed; skipping every text shows the text
+// at once and goes on in the next frame.
+TEST_F(TextDialogueTest, AutomaticAndSkipReadingGoOnByThemselves) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        float autoWaitMs;
+        bool skips;
+    };
+    const Case cases[] = {
+        {"automatic without a wait", "textReadAuto true", 0.f, false},
+        {"automatic with a wait", "textReadAuto true", 100.f, false},
+        {"skipping", "textSkipMode 0\ntextReadSkip true", 0.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        Begin(std::string(kBoxLines) + "textAutoWait 1\n" + c.mode + "\n\"abcdefghij\n~note on\n");
+        runner->SetVar(L"vn_sysAutoSpeed", VNVar(50.f, VNVarRange::SYSTEM));
+        runner->SetVar(L"vn_sysTextSpeed", VNVar(10.f, VNVarRange::SYSTEM));
+        runner->SetVar(L"vn_sysAutoWait", VNVar(c.autoWaitMs, VNVarRange::SYSTEM));
+        runner->RunUntilIdle();
+        ASSERT_EQ(Text(), L"abcdefghij");
+        Frames(1);
+        if (c.skips) {
+            EXPECT_FALSE(Box()->IsDisplayingText()) << "shown whole in the first draw";
+            Frames(1);
+            EXPECT_THAT(notes, ElementsAre(L"on"));
+            continue;
+        }
+        Frames(22);
+        EXPECT_EQ(Box()->letters_revealed, 4) << "230 ms at the automatic speed";
+        for (int i = 0; i < 200 && Box()->IsDisplayingText(); ++i) Frames(1);
+        ASSERT_FALSE(Box()->IsDisplayingText());
+        const std::int64_t textEnd = runner->Clock().NowNs();
+        for (int i = 0; i < 100 && notes.empty(); ++i) Frames(1);
+        ASSERT_THAT(notes, ElementsAre(L"on"));
+        const double waitedMs = static_cast<double>(runner->Clock().NowNs() - textEnd) / 1e6;
+        EXPECT_GE(waitedMs, c.autoWaitMs);
+        EXPECT_LE(waitedMs, c.autoWaitMs + kFrameMs);
+    }
+}
+
 TEST_F(TextDialogueTest, ALineWithoutATextBoxFails) {
     Begin("\"Hello\n~prev\n");
     runner->RunUntilIdle();

@@ -6,24 +6,12 @@ namespace {
 using R = CommandResult;
 using testing::Contains;
 
-testing::Matcher<std::string> Check(const std::string& condition) {
-    return testing::StartsWith("FAILED CHECK: " + condition + " \n");
-}
-
 class ButtonSaveTest : public UICommandTest {
 protected:
     void SetUp() override {
         UICommandTest::SetUp();
         ASSERT_EQ(Run(L"touchableRes up.png over.png down.png touch.wav click.wav"), R::success);
     }
-    // The button's "obj" element as a save writes it.
-    pugi::xml_node Saved(const wchar_t* name) {
-        saved.reset();
-        pugi::xml_node parent = saved.append_child("children");
-        EXPECT_TRUE(getObjWithName(name)->SaveObjToDataDFS(parent));
-        return parent.child("obj");
-    }
-    pugi::xml_document saved;
 };
 
 TEST_F(ButtonSaveTest, APropertiesElementRoundTrips) {

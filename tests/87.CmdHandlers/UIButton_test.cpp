@@ -1,15 +1,23 @@
 #include <array>
+#include <type_traits>
 
+#include "80.Obj/UI/Trackbar/NTrackbar.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/RenderState.h"
 #include "UICommandTest.h"
+#include "support/FontFiles.h"
 #include "support/GlContext.h"
 
 namespace tdl::test {
 namespace {
 
 using R = CommandResult;
+
+// A clickable calls back into the object that bound it: a copy of a button or trackbar would
+// answer its pointer for the original, so neither can be copied.
+static_assert(!std::is_copy_constructible_v<NButton> && !std::is_copy_assignable_v<NButton>);
+static_assert(!std::is_copy_constructible_v<NTrackbar> && !std::is_copy_assignable_v<NTrackbar>);
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -213,6 +221,19 @@ TEST_F(ButtonSceneTest, TheImageOfThePointersStateIsDrawn) {
     Frame();
     EXPECT_EQ(At(24, 22), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(At(2, 2)[1], 0) << "nothing drawn outside the button";
+}
+
+// A caption of full blocks in white is drawn over the button's middle, on top of its image.
+TEST_F(ButtonSceneTest, TheCaptionIsDrawnOverTheButton) {
+    if (const std::string why = MissingTestFont(TestFont::dejaVuSansMono); !why.empty()) GTEST_SKIP() << why;
+    project.Write("Data/Fonts/mono.ttf", ReadTestFont(TestFont::dejaVuSansMono));
+    ASSERT_EQ(Run(L"touchableRes up.png over.png down.png"), R::success);
+    ASSERT_EQ(Run(L"button b 20 20 0"), R::success);
+    ASSERT_EQ(Run(L"btnText b mono.ttf 8 \"\u2588\""), R::success);
+    Frame(3);
+    // The red image has no green: green shows the white caption.
+    EXPECT_GE(At(28, 24)[1], 240) << "the caption";
+    EXPECT_EQ(At(21, 21), (Pixel{255, 0, 0, 255})) << "the button beside it";
 }
 
 }  // namespace

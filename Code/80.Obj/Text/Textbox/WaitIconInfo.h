@@ -13,8 +13,7 @@ struct WaitIconInfo {
     // 0: after the last glyph plus `offset`; 1: at `offset` in the box's coordinates.
     int position_type = 0;
     CoreMath::Vector2<float> offset;
-    // Seam: the image object (NSprite) that shows the icon; any object with a picture
-    // (a sprite animation) is placed until the wait-icon command brings image objects here.
+    // The image object that shows the icon; none when its picture did not load.
     std::shared_ptr<NObj> icon;
 };
 

@@ -54,6 +54,10 @@ class NButton : public StateObj<sButton> {
 public:
     explicit NButton(const tstring& name);
     ~NButton() override;
+    // Its clickable calls back into this button: a copy would answer its pointer for the
+    // original.
+    NButton(const NButton&) = delete;
+    NButton& operator=(const NButton&) = delete;
 
     // A button showing `resources`' untouched image, sized and hit-tested to it; none when
     // the untouched, touched or clicked image cannot be loaded (the loader logged why).

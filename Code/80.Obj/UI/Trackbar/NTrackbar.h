@@ -36,6 +36,10 @@ class NTrackbar : public StateObj<sTrackbar> {
 public:
     explicit NTrackbar(const tstring& name);
     ~NTrackbar() override;
+    // Its clickable calls back into this trackbar: a copy would answer its pointer for the
+    // original.
+    NTrackbar(const NTrackbar&) = delete;
+    NTrackbar& operator=(const NTrackbar&) = delete;
 
     // None when the variable holds no number (logged) or the ball's image does not load.
     static std::shared_ptr<NTrackbar> Create(const tstring& name, int x, int y, int r, bool is_horizontal, int length,

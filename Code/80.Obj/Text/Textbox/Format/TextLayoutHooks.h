@@ -30,8 +30,7 @@ struct TextLayoutHooks {
     std::function<void()> endTextDisplayWait;
     // One row of a text table; none when the table or the row is missing.
     std::function<std::optional<tstring>(const NFilepath& table, int row)> tableRow;
-    // Seam: the backlog installs this once it exists; its formatting text box lays markup
-    // out as plain text.
+    // Whether the box is the backlog's, which lays markup out as plain text.
     std::function<bool(const NTextbox& box)> isBacklogFormattingBox;
 
     // The process-wide hooks; core thread only.
