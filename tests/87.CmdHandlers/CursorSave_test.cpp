@@ -1,5 +1,10 @@
+#include <functional>
+#include <utility>
+
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/System/Cursor/NCursor.h"
+#include "80.Obj/System/StateLoop/NStateLoop.h"
+#include "80.Obj/System/Timer/NTimer.h"
 #include "SaveTestBase.h"
 
 namespace tdl::test {
@@ -24,10 +29,21 @@ TEST_F(CursorSaveTest, TheCursorIsSavedBesideTheSceneAndMadeAgainByALoad) {
     ASSERT_TRUE(CoreHelper::Entities().pMouseCursor);
     EXPECT_NE(CoreHelper::Entities().pMouseCursor.get(), before);
     EXPECT_EQ(CoreHelper::Entities().pMouseCursor->getName(), NCursor::kName);
+}
 
-    runner->FailedChecks();
-    EXPECT_FALSE(NCursor::CreateFromData(pugi::xml_node()));
-    EXPECT_THAT(runner->FailedChecks(), testing::Contains(testing::StartsWith("FAILED CHECK: obj_node \n")));
+// The loaders of the cursor, timers and state loops make nothing of an empty element.
+TEST_F(CursorSaveTest, TheSystemObjectLoadersRefuseAnEmptyElement) {
+    const std::pair<const char*, std::function<bool()>> loaders[] = {
+        {"cursor", [] { return NCursor::CreateFromData(pugi::xml_node()) != nullptr; }},
+        {"timer", [] { return NTimer::CreateFromData(pugi::xml_node()) != nullptr; }},
+        {"state loop", [] { return NStateLoop::CreateFromData(pugi::xml_node()) != nullptr; }},
+    };
+    for (const auto& [name, load] : loaders) {
+        SCOPED_TRACE(name);
+        runner->FailedChecks();
+        EXPECT_FALSE(load());
+        EXPECT_THAT(runner->FailedChecks(), testing::Contains(Check("obj_node")));
+    }
 }
 
 }  // namespace
