@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
+#include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/tstring.h"
 
@@ -18,6 +20,7 @@ namespace tdl {
 class NObj;
 class NShader;
 class Texture;
+class TextureCube;
 
 // What components ask of the managers above them (the camera and render managers, the
 // pathfinder). The managers install their parts when they are built; a part left empty
@@ -29,6 +32,9 @@ struct ComponentHooks {
     // Draws the unit collider box, or the unit wireframe sphere, placed by the matrix.
     std::function<void(const CoreMath::Matrix4& placement)> drawColliderRect;
     std::function<void(const CoreMath::Matrix4& placement)> drawColliderSphere;
+    // Outlines the unit box placed by the matrix in a colour of 0..255 channels, while the
+    // bounding-box display is on (or when forced).
+    std::function<void(const CoreMath::Matrix4& placement, const CoreMath::Colour& colour, bool force)> drawWireframe;
     // Puts the object onto the walk-area model's surface; nothing while the walk area is
     // not a model.
     std::function<void(NObj& obj)> placeOnWalkArea;
@@ -49,6 +55,11 @@ struct ComponentHooks {
     std::function<std::shared_ptr<Texture>(const NFilepath& path, StreamLifetime lifetime)> texture;
     // Starts reading the image a script token names in the background (the texture manager).
     std::function<void(const tstring& token, StreamLifetime lifetime)> prefetchTexture;
+    // A skybox's cube map of six face images, -Y, +Y, +Z, -Z, -X, +X (the texture manager);
+    // none, logged, when a face cannot be had, and none without the manager.
+    std::function<std::shared_ptr<TextureCube>(const std::array<tstring, 6>& faces)> cubeTexture;
+    // The normalised paths a cube map's faces were read from, in the same order.
+    std::function<std::array<NFilepath, 6>(const TextureCube& cube)> cubeTextureFaces;
 
     // The process-wide hooks; core thread only.
     static ComponentHooks& Installed();

@@ -13,6 +13,13 @@ namespace tdl::NCommands {
 // `bg <name> <image> [x [y [r]]] [<camera option>]`: numbers are cut to whole ones and read
 // up to the first token that is none; the picture is drawn at the back buffer's size.
 CommandResult Execute_bg(const ParseInfo& info);
+// `sky <-Y> <+Y> <+Z> <-Z> <-X> <+X>` (images): the skybox, replacing the one there was;
+// `sky0` starts it transparent. 7 when a face cannot be had, the old skybox kept.
+CommandResult Execute_sky(const ParseInfo& info);
+// `model <name> <file> <x> <y> <r> [<camera option>] [<unused>]`: a model from "Models/",
+// placed at whole positions, in place of the model of that name once it is taken;
+// `model0` starts it transparent. 7 when the file cannot be loaded.
+CommandResult Execute_model(const ParseInfo& info);
 // `cg <name> <image> <x> <y> <r> [<camera option>]`.
 CommandResult Execute_cg(const ParseInfo& info);
 // `empty <name> <x> <y> <r> [<camera option>]`: an object with no picture.

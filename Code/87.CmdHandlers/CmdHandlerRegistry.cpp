@@ -6,6 +6,7 @@
 #include "87.CmdHandlers/CmdHandlerEffects.h"
 #include "87.CmdHandlers/CmdHandlerImage.h"
 #include "87.CmdHandlers/CmdHandlerParticle.h"
+#include "87.CmdHandlers/CmdHandlerLight.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
@@ -21,7 +22,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 233> kHandlers{{
+    static constexpr std::array<Entry, 238> kHandlers{{
         {&CommandTable::backlogAddLineCont, Execute_backlogAddLineCont},
         {&CommandTable::backlogAddLines, Execute_backlogAddLines},
         {&CommandTable::backlogConfig, Execute_backlogConfig},
@@ -247,6 +248,11 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::endRotationRange, Execute_endRotationRange},
         {&CommandTable::endZoomRange, Execute_endZoomRange},
         {&CommandTable::endRGBARange, Execute_endRGBARange},
+        {&CommandTable::light, Execute_light},
+        {&CommandTable::lightMode, Execute_lightMode},
+        {&CommandTable::sky, Execute_sky},
+        {&CommandTable::model, Execute_model},
+        {&CommandTable::lightApply, Execute_lightApply},
         {&CommandTable::camera_mode, Execute_camera_mode},
         {&CommandTable::cameraFollow, Execute_cameraFollow},
         {&CommandTable::cameraFollow3D, Execute_cameraFollow3D},

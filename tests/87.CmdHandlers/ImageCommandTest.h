@@ -66,6 +66,20 @@ protected:
         EXPECT_THAT(run.Log(), testing::IsSupersetOf(messages));
     }
 
+    // A script, the result its last line answers and messages the log must hold.
+    struct RunCase {
+        const char* name;
+        std::string script;
+        int result;
+        std::vector<std::wstring> messages;
+    };
+    void ExpectRuns(const std::vector<RunCase>& cases) {
+        for (const RunCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ExpectRun(c.script, c.result, c.messages);
+        }
+    }
+
     // Runs one line as a line from another source (no background fetch) on the engine.
     static CommandResult Execute(std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* line) {
         ParseInfo info(line);

@@ -9,11 +9,14 @@
 #include "81.Components/Buffers/SpritePass.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Matrix4.h"
+#include "90.Utility/tstring.h"
 
 namespace tdl {
 
 class CCubeBufferImpl;
 class CFaceBufferImpl;
+class CModelBuffer;
+class CModelBufferImpl;
 class CSpriteBufferImpl;
 class NObj;
 class NState_Abstract;
@@ -53,6 +56,11 @@ struct BufferHooks {
     std::function<void(bool enabled)> setDepthTest;
     // Outlines the unit square placed by the matrix in the debug view.
     std::function<void(const CoreMath::Matrix4& placement, const CoreMath::Colour& colour)> renderWireframe;
+    // The shared buffer of a model file (a normalised path text), loaded at its first
+    // request; none, logged, when it cannot be loaded.
+    std::function<std::shared_ptr<CModelBuffer>(const tstring& path)> modelBuffer;
+    // Draws the model for the owner's state, lit when `lightApply` and the light mode say so.
+    std::function<void(CModelBufferImpl& impl, NObj& owner, bool lightApply)> renderModel;
 
     // The process-wide hooks; core thread only.
     static BufferHooks& Installed();

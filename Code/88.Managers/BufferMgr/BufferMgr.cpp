@@ -4,7 +4,9 @@
 
 #include "81.Components/Buffers/BufferHooks.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
+#include "81.Components/Buffers/CModelBuffer.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
+#include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/BufferMgr/VideoBufferImpl.h"
@@ -60,6 +62,12 @@ CBufferMgr::CBufferMgr() {
     BufferHooks::Installed().renderWireframe = [](const CoreMath::Matrix4& placement, const CoreMath::Colour& colour) {
         if (CRenderMgr::Exists()) CRenderMgr::GetInstance().RenderWireframe(placement, colour, false);
     };
+    BufferHooks::Installed().modelBuffer = [](const tstring& path) -> std::shared_ptr<CModelBuffer> {
+        return CBufferMgr::Exists() ? CBufferMgr::GetInstance().GetModelBuffer(path) : nullptr;
+    };
+    BufferHooks::Installed().renderModel = [](CModelBufferImpl& impl, NObj& owner, bool lightApply) {
+        impl.Render(owner, lightApply);
+    };
 }
 
 CBufferMgr::~CBufferMgr() { BufferHooks::Installed() = BufferHooks(); }
@@ -68,6 +76,15 @@ std::shared_ptr<CSpriteBufferImpl> CBufferMgr::GetSpriteBufferImpl(int width, in
     return Lookup(_sprite_impls, width, height, [&] {
         return std::make_shared<CSpriteBufferImpl>(static_cast<float>(width), static_cast<float>(height), false, false);
     });
+}
+
+std::shared_ptr<CModelBuffer> CBufferMgr::GetModelBuffer(const tstring& path) {
+    std::shared_ptr<CModelBuffer>& slot = _model_buffers[path];
+    if (!slot) {
+        const NFilepath file(path);
+        if (auto impl = CModelBufferImpl::Load(file)) slot = std::make_shared<CModelBuffer>(std::move(impl), file);
+    }
+    return slot;
 }
 
 std::shared_ptr<CFaceBufferImpl> CBufferMgr::GetFaceBufferImpl() {
@@ -93,6 +110,9 @@ void CBufferMgr::ReleaseUnused(bool /*force*/) {
     ReleaseHeldByNobody(_render_resources);
     ReleaseHeldByNobody(_sprite_impls);
     if (_face_impl.use_count() <= 1) _face_impl.reset();
+    for (auto& [path, model] : _model_buffers) {
+        if (model.use_count() <= 1) model.reset();
+    }
 }
 
 }  // namespace tdl

@@ -4,10 +4,12 @@
 #include <unordered_map>
 
 #include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
 
 namespace tdl {
 
 class CFaceBufferImpl;
+class CModelBuffer;
 class CSpriteBufferImpl;
 
 // Owns the GPU pieces many render buffers share: the sprite quad, the glyph quad and the
@@ -29,6 +31,9 @@ public:
     // The two targets of that pixel size; empty, logged, for a size no texture can have.
     // Needs a current context.
     std::shared_ptr<RenderResource> GetRenderResource(int width, int height);
+    // The shared buffer of a model file; a file that cannot be loaded gives none and is
+    // tried again at the next request. Needs a current context.
+    std::shared_ptr<CModelBuffer> GetModelBuffer(const tstring& path);
     // Drops every piece held by nobody but the manager; `force` changes nothing here.
     void ReleaseUnused(bool force);
 
@@ -39,6 +44,7 @@ private:
     // Destroyed in reverse: the render resources go first.
     BySize<CSpriteBufferImpl> _sprite_impls;
     BySize<RenderResource> _render_resources;
+    std::unordered_map<tstring, std::shared_ptr<CModelBuffer>> _model_buffers;
     std::shared_ptr<CFaceBufferImpl> _face_impl;
 };
 

@@ -7,10 +7,13 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Effects/FlowCG/NFlowCG.h"
 #include "80.Obj/Effects/Mask/NMask.h"
+#include "80.Obj/Effects/Skybox/NSkybox.h"
 #include "80.Obj/Effects/NineCG/NNineCG.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "80.Obj/Media/Movie/NMovie.h"
+#include "80.Obj/Lights/NLight.h"
 #include "80.Obj/Media/Music/NMusic.h"
+#include "80.Obj/Model/NModel.h"
 #include "80.Obj/Media/SoundChecker/NSoundChecker.h"
 #include "80.Obj/Media/Sounds/NBGVoice.h"
 #include "80.Obj/Media/Sounds/NSound.h"
@@ -67,6 +70,9 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::cg, LoaderOf<NSprite>()},
         {NType::bg, LoaderOf<NSprite>()},
         {NType::mask, LoaderOf<NMask>()},
+        {NType::light, LoaderOf<NLight>()},
+        {NType::model, LoaderOf<NModel>()},
+        {NType::sysSkybox, LoaderOf<NSkybox>()},
         {NType::nine_cg, LoaderOf<NNineCG>()},
         {NType::flow_cg, LoaderOf<NFlowCG>()},
         {NType::sound_cg, LoaderOf<NSoundSprite>()},

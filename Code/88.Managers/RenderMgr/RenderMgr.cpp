@@ -37,6 +37,9 @@ CRenderMgr::CRenderMgr() {
     hooks.drawColliderSphere = [](const CoreMath::Matrix4& placement) {
         if (Exists()) GetInstance().RenderColliderSphere(placement);
     };
+    hooks.drawWireframe = [](const CoreMath::Matrix4& placement, const CoreMath::Colour& colour, bool force) {
+        if (Exists()) GetInstance().RenderWireframe(placement, colour, force);
+    };
 }
 
 CRenderMgr::~CRenderMgr() {
@@ -44,6 +47,7 @@ CRenderMgr::~CRenderMgr() {
     ComponentHooks& hooks = ComponentHooks::Installed();
     hooks.drawColliderRect = nullptr;
     hooks.drawColliderSphere = nullptr;
+    hooks.drawWireframe = nullptr;
 }
 
 void CRenderMgr::SetBlendMode(const BlendMode& mode) {

@@ -34,6 +34,8 @@ void SetDepthWrites(bool enabled) { glDepthMask(enabled ? GL_TRUE : GL_FALSE); }
 
 void SetDepthFunctionLessOrEqual() { glDepthFunc(GL_LEQUAL); }
 
+void SetDepthFunctionLess() { glDepthFunc(GL_LESS); }
+
 void ClearBound(float r, float g, float b, float a) {
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -15,6 +15,8 @@ void SetDepthTest(bool enabled);
 void SetDepthWrites(bool enabled);
 // A fragment passes at a depth less than or equal to the stored one.
 void SetDepthFunctionLessOrEqual();
+// A fragment passes at a depth less than the stored one.
+void SetDepthFunctionLess();
 // Clears colour and depth of the bound draw framebuffer.
 void ClearBound(float r, float g, float b, float a);
 

@@ -56,6 +56,11 @@ bool TextureCube::loadFromFilepaths(const tstring& negativeY, const tstring& pos
             LogOrPrint("[TextureCube] texture sizes are not equal", LOG_ERROR);
             return false;
         }
+        // A cube map takes square faces only; GL would refuse the upload without a word.
+        if (images[i]->Width() != images[i]->Height()) {
+            LogOrPrint(fmt::format(L"[TextureCube] the face is not square: {}", path.GetText()), LOG_ERROR);
+            return false;
+        }
     }
     loaded = true;
     dirty = true;

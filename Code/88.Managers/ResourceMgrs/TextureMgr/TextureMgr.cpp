@@ -5,6 +5,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/ComponentHooks.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "89.Misc/HelperText.h"
@@ -32,6 +33,12 @@ CTextureMgr::CTextureMgr() {
         if (CTextureMgr::Exists())
             std::ignore = CTextureMgr::GetInstance().TriggerFetchResource_IfNeeded(token, lifetime);
     };
+    hooks.cubeTexture = [](const std::array<tstring, 6>& faces) -> std::shared_ptr<TextureCube> {
+        auto cube = std::make_shared<TextureCube>();
+        if (!cube->loadFromFilepaths(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5])) return nullptr;
+        return cube;
+    };
+    hooks.cubeTextureFaces = [](const TextureCube& cube) { return cube.GetFilepaths(); };
 }
 
 bool CTextureMgr::IsLoadableAnimation(const tstring& name) {
