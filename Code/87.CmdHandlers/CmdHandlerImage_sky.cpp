@@ -18,8 +18,9 @@ CommandResult Execute_sky(const ParseInfo& info) {
     }
     const auto made = NSkybox::Create(NSkybox::kName, faces);
     if (!made) return CommandResult::failed_assumed_handled;
-    made->GetState(NStateGetMethod::PUSH).GetComponent<CColour>().SetColour(
-        {255.f, 255.f, 255.f, ImageShared::StartAlpha(info)});
+    made->GetState(NStateGetMethod::PUSH)
+        .GetComponent<CColour>()
+        .SetColour({255.f, 255.f, 255.f, ImageShared::StartAlpha(info)});
     return ImageShared::AddReplacing(made, present);
 }
 

@@ -54,7 +54,8 @@ CommandResult Execute_lightApply(const ParseInfo& info) {
     if (!NHelper::checkTokensAreBools(tokens, {flag})) return CommandResult::invalid_tokens;
     const bool apply = tokens[static_cast<std::size_t>(flag)] == L"true";
     for (const auto& target : targets.objs) {
-        if (auto* model = dynamic_cast<NModel*>(target.get())) model->GetState(NStateGetMethod::PUSH)._light_apply = apply;
+        if (auto* model = dynamic_cast<NModel*>(target.get()))
+            model->GetState(NStateGetMethod::PUSH)._light_apply = apply;
     }
     return CommandResult::success;
 }

@@ -5,8 +5,8 @@
 
 #include "87.CmdHandlers/CmdHandlerEffects.h"
 #include "87.CmdHandlers/CmdHandlerImage.h"
-#include "87.CmdHandlers/CmdHandlerParticle.h"
 #include "87.CmdHandlers/CmdHandlerLight.h"
+#include "87.CmdHandlers/CmdHandlerParticle.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"

@@ -67,8 +67,8 @@ pugi::xml_node NModel::SaveObjToData(pugi::xml_node& obj_node) {
 std::shared_ptr<NModel> NModel::CreateFromData(const pugi::xml_node& obj_node) {
     if (!TDL_CHECK_AS_IN(!obj_node.empty(), "obj_node", "CreateFromData")) return nullptr;
     const pugi::xml_node properties = obj_node.child("properties");
-    auto obj = Create(NHelperXML::readTextAttribute(obj_node, "name"),
-                      NHelperXML::readTextAttribute(properties, "filepath"));
+    auto obj =
+        Create(NHelperXML::readTextAttribute(obj_node, "name"), NHelperXML::readTextAttribute(properties, "filepath"));
     if (!TDL_CHECK_AS_IN(obj != nullptr, "obj", "CreateFromData")) return nullptr;
     if (!TDL_CHECK_AS_IN(obj->InitFromData(obj_node), "obj->InitFromData(obj_node)", "CreateFromData")) return nullptr;
     obj->_objState.trimToCurLine();

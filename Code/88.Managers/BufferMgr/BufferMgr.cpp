@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "81.Components/Buffers/BufferHooks.h"
-#include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "81.Components/Buffers/CModelBuffer.h"
+#include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"

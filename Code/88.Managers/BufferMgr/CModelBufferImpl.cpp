@@ -31,6 +31,9 @@ constexpr std::uint32_t kPerVertexJoints = 4;
 // projection, normal matrix, light positions and the small ones, with room to spare.
 constexpr std::uint32_t kOtherVertexUniformVectors = 32;
 constexpr std::uint32_t kVectorsPerMatrix = 4;
+// The programs of the variants, in the order of `Variant`: their flags and light counts.
+constexpr NPhong::Flags kVariantFlags[] = {0, NPhong::DiffuseTexture, 0, NPhong::AmbientTexture};
+constexpr std::uint32_t kVariantLights[] = {kLitLights, kLitLights, 0, 0};
 
 NPhong::Configuration ConfigurationOf(NPhong::Flags flags, std::uint32_t lights, std::uint32_t joints) {
     NPhong::Configuration configuration;
@@ -40,6 +43,17 @@ NPhong::Configuration ConfigurationOf(NPhong::Flags flags, std::uint32_t lights,
     configuration.perVertexJointCount = joints > 0 ? kPerVertexJoints : 0;
     configuration.secondaryPerVertexJointCount = joints > 0 ? kPerVertexJoints : 0;
     return configuration;
+}
+
+// The joint count sizes a uniform array of the skinned programs' vertex stage.
+bool SkinsFitTheGl(std::uint32_t joints) {
+    if (joints == 0) return true;
+    const std::uint64_t needed = static_cast<std::uint64_t>(joints) * kVectorsPerMatrix + kOtherVertexUniformVectors;
+    const std::uint32_t offered = platform::gl::MaxVertexUniformVectors();
+    if (needed <= offered) return true;
+    OutputLine(OutputChannel::Error) << "Cannot load a skin of" << joints << "joints: it needs" << needed
+                                     << "vertex uniform vectors, the GL offers" << offered;
+    return false;
 }
 
 bool IsTriangles(CpuModel::Primitive primitive) {
@@ -69,8 +83,8 @@ void GenerateNormals(CpuModel::Mesh& mesh) {
                                          << (indexed ? "smooth ones using information from the index buffer for a"
                                                      : "flat ones for a")
                                          << PrimitiveName(mesh.primitive);
-        mesh.indices = platform::TriangleListIndices(mesh.primitive, mesh.indices.value_or(std::vector<std::uint32_t>{}),
-                                                     mesh.positions.size());
+        mesh.indices = platform::TriangleListIndices(
+            mesh.primitive, mesh.indices.value_or(std::vector<std::uint32_t>{}), mesh.positions.size());
         mesh.primitive = CpuModel::Primitive::Triangles;
     } else {
         OutputLine(OutputChannel::Debug) << "Mesh" << mesh.name << "doesn't have normals, generating"
@@ -116,20 +130,17 @@ std::vector<std::optional<glm::mat4>> RootRelative(const CpuModel& model) {
 }  // namespace
 
 CModelBufferImpl::CModelBufferImpl() {
-    const NPhong::Flags flags[kVariants] = {0, NPhong::DiffuseTexture, 0, NPhong::AmbientTexture};
-    const std::uint32_t lights[kVariants] = {kLitLights, kLitLights, 0, 0};
     for (int v = 0; v < kVariants; ++v) {
-        _shaders[v].program = std::make_unique<NPhong>(ConfigurationOf(flags[v], lights[v], 0));
+        _shaders[v].program = std::make_unique<NPhong>(ConfigurationOf(kVariantFlags[v], kVariantLights[v], 0));
     }
 }
 
 CModelBufferImpl::~CModelBufferImpl() = default;
 
 std::shared_ptr<CModelBufferImpl> CModelBufferImpl::Load(const NFilepath& path) {
-    const auto stream = CStreamLoadMgr::Exists()
-                            ? CStreamLoadMgr::GetInstance().get_stream(path, StreamLifetime::temporary,
-                                                                       StreamDirectory::data)
-                            : nullptr;
+    const auto stream = CStreamLoadMgr::Exists() ? CStreamLoadMgr::GetInstance().get_stream(
+                                                       path, StreamLifetime::temporary, StreamDirectory::data)
+                                                 : nullptr;
     if (!stream) {
         LogOrPrint(fmt::format(L"[CModelBuffer::getNewResource] loadFromStream FAILED. filepath:{}", path.GetText()),
                    LOG_ERROR);
@@ -141,26 +152,29 @@ std::shared_ptr<CModelBufferImpl> CModelBufferImpl::Load(const NFilepath& path) 
         LogOrPrint(fmt::format(L"CModelBuffer::loadModelFromFile. unsupported format: {}", text), LOG_ERROR);
         return nullptr;
     }
+    auto cpu = platform::ImportModel(stream->content());
+    // Refused before any program is built: a program whose joint array the GL cannot hold
+    // would not build, and that stops the process.
+    if (!cpu || !SkinsFitTheGl(cpu->MaxSkinJoints())) return nullptr;
     std::shared_ptr<CModelBufferImpl> model(new CModelBufferImpl());
     model->_path = stream->getFilepath();
-    if (!model->LoadModel(*stream)) return nullptr;
+    if (!model->LoadModel(*cpu)) return nullptr;
     return model;
 }
 
-bool CModelBufferImpl::LoadModel(const NStream& stream) {
-    auto model = platform::ImportModel(stream.content());
-    if (!model) return false;
-    LoadTextures(*model);
-    OutputLine(OutputChannel::Debug) << "Loading" << model->materials.size() << "materials";
-    for (std::size_t i = 0; i < model->materials.size(); ++i) {
-        if (!model->materials[i].loaded) {
-            OutputLine(OutputChannel::Warning) << "Cannot load material" << i << model->materials[i].name;
+bool CModelBufferImpl::LoadModel(CpuModel& model) {
+    LoadTextures(model);
+    OutputLine(OutputChannel::Debug) << "Loading" << model.materials.size() << "materials";
+    for (std::size_t i = 0; i < model.materials.size(); ++i) {
+        if (!model.materials[i].loaded) {
+            OutputLine(OutputChannel::Warning) << "Cannot load material" << i << model.materials[i].name;
         }
     }
-    LoadMeshes(*model);
-    if (!LoadSkins(*model) || !LoadScene(*model)) return false;
-    if (model->animationCount > 0) {
-        OutputLine(OutputChannel::Debug) << "Importing the first animation out of" << model->animationCount;
+    LoadMeshes(model);
+    LoadSkins(model);
+    if (!LoadScene(model)) return false;
+    if (model.animationCount > 0) {
+        OutputLine(OutputChannel::Debug) << "Importing the first animation out of" << model.animationCount;
     }
     return true;
 }
@@ -195,8 +209,8 @@ void CModelBufferImpl::LoadMeshes(CpuModel& model) {
         record.name = mesh.name;
         if (IsTriangles(mesh.primitive) && mesh.normals.empty()) GenerateNormals(mesh);
         for (const auto& attribute : mesh.customAttributes) {
-            OutputLine(OutputChannel::Warning) << "Mesh" << mesh.name << "has a custom mesh attribute"
-                                               << attribute + ", ignoring";
+            OutputLine(OutputChannel::Warning)
+                << "Mesh" << mesh.name << "has a custom mesh attribute" << attribute + ", ignoring";
         }
         record.jointCounts[0] = mesh.JointCount(0);
         record.jointCounts[1] = mesh.JointCount(1);
@@ -204,7 +218,7 @@ void CModelBufferImpl::LoadMeshes(CpuModel& model) {
     }
 }
 
-bool CModelBufferImpl::LoadSkins(const CpuModel& model) {
+void CModelBufferImpl::LoadSkins(const CpuModel& model) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < model.skins.size(); ++i) {
         const auto& skin = model.skins[i];
@@ -212,27 +226,17 @@ bool CModelBufferImpl::LoadSkins(const CpuModel& model) {
             OutputLine(OutputChannel::Warning) << "Cannot load 3D skin" << i << skin.name + ":" << skin.failure;
             continue;
         }
-        _maxJointCount = std::max(_maxJointCount, static_cast<std::uint32_t>(skin.joints.size()));
         total += skin.joints.size();
     }
+    _maxJointCount = model.MaxSkinJoints();
     OutputLine(OutputChannel::Debug) << "Loaded" << model.skins.size() << "skins with" << total
                                      << "joints in total and at most" << _maxJointCount << "joints per skin";
     _jointMatrices.assign(total, glm::mat4(1.f));
-    if (_maxJointCount == 0) return true;
-    // The joint count sizes a uniform array: a program that cannot hold it would not build.
-    const std::uint32_t vectors = platform::gl::MaxVertexUniformVectors();
-    if (static_cast<std::uint64_t>(_maxJointCount) * kVectorsPerMatrix + kOtherVertexUniformVectors > vectors) {
-        OutputLine(OutputChannel::Error) << "Cannot load a skin of" << _maxJointCount << "joints: it needs"
-                                         << _maxJointCount * kVectorsPerMatrix + kOtherVertexUniformVectors
-                                         << "vertex uniform vectors, the GL offers" << vectors;
-        return false;
-    }
-    const NPhong::Flags flags[kVariants] = {0, NPhong::DiffuseTexture, 0, NPhong::AmbientTexture};
-    const std::uint32_t lights[kVariants] = {kLitLights, kLitLights, 0, 0};
+    if (_maxJointCount == 0) return;
     for (int v = 0; v < kVariants; ++v) {
-        _skinnedShaders[v].program = std::make_unique<NPhong>(ConfigurationOf(flags[v], lights[v], _maxJointCount));
+        _skinnedShaders[v].program =
+            std::make_unique<NPhong>(ConfigurationOf(kVariantFlags[v], kVariantLights[v], _maxJointCount));
     }
-    return true;
 }
 
 bool CModelBufferImpl::LoadScene(const CpuModel& model) {

@@ -21,7 +21,6 @@ class Texture2D;
 }  // namespace platform
 class NObj;
 class NPhong;
-class NStream;
 
 // The GPU side of one model file: its meshes, textures and programs, the pose its node
 // transformations give (models are not animated, so the pose and the joint matrices are
@@ -68,10 +67,10 @@ private:
     enum Variant { kColoured, kTextured, kColouredFlat, kTexturedFlat, kVariants };
 
     CModelBufferImpl();
-    bool LoadModel(const NStream& stream);
+    bool LoadModel(platform::CpuModel& model);
     void LoadTextures(const platform::CpuModel& model);
     void LoadMeshes(platform::CpuModel& model);
-    bool LoadSkins(const platform::CpuModel& model);
+    void LoadSkins(const platform::CpuModel& model);
     bool LoadScene(const platform::CpuModel& model);
     bool SetLights(const glm::mat4& view);
     void Draw(const Drawable& drawable, const glm::mat4& modelRoot, const glm::mat4& projection, bool lit);

@@ -123,7 +123,8 @@ void CModelBufferImpl::Draw(const Drawable& drawable, const glm::mat4& modelRoot
         program.setAmbientColor(drawable.colour);
     }
     if (skinned) {
-        program.setJointMatrices(std::span<const glm::mat4>(_jointMatrices).subspan(drawable.jointOffset, drawable.jointCount));
+        program.setJointMatrices(
+            std::span<const glm::mat4>(_jointMatrices).subspan(drawable.jointOffset, drawable.jointCount));
         const MeshRecord& mesh = _meshes[drawable.mesh];
         program.setPerVertexJointCount(mesh.jointCounts[0], mesh.jointCounts[1]);
     }

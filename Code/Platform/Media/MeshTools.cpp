@@ -46,7 +46,8 @@ std::vector<std::uint32_t> TriangleListIndices(CpuModel::Primitive primitive, co
     return list;
 }
 
-std::vector<glm::vec3> SmoothNormals(const std::vector<std::uint32_t>& indices, const std::vector<glm::vec3>& positions) {
+std::vector<glm::vec3> SmoothNormals(const std::vector<std::uint32_t>& indices,
+                                     const std::vector<glm::vec3>& positions) {
     std::vector<glm::vec3> normals(positions.size(), glm::vec3(0.f));
     for (std::size_t i = 0; i + kTriangle <= indices.size(); i += kTriangle) {
         const glm::vec3 face = FaceNormal(positions[indices[i]], positions[indices[i + 1]], positions[indices[i + 2]]);

@@ -15,7 +15,8 @@ std::vector<std::uint32_t> TriangleListIndices(CpuModel::Primitive primitive, co
                                                std::size_t count);
 // Normals of an indexed triangle list: each vertex the sum of its triangles' normals,
 // weighted by their areas, normalised.
-std::vector<glm::vec3> SmoothNormals(const std::vector<std::uint32_t>& indices, const std::vector<glm::vec3>& positions);
+std::vector<glm::vec3> SmoothNormals(const std::vector<std::uint32_t>& indices,
+                                     const std::vector<glm::vec3>& positions);
 // Turns an indexed mesh into one without indices, every attribute repeated per index.
 void Deindex(CpuModel::Mesh& mesh);
 // Normals of a triangle list without indices: each triangle's normal on its three vertices.

@@ -137,27 +137,33 @@ TEST_F(ModelBufferTest, LoadingReportsWhatItReadsAndRefuses) {
         std::string text;
     };
     const Case cases[] = {
-        {"two skins of 3 and 5 joints",
-         triangle([](GlbBuilder& glb) {
-             for (int i = 0; i < 7; ++i) glb.Json()["scenes"][0]["nodes"].push_back(glb.AddNode(nlohmann::json::object()));
+        {"two skins of 3 and 5 joints", triangle([](GlbBuilder& glb) {
+             for (int i = 0; i < 7; ++i)
+                 glb.Json()["scenes"][0]["nodes"].push_back(glb.AddNode(nlohmann::json::object()));
              glb.Json()["skins"] = {{{"joints", {0, 1, 2}}}, {{"joints", {3, 4, 5, 6, 7}}}};
          }),
          true, "debug", "Loaded 2 skins with 8 joints in total and at most 5 joints per skin"},
         {"a scene without meshes", triangle([](GlbBuilder& glb) { glb.Json()["nodes"][0].erase("mesh"); }), true,
          "debug", "No scene, loading the first mesh"},
-        {"animations", triangle([](GlbBuilder& glb) { glb.Json()["animations"] = {{{"channels", nlohmann::json::array()}, {"samplers", nlohmann::json::array()}}}; }),
+        {"animations", triangle([](GlbBuilder& glb) {
+             glb.Json()["animations"] = {
+                 {{"channels", nlohmann::json::array()}, {"samplers", nlohmann::json::array()}}};
+         }),
          true, "debug", "Importing the first animation out of 1"},
         {"a mesh without normals", triangle([](GlbBuilder&) {}), true, "debug",
          "Mesh #0 doesn't have normals, generating smooth ones using information from the index buffer"},
-        {"no default scene", triangle([](GlbBuilder& glb) { glb.Json().erase("scenes"); glb.Json().erase("scene"); }),
+        {"no default scene", triangle([](GlbBuilder& glb) {
+             glb.Json().erase("scenes");
+             glb.Json().erase("scene");
+         }),
          true, "debug", "Loaded 0 skins with 0 joints in total and at most 0 joints per skin"},
         {"a parent cycle", triangle([](GlbBuilder& glb) { glb.Json()["nodes"][0]["children"] = {0}; }), false, "error",
          "Cannot load the scene, aborting: node 0 has more than one parent"},
-        {"an index past the vertices",
-         triangle([](GlbBuilder& glb) { glb.Json()["meshes"][0]["primitives"][0]["indices"] = glb.AddUints({0, 1, 9}, "SCALAR"); }),
+        {"an index past the vertices", triangle([](GlbBuilder& glb) {
+             glb.Json()["meshes"][0]["primitives"][0]["indices"] = glb.AddUints({0, 1, 9}, "SCALAR");
+         }),
          true, "warning", "Cannot load the mesh, skipping: index 9 is out of range for 3 vertices"},
-        {"a skin too large for the GL",
-         triangle([](GlbBuilder& glb) {
+        {"a skin too large for the GL", triangle([](GlbBuilder& glb) {
              nlohmann::json joints = nlohmann::json::array();
              for (int i = 0; i < 5000; ++i) joints.push_back(0);
              glb.Json()["skins"] = {{{"joints", joints}}};
