@@ -14,7 +14,12 @@ void HostApp::ShowCheckMessageBox(const std::string& text) {
 }
 
 void HostApp::ShowMessageBox(const std::string& text, const std::string& title) {
-    platform::ShowMessageBox(platform::MessageBoxKind::Message, title.empty() ? text : title + "\n" + text);
+    platform::ShowMessageBox(platform::MessageBoxKind::Message, text, title);
+}
+
+void HostApp::SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) {
+    _windowKind = kind;
+    SetWindowSize(size);
 }
 
 bool HostApp::SetWindowSize(CoreMath::Vector2<int> size) {

@@ -14,6 +14,13 @@
 
 namespace tdl {
 
+// How the host shows the window, as the `screen` command asks for it.
+enum class WindowKind : std::uint8_t {
+    window = 1,              // a framed window of the size asked for
+    borderless = 3,          // a window without frame of that size
+    desktop_fullscreen = 4,  // the whole screen at the desktop's own resolution
+};
+
 // The host application the engine runs in: it owns the window and the event loop. The
 // engine reaches it through CoreHelper::App() and never owns it. This base is a host
 // without a window: it keeps what it is told and shows messages through the platform layer;
@@ -39,6 +46,9 @@ public:
     virtual void SetWindowTitle(std::string title) { _windowTitle = std::move(title); }
     // Width and height in pixels; false when the size was refused.
     virtual bool SetWindowSize(CoreMath::Vector2<int> size);
+    // Shows the window as `kind` at `size`; a host that refuses says why in the log.
+    virtual void SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size);
+    WindowKind GetWindowKind() const { return _windowKind; }
     virtual void GetWindowSize(CoreMath::Vector2<int>& size) { size = _windowSize; }
     // Shows the frame the core has just rendered.
     virtual void PresentFrame() {}
@@ -93,6 +103,7 @@ private:
     tdl::RunMode _runMode;
     std::string _windowTitle;
     CoreMath::Vector2<int> _windowSize;
+    WindowKind _windowKind = WindowKind::window;
     bool _systemCursorShown = true;
     InputSink _inputSink;
     ScriptedInput _scriptedInput;

@@ -12,6 +12,7 @@
 #include "89.Misc/HelperUtf8.h"
 #include "Platform/Host/SdlHost.h"
 #include "support/GlContext.h"
+#include "support/LogCapture.h"
 
 // LeakSanitizer's end-of-process scan reads the dynamic TLS blocks it saw handed out. In this
 // test process (SDL, the GL drivers, the player's child processes) it has recorded a bogus
@@ -57,6 +58,41 @@ TEST_F(SdlHostOffscreen, OpensTheWindowAtTheFirstSizeWithTheTitle) {
 TEST_F(SdlHostOffscreen, RefusesASizeNoWindowCanHave) {
     EXPECT_FALSE(host.SetWindowSize({0, 600}));
     EXPECT_FALSE(host.CanRender());
+}
+
+// Kind 4 fills the screen at the desktop's resolution; kind 1 is a window of the size again.
+// (The offscreen driver draws no frames, so it cannot show kind 3's missing border.)
+TEST_F(SdlHostOffscreen, WindowModesFillTheScreenOrSizeTheWindow) {
+    host.SetWindowMode(WindowKind::window, {300, 200});
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(window);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    host.SetWindowMode(WindowKind::desktop_fullscreen, {320, 240});
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    host.SetWindowMode(WindowKind::window, {320, 240});
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    host.SetWindowMode(WindowKind::desktop_fullscreen, {320, 240});
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(host.GetWindowKind(), WindowKind::desktop_fullscreen);
+}
+
+// Without a display that can show SDL's box the text still reaches the user, with its title.
+TEST_F(SdlHostOffscreen, AMessageBoxWithoutADisplayGoesToTheLogAndTheErrorStream) {
+    // No display server either, so that no box could wait for a user on a desktop machine.
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(display);
+    test::LogCapture capture;
+    host.ShowMessageBox("text; $(x)", "Title");
+    ASSERT_EQ(capture.MessageBoxes().size(), 1u);
+    EXPECT_EQ(capture.MessageBoxes()[0].second, "text; $(x)");
+    EXPECT_EQ(capture.MessageBoxTitles(), std::vector<std::string>{"Title"});
+    EXPECT_NE(capture.DebugChannel().find("Title\ntext; $(x)"), std::string::npos);
 }
 
 TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "00.Core/HostApp.h"
@@ -34,6 +35,10 @@ public:
     }
     std::optional<platform::Image> ReadFrame() override { return frame; }
     void NotifyDialogue(const std::string& utf8Text) override { dialogues.push_back(utf8Text); }
+    void ShowMessageBox(const std::string& text, const std::string& title) override {
+        messageBoxes.emplace_back(text, title);
+        HostApp::ShowMessageBox(text, title);
+    }
 
     int closed = 0;
     // The error messages shown to the user, in order.
@@ -44,6 +49,8 @@ public:
     std::vector<std::string> titles;
     // The dialogue notifications, in order.
     std::vector<std::string> dialogues;
+    // The game's message boxes (text, title), in order.
+    std::vector<std::pair<std::string, std::string>> messageBoxes;
 };
 
 // The whole engine started by the core on a temporary project, the way the player starts

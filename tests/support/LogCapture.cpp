@@ -9,10 +9,12 @@ LogCapture::LogCapture() {
         std::lock_guard lock(_mutex);
         _debuggerEntries.emplace_back(text);
     });
-    _previousMessageBox = platform::SetMessageBoxSink([this](platform::MessageBoxKind kind, std::string_view text) {
-        std::lock_guard lock(_mutex);
-        _messageBoxes.emplace_back(kind, std::string(text));
-    });
+    _previousMessageBox = platform::SetMessageBoxSink(
+        [this](platform::MessageBoxKind kind, std::string_view text, std::string_view title) {
+            std::lock_guard lock(_mutex);
+            _messageBoxes.emplace_back(kind, std::string(text));
+            _messageBoxTitles.emplace_back(title);
+        });
 }
 
 LogCapture::~LogCapture() {
@@ -35,6 +37,11 @@ std::vector<std::wstring> LogCapture::DebuggerEntries() const {
 std::vector<std::pair<platform::MessageBoxKind, std::string>> LogCapture::MessageBoxes() const {
     std::lock_guard lock(_mutex);
     return _messageBoxes;
+}
+
+std::vector<std::string> LogCapture::MessageBoxTitles() const {
+    std::lock_guard lock(_mutex);
+    return _messageBoxTitles;
 }
 
 std::vector<std::wstring> LogCapture::DebuggerLinesFrom(std::size_t& read) const {

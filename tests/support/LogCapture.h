@@ -25,6 +25,8 @@ public:
     std::wstring DebuggerText() const;
     std::vector<std::wstring> DebuggerEntries() const;
     std::vector<std::pair<platform::MessageBoxKind, std::string>> MessageBoxes() const;
+    // The title of each message box, in the order of MessageBoxes(); empty when none was given.
+    std::vector<std::string> MessageBoxTitles() const;
     // The debugger-output entries from index `read` on, without their line end, and the
     // failed-check texts from message box `read` on; `read` moves past what was returned.
     std::vector<std::wstring> DebuggerLinesFrom(std::size_t& read) const;
@@ -40,6 +42,7 @@ private:
     mutable std::mutex _mutex;
     std::vector<std::wstring> _debuggerEntries;
     std::vector<std::pair<platform::MessageBoxKind, std::string>> _messageBoxes;
+    std::vector<std::string> _messageBoxTitles;
     std::ostringstream _debug;
     std::ostringstream _warning;
     std::ostringstream _error;

@@ -18,15 +18,19 @@ ReplaceableSink<MessageBoxSink>& sink() { return ProcessState::Get<MessageBoxes>
 
 }  // namespace
 
-void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text) {
+void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text, std::string_view utf8Title) {
     if (const MessageBoxSink current = sink().Current()) {
-        current(kind, utf8Text);
+        current(kind, utf8Text, utf8Title);
         return;
     }
     const char* heading = kind == MessageBoxKind::Error         ? "[error]\n"
                           : kind == MessageBoxKind::FailedCheck ? "[failed check]\n"
                                                                 : "[message]\n";
     std::string text = heading;
+    if (!utf8Title.empty()) {
+        text.append(utf8Title);
+        text += '\n';
+    }
     text.append(utf8Text);
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stderr);

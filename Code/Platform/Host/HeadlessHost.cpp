@@ -30,6 +30,21 @@ bool HeadlessHost::SetWindowSize(CoreMath::Vector2<int> size) {
     return HostApp::SetWindowSize(size);
 }
 
+void HeadlessHost::SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) {
+    _windowModes.push_back({kind, size});
+    HostApp::SetWindowMode(kind, size);
+}
+
+void HeadlessHost::ShowMessageBox(const std::string& text, const std::string& title) {
+    _messageBoxes.push_back({text, title});
+    HostApp::ShowMessageBox(text, title);
+}
+
+void HeadlessHost::ShowErrorMessageBox(const std::string& text) {
+    _errorBoxes.push_back(text);
+    HostApp::ShowErrorMessageBox(text);
+}
+
 std::optional<platform::Image> HeadlessHost::ReadFrame() { return platform::gl::ReadFramebufferImage(_target); }
 
 }  // namespace tdl

@@ -12,14 +12,30 @@ namespace tdl {
 
 // A host with no display: an EGL surfaceless GLES 3 context drawing into an off-screen RGBA8
 // framebuffer of the size the engine asks for. Its input is scripted (HostApp::Input), one
-// pump per frame; it has no close request; message boxes are printed, never waited on.
+// pump per frame; it has no close request; message boxes are printed, never waited on. It
+// keeps every window mode, message box and error box it was asked for, in order.
 class HeadlessHost : public PlayerHost {
 public:
+    struct WindowModeCall {
+        WindowKind kind;
+        CoreMath::Vector2<int> size;
+    };
+    struct MessageBoxCall {
+        std::string text;
+        std::string title;
+    };
+
     // Empty with the reason in `error` when no GL context can be made.
     static std::unique_ptr<HeadlessHost> Create(tdl::RunMode runMode, std::string& error);
 
     // Makes the framebuffer that size; refused (and logged) when GL cannot have it.
     bool SetWindowSize(CoreMath::Vector2<int> size) override;
+    void SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) override;
+    void ShowMessageBox(const std::string& text, const std::string& title) override;
+    void ShowErrorMessageBox(const std::string& text) override;
+    const std::vector<WindowModeCall>& WindowModes() const { return _windowModes; }
+    const std::vector<MessageBoxCall>& MessageBoxes() const { return _messageBoxes; }
+    const std::vector<std::string>& ErrorBoxes() const { return _errorBoxes; }
     void PresentFrame() override {}
     bool CanRender() override { return _target.Framebuffer() != 0; }
 
@@ -36,6 +52,9 @@ private:
     std::unique_ptr<platform::gl::EglContext> _context;
     platform::gl::RenderTarget _target;
     std::vector<CoreMath::Vector2<int>> _warps;
+    std::vector<WindowModeCall> _windowModes;
+    std::vector<MessageBoxCall> _messageBoxes;
+    std::vector<std::string> _errorBoxes;
 };
 
 }  // namespace tdl

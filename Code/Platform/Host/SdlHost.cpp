@@ -57,6 +57,27 @@ bool SdlHost::SetWindowSize(CoreMath::Vector2<int> size) {
     return HostApp::SetWindowSize(size);
 }
 
+void SdlHost::SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) {
+    HostApp::SetWindowMode(kind, size);
+    if (!_window) return;
+    SDL_Window* window = _window->Window();
+    const bool fullscreen = kind == WindowKind::desktop_fullscreen;
+    const int failed = SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+    if (!fullscreen && failed == 0) {
+        SDL_SetWindowBordered(window, kind == WindowKind::window ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowSize(window, size.x, size.y);
+    }
+    if (failed != 0) LogOrPrint(fmt::format("the host refused the window mode: {}", SDL_GetError()), LOG_ERROR);
+}
+
+void SdlHost::ShowMessageBox(const std::string& text, const std::string& title) {
+    SDL_Window* parent = _window ? _window->Window() : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent) == 0) return;
+    LogOrPrint(fmt::format("no message box ({}): {}", SDL_GetError(), title.empty() ? text : title + "\n" + text),
+               LOG_INFO);
+    HostApp::ShowMessageBox(text, title);
+}
+
 void SdlHost::GetWindowSize(CoreMath::Vector2<int>& size) {
     if (_window) {
         SDL_GetWindowSize(_window->Window(), &size.x, &size.y);

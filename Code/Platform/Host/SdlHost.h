@@ -21,6 +21,11 @@ public:
     void SetWindowTitle(std::string title) override;
     // The first call opens the window; refused (and logged) for a size no window can have.
     bool SetWindowSize(CoreMath::Vector2<int> size) override;
+    // Framed (kind 1) or borderless (3) at the size, or fullscreen at the desktop's resolution (4).
+    void SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) override;
+    // Waits for the user to close SDL's box over the window; without one the text goes to the
+    // log and the standard error.
+    void ShowMessageBox(const std::string& text, const std::string& title) override;
     void GetWindowSize(CoreMath::Vector2<int>& size) override;
     void PresentFrame() override;
     bool CanRender() override { return _window != nullptr; }

@@ -38,9 +38,10 @@ protected:
         Script("main.txt", main);
         ScriptRunner& run = Runner(std::move(options));
         // Behind the engine's own capture, which the runner installed.
-        _previous = platform::SetMessageBoxSink([this](platform::MessageBoxKind kind, std::string_view text) {
-            if (kind == platform::MessageBoxKind::Message) boxes.emplace_back(text);
-        });
+        _previous =
+            platform::SetMessageBoxSink([this](platform::MessageBoxKind kind, std::string_view text, std::string_view) {
+                if (kind == platform::MessageBoxKind::Message) boxes.emplace_back(text);
+            });
         _listening = true;
         AddProbes(run);
         run.AddCommand(L"prev", [this](const ParseInfo& info) {
