@@ -21,8 +21,10 @@
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Log/Log.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Gl/ClearFramebuffer.h"
+#include "Platform/Shell/DesktopOpen.h"
 #include "Platform/Time/SteadyClock.h"
 
 // The frame: the update step at the update rate, the fixed steps it catches up, and the
@@ -74,6 +76,10 @@ void CoreMgr::Tick(bool force) {
         while (!time.IsUpdateDue()) {}
     }
     if (core.runMode == RunMode::application) App()->SetWindowTitle(BuildWindowTitle());
+    // An opener may wait for the program it started, so it is collected here, never waited for.
+    for (const std::string& target : platform::ReapDesktopOpens()) {
+        LogOrPrint(fmt::format("could not execute: '{}'", target), LOG_ERROR);
+    }
     if (!force) {
         time.UpdateFPSCounters();
         time.AddUpdateFrame();

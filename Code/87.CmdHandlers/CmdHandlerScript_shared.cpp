@@ -1,13 +1,18 @@
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/InputMgr/InputMgr.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -32,6 +37,25 @@ int LeadingInteger(const tstring& text) {
     if (const std::optional<int> whole = NHelper::parseInt(text.substr(0, text.find(L'.')))) return *whole;
     const std::optional<float> number = NHelper::parseFloat(text);
     return number ? NHelper::floatToInt32(*number) : 0;
+}
+
+tstring CommandAsWritten(const ParseInfo& info, int start) {
+    const auto countOf = [](const tstring& text, const wchar_t* part) {
+        int count = 0;
+        for (std::size_t at = text.find(part); at != tstring::npos; at = text.find(part, at + 2)) ++count;
+        return count;
+    };
+    std::vector<tstring> tokens;
+    int open = 0;
+    for (tstring& piece : NHelper::tokenizeLine(info.line_as_written, {})) {
+        if (open > 0) {
+            tokens.back() += L' ' + piece;
+        } else {
+            tokens.push_back(piece);
+        }
+        open = std::max(0, open + countOf(piece, L"{{") - countOf(piece, L"}}"));
+    }
+    return ParseHandler::JoinTokensFrom(tokens, start);
 }
 
 tstring LocationText() { return CParserMgr::GetScriptLocationText(); }

@@ -26,6 +26,10 @@ bool InPlayMode();
 bool LoadingSave();
 // The integer part of a number text ("500.9" gives 500); 0 when it is none.
 int LeadingInteger(const tstring& text);
+// The line's tokens from `start` on as the script wrote them, joined with blanks: a command
+// line kept to run later, whose {{...}} groups (a group with blanks counting as one token)
+// are read when it runs, with the values of then.
+tstring CommandAsWritten(const ParseInfo& info, int start);
 // Where the line being executed stands, for the created_at of what a command defines.
 tstring LocationText();
 // Runs the handler of a command of the table with an empty line, as another command's

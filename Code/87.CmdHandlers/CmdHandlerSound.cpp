@@ -1,7 +1,5 @@
 #include "87.CmdHandlers/CmdHandlerSound.h"
 
-#include <algorithm>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Media/Music/NMusic.h"
@@ -15,9 +13,7 @@
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
-#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
-#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
@@ -38,29 +34,6 @@ const tstring kVoicesFolder = L"Voices/";
 const tstring kBgmFolder = L"BGM/";
 const tstring kDefaultMusicName = L"vn_sysBGM";
 constexpr int kCheckerCommandToken = 4;
-
-int CountOf(const tstring& text, const wchar_t* part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != tstring::npos; at = text.find(part, at + 2)) ++count;
-    return count;
-}
-
-// The command line a sound checker keeps, as the script wrote it (its {{...}} groups are
-// read when the checker fires, with the values of then): the written tokens from the
-// fifth on, a {{...}} group with blanks inside counting as one token.
-tstring CheckerCommandAsWritten(const ParseInfo& info) {
-    std::vector<tstring> tokens;
-    int open = 0;
-    for (tstring& piece : NHelper::tokenizeLine(info.line_as_written, {})) {
-        if (open > 0) {
-            tokens.back() += L' ' + piece;
-        } else {
-            tokens.push_back(piece);
-        }
-        open = std::max(0, open + CountOf(piece, L"{{") - CountOf(piece, L"}}"));
-    }
-    return ParseHandler::JoinTokensFrom(tokens, kCheckerCommandToken);
-}
 
 // A switch of the system settings set at the current line from a "true" or "false" token.
 CommandResult SetSwitch(const ParseInfo& info, LineTrackVar<bool> SysVars::*member) {
@@ -145,7 +118,7 @@ CommandResult Execute_soundChecker(const ParseInfo& info) {
     if (!search.is_valid_search) return CommandResult::failed;
     const auto checker = NSoundChecker::Create(name, EvalText(info.tokens[2]),
                                                static_cast<float>(ScriptShared::LeadingInteger(info.tokens[3])),
-                                               CheckerCommandAsWritten(info));
+                                               ScriptShared::CommandAsWritten(info, kCheckerCommandToken));
     if (!checker) return CommandResult::failed;
     return ReplaceAndAdd(search.foundEntity, checker);
 }

@@ -4,12 +4,16 @@
 #include <memory>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "00.Core/CoreMgr.h"
 #include "00.Core/InputReport.h"
 #include "88.Managers/InputMgr/InputMgr.h"
+#include "89.Misc/Helper_xml.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
 #include "support/TempProject.h"
 
 namespace tdl {
@@ -52,6 +56,55 @@ TEST(HeadlessHost, ScriptedKeysStayHeldUntilReleasedOrTheFocusIsLost) {
         EXPECT_THAT(engine.Log(), Contains(L"key up. key: enter"));
         frame();
         EXPECT_EQ(state(L"enter"), TdlKeyState::none);
+    }
+    host.reset();
+    if (auto* gl = test::GlContext::Shared()) gl->MakeCurrent();
+}
+
+// The window mode stored by the last game comes back at start-up, and what the game asks of
+// the window and the user reaches the host: modes and sizes, message boxes with their
+// titles, the error box of a script error, the pointer hidden behind the cursor's image.
+TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
+    test::KeepGlDriverLoaded();
+    std::string error;
+    std::unique_ptr<HeadlessHost> host = HeadlessHost::Create(RunMode::application, error);
+    if (!host) GTEST_SKIP() << error;
+    test::TempProject project;
+    test::EngineRun::WriteGame(project, "main.txt",
+                               "SystemDialog \"hello\" \"Greeting\"\n"
+                               "SystemError boom\n"
+                               "screen 0 100 50\n"
+                               "mouseCursor dot.png\n");
+    std::string settings = project.Read("Config/settings.xml");
+    settings.replace(settings.find("<GameSettings>"), 14,
+                     "<GameSettings vn_sysWindowMode=\"2\" vn_win_width=\"80\" vn_win_height=\"60\">");
+    project.Write("Config/settings.xml", settings);
+    project.Write("Data/Images/dot.png", test::Png8(1, 1, 4, {255, 255, 255, 255}));
+    {
+        test::EngineRun engine(project, *host);
+        ASSERT_TRUE(engine.Init());
+        ASSERT_EQ(host->WindowModes().size(), 1u);
+        EXPECT_EQ(host->WindowModes()[0].kind, WindowKind::borderless);
+        EXPECT_EQ(host->WindowModes()[0].size, (CoreMath::Vector2<int>{80, 60}));
+        for (int i = 0; i < 10; ++i) {
+            engine.Clock().AdvanceMs(20);
+            engine.Core().Tick(false);
+            engine.Core().Render(true);
+        }
+        ASSERT_EQ(host->WindowModes().size(), 2u);
+        EXPECT_EQ(host->WindowModes()[1].kind, WindowKind::desktop_fullscreen);
+        EXPECT_EQ(host->WindowModes()[1].size, (CoreMath::Vector2<int>{100, 50}));
+        ASSERT_EQ(host->MessageBoxes().size(), 1u);
+        EXPECT_EQ(host->MessageBoxes()[0].text, "hello");
+        EXPECT_EQ(host->MessageBoxes()[0].title, "Greeting");
+        EXPECT_THAT(host->ErrorBoxes(), Contains(testing::HasSubstr("boom")));
+        EXPECT_FALSE(host->IsSystemCursorShown());
+        pugi::xml_document doc;
+        ASSERT_TRUE(NHelperXML::LoadConfigFile(doc));
+        const pugi::xml_node game = doc.child("Vantrelle").child("GameSettings");
+        EXPECT_STREQ(game.attribute("vn_sysWindowMode").value(), "0");
+        EXPECT_STREQ(game.attribute("vn_win_width").value(), "100");
+        EXPECT_STREQ(game.attribute("vn_win_height").value(), "50");
     }
     host.reset();
     if (auto* gl = test::GlContext::Shared()) gl->MakeCurrent();

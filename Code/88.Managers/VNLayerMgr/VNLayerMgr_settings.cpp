@@ -7,6 +7,9 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -194,8 +197,8 @@ bool CVNLayerMgr::Init() {
         if (!CoreHelper::App()->SetWindowSize(size)) return false;
         tstring windowMode = fromXml(getOrAddAttribute(gameSettings, L"vn_sysWindowMode").first.value());
         if (windowMode.empty()) windowMode = kDefaultWindowMode;
-        // The `screen` command applies fmt::format(L"screen {}", windowMode) here once the
-        // window commands are built.
+        // The mode and size the game left last time; the command reports its own failures.
+        std::ignore = CCommandMgr::RunHandler(&CommandTable::screen, ParseInfo(fmt::format(L"screen {}", windowMode)));
     }
     // A new engine asks no question of an earlier one; at a first start there is none to replace.
     if (NDialog::Exists()) {
