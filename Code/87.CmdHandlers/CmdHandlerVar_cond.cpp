@@ -1,5 +1,3 @@
-#include <fmt/args.h>
-
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -140,15 +139,9 @@ int FindElse(const Tokens& raw, std::size_t from) {
 // Every "{}" of the pattern (and every other replacement field) stands for `number`; "{{"
 // and "}}" are single braces. A pattern that does not format is logged and kept as it is.
 tstring FormatWithNumber(const tstring& pattern, int number) {
-    fmt::dynamic_format_arg_store<fmt::wformat_context> args;
     const auto fields = std::count(pattern.begin(), pattern.end(), L'{');
-    for (std::ptrdiff_t n = 0; n <= fields; ++n) args.push_back(number);
-    try {
-        return fmt::vformat(fmt::wstring_view(pattern), fmt::basic_format_args<fmt::wformat_context>(args));
-    } catch (const fmt::format_error&) {
-        LogOrPrint(fmt::format(L"could not format: '{}'", pattern), LOG_ERROR);
-        return pattern;
-    }
+    const std::vector<NHelper::FormatArg> args(static_cast<std::size_t>(fields) + 1, NHelper::FormatArg(number));
+    return NHelper::formatCommand(pattern, args);
 }
 
 bool ChainContinues(CommandResult prev) { return prev == CommandResult::chain_open || prev == CommandResult::retry; }

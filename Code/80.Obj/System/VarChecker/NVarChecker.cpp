@@ -3,6 +3,7 @@
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Location/CLocation.h"
+#include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Log/Log.h"
 
@@ -38,12 +39,8 @@ std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstr
 }
 
 tstring NVarChecker::FormatCommand(const tstring& command, const tstring& value) {
-    try {
-        return fmt::format(fmt::runtime(command), value);
-    } catch (const fmt::format_error&) {
-        LogOrPrint(fmt::format(L"could not format: '{}'", command), LOG_ERROR);
-        return command;
-    }
+    const NHelper::FormatArg arg = value;
+    return NHelper::formatCommand(command, std::span(&arg, 1));
 }
 
 void NVarChecker::Update_Fixed() {
