@@ -8,6 +8,7 @@
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -124,13 +125,13 @@ void CoreMgr::Update(double deltaMs) {
     if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().Update();
     objects.Update_First();
     if (CCameraMgr::Exists()) CCameraMgr::GetInstance().Update();
-    // CColliderMgr::Update runs here once built.
+    if (CColliderMgr::Exists()) CColliderMgr::GetInstance().Update();
     // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.
     objects.Update();
     CTweenMgr::GetInstance().Update(time.GetDeltaUpdateMs());
     CPickingMgr::GetInstance().Update();
-    // CColliderMgr::DetectCollisions and CPathfinderMgr::Update run here, in this order,
-    // once built.
+    if (CColliderMgr::Exists()) CColliderMgr::GetInstance().DetectCollisions();
+    // CPathfinderMgr::Update runs here once built.
     CCSVMgr::GetInstance().Update();
     CVNLayerMgr::GetInstance().Update(deltaMs);
     if (time.IsFixedUpdateDue()) {
@@ -149,7 +150,7 @@ void CoreMgr::FixedUpdate() {
     if (CoreHelper::CoreVars().fixedUpdateMethod != 0) {
         objects.Update_Fixed();
         tweens.Update_Fixed();
-        // CColliderMgr::FixedUpdate: the fixed step's collision checks run here once built.
+        if (CColliderMgr::Exists()) CColliderMgr::GetInstance().Update_Fixed();
         return;
     }
     const std::int64_t startNs = platform::SteadyNowNs();
@@ -173,7 +174,7 @@ void CoreMgr::FixedUpdate() {
     }
     if (ran < count) DebuggerLine(fmt::format(L"IsTimeToFixedUpdate count: {} (actual)", ran));
     time.AdvanceFixedUpdateTime(static_cast<int>(count * interval));
-    // CColliderMgr::FixedUpdate: the fixed step's collision checks run here once built.
+    if (CColliderMgr::Exists()) CColliderMgr::GetInstance().Update_Fixed();
 }
 
 void CoreMgr::Render(bool force) {

@@ -18,6 +18,7 @@
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
@@ -130,7 +131,7 @@ bool CoreMgr::InitManagers() {
     GameStateHooks::Installed().drainEventFunctions = [](bool force) {
         return CoreMgr::GetInstance().DrainEventFunctionQueues(force);
     };
-    // CColliderMgr: created here once colliders are part of the engine.
+    CColliderMgr::Create();
     CPathfinderMgr::Create();
     CVarParserMgr::Create();
     CTweenMgr::Create();
@@ -210,7 +211,7 @@ void CoreMgr::CloseEngine() {
     CAudioMgr::Destroy();
     CShaderMgr::Destroy();
     CBufferMgr::Destroy();
-    // CColliderMgr: destroyed here, before the pathfinder.
+    CColliderMgr::Destroy();
     CPathfinderMgr::Destroy();
     CLogMgr::Destroy();
 

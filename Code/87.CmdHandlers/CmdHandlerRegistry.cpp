@@ -7,6 +7,7 @@
 #include "87.CmdHandlers/CmdHandlerImage.h"
 #include "87.CmdHandlers/CmdHandlerLight.h"
 #include "87.CmdHandlers/CmdHandlerParticle.h"
+#include "87.CmdHandlers/CmdHandlerPhysics.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
@@ -22,7 +23,7 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 267> kHandlers{{
+    static constexpr std::array<Entry, 282> kHandlers{{
         {&CommandTable::backlogAddLineCont, Execute_backlogAddLineCont},
         {&CommandTable::backlogAddLines, Execute_backlogAddLines},
         {&CommandTable::backlogConfig, Execute_backlogConfig},
@@ -290,6 +291,21 @@ void RegisterHandlers(CCommandMgr& commands) {
         {&CommandTable::cameraRangeR, Execute_cameraRangeR},
         {&CommandTable::cameraRangeReset, Execute_cameraRangeReset},
         {&CommandTable::cameraReset, Execute_cameraReset},
+        {&CommandTable::runPhysics, Execute_runPhysics},
+        {&CommandTable::entryAllowance, Execute_entryAllowance},
+        {&CommandTable::colliderRect, Execute_colliderRect},
+        {&CommandTable::addColliderRect, Execute_addColliderRect},
+        {&CommandTable::addColliderSphere, Execute_addColliderSphere},
+        {&CommandTable::colliderTile, Execute_colliderTile},
+        {&CommandTable::addColliderTile, Execute_addColliderTile},
+        {&CommandTable::addColliderTileLayer, Execute_addColliderTileLayer},
+        {&CommandTable::onCollisionStart, Execute_onCollisionStart},
+        {&CommandTable::onCollisionCont, Execute_onCollisionCont},
+        {&CommandTable::onCollisionExit, Execute_onCollisionExit},
+        {&CommandTable::onFaceCollision, Execute_onFaceCollision},
+        {&CommandTable::clearChildColliders, Execute_clearChildColliders},
+        {&CommandTable::clearCollisionChecks, Execute_clearCollisionChecks},
+        {&CommandTable::removeCollisionChecks, Execute_removeCollisionChecks},
     }};
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
     RegisterUIHandlers(commands);

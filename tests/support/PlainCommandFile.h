@@ -3,7 +3,7 @@
 namespace tdl::test {
 
 // A command file that renames nothing; it holds the type keywords every command file must
-// define and the option words of the script-control, sound, picture and text commands.
+// define and the option words of the script-control, sound, picture, text and physics commands.
 inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <ScriptStrings>
   <Keywords>
@@ -18,6 +18,7 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="left"/><Option name="middle"/><Option name="right"/><Option name="ignoreOverflow"/>
       <Option name="inBacklog"/><Option name="followSystem"/><Option name="followSystemAuto"/>
       <Option name="all"/><Option name="after"/><Option name="ignoreTrans"/><Option name="on_camera"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="2DView"/><Option name="3DView"/>
+      <Option name="preventEntry"/><Option name="up"/><Option name="down"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

@@ -14,6 +14,7 @@
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
+#include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
@@ -105,9 +106,10 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     // A tree that did not come back whole is no restored scene.
     if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
     if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
-    // The collider manager (made anew) and the path finder read their elements here once
-    // they are part of the engine; until then those of the running game stay. A backlog that
-    // cannot be read is left out, and the game goes on without one.
+    if (!CColliderMgr::Recreate().CreateFromData(doc)) return StepFailed("CColliderMgr::CreateFromData(doc)");
+    // The path finder reads its element here once it is part of the engine; until then that
+    // of the running game stays. A backlog that cannot be read is left out, and the game goes
+    // on without one.
     if (const pugi::xml_node backlog = doc.child("SysEntities").child("Backlog")) {
         CoreHelper::Entities().pBacklog = NBacklog::CreateFromData(backlog.child("obj"));
     }

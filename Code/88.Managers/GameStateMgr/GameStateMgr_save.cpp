@@ -9,6 +9,7 @@
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
+#include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -92,8 +93,11 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
                       "CTweenMgr::GetInstance().SaveToData(doc)")) {
         return nullptr;
     }
-    // The collider and path-finder managers write theirs here once they are part of the engine.
-    root.append_child("CColliderMgr");
+    if (!TDL_CHECK_AS(CColliderMgr::Exists() && CColliderMgr::GetInstance().SaveToData(root),
+                      "CColliderMgr::GetInstance().SaveToData(doc)")) {
+        return nullptr;
+    }
+    // The path finder writes its element here once it is part of the engine.
     root.append_child("CPathfinderMgr");
     pugi::xml_node sysEntities = root.append_child("SysEntities");
     if (const auto& backlog = CoreHelper::Entities().pBacklog) {

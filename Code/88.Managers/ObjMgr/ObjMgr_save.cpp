@@ -21,6 +21,7 @@
 #include "80.Obj/Model/NModel.h"
 #include "80.Obj/Particle/NParticle.h"
 #include "80.Obj/Particle/NParticleMaker.h"
+#include "80.Obj/Physics/ColliderRect/NColliderRect.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Sprite/Basic/NSprite.h"
 #include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
@@ -81,6 +82,7 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::particle_maker, LoaderOf<NParticleMaker>()},
         {NType::tilemap_cg, LoaderOf<NTileSprite>()},
         {NType::tilemap_char, LoaderOf<NTileChar>()},
+        {NType::collider_rect, LoaderOf<NColliderRect>()},
         {NType::sound_effect, SoundLoaderOf<NSound>(NSound::ShouldLoadFromData)},
         {NType::sound_voice, SoundLoaderOf<NVoice>(NSound::ShouldLoadFromData)},
         {NType::sound_bgvoice, SoundLoaderOf<NBGVoice>(NSound::ShouldLoadFromData)},

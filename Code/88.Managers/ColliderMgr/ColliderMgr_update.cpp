@@ -1,0 +1,396 @@
+#include <algorithm>
+#include <array>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
+#include "81.Components/Collider/CCollider.h"
+#include "81.Components/Location/CLocation.h"
+#include "81.Components/TileConfiguration/CTileConfiguration.h"
+#include "81.Components/Transform/CTransform.h"
+#include "88.Managers/ColliderMgr/ColliderMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperFormat.h"
+#include "89.Misc/HelperText.h"
+#include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
+
+// The collision passes: which objects take part, which pairs touch, how the contacts become
+// the pairs' states and which checks fire.
+
+namespace tdl {
+
+namespace {
+
+using Vec3 = CoreMath::Vector3<float>;
+using ColliderInfo = CColliderMgr::ColliderInfo;
+
+// The text a condition must evaluate to.
+const tstring kTrueText = L"true";
+
+bool Touching(CollisionResult result) { return result == CollisionResult::start || result == CollisionResult::cont; }
+
+// The check type a state's result fires.
+bool TypeFires(CollisionType type, CollisionResult result) {
+    switch (result) {
+        case CollisionResult::start: return type == CollisionType::collision_start;
+        case CollisionResult::cont: return type == CollisionType::collision_continue;
+        case CollisionResult::exit: return type == CollisionType::colliision_exit;
+        default: return false;
+    }
+}
+
+// An empty condition holds; another one when its value prints as the true token.
+bool ConditionHolds(const tstring& condition) {
+    if (condition.empty()) return true;
+    return CVarParserMgr::Exists() && CVarParserMgr::GetInstance().EvalToString(condition) == kTrueText;
+}
+
+tstring TopScreenSpaceName() {
+    return CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().TopScreenSpaceName(true) : tstring();
+}
+
+// The entry of one object for a pass; nothing, after a failed check for a tile collider
+// that cannot judge tiles, when the object cannot take part.
+std::optional<ColliderInfo> InfoOf(NObj& obj, CCollider& collider) {
+    NState_Abstract& state = obj.GetAbstractState();
+    ColliderInfo info;
+    info.name = obj.getName();
+    info.collider = &collider;
+    info.accept_collision_type = collider._data.accept_collision_type;
+    if (state.HasComponent<CLocation>())
+        info.screenspace_name = state.GetComponent<CLocation>().GetData().screenspace_name;
+    info.shape = static_cast<std::int32_t>(collider._data.shape);
+    if (state.HasComponent<CTransform>()) info.position = state.GetComponent<CTransform>().GetCenterWorldXYZ();
+    switch (collider._data.shape) {
+        case ColliderType::rect: info.rect = collider.getCollisionRectWorld().rect; break;
+        case ColliderType::rect_tile: {
+            if (!TDL_CHECK_AS(info.accept_collision_type == static_cast<std::int32_t>(JudgeCollisionType::tile_overlap),
+                              "info.accept_collision_type == JudgeCollisionType::tile_overlap") ||
+                !TDL_CHECK_AS(collider.GetContainer() && collider.GetContainer()->HasComponent<CTileConfiguration>(),
+                              "collider.GetContainer()->HasComponent<CTileConfiguration>()")) {
+                return std::nullopt;
+            }
+            const auto tile = collider.GetContainer()->GetComponent<CTileConfiguration>().GetCurrentTileXY();
+            info.position = {static_cast<float>(tile.x), static_cast<float>(tile.y), 0.f};
+            break;
+        }
+        case ColliderType::sphere: {
+            const CCollider::RadiusWorld circle = collider.getCollisionRadiusWorld();
+            info.position = circle.center;
+            info.radius = circle.radius;
+            break;
+        }
+    }
+    return info;
+}
+
+// What the pair loop compares before any geometry, kept together so that the loop reads
+// one small record per entry: the screen space as an index into the pass's own list.
+struct PairKey {
+    std::int32_t shape = 0;
+    std::uint32_t group_id = 0;
+    std::size_t space = 0;
+};
+
+std::vector<PairKey> PairKeysOf(const std::vector<ColliderInfo>& infos) {
+    std::vector<tstring> spaces;
+    std::vector<PairKey> keys;
+    keys.reserve(infos.size());
+    for (const ColliderInfo& info : infos) {
+        auto found = std::find(spaces.begin(), spaces.end(), info.screenspace_name);
+        if (found == spaces.end()) found = spaces.insert(spaces.end(), info.screenspace_name);
+        keys.push_back({info.shape, info.collider->_data.group_id, static_cast<std::size_t>(found - spaces.begin())});
+    }
+    return keys;
+}
+
+// The overlap of a touching pair; nothing when apart.
+std::optional<Vec3> Contact(const ColliderInfo& a, const ColliderInfo& b) {
+    switch (static_cast<ColliderType>(a.shape)) {
+        case ColliderType::rect_tile:
+            if (a.position == b.position) return Vec3{};
+            return std::nullopt;
+        case ColliderType::rect: {
+            const auto size = a.rect.getIntersectionSize(b.rect);
+            if (!size) return std::nullopt;
+            return Vec3{static_cast<float>(size->x), static_cast<float>(size->y), 0.f};
+        }
+        case ColliderType::sphere:
+            if (CColliderMgr::SpheresTouch(a.position, a.radius, b.position, b.radius)) return Vec3{};
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::int32_t GroupOf(NObj& obj) {
+    NState_Abstract& state = obj.GetAbstractState();
+    return state.HasComponent<CCollider>() ? static_cast<std::int32_t>(state.GetComponent<CCollider>()._data.group_id)
+                                           : 0;
+}
+
+}  // namespace
+
+void CColliderMgr::Update() {
+    collision_checks.trimToCurLine();
+    collision_states.trimToCurLine();
+    if (!CoreHelper::IsGameplayMode()) {
+        collision_states.setCurVal({});
+        return;
+    }
+    detected_collisions.clear();
+    CollisionStates& states = collision_states.pushCurVal();
+    for (auto outer = states.begin(); outer != states.end();) {
+        std::erase_if(outer->second, [](const auto& entry) {
+            return entry.second.result == CollisionResult::unset || entry.second.result == CollisionResult::none;
+        });
+        outer = outer->second.empty() ? states.erase(outer) : std::next(outer);
+    }
+    for (auto& [outerName, inner] : states) {
+        for (auto& [innerName, state] : inner) {
+            state.result_previous = state.result;
+            state.updated_this_frame = false;
+            state.fired_this_frame = false;
+            state.overlap = {};
+        }
+    }
+}
+
+void CColliderMgr::DetectCollisions() {
+    SysVars::DistanceFilterObj filter;
+    if (CoreHelper::SysVars_Exists()) {
+        LineTrackVar<SysVars::DistanceFilterObj>& setting = CoreHelper::SysVars().collision_filter_from_obj;
+        filter = setting.getCurVal(true);
+        if (collision_filter_obj.Update(filter.name) == ReferenceObject::UpdateResult::object_with_name_not_found) {
+            filter = {};
+            setting.setCurVal(filter);
+        }
+    }
+    const std::shared_ptr<NObj>& held = collision_filter_obj.Get();
+    if (held && held->GetAbstractState().HasComponent<CTransform>()) {
+        collision_filter_pos = held->GetAbstractState().GetComponent<CTransform>().GetCenterWorldXYR();
+    }
+    collider_objs = getObjsWithNTypes({NType::collider_rect, NType::tilemap_cg, NType::tilemap_char});
+    std::erase_if(collider_objs, [&](const std::shared_ptr<NObj>& obj) {
+        if (!obj || obj->isDeadOrDying()) return true;
+        NState_Abstract& state = obj->GetAbstractState();
+        if (!state.HasComponent<CCollider>() || !state.GetComponent<CCollider>()._data.active) return true;
+        if (!held || !state.HasComponent<CTransform>()) return false;
+        // In double: the squares of far-apart positions do not fit 32 bits.
+        const Vec3 center = state.GetComponent<CTransform>().GetCenterWorldXYZ();
+        const double dx = double{center.x} - collision_filter_pos.x;
+        const double dy = double{center.y} - collision_filter_pos.y;
+        return dx * dx + dy * dy > static_cast<double>(filter.distance_squared);
+    });
+    collision_states.trimToCurLine();
+    collision_checks.trimToCurLine();
+    collidergroup2id.trimToCurLine();
+    id2collidergroup.trimToCurLine();
+    RunCollisionPass({CollisionResult::start, CollisionResult::exit});
+}
+
+void CColliderMgr::Update_Fixed() {
+    RunCollisionPass({CollisionResult::start, CollisionResult::cont, CollisionResult::exit});
+}
+
+void CColliderMgr::RunCollisionPass(const AcceptedResults& accepted) {
+    if (!CoreHelper::IsGameplayMode()) return;
+    if (CoreHelper::SysVars_Exists() && !CoreHelper::SysVars().run_physics.getCurVal(true)) return;
+    const CollisionChecks& checks = collision_checks.getCurVal(true);
+    if (checks.empty()) return;
+    DetectCollisions_ThisFrame(collider_objs, detected_collisions);
+    CollisionStates& states = collision_states.pushCurVal();
+    if (loaded_states_need_groups) {
+        RestoreLoadedStateGroups(states);
+        loaded_states_need_groups = false;
+    }
+    UpdateCollisionStates(detected_collisions, states);
+    ProcessCollisionChecks(accepted, states, checks);
+
+    // Face checks look at the tile objects of the current screen space; without one, none.
+    const SysVars::ScreenSpaceInfo* top =
+        CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().TopScreenSpace(true) : nullptr;
+    if (!top) return;
+    const tstring space = top->name;
+    std::vector<NObj*> faceObjs;
+    for (const std::shared_ptr<NObj>& obj : collider_objs) {
+        NState_Abstract& state = obj->GetAbstractState();
+        if (!state.HasComponent<CTileConfiguration>() || !state.HasComponent<CLocation>()) continue;
+        if (state.GetComponent<CLocation>().GetData().screenspace_name == space) faceObjs.push_back(obj.get());
+    }
+    for (const CollisionCheck& check : checks) {
+        if (check.type == CollisionType::face_collision && check.screenspace_name == space) {
+            ProcessFaceCollisionCheck(check, faceObjs);
+        }
+    }
+}
+
+void CColliderMgr::DetectCollisions_ThisFrame(const std::vector<std::shared_ptr<NObj>>& objs,
+                                              std::vector<DetectedCollision>& out) {
+    std::vector<ColliderInfo> infos;
+    infos.reserve(objs.size());
+    for (const std::shared_ptr<NObj>& obj : objs) {
+        NState_Abstract& state = obj->GetAbstractState();
+        // An object that lost its collider since the members were gathered takes no part;
+        // the others still meet.
+        if (!TDL_CHECK_AS(state.HasComponent<CCollider>(), "collider_obj_state.HasComponent<CCollider>()")) continue;
+        CCollider& collider = state.GetComponent<CCollider>();
+        if (obj->getRunState() != NRunState::alive || !collider._data.active) continue;
+        if (std::optional<ColliderInfo> info = InfoOf(*obj, collider)) infos.push_back(std::move(*info));
+    }
+    const std::vector<PairKey> keys = PairKeysOf(infos);
+    const std::size_t n = infos.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const PairKey& ka = keys[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const PairKey& kb = keys[j];
+            if (ka.shape != kb.shape || ka.group_id == kb.group_id || ka.space != kb.space) continue;
+            const ColliderInfo& a = infos[i];
+            const ColliderInfo& b = infos[j];
+            const std::optional<Vec3> overlap = Contact(a, b);
+            if (!overlap) continue;
+            out.push_back({a.name, b.name, static_cast<std::int32_t>(ka.group_id),
+                           static_cast<std::int32_t>(kb.group_id), a.position, b.position, *overlap,
+                           a.screenspace_name});
+        }
+    }
+}
+
+void CColliderMgr::UpdateCollisionStates(const std::vector<DetectedCollision>& contacts, CollisionStates& states) {
+    for (const DetectedCollision& contact : contacts) {
+        const bool aFirst =
+            static_cast<std::uint32_t>(contact.group_id_a) < static_cast<std::uint32_t>(contact.group_id_b);
+        CollisionState& state =
+            states[aFirst ? contact.name_a : contact.name_b][aFirst ? contact.name_b : contact.name_a];
+        state.lhs_group_id = aFirst ? contact.group_id_a : contact.group_id_b;
+        state.rhs_group_id = aFirst ? contact.group_id_b : contact.group_id_a;
+        state.lhs_position = aFirst ? contact.position_a : contact.position_b;
+        state.rhs_position = aFirst ? contact.position_b : contact.position_a;
+        state.objects_and_check_screenspace = contact.screenspace_name;
+        state.overlap = {std::max(state.overlap.x, contact.overlap.x), std::max(state.overlap.y, contact.overlap.y),
+                         std::max(state.overlap.z, contact.overlap.z)};
+        if (!state.updated_this_frame) {
+            state.result = Touching(state.result_previous) ? CollisionResult::cont : CollisionResult::start;
+            state.updated_this_frame = true;
+        }
+    }
+    for (auto& [outerName, inner] : states) {
+        for (auto& [innerName, state] : inner) {
+            if (state.updated_this_frame) continue;
+            state.updated_this_frame = true;
+            state.result = Touching(state.result_previous) ? CollisionResult::exit : CollisionResult::none;
+        }
+    }
+}
+
+void CColliderMgr::ProcessCollisionChecks(const AcceptedResults& accepted, CollisionStates& states,
+                                          const CollisionChecks& checks) {
+    const tstring space = TopScreenSpaceName();
+    for (auto& [outerName, inner] : states) {
+        for (auto& [innerName, state] : inner) {
+            if (state.fired_this_frame || !accepted.contains(state.result) ||
+                state.objects_and_check_screenspace != space) {
+                continue;
+            }
+            for (const CollisionCheck& check : checks) {
+                const bool sameOrder =
+                    check.obj_lhs_group_id == state.lhs_group_id && check.obj_rhs_group_id == state.rhs_group_id;
+                const bool otherOrder =
+                    check.obj_lhs_group_id == state.rhs_group_id && check.obj_rhs_group_id == state.lhs_group_id;
+                if (!(sameOrder || otherOrder) || !TypeFires(check.type, state.result) ||
+                    check.screenspace_name != state.objects_and_check_screenspace ||
+                    !ConditionHolds(check.trigger_condition)) {
+                    continue;
+                }
+                // The object of the check's first group comes first.
+                const bool outerFirst = state.lhs_group_id == check.obj_lhs_group_id;
+                FireCollisionCheck(check.source_parser_unique_id, state.result, check.command,
+                                   outerFirst ? outerName : innerName, outerFirst ? innerName : outerName,
+                                   outerFirst ? state.lhs_position : state.rhs_position,
+                                   outerFirst ? state.rhs_position : state.lhs_position, state.overlap);
+                state.fired_this_frame = true;
+            }
+        }
+    }
+}
+
+void CColliderMgr::ProcessFaceCollisionCheck(const CollisionCheck& check, const std::vector<NObj*>& face_objs) {
+    const auto tileOf = [](NObj& obj) -> CTileConfiguration& {
+        return obj.GetAbstractState().GetComponent<CTileConfiguration>();
+    };
+    for (NObj* a : face_objs) {
+        if (GroupOf(*a) != check.obj_lhs_group_id) continue;
+        const CTileConfiguration::Tile at = tileOf(*a).GetCurrentTileXY();
+        NObj* found = nullptr;
+        for (NObj* b : face_objs) {
+            if (GroupOf(*b) != check.obj_rhs_group_id) continue;
+            const CTileConfiguration& bTiles = tileOf(*b);
+            const CTileConfiguration::Tile bt = bTiles.GetCurrentTileXY();
+            const std::array<bool, 4> faces{
+                check.restrict_to_directions.contains(kTileDirectionLeft) && bTiles.direction == kTileDirectionRight &&
+                    at.x == bt.x + 1 && at.y == bt.y,
+                check.restrict_to_directions.contains(kTileDirectionRight) && bTiles.direction == kTileDirectionLeft &&
+                    bt.x == at.x + 1 && at.y == bt.y,
+                check.restrict_to_directions.contains(kTileDirectionDown) && bTiles.direction == kTileDirectionUp &&
+                    bt.x == at.x && bt.y == at.y + 1,
+                check.restrict_to_directions.contains(kTileDirectionUp) && bTiles.direction == kTileDirectionDown &&
+                    bt.x == at.x && at.y == bt.y + 1,
+            };
+            if (std::find(faces.begin(), faces.end(), true) != faces.end()) {
+                found = b;
+                break;
+            }
+        }
+        if (!found || !ConditionHolds(check.trigger_condition)) continue;
+        const CTileConfiguration::Tile bt = tileOf(*found).GetCurrentTileXY();
+        FireCollisionCheck(check.source_parser_unique_id, CollisionResult::cont, check.command, a->getName(),
+                           found->getName(), {static_cast<float>(at.x), static_cast<float>(at.y), 0.f},
+                           {static_cast<float>(bt.x), static_cast<float>(bt.y), 0.f}, {});
+    }
+}
+
+void CColliderMgr::FireCollisionCheck(std::int32_t source_parser_unique_id, CollisionResult result,
+                                      const tstring& command, const tstring& name1, const tstring& name2,
+                                      const Vec3& position1, const Vec3& position2, const Vec3& overlap) {
+    if (!CoreHelper::IsGameplayMode() || command.empty()) return;
+    const std::array<NHelper::FormatArg, 11> args{
+        NHelper::addQuotes(name1),
+        NHelper::addQuotes(name2),
+        position1.x,
+        position1.y,
+        position1.z,
+        position2.x,
+        position2.y,
+        position2.z,
+        overlap.x,
+        overlap.y,
+        overlap.z,
+    };
+    ParseHandler handler(NHelper::formatCommand(command, args), ParseType::other_source);
+    handler.source_text = fmt::format(L"collision. '{}' '{}'. type: '{}'", name1, name2, static_cast<int>(result));
+    QueueCollisionCommand(source_parser_unique_id, std::move(handler));
+}
+
+bool CColliderMgr::SpheresTouch(const Vec3& a, float radius_a, const Vec3& b, float radius_b) {
+    // Compared squared, in double: exact for the whole numbers scripts place circles at.
+    const double dx = double{a.x} - b.x;
+    const double dy = double{a.y} - b.y;
+    const double dz = double{a.z} - b.z;
+    const double reach = double{radius_a} + radius_b;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
+}
+
+void CColliderMgr::RestoreLoadedStateGroups(CollisionStates& states) {
+    for (auto& [outerName, inner] : states) {
+        const std::shared_ptr<NObj> outer = getObjWithName(outerName);
+        for (auto& [innerName, state] : inner) {
+            const std::shared_ptr<NObj> other = getObjWithName(innerName);
+            if (!outer || !other) continue;
+            state.lhs_group_id = GroupOf(*outer);
+            state.rhs_group_id = GroupOf(*other);
+        }
+    }
+}
+
+}  // namespace tdl
