@@ -129,12 +129,14 @@ TEST_F(PhysicsCommandsTest, ColliderObjectsAreMadeWhereAndAsTheLineSays) {
     }
 }
 
-// A tile collider is centred on its tile, knows its tile and judges by tiles.
+// A tile collider covers its tile, knows its tile and judges by tiles.
 TEST_F(PhysicsCommandsTest, ATileColliderStandsOnItsTile) {
     Start();
     WalkArea({32, 16}, 3);
     ASSERT_EQ(Line(L"colliderTile box 3 4"), CommandResult::success);
-    EXPECT_EQ(Transform(L"box").GetCenterWorldXYZ(), (Vec3{96, 64, 0}));
+    // The collider covers exactly its tile's pixels.
+    EXPECT_EQ(Obj(L"box")->GetAbstractState().GetComponent<CCollider>().getCollisionRectWorld().rect,
+              (CoreMath::Rect<int>{96, 64, 32, 16}));
     EXPECT_EQ(Obj(L"box")->GetAbstractState().GetComponent<CTileConfiguration>().GetCurrentTileXY(), (Size{3, 4}));
     EXPECT_EQ(Collider(L"box").accept_collision_type, static_cast<std::int32_t>(JudgeCollisionType::tile_overlap));
 }
@@ -210,13 +212,21 @@ TEST_F(PhysicsCommandsTest, RefusedLinesChangeNothingAndSayWhy) {
          L"addColliderRect hero 0 0 8 8",
          CommandResult::failed,
          {L"collider with name: hero_collider already exists."}},
-        {"a word for a size", hero, L"addColliderRect hero 0 0 8 x", CommandResult::invalid_tokens, {}},
+        {"a word for a size",
+         hero,
+         L"addColliderRect hero 0 0 8 x",
+         CommandResult::invalid_tokens,
+         {L"Command: addColliderRect error. invalid tokens: addColliderRect hero 0 0 8 x"}},
         {"a free collider missing its height",
          [] {},
          L"colliderRect box walls 1 2 3",
          CommandResult::invalid_tokens,
-         {}},
-        {"a sphere's word for a radius", hero, L"addColliderSphere hero 0 0 0 big", CommandResult::invalid_tokens, {}},
+         {L"Command: colliderRect error. invalid tokens: colliderRect box walls 1 2 3"}},
+        {"a sphere's word for a radius",
+         hero,
+         L"addColliderSphere hero 0 0 0 big",
+         CommandResult::invalid_tokens,
+         {L"Command: addColliderSphere error. invalid tokens: addColliderSphere hero 0 0 0 big"}},
         {"a tile without walk area",
          [] {},
          L"colliderTile box 3 4",
@@ -227,7 +237,11 @@ TEST_F(PhysicsCommandsTest, RefusedLinesChangeNothingAndSayWhy) {
          L"colliderTile box 3 4",
          CommandResult::failed,
          {L"walk area does not exist"}},
-        {"a word for a tile", tileLayer, L"colliderTile box walls 3 y", CommandResult::invalid_tokens, {}},
+        {"a word for a tile",
+         tileLayer,
+         L"colliderTile box walls 3 y",
+         CommandResult::invalid_tokens,
+         {L"Command: colliderTile error. invalid tokens: colliderTile box walls 3 y"}},
         {"a layer on a model's walk area",
          layerOnModel,
          L"addColliderTileLayer floor wall",
@@ -253,9 +267,21 @@ TEST_F(PhysicsCommandsTest, RefusedLinesChangeNothingAndSayWhy) {
          L"onCollisionExit \"\" b note x",
          CommandResult::failed,
          {L"invalid parameters"}},
-        {"a face check without a side", [] {}, L"onFaceCollision a b note x", CommandResult::invalid_tokens, {}},
-        {"physics by another word", [] {}, L"runPhysics TRUE", CommandResult::invalid_tokens, {}},
-        {"an allowance by a word", [] {}, L"entryAllowance far", CommandResult::invalid_tokens, {}},
+        {"a face check without a side",
+         [] {},
+         L"onFaceCollision a b note x",
+         CommandResult::invalid_tokens,
+         {L"Command: onFaceCollision error. invalid tokens: onFaceCollision a b note x"}},
+        {"physics by another word",
+         [] {},
+         L"runPhysics TRUE",
+         CommandResult::invalid_tokens,
+         {L"Command: runPhysics error. invalid tokens: runPhysics TRUE"}},
+        {"an allowance by a word",
+         [] {},
+         L"entryAllowance far",
+         CommandResult::invalid_tokens,
+         {L"Command: entryAllowance error. invalid tokens: entryAllowance far"}},
         {"no object to clear",
          [] {},
          L"clearChildColliders ghost",
@@ -292,7 +318,7 @@ TEST_F(PhysicsCommandsTest, CheckLinesRegisterTheirGroupsTypeCommandAndCondition
         const wchar_t* command;
     };
     const Case cases[] = {
-        {"start", L"onCollisionStart a b note {} hit", CollisionType::collision_start, {}, L"", L"note {} hit"},
+        {"start", L"onCollisionStart a b \"note {} hit\"", CollisionType::collision_start, {}, L"", L"note {} hit"},
         {"continue", L"onCollisionCont a b note c", CollisionType::collision_continue, {}, L"", L"note c"},
         {"exit", L"onCollisionExit a b note e", CollisionType::colliision_exit, {}, L"", L"note e"},
         {"sides are taken in their order",

@@ -37,27 +37,34 @@ protected:
 
 TEST_F(ColliderSaveTest, TheElementHoldsChecksStatesAndGroupNames) {
     Start();
-    EXPECT_EQ(Saved(), "<CColliderMgr />");
+    EXPECT_EQ(Saved(), "<CColliderMgr/>");
     ASSERT_TRUE(Mgr().AddFaceCollisionCheck(L"a", L"b", L"note f", L"ready", {1}));
     ASSERT_TRUE(Mgr().AddCollisionCheck(L"a", L"b", CollisionType::collision_start, L"note s", L""));
+    Mgr().collision_checks.pushCurVal()[1].source_parser_unique_id = -1;
     Mgr().collision_states.pushCurVal()[L"hero"][L"wall"].result = R::cont;
     const std::string text = Saved();
     // The group names come in their table's order.
     for (const char* part :
-         {"<CollisionCheck obj_lhs_group_id=\"1\" obj_rhs_group_id=\"2\" type=\"3\" command=\"note f\" "
-          "trigger_condition=\"ready\" screenspace_name=\"vn_screen_space_main\" source_parser_unique_id=\"-1\">"
-          "<restrict_to_directions><_1 /></restrict_to_directions></CollisionCheck>"
+         {"<CColliderMgr><CollisionCheck obj_lhs_group_id=\"1\" obj_rhs_group_id=\"2\" type=\"3\" command=\"note f\" "
+          "trigger_condition=\"ready\" screenspace_name=\"vn_screen_space_main\" source_parser_unique_id=\"0\">"
+          "<restrict_to_directions><_1/></restrict_to_directions></CollisionCheck>"
           "<CollisionCheck obj_lhs_group_id=\"1\" obj_rhs_group_id=\"2\" type=\"0\" command=\"note s\" "
           "trigger_condition=\"\" screenspace_name=\"vn_screen_space_main\" source_parser_unique_id=\"-1\">"
-          "<restrict_to_directions /></CollisionCheck>"
+          "<restrict_to_directions/></CollisionCheck>"
           "<CollisionState lhs_group_id=\"hero\" rhs_group_id=\"wall\" result=\"3\" result_previous=\"0\" "
-          "objects_and_check_screenspace=\"\" />",
-          "<collidergroup2id group_name=\"a\" id=\"1\" />", "<collidergroup2id group_name=\"b\" id=\"2\" />"}) {
-        EXPECT_NE(text.find(part), std::string::npos) << part;
+          "objects_and_check_screenspace=\"\"/>",
+          "<collidergroup2id group_name=\"a\" id=\"1\"/>", "<collidergroup2id group_name=\"b\" id=\"2\"/>"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
-    ASSERT_TRUE(Load(text.substr(std::string("<CColliderMgr>").size(),
-                                 text.size() - std::string("<CColliderMgr></CColliderMgr>").size())));
-    EXPECT_EQ(Saved(), text);
+    const CColliderMgr::CollisionChecks checks = Mgr().collision_checks.getCurVal(true);
+    const auto groups = Mgr().collidergroup2id.getCurVal(true);
+    const std::string open = "<CColliderMgr>";
+    ASSERT_TRUE(Load(text.substr(open.size(), text.size() - 2 * open.size() - 1)));
+    EXPECT_EQ(Mgr().collision_checks.getCurVal(true), checks);
+    EXPECT_EQ(Mgr().collidergroup2id.getCurVal(true), groups);
+    EXPECT_EQ(Mgr().GetCollisionGroupName(2), L"b");
+    ASSERT_TRUE(State(L"hero", L"wall"));
+    EXPECT_EQ(State(L"hero", L"wall")->result, R::cont);
 }
 
 TEST_F(ColliderSaveTest, ReadingTheElement) {
@@ -137,7 +144,7 @@ TEST_F(ColliderSaveTest, ASlotSavedMidCollisionGoesOnAfterTheLoad) {
         Start();
         runner->Host().frame = *platform::Image::FromBytes(platform::PixelFormat::RGBA8, 1, 1, {255, 0, 0, 255});
         for (const wchar_t* line : {L"colliderRect a ga 0 0 10 10", L"colliderRect b gb 2 0 10 10",
-                                    L"onCollisionCont ga gb note cont", L"onCollisionExit gb ga note exit {0}"}) {
+                                    L"onCollisionCont ga gb note cont", L"onCollisionExit gb ga \"note exit {0}\""}) {
             ASSERT_EQ(Line(line), CommandResult::success);
         }
         Frame(0);

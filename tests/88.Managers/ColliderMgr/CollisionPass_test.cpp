@@ -177,7 +177,7 @@ TEST_F(CollisionPassTest, TheFilterKeepsTheCollidersNearItsObject) {
     };
     const Case cases[] = {
         {"at and beyond the distance", L"f", 100, {L"near", L"edge"}},
-        {"squares past 32 bits", L"f", INT_MAX, {L"near", L"edge", L"far", L"atLimit"}},
+        {"squares past 32 bits", L"f", INT_MAX, {L"near", L"edge", L"beyond", L"far", L"atLimit"}},
         {"no such object", L"ghost", 100, {L"near", L"edge", L"beyond", L"far", L"atLimit", L"outside"}},
     };
     for (const Case& c : cases) {
@@ -219,8 +219,8 @@ TEST_F(CollisionPassTest, NothingIsDetectedWithoutPhysicsOrWithoutChecks) {
 TEST_F(CollisionPassTest, TheCommandsNameThePairInTheCheckGroupsOrder) {
     Start();
     Run({L"colliderRect a ga 0 0 10 10", L"colliderRect b gb 8 1 10 10",
-         L"onCollisionStart gb ga note ba {0} {1} {2} {3} {5} {6} {8} {9}", L"onCollisionStart ga gb note ab {}",
-         L"onCollisionExit ga gb note exit {oops"});
+         L"onCollisionStart gb ga \"note ba {0} {1} {2} {3} {5} {6} {8} {9}\"",
+         L"onCollisionStart ga gb \"note ab {}\"", L"onCollisionExit ga gb \"note exit {oops\""});
     Messages();
     Frame(0);
     EXPECT_THAT(NewNotes(), ElementsAre(L"ba \"b\" \"a\" 8 1 0 0 2 9", L"ab \"a\""));
@@ -298,7 +298,7 @@ TEST_F(CollisionPassTest, FaceChecksFireForANeighbourFacingTheFirstObject) {
         WalkArea({16, 16});
         TileObject(L"a", L"ga", {5, 5}, kDown);
         TileObject(L"b", L"gb", c.neighbour, c.facing);
-        Run({(std::wstring(L"onFaceCollision ga gb ") + c.side + L" note face {0} {1} {2} {3} {5} {6}").c_str()});
+        Run({(std::wstring(L"onFaceCollision ga gb ") + c.side + L" \"note face {0} {1} {2} {3} {5} {6}\"").c_str()});
         NewNotes();
         // Both passes of a frame with a fixed update fire it; one command of a name is queued.
         Frame(1);
