@@ -86,12 +86,13 @@ std::optional<ColliderInfo> InfoOf(NObj& obj, CCollider& collider) {
     return info;
 }
 
-// What the pair loop compares before any geometry, kept together so that the loop reads
-// one small record per entry: the screen space as an index into the pass's own list.
+// What the pair loop compares, kept together so that the loop reads one small record per
+// entry: the screen space as an index into the pass's own list, and a rectangle's bounds.
 struct PairKey {
     std::int32_t shape = 0;
     std::uint32_t group_id = 0;
-    std::size_t space = 0;
+    std::int32_t space = 0;
+    CoreMath::Rect<int> rect;
 };
 
 std::vector<PairKey> PairKeysOf(const std::vector<ColliderInfo>& infos) {
@@ -101,19 +102,20 @@ std::vector<PairKey> PairKeysOf(const std::vector<ColliderInfo>& infos) {
     for (const ColliderInfo& info : infos) {
         auto found = std::find(spaces.begin(), spaces.end(), info.screenspace_name);
         if (found == spaces.end()) found = spaces.insert(spaces.end(), info.screenspace_name);
-        keys.push_back({info.shape, info.collider->_data.group_id, static_cast<std::size_t>(found - spaces.begin())});
+        keys.push_back(
+            {info.shape, info.collider->_data.group_id, static_cast<std::int32_t>(found - spaces.begin()), info.rect});
     }
     return keys;
 }
 
-// The overlap of a touching pair; nothing when apart.
-std::optional<Vec3> Contact(const ColliderInfo& a, const ColliderInfo& b) {
-    switch (static_cast<ColliderType>(a.shape)) {
+// The overlap of a touching pair of one shape; nothing when apart.
+std::optional<Vec3> Contact(const PairKey& ka, const PairKey& kb, const ColliderInfo& a, const ColliderInfo& b) {
+    switch (static_cast<ColliderType>(ka.shape)) {
         case ColliderType::rect_tile:
             if (a.position == b.position) return Vec3{};
             return std::nullopt;
         case ColliderType::rect: {
-            const auto size = a.rect.getIntersectionSize(b.rect);
+            const auto size = ka.rect.getIntersectionSize(kb.rect);
             if (!size) return std::nullopt;
             return Vec3{static_cast<float>(size->x), static_cast<float>(size->y), 0.f};
         }
@@ -248,7 +250,7 @@ void CColliderMgr::DetectCollisions_ThisFrame(const std::vector<std::shared_ptr<
             if (ka.shape != kb.shape || ka.group_id == kb.group_id || ka.space != kb.space) continue;
             const ColliderInfo& a = infos[i];
             const ColliderInfo& b = infos[j];
-            const std::optional<Vec3> overlap = Contact(a, b);
+            const std::optional<Vec3> overlap = Contact(ka, kb, a, b);
             if (!overlap) continue;
             out.push_back({a.name, b.name, static_cast<std::int32_t>(ka.group_id),
                            static_cast<std::int32_t>(kb.group_id), a.position, b.position, *overlap,
