@@ -7,10 +7,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
-#include "Platform/Gl/GlErrors.h"
-#include "Platform/Gl/GlName.h"
-#include "Platform/Gl/RenderState.h"
-#include "support/GlContext.h"
+#include "87.CmdHandlers/ScenePixels.h"
 
 namespace tdl::test {
 namespace {
@@ -19,7 +16,7 @@ namespace {
 // and a red image of 8 x 8 pixels at (20, 12).
 class ImageSceneTest : public ImageCommandTest {
 protected:
-    using Pixel = std::array<int, 4>;
+    using Pixel = ScenePixel;
 
     void SetUp() override {
         gl = GlContext::Shared();
@@ -30,19 +27,10 @@ protected:
     void TearDown() override {
         if (!gl) return;
         runner.reset();
-        platform::gl::SetDepthTest(false);
-        platform::gl::DrainGlErrors();
-        platform::gl::DeleteQueuedGlNames();
+        ReleaseSceneGl();
     }
 
-    // The window's pixel at (x, y), y counted from the top.
-    Pixel At(int x, int y) {
-        runner->Render();
-        const auto pixels = gl->ReadPixels();
-        if (!pixels) return {};
-        const std::uint8_t* p = pixels->Row(pixels->Height() - 1 - y) + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Pixel At(int x, int y) { return SceneAt(*runner, *gl, x, y); }
     // Runs the fade over its 500 ms (frames of about 17 ms): half way the image's place shows
     // a blend of the two colours in `channel`, at the end `end`; the background stays.
     void ExpectFade(std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* line, std::size_t channel,
@@ -56,12 +44,7 @@ protected:
         runner->StepFrames(30);
         EXPECT_TRUE(Near(At(24, 16), end));
     }
-    static bool Near(const Pixel& a, const Pixel& b) {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (std::abs(a[i] - b[i]) > kTolerance) return false;
-        }
-        return true;
-    }
+    static bool Near(const Pixel& a, const Pixel& b) { return ScenePixelsNear(a, b, kTolerance); }
 
     static constexpr int kTolerance = 3;
     static constexpr int kBlendLow = 40;

@@ -9,11 +9,8 @@
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "87.CmdHandlers/ParticleTest.h"
+#include "87.CmdHandlers/ScenePixels.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
-#include "Platform/Gl/GlErrors.h"
-#include "Platform/Gl/GlName.h"
-#include "Platform/Gl/RenderState.h"
-#include "support/GlContext.h"
 
 namespace tdl::test {
 namespace {
@@ -22,7 +19,7 @@ namespace {
 // background: one white 4 x 4 particle at (30, 22) going from red to transparent over 1 s.
 class ParticleSceneTest : public ParticleTest {
 protected:
-    using Pixel = std::array<int, 4>;
+    using Pixel = ScenePixel;
 
     void SetUp() override {
         gl = GlContext::Shared();
@@ -36,9 +33,7 @@ protected:
     void TearDown() override {
         if (!gl) return;
         runner.reset();
-        platform::gl::SetDepthTest(false);
-        platform::gl::DrainGlErrors();
-        platform::gl::DeleteQueuedGlNames();
+        ReleaseSceneGl();
     }
 
     // The scene's one particle, after the script's lines.
@@ -64,14 +59,7 @@ protected:
         p.time_passed_ms = ms - 100;
         runner->StepFrames(1);
     }
-    // The window's pixel at (x, y), y counted from the top.
-    Pixel At(int x, int y) {
-        runner->Render();
-        const auto pixels = gl->ReadPixels();
-        if (!pixels) return {};
-        const std::uint8_t* p = pixels->Row(pixels->Height() - 1 - y) + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Pixel At(int x, int y) { return SceneAt(*runner, *gl, x, y); }
     static int Red(const Pixel& p) { return p[0]; }
 
     static constexpr int kTolerance = 3;

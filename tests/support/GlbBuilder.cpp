@@ -116,7 +116,7 @@ std::string GlbBuilder::Assemble(const std::string& json, const std::string& bin
     return out;
 }
 
-std::string CubeGlb(float r, float g, float b) {
+GlbBuilder Cube(float r, float g, float b) {
     // Each face: its normal axis and sign; four corners wound counter-clockwise seen from outside.
     std::vector<float> positions, normals;
     std::vector<std::uint32_t> indices;
@@ -142,7 +142,9 @@ std::string CubeGlb(float r, float g, float b) {
     const int mesh = glb.AddMesh(positions, indices, 0);
     glb.Json()["meshes"].back()["primitives"][0]["attributes"]["NORMAL"] = glb.AddFloats(normals, "VEC3");
     glb.SetScene({glb.AddNode({{"mesh", mesh}})});
-    return glb.Build();
+    return glb;
 }
+
+std::string CubeGlb(float r, float g, float b) { return Cube(r, g, b).Build(); }
 
 }  // namespace tdl::test

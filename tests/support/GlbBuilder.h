@@ -40,7 +40,8 @@ private:
 };
 
 // A unit cube (−0.5..0.5) of 24 vertices with outward normals, material 0 of `colour`
-// (0..1), in one node under the default scene.
+// (0..1), in one node under the default scene: the builder, and its file.
+GlbBuilder Cube(float r, float g, float b);
 std::string CubeGlb(float r, float g, float b);
 
 }  // namespace tdl::test
