@@ -4,15 +4,16 @@
 
 #include <GLES3/gl3.h>
 
-#include <array>
-#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "80.Obj/Effects/Skybox/NSkybox.h"
 #include "80.Obj/Lights/NLight.h"
 #include "80.Obj/Model/NModel.h"
+#include "81.Components/Buffers/CModelBuffer.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
 #include "87.CmdHandlers/ScenePixels.h"
+#include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "support/GlbBuilder.h"
 
@@ -33,6 +34,7 @@ protected:
         project.Write("Data/Models/cube.glb", CubeGlb(0.8f, 0.4f, 0.2f));
         project.Write("Data/Models/textured.glb", TexturedCube());
         project.Write("Data/Models/upper.glb", UpperQuad());
+        project.Write("Data/Models/bent.glb", BentStrip());
         gl->UseWindowTarget(64, 48);
     }
     void TearDown() override {
@@ -59,6 +61,48 @@ protected:
         const int mesh =
             glb.AddMesh({-0.5f, 0.1f, 0, 0.5f, 0.1f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0}, {0, 1, 2, 0, 2, 3}, 0);
         glb.SetScene({glb.AddNode({{"mesh", mesh}})});
+        return glb.Build();
+    }
+
+    // A red strip along x (-0.5 to 0.5, 0.2 high) skinned to two bones at the origin: the
+    // right half follows the second bone, which stands at x 0.1 turned a quarter about z, so
+    // that half points up. A green square on a node without a skin at (-0.3, -0.3): only the
+    // meshes are mirrored, not the nodes' places, so it shows up and left. An animation would
+    // turn the bone back over 2 s.
+    static std::string BentStrip() {
+        GlbBuilder glb;
+        glb.Json()["materials"] = {{{"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}},
+                                   {{"pbrMetallicRoughness", {{"baseColorFactor", {0, 1, 0, 1}}}}}};
+        const int strip = glb.AddMesh({-0.5f, -0.1f, 0, 0,    -0.1f, 0, 0,    0.1f, 0, -0.5f, 0.1f, 0,  //
+                                       0,     -0.1f, 0, 0.5f, -0.1f, 0, 0.5f, 0.1f, 0, 0,     0.1f, 0},
+                                      {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, 0);
+        auto& attributes = glb.Json()["meshes"][strip]["primitives"][0]["attributes"];
+        std::vector<std::uint32_t> joints;
+        std::vector<float> weights;
+        for (std::uint32_t v = 0; v < 8; ++v) {
+            joints.insert(joints.end(), {v < 4 ? 0u : 1u, 0, 0, 0});
+            weights.insert(weights.end(), {1, 0, 0, 0});
+        }
+        attributes["JOINTS_0"] = glb.AddUints(joints, "VEC4", 5121);
+        attributes["WEIGHTS_0"] = glb.AddFloats(weights, "VEC4");
+        const int square =
+            glb.AddMesh({-0.1f, -0.1f, 0, 0.1f, -0.1f, 0, 0.1f, 0.1f, 0, -0.1f, 0.1f, 0}, {0, 1, 2, 0, 2, 3}, 1);
+        const float turn = std::sqrt(0.5f);
+        const int bone1 = glb.AddNode({{"translation", {0.1f, 0, 0}}, {"rotation", {0, 0, turn, turn}}});
+        const int bone0 = glb.AddNode({{"children", {bone1}}});
+        glb.Json()["skins"] = {
+            {{"joints", {bone0, bone1}},
+             {"inverseBindMatrices", glb.AddFloats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,     0, 0, 1,  //
+                                                    1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.1f, 0, 0, 1},
+                                                   "MAT4")}}};
+        const int skinned = glb.AddNode({{"mesh", strip}, {"skin", 0}});
+        const int plain = glb.AddNode({{"mesh", square}, {"translation", {-0.3f, -0.3f, 0}}});
+        glb.SetScene({skinned, bone0, plain});
+        glb.Json()["animations"] = {
+            {{"samplers",
+              {{{"input", glb.AddFloats({0, 2}, "SCALAR")},
+                {"output", glb.AddFloats({0, 0, turn, turn, 0, 0, 0, 1}, "VEC4")}}}},
+             {"channels", {{{"sampler", 0}, {"target", {{"node", bone1}, {"path", "rotation"}}}}}}}};
         return glb.Build();
     }
 
@@ -140,6 +184,32 @@ TEST_F(ModelSceneTest, AModelIsMirroredSoThatItsUpIsUpOnTheScreen) {
     const Pixel background = At(1, 1);
     EXPECT_TRUE(Near(At(32, 16), {0, 255, 0, 255}));
     EXPECT_EQ(At(32, 32), background);
+}
+
+// One model unit is 29 pixels at the strip's distance (200 units before the eye).
+TEST_F(ModelSceneTest, ASkinnedStripShowsThePoseOfItsBonesAndAMeshWithoutSkinItsNodesPlace) {
+    Run("camera_mode 2\nmodel m bent.glb 32 24 2998\n");
+    const auto& matrices = Find<NModel>(L"m")->Buffer()->Impl()->JointMatrices();
+    const glm::mat4 bone1 = glm::rotate(glm::translate(glm::mat4(1.f), {0.1f, 0, 0}), glm::radians(90.f), {0, 0, 1});
+    const glm::mat4 expected[] = {glm::mat4(1.f), bone1 * glm::translate(glm::mat4(1.f), {-0.1f, 0, 0})};
+    const auto expectPose = [&] {
+        ASSERT_EQ(matrices.size(), 2u);
+        for (std::size_t joint = 0; joint < 2; ++joint) {
+            for (int column = 0; column < 4; ++column) {
+                for (int row = 0; row < 4; ++row) {
+                    EXPECT_NEAR(matrices[joint][column][row], expected[joint][column][row], 1e-5f);
+                }
+            }
+        }
+        const Pixel background = At(1, 1);
+        EXPECT_TRUE(Near(At(24, 24), {255, 0, 0, 255})) << "the left half stays";
+        EXPECT_TRUE(Near(At(34, 15), {255, 0, 0, 255})) << "the right half points up";
+        EXPECT_EQ(At(42, 24), background) << "where the right half lay unposed";
+        EXPECT_TRUE(Near(At(23, 15), {0, 255, 0, 255})) << "the square without a skin";
+    };
+    expectPose();
+    runner->StepFrames(120);
+    expectPose();
 }
 
 TEST_F(ModelSceneTest, ModelsLightsAndTheSkyComeBackFromASave) {
