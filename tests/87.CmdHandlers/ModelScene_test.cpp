@@ -6,6 +6,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Effects/Skybox/NSkybox.h"
 #include "80.Obj/Lights/NLight.h"
 #include "80.Obj/Model/NModel.h"
@@ -210,6 +213,33 @@ TEST_F(ModelSceneTest, ASkinnedStripShowsThePoseOfItsBonesAndAMeshWithoutSkinIts
     expectPose();
     runner->StepFrames(120);
     expectPose();
+}
+
+// Six faces of one colour each; the camera turned to look along each axis (nearly, along
+// y, where its up would be its view) sees the face the sky command gave that axis.
+TEST_F(ModelSceneTest, TheSkyShowsEachFaceAlongItsAxis) {
+    const Rgba colours[] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                            {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    for (int face = 0; face < 6; ++face) Image("f" + std::to_string(face) + ".png", 4, 4, colours[face]);
+    Run("camera_mode 2\nsky f0.png f1.png f2.png f3.png f4.png f5.png\n");
+    struct Case {
+        const char* name;
+        CoreMath::Vector3<float> turn;
+        int face;
+    };
+    const Case cases[] = {
+        {"-y: the 1st", {89, 0, 0}, 0}, {"+y: the 2nd", {271, 0, 0}, 1}, {"+z: the 3rd", {0, 180, 0}, 2},
+        {"-z: the 4th", {0, 0, 0}, 3},  {"-x: the 5th", {0, 270, 0}, 4}, {"+x: the 6th", {0, 90, 0}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreHelper::Entities().pCamera->GetState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetRotation(c.turn);
+        runner->StepFrames(1);
+        const Rgba& colour = colours[c.face];
+        const Pixel centre = At(32, 24);
+        EXPECT_TRUE(Near(centre, {colour[0], colour[1], colour[2], colour[3]}))
+            << centre[0] << " " << centre[1] << " " << centre[2];
+    }
 }
 
 TEST_F(ModelSceneTest, ModelsLightsAndTheSkyComeBackFromASave) {
