@@ -67,8 +67,11 @@ TEST_F(PreLoadTest, CacheLightKeepsOnlyTheFilesBytes) {
 }
 
 TEST_F(PreLoadTest, AMissingFileFailsWithTheLoadersMessage) {
+    Messages();
     EXPECT_EQ(RunUntilFetched(L"preLoad /Images/None.png"), R::failed);
+    EXPECT_THAT(Messages(), Contains(HasSubstr(L"'/images/none.png'")));
     EXPECT_EQ(RunUntilFetched(L"preLoad /Scripts/none.txt"), R::failed);
+    EXPECT_THAT(Messages(), Contains(HasSubstr(L"'/scripts/none.txt'")));
 }
 
 }  // namespace
