@@ -38,6 +38,8 @@ constexpr int kFramesPerClick = 3;
 constexpr std::int32_t kKeyS = 115;
 constexpr std::int32_t kKeyL = 108;
 constexpr std::int32_t kKeyB = 98;
+constexpr std::int32_t kKeyA = 97;
+constexpr std::int32_t kKeyK = 107;
 // The button "Climb the tower with Mara": 420 x 56 at (270, 130) in the game.
 constexpr int kTowerButtonX = 480;
 constexpr int kTowerButtonY = 158;
@@ -146,7 +148,7 @@ protected:
         if (!parser) return {};
         return {parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno, TextOf(L"box")};
     }
-    static std::optional<std::wstring> DataVar(const tstring& name) {
+    static std::optional<std::wstring> Var(const tstring& name) {
         const SysVars::UserVars& vars = CoreHelper::SysVars().userVars.getCurVal(true);
         const auto found = vars.find(name);
         if (found == vars.end() || !found->second.value) return std::nullopt;
@@ -193,16 +195,39 @@ TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
     ASSERT_TRUE(ReadUntil("One hundred and twelve steps")) << "the tower's chapter follows the choice";
     ASSERT_TRUE(ReadUntil("Every boat is home.")) << "the last scene";
     EXPECT_THAT(Host().dialogues, Contains(HasSubstr("Two of us on the crank"))) << "the ending of the tower";
-    EXPECT_EQ(DataVar(L"route"), L"1");
-    EXPECT_EQ(DataVar(L"lamp_lit"), L"1");
+    EXPECT_EQ(Var(L"route"), L"1");
+    EXPECT_EQ(Var(L"lamp_lit"), L"1");
 
     Key(kKeyL);
     ASSERT_TRUE(RunUntil([&] { return Here() == saved; })) << "at " << testing::PrintToString(Here());
-    EXPECT_EQ(DataVar(L"route"), L"0") << "the saved game had made no choice yet";
+    EXPECT_EQ(Var(L"route"), L"0") << "the saved game had made no choice yet";
 
     EXPECT_THAT(Host().errorBoxes, IsEmpty());
     EXPECT_THAT(engine->Log(), Not(Contains(HasSubstr(L"<<extern>>"))));
     EXPECT_THAT(engine->FailedChecks(), IsEmpty());
+}
+
+// A starts automatic reading and K skip reading, from the title on; a click goes back to
+// reading line by line.
+TEST_F(ExamplePlay, TheReadingKeysStartAutomaticAndSkipReadingAndAClickEndsThem) {
+    ASSERT_TRUE(RunUntil([] { return getObjWithName(L"title") != nullptr; }));
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        const wchar_t* variable;
+    } const cases[] = {{"A", kKeyA, L"vn_sysTextAutoOn"}, {"K", kKeyK, L"vn_sysTextSkipOn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Key(c.key);
+        Frame();
+        Frame();
+        EXPECT_EQ(Var(c.variable), std::wstring(L"true"));
+        Click();
+        Frame();
+        Frame();
+        EXPECT_EQ(Var(c.variable), std::wstring(L"false"));
+    }
+    EXPECT_THAT(Host().errorBoxes, IsEmpty());
 }
 
 }  // namespace
