@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -37,6 +39,7 @@ enum ExitCode : int {
 
 constexpr int kCloseRequestEvent = 1;
 constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::chrono::milliseconds kFetchWaitLimit{60'000};
 
 std::atomic<bool> g_signalledClose{false};
 
@@ -147,6 +150,9 @@ int Play(const PlayerOptions& options) {
             if (host->CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
             core.Tick(false);
             core.Render(false);
+            // At a fixed step every run gives the same frames: a line that waits for a file the
+            // loader reads in the background goes on in the same frame however fast the disk is.
+            if (clock) std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
             for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
                 const PlayerOptions::FrameShot& shot = options.frameShots[i];
                 if (shot.frame != frame || core.IsClosed()) continue;
