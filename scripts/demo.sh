@@ -58,14 +58,15 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 else
     # Nobody clicks here: the copy reads on by itself, as the A key would switch it to, and a
     # little faster than a reader's default. At 40 ms a frame the title shows at frame 90, Mara
-    # speaks at 600, and the choice, which waits for its click, shows from about 1000 on. Nobody
-    # listens either: OpenAL mixes into its null device unless ALSOFT_DRIVERS says otherwise.
+    # greets the reader at 480, and the choice, which waits for its click, shows from about 900
+    # on. Nobody listens either: OpenAL mixes into its null device unless ALSOFT_DRIVERS says
+    # otherwise.
     sed -i '1i textReadAuto true\nsystemvar vn_sysAutoSpeed = 20\nsystemvar vn_sysAutoWait = 1200' \
         "$project/Data/Scripts/main.txt"
     shots=("$scratch/1-title.png" "$scratch/2-dialogue.png" "$scratch/3-choice.png")
-    echo "== tdl-player, headless (no display), 1200 frames at 40 ms"
-    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} "$player" "$project" --headless --fixed-time-step 40 --frames 1200 \
-        --screenshot-at 90 "${shots[0]}" --screenshot-at 600 "${shots[1]}" --screenshot-at 1200 "${shots[2]}" \
+    echo "== tdl-player, headless (no display), 1000 frames at 40 ms"
+    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} "$player" "$project" --headless --fixed-time-step 40 --frames 1000 \
+        --screenshot-at 90 "${shots[0]}" --screenshot-at 480 "${shots[1]}" --screenshot-at 1000 "${shots[2]}" \
         >"$scratch/player.out" 2>&1 || play_status=$?
     echo "== exit code: $play_status"
     for shot in "${shots[@]}"; do
