@@ -13,11 +13,13 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -126,12 +128,13 @@ void CoreMgr::Update(double deltaMs) {
     objects.Update_First();
     if (CCameraMgr::Exists()) CCameraMgr::GetInstance().Update();
     if (CColliderMgr::Exists()) CColliderMgr::GetInstance().Update();
-    // CTilemapBufferMgr::UpdateAll: animated tiles advance here once tile maps are built.
+    if (CTilemapBufferMgr::Exists()) CTilemapBufferMgr::GetInstance().UpdateAll();
     objects.Update();
     CTweenMgr::GetInstance().Update(time.GetDeltaUpdateMs());
     CPickingMgr::GetInstance().Update();
+    // Collisions are found before the path finder looks at the walk area.
     if (CColliderMgr::Exists()) CColliderMgr::GetInstance().DetectCollisions();
-    // CPathfinderMgr::Update runs here once built.
+    if (CPathfinderMgr::Exists()) CPathfinderMgr::GetInstance().Update();
     CCSVMgr::GetInstance().Update();
     CVNLayerMgr::GetInstance().Update(deltaMs);
     if (time.IsFixedUpdateDue()) {

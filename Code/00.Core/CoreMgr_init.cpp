@@ -39,6 +39,7 @@
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -91,7 +92,7 @@ bool CoreMgr::InitManagers() {
     CBufferMgr::Create();
     CTextureMgr::Create();
     CFontMgr::Create();
-    // CTilemapBufferMgr: created here once tile maps are part of the engine.
+    CTilemapBufferMgr::Create();
     CAudioMgr::Create();
     CShaderMgr::Create();
     // CShaderMgr::Init: the GLSL 300 check and the built-in shaders, checked here
@@ -206,7 +207,7 @@ void CoreMgr::CloseEngine() {
     CCameraMgr::Destroy();
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().StopWorker();
     CTextureMgr::Destroy();
-    // CTilemapBufferMgr: destroyed here once tile maps are part of the engine.
+    CTilemapBufferMgr::Destroy();
     CFontMgr::Destroy();
     CAudioMgr::Destroy();
     CShaderMgr::Destroy();

@@ -17,6 +17,7 @@ class xml_node;
 
 namespace tdl {
 
+class CTilemapBuffer;
 class NObj;
 class NShader;
 class Texture;
@@ -53,6 +54,9 @@ struct ComponentHooks {
     // The pooled texture of an image file (the texture manager); none, logged, when it
     // cannot be had, and none without the manager.
     std::function<std::shared_ptr<Texture>(const NFilepath& path, StreamLifetime lifetime)> texture;
+    // The pooled tile map of a map file (the tile-map buffer manager); none, logged, when it
+    // cannot be had, and none without the manager.
+    std::function<std::shared_ptr<CTilemapBuffer>(const NFilepath& path, StreamLifetime lifetime)> tilemap;
     // Starts reading the image a script token names in the background (the texture manager).
     std::function<void(const tstring& token, StreamLifetime lifetime)> prefetchTexture;
     // A skybox's cube map of six face images, -Y, +Y, +Z, -Z, -X, +X (the texture manager);

@@ -6,6 +6,7 @@
 #include "87.CmdHandlers/CmdHandlerEffects.h"
 #include "87.CmdHandlers/CmdHandlerImage.h"
 #include "87.CmdHandlers/CmdHandlerLight.h"
+#include "87.CmdHandlers/CmdHandlerMap.h"
 #include "87.CmdHandlers/CmdHandlerParticle.h"
 #include "87.CmdHandlers/CmdHandlerPhysics.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
@@ -23,7 +24,20 @@ namespace tdl::NCommands {
 
 void RegisterHandlers(CCommandMgr& commands) {
     using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 282> kHandlers{{
+    static constexpr std::array<Entry, 295> kHandlers{{
+        {&CommandTable::tilemap, Execute_tilemap},
+        {&CommandTable::walkArea, Execute_walkArea},
+        {&CommandTable::walkAreaCG, Execute_walkAreaCG},
+        {&CommandTable::walkAreaTileChar, Execute_walkAreaTileChar},
+        {&CommandTable::defaultWalkSpeed, Execute_defaultWalkSpeed},
+        {&CommandTable::walkSpeed, Execute_walkSpeed},
+        {&CommandTable::setState, Execute_setState},
+        {&CommandTable::tileMoveX, Execute_tileMoveX},
+        {&CommandTable::tileMoveY, Execute_tileMoveY},
+        {&CommandTable::lookAt, Execute_lookAt},
+        {&CommandTable::direction, Execute_direction},
+        {&CommandTable::setWalkArea_Model, Execute_setWalkArea_Model},
+        {&CommandTable::attachToWalkArea, Execute_attachToWalkArea},
         {&CommandTable::backlogAddLineCont, Execute_backlogAddLineCont},
         {&CommandTable::backlogAddLines, Execute_backlogAddLines},
         {&CommandTable::backlogConfig, Execute_backlogConfig},

@@ -33,6 +33,8 @@ struct ObjectSceneHooks {
     std::function<double()> deltaRenderMs;
     // The walk area's tile size in pixels (the pathfinder); none without a walk area.
     std::function<std::optional<CoreMath::Vector2<int>>()> walkAreaTileSize;
+    // A tile layer leaves the scene: the pathfinder forgets its walk area when it is that layer.
+    std::function<void(NObj& layer)> tileLayerReleased;
 
     // The process-wide hooks; core thread only.
     static ObjectSceneHooks& Installed();

@@ -18,6 +18,8 @@ class CFaceBufferImpl;
 class CModelBuffer;
 class CModelBufferImpl;
 class CSpriteBufferImpl;
+class CTilemapBuffer;
+class CTilemapBufferImpl;
 class NObj;
 class NState_Abstract;
 class TextureCube;
@@ -52,6 +54,11 @@ struct BufferHooks {
     // Draws the movie's picture from its planes with the movie's quad (built into `impl`
     // when it is empty).
     std::function<void(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes)> renderVideo;
+    // Draws one layer of the tile map for the layer object, building `impl` first when it
+    // is empty.
+    std::function<void(std::shared_ptr<CTilemapBufferImpl>& impl, CTilemapBuffer& map, NObj& layer,
+                       const tstring& name)>
+        renderTilemapLayer;
     // Switches the depth test (a text box on the camera draws over everything).
     std::function<void(bool enabled)> setDepthTest;
     // Outlines the unit square placed by the matrix in the debug view.

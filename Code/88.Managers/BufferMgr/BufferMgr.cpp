@@ -8,6 +8,7 @@
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
+#include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/BufferMgr/VideoBufferImpl.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
@@ -57,6 +58,10 @@ CBufferMgr::CBufferMgr() {
     BufferHooks::Installed().renderVideo = [](std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie,
                                               const VideoPlanes& planes) {
         VideoBufferImpl::RenderObject(impl, movie, planes);
+    };
+    BufferHooks::Installed().renderTilemapLayer = [](std::shared_ptr<CTilemapBufferImpl>& impl, CTilemapBuffer& map,
+                                                     NObj& layer, const tstring& name) {
+        CTilemapBufferImpl::RenderObject(impl, map, layer, name);
     };
     BufferHooks::Installed().setDepthTest = [](bool enabled) { CRenderMgr::SetDepthTest(enabled); };
     BufferHooks::Installed().renderWireframe = [](const CoreMath::Matrix4& placement, const CoreMath::Colour& colour) {

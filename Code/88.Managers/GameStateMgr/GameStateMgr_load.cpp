@@ -22,6 +22,7 @@
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -107,9 +108,10 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
     if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
     if (!CColliderMgr::Recreate().CreateFromData(doc)) return StepFailed("CColliderMgr::CreateFromData(doc)");
-    // The path finder reads its element here once it is part of the engine; until then that
-    // of the running game stays. A backlog that cannot be read is left out, and the game goes
-    // on without one.
+    if (CPathfinderMgr::Exists() && !CPathfinderMgr::GetInstance().CreateFromData(doc)) {
+        return StepFailed("CPathfinderMgr::CreateFromData(doc)");
+    }
+    // A backlog that cannot be read is left out, and the game goes on without one.
     if (const pugi::xml_node backlog = doc.child("SysEntities").child("Backlog")) {
         CoreHelper::Entities().pBacklog = NBacklog::CreateFromData(backlog.child("obj"));
     }
@@ -144,7 +146,7 @@ bool CGameStateMgr::FinishLoad(bool is_rollback) {
         core->ClearEventFunctionsExcept({});
     }
     CObjMgr::GetInstance().Update();
-    // The path finder rebuilds its occupancy here once path finding is part of the engine.
+    if (CPathfinderMgr::Exists()) CPathfinderMgr::GetInstance().Update();
     const auto& backlog = CoreHelper::Entities().pBacklog;
     if (const auto textarea = CoreHelper::SysVars().GetCurUseTextarea(); backlog && textarea) {
         backlog->pushNewLine(textarea->GetState().laid_out_text, true);

@@ -15,6 +15,7 @@
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -97,8 +98,10 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
                       "CColliderMgr::GetInstance().SaveToData(doc)")) {
         return nullptr;
     }
-    // The path finder writes its element here once it is part of the engine.
-    root.append_child("CPathfinderMgr");
+    if (!TDL_CHECK_AS(CPathfinderMgr::Exists() && CPathfinderMgr::GetInstance().SaveToData(root),
+                      "CPathfinderMgr::GetInstance().SaveToData(doc)")) {
+        return nullptr;
+    }
     pugi::xml_node sysEntities = root.append_child("SysEntities");
     if (const auto& backlog = CoreHelper::Entities().pBacklog) {
         pugi::xml_node backlogNode = sysEntities.append_child("Backlog");

@@ -31,6 +31,8 @@
 #include "80.Obj/System/Timer/NTimer.h"
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "80.Obj/Tilemap/NTilelayer.h"
+#include "80.Obj/Tilemap/NTilemap.h"
 #include "80.Obj/UI/Button/NButton.h"
 #include "80.Obj/UI/Trackbar/NTrackbar.h"
 #include "81.Components/Node/CNode.h"
@@ -80,6 +82,9 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
         {NType::var_checker, LoaderOf<NVarChecker>()},
         {NType::particle, LoaderOf<NParticle>()},
         {NType::particle_maker, LoaderOf<NParticleMaker>()},
+        {NType::tilemap, LoaderOf<NTilemap>()},
+        // A layer whose map file is gone is left out after its loader's report.
+        {NType::tilemap_layer, LoaderOf<NTilelayer>(nullptr, true)},
         {NType::tilemap_cg, LoaderOf<NTileSprite>()},
         {NType::tilemap_char, LoaderOf<NTileChar>()},
         {NType::collider_rect, LoaderOf<NColliderRect>()},

@@ -1,38 +1,118 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "80.Obj/00/LineTrackVar.h"
+#include "88.Managers/ObjMgr/ReferenceObject.h"
+#include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "90.Utility/Math/Vector2.h"
+#include "90.Utility/Math/Vector3.h"
 #include "90.Utility/Singleton/Singleton.h"
+#include "90.Utility/tstring.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace tdl {
 
-// The walk area the tile images and characters stand on, as far as they ask about it: is
-// there one, and the size of its tiles in pixels.
-//
-// Seam: the walk area itself (a tile layer or model becoming the walk area, its objects,
-// the path search and the tiles the tile objects occupy) comes with the tile maps. Until
-// then the manager holds no walk-area object, only the tile size a test gives it. Core
-// thread only.
+class NObj;
+
+// The walk area: one object found by name, either a tile layer (its tiles with a non-zero
+// id are walkable, tile objects stand on its tiles and walk straight along them) or a 3D
+// model (objects with a CTerrain stay on its surface). The name is kept per script line so
+// that a rollback brings the walk area of that line back. Core thread only.
 class CPathfinderMgr : public CoreUtility::Singleton<CPathfinderMgr> {
 public:
+    using Tile = CoreMath::Vector2<int>;
+    // Model samples: x, then z, then the heights found there (model space).
+    using Positions = std::map<float, std::map<float, std::set<float>>>;
+
     CPathfinderMgr();
     ~CPathfinderMgr();
     CPathfinderMgr(const CPathfinderMgr&) = delete;
     CPathfinderMgr& operator=(const CPathfinderMgr&) = delete;
 
-    // Whether a walk area exists.
-    bool HasWalkAreaObj() const { return _tile_size.has_value(); }
-    // The walk area's tile size in pixels; 0 without a walk area.
-    int GetTileWidth() const { return _tile_size ? _tile_size->x : 0; }
-    int GetTileHeight() const { return _tile_size ? _tile_size->y : 0; }
+    // Once per frame (and from HasWalkAreaObj): follows the line's walk-area name, binds the
+    // object again when it changed, and rebuilds the tiles the tile objects occupy.
+    void Update();
+    // Update, then whether an object is the walk area.
+    bool HasWalkAreaObj();
+    // HasWalkAreaObj, and the walk area has tiles of a size (a model made the walk area
+    // before any tile layer has none): what the tile commands need.
+    bool HasWalkAreaWithTiles();
+    // The walk-area object, without updating; null after the failed check "obj != nullptr".
+    NObj* GetWalkAreaObj();
 
-    // Test only, until walk areas are made from tile layers: a walk area with tiles of that
-    // size, or (nothing) no walk area.
-    void SetWalkAreaTileSizeForTest(std::optional<CoreMath::Vector2<int>> size) { _tile_size = size; }
+    // The named tile layer or model becomes the walk area from this line on; false, logged,
+    // when there is no such object.
+    bool setWalkArea(const tstring& name);
+    bool setWalkArea_Model(const tstring& name);
+    // No walk area from this line on.
+    void ClearWalkArea();
+
+    // The size of the walk area's tiles in pixels: those of the last tile layer that was
+    // the walk area (0 before any).
+    int GetTileWidth() const { return _tile_width; }
+    int GetTileHeight() const { return _tile_height; }
+
+    // The centre of a tile in the layer's pixels; none, logged, without a walk area.
+    std::optional<Tile> GetPixelInfo(int tile_x, int tile_y);
+    // The same point in the world; none without a walk area.
+    std::optional<CoreMath::Vector3<float>> GetWorldPositionOfTile(int tile_x, int tile_y);
+    // The straight walk from start to target, x first, then y, both ends included; empty
+    // when a tile on the way is not walkable or occupied, or the target lies outside.
+    std::deque<Tile> GetTilePath(const Tile& start, const Tile& target) const;
+
+    // Puts the object onto the walk-area model's surface (its CTerrain's work).
+    void update_transform(NObj& obj);
+
+    // The walk area's name at the current line, as the element "CPathfinderMgr".
+    bool SaveToData(pugi::xml_node parent);
+    // Takes the saved name at the current line; the next Update binds it.
+    bool CreateFromData(const pugi::xml_node& parent);
+
+    // Seam: the model object comes with the 3D work, which hands its file over here
+    // (NModel::Buffer()->getFilepath()); until it does, a model's file is not known and a
+    // model cannot become the walk area ("could not fetch vertex data").
+    using ModelFileSource = std::function<std::optional<NFilepath>(NObj& model)>;
+    void SetModelFileSource(ModelFileSource source) { _model_file = std::move(source); }
+
+    // The terrain of a glTF binary model: the POSITION values of every primitive of every
+    // mesh the default scene places, under their nodes' transforms (parents first), in the
+    // model's own space; non-finite values are left out. None, logged, when the file
+    // cannot be read or imported.
+    static std::optional<Positions> LoadTerrainPositions(const NFilepath& file);
+
+    // Test only, for tests of tile objects that need no tile map: a walk area without an
+    // object whose tiles have that size, or (nothing) none.
+    void SetWalkAreaTileSizeForTest(std::optional<CoreMath::Vector2<int>> size);
 
 private:
-    std::optional<CoreMath::Vector2<int>> _tile_size;
+    // The walk area's name at the current line, the line's history trimmed first.
+    const tstring& CurrentName();
+    void RecordName(const tstring& name);
+    void RebuildOccupancy();
+    bool IsFree(const Tile& tile) const;
+
+    std::unordered_set<std::int32_t> _walkable_tiles;
+    std::int32_t _width = 0;
+    std::int32_t _height = 0;
+    std::int32_t _tile_width = 0;
+    std::int32_t _tile_height = 0;
+    Positions positions;
+    LineTrackVar<tstring> _walk_tilelayer_name;
+    ReferenceObject _walk_area;
+    std::unordered_map<int, std::unordered_set<int>> _occupied_tiles;
+    bool _test_walk_area = false;
+    ModelFileSource _model_file;
 };
 
 }  // namespace tdl

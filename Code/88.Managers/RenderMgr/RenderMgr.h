@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,6 +94,10 @@ public:
     void RenderColliderSphere(const CoreMath::Matrix4& matrix);
     bool HasWireBuffer() const { return _wire_buffer != nullptr; }
 
+    // The draws counted since the manager was made (the tile layers count each tile).
+    void CountDraw() { ++_draw_count; }
+    std::uint64_t GetDrawCount() const { return _draw_count; }
+
 private:
     // Whether there is a picture to fit into a window of that size: after Init, for sizes that fit.
     bool ShowsFinalPicture(CoreMath::Vector2<int> windowSize) const;
@@ -116,6 +122,7 @@ private:
     std::shared_ptr<CSquareColouredImpl> _square;
     std::shared_ptr<CWireBufferImpl> _wire_buffer;
     ReferenceObject _render_filter_obj;
+    std::uint64_t _draw_count = 0;
 };
 
 // Appends `start` and its subtree in depth-first pre-order: objects not alive, or without

@@ -5,15 +5,23 @@
 
 #include "81.Components/Container.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/PathfinderMgr/PathfinderMgr.h"
+#include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
 
 CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state) {
-    // A walker on a tile map (CTileConfiguration) sorts by the world position of its tile,
-    // keeping its own r, once the path finder that places tiles is part of the engine.
-    return state.GetComponent<CTransform>().GetCenterWorldXYR();
+    CoreMath::Vector3<float> point = state.GetComponent<CTransform>().GetCenterWorldXYR();
+    if (!state.HasComponent<CTileConfiguration>()) return point;
+    // A walker on a tile map sorts by the world position of its tile, keeping its own r.
+    const CoreMath::Vector2<int> tile = state.GetComponent<CTileConfiguration>().GetCurrentTileXY();
+    const auto result =
+        CPathfinderMgr::Exists() ? CPathfinderMgr::GetInstance().GetWorldPositionOfTile(tile.x, tile.y) : std::nullopt;
+    if (!TDL_CHECK(result)) return point;
+    return {result->x, result->y, point.z};
 }
 
 CoreMath::Vector3<float> obj_sort_point_xyz(CComponentContainer& state) {

@@ -19,6 +19,19 @@ void main() {
 }
 )";
 
+// The same, with the texture coordinates moved by a 3x3 matrix (a tile of a sheet).
+constexpr const char* kTransformedVertexSource = R"(#version 300 es
+uniform highp mat4 transformationProjectionMatrix;
+uniform mediump mat3 textureMatrix;
+layout(location = 0) in highp vec4 position;
+layout(location = 1) in mediump vec2 textureCoordinates;
+out mediump vec2 interpolatedTextureCoordinates;
+void main() {
+    interpolatedTextureCoordinates = (textureMatrix * vec3(textureCoordinates, 1.0)).xy;
+    gl_Position = transformationProjectionMatrix * position;
+}
+)";
+
 constexpr const char* kPlainFragmentSource = R"(#version 300 es
 uniform lowp vec4 color;
 out lowp vec4 fragmentColor;
@@ -43,20 +56,30 @@ FlatProgram::FlatProgram(Program program, bool textured)
     : _program(std::move(program)),
       _textured(textured),
       _matrixLocation(_program.UniformLocation("transformationProjectionMatrix")),
-      _colourLocation(_program.UniformLocation("color")) {
+      _colourLocation(_program.UniformLocation("color")),
+      _textureMatrixLocation(_program.UniformLocation("textureMatrix")) {
     if (_textured) {
         _program.Use();
         glUniform1i(_program.UniformLocation("textureData"), static_cast<GLint>(kTextureUnit));
+        SetTextureMatrix(glm::mat3(1.f));
     }
 }
 
 std::optional<FlatProgram> FlatProgram::Build(bool textured, std::string& error) {
+    return Build(kVertexSource, textured ? kTexturedFragmentSource : kPlainFragmentSource, textured, error);
+}
+
+std::optional<FlatProgram> FlatProgram::BuildTextureTransformed(std::string& error) {
+    return Build(kTransformedVertexSource, kTexturedFragmentSource, true, error);
+}
+
+std::optional<FlatProgram> FlatProgram::Build(const char* vertex, const char* fragment, bool textured,
+                                              std::string& error) {
     static constexpr Program::AttributeBinding kAttributes[] = {
         {kPositionLocation, "position"},
         {kTextureCoordinatesLocation, "textureCoordinates"},
     };
-    auto program =
-        Program::Build(kVertexSource, textured ? kTexturedFragmentSource : kPlainFragmentSource, kAttributes, error);
+    auto program = Program::Build(vertex, fragment, kAttributes, error);
     if (!program) return std::nullopt;
     return FlatProgram(std::move(*program), textured);
 }
@@ -65,6 +88,10 @@ void FlatProgram::Use(const glm::mat4& transformationProjection, const glm::vec4
     _program.Use();
     glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, glm::value_ptr(transformationProjection));
     glUniform4fv(_colourLocation, 1, glm::value_ptr(colour));
+}
+
+void FlatProgram::SetTextureMatrix(const glm::mat3& matrix) const {
+    if (_textureMatrixLocation >= 0) glUniformMatrix3fv(_textureMatrixLocation, 1, GL_FALSE, glm::value_ptr(matrix));
 }
 
 void FlatProgram::BindTexture(const Texture2D& texture) const { texture.Bind(kTextureUnit); }

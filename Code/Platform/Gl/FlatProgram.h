@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <optional>
@@ -22,9 +23,15 @@ public:
 
     // Needs a current context; nothing with the compiler's or linker's log in `error`.
     static std::optional<FlatProgram> Build(bool textured, std::string& error);
+    // The textured form whose texture coordinates go through a texture matrix first
+    // (identity until one is set).
+    static std::optional<FlatProgram> BuildTextureTransformed(std::string& error);
 
     // Makes the program current and sets its uniforms.
     void Use(const glm::mat4& transformationProjection, const glm::vec4& colour) const;
+    // The texture matrix of the texture-transformed form (nothing for the others). Call
+    // while the program is in use.
+    void SetTextureMatrix(const glm::mat3& matrix) const;
     // Binds the texture to the program's texture unit (the textured form samples it).
     void BindTexture(const Texture2D& texture) const;
 
@@ -33,11 +40,14 @@ public:
 
 private:
     FlatProgram(Program program, bool textured);
+    static std::optional<FlatProgram> Build(const char* vertex, const char* fragment, bool textured,
+                                            std::string& error);
 
     Program _program;
     bool _textured;
     int _matrixLocation;
     int _colourLocation;
+    int _textureMatrixLocation;
 };
 
 }  // namespace tdl::platform::gl

@@ -12,6 +12,7 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
+#include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -122,9 +123,10 @@ std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
 void Release_UnusedResources(bool force) {
     if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
     LogOrPrint("\nRelease_UnusedResources.\n", LOG_INFO);
-    // The fonts and tile-map buffers join here, around the textures and the audio and before
-    // the streams, as their managers come to exist.
+    // The fonts join here, around the textures and the audio and before the streams, once
+    // their manager releases. Maps go before the textures they hold.
     if (CBufferMgr::Exists()) CBufferMgr::GetInstance().ReleaseUnused(force);
+    if (CTilemapBufferMgr::Exists()) CTilemapBufferMgr::GetInstance().ReleaseUnused(force);
     if (CTextureMgr::Exists()) CTextureMgr::GetInstance().ReleaseUnused(force);
     if (CAudioMgr::Exists()) CAudioMgr::GetInstance().ReleaseUnused(force);
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(force);

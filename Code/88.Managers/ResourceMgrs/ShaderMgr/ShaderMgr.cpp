@@ -32,9 +32,10 @@ namespace {
 constexpr std::size_t kInitialBuckets = 8;
 constexpr int kRequiredEsVersion = 300;
 
-std::shared_ptr<platform::gl::AbstractProgram> BuildFlat(bool textured) {
+std::shared_ptr<platform::gl::AbstractProgram> BuildFlat(bool textured, bool textureTransformed = false) {
     std::string error;
-    auto program = platform::gl::FlatProgram::Build(textured, error);
+    auto program = textureTransformed ? platform::gl::FlatProgram::BuildTextureTransformed(error)
+                                      : platform::gl::FlatProgram::Build(textured, error);
     if (!program) {
         LogOrPrint(fmt::format("the built-in flat program does not build: {}", error), LOG_ERROR);
         return {};
@@ -52,6 +53,7 @@ struct BuiltIn {
 constexpr BuiltIn kBuiltIns[] = {
     {L"vn_magnum_flat3d", [] { return BuildFlat(false); }},
     {L"vn_magnum_FlatGL3D_tex", [] { return BuildFlat(true); }},
+    {L"vn_magnum_FlatGL3D_tex_transform", [] { return BuildFlat(true, true); }},
     {kSpriteAnimationName,
      []() -> std::shared_ptr<platform::gl::AbstractProgram> {
          return std::make_shared<NShader_SpriteAnimationImpl>();

@@ -25,7 +25,7 @@ public:
     bool Init();
 
     // The program of a built-in name ("vn_magnum_flat3d", "vn_magnum_FlatGL3D_tex",
-    // "vn_NShader_SpriteAnimationImpl", "vn_NShader_GlyphImpl"); empty, after the failed
+    // "vn_magnum_FlatGL3D_tex_transform", "vn_NShader_SpriteAnimationImpl", "vn_NShader_GlyphImpl"); empty, after the failed
     // check "resource", for any other name, and empty with an error when a flat program does
     // not build (the engine's own programs stop the process instead).
     std::shared_ptr<platform::gl::AbstractProgram> loadShader(const tstring& name);

@@ -1,0 +1,38 @@
+#include "80.Obj/Tilemap/NTilelayer.h"
+
+#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/Tilemap/MapFile.h"
+#include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
+#include "90.Utility/Check/FailedCheck.h"
+
+namespace tdl {
+
+NTilelayer::NTilelayer(const tstring& name, const tstring& layer_name)
+    : StateObj<sTilelayer>(NType::tilemap_layer, name), _layer_name(layer_name) {}
+
+NTilelayer::~NTilelayer() = default;
+
+std::shared_ptr<NTilelayer> NTilelayer::Create(const tstring& name, const tstring& file, const tstring& layer_name) {
+    auto layer = std::make_shared<NTilelayer>(name, layer_name);
+    layer->_objState.trimToCurLine();
+    layer->_buffer = MapFile::Load(file);
+    if (!layer->_buffer) return nullptr;
+    return layer;
+}
+
+CTilemapBuffer* NTilelayer::Buffer() {
+    if (!TDL_CHECK_AS_IN(_buffer != nullptr, "_buffer", "Buffer")) return nullptr;
+    return _buffer.get();
+}
+
+void NTilelayer::Render() {
+    if (!TDL_CHECK_AS_IN(_buffer != nullptr, "_buffer", "Render")) return;
+    _buffer->RenderLayer(*this, _layer_name);
+}
+
+void NTilelayer::Release() {
+    if (const auto& released = ObjectSceneHooks::Installed().tileLayerReleased) released(*this);
+    StateObj<sTilelayer>::Release();
+}
+
+}  // namespace tdl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
+#include "88.Managers/ResourceMgrs/00/ResourceMgrAbstract.h"
+#include "90.Utility/Singleton/Singleton.h"
+
+namespace tdl {
+
+// Shares every tile map by path: the map object and its layer objects hold one pooled
+// CTilemapBuffer. Maps count nothing in the loaded-memory total.
+class CTilemapBufferMgr : public CResourceMgrAbstract<CTilemapBufferMgr, CTilemapBuffer>,
+                          public CoreUtility::Singleton<CTilemapBufferMgr> {
+public:
+    // Hands the pool to the tile-map objects (ComponentHooks::tilemap).
+    CTilemapBufferMgr();
+    ~CTilemapBufferMgr() override;
+    CTilemapBufferMgr(const CTilemapBufferMgr&) = delete;
+    CTilemapBufferMgr& operator=(const CTilemapBufferMgr&) = delete;
+
+    // The empty set: maps are not preloaded by extension.
+    const Extensions& GetSupportedExtensions() override;
+
+    // Advances the animated tiles of every pooled map, drawn or not. Core thread.
+    void UpdateAll();
+};
+
+}  // namespace tdl
