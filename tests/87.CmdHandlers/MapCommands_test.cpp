@@ -199,14 +199,15 @@ TEST_F(MapCommandsTest, MovesOfNoDistance) {
     Run(std::string(kField) + "walkAreaCG rock a.png 1 1 0 0 0\ndirection rock up\ntileMoveX2 rock 0\n");
     EXPECT_FALSE(Walking(L"rock"));
     EXPECT_TRUE(Tiles(L"rock").destination_route.empty());
-    // To its own column, off its centre: a route of its own tile, a tween to its tile centre,
-    // facing kept.
+    // To its own column, off its centre: a tween to its tile centre, facing kept.
     Run(std::string(kField) + "walkAreaCG rock a.png 1 1 0 0 0\ndirection rock up\n");
     Part<CTransform>(L"rock").SetXY({40.f, 47.f});
     EXPECT_EQ(Execute(&CommandTable::tileMoveX, L"tileMoveX rock 1"), CommandResult::success);
     ASSERT_TRUE(Walking(L"rock"));
     EXPECT_EQ(Walking(L"rock")->destVals, (std::vector<float>{46.f}));
-    EXPECT_EQ(Tiles(L"rock").destination_route, (std::deque<Tile>{{1, 1}}));
+    // The route of its own tile is walked at the first step.
+    EXPECT_TRUE(Tiles(L"rock").destination_route.empty());
+    EXPECT_EQ(Tiles(L"rock").GetCurrentTileXY(), (Tile{1, 1}));
     EXPECT_EQ(Tiles(L"rock").direction, CTileConfiguration::kFacingSmallerY);
 }
 

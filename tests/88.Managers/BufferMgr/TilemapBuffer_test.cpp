@@ -88,8 +88,8 @@ protected:
         SceneTest::TearDown();
     }
 
-    // A map of one row of cells and its layer "ground", placed at the top-left corner of a
-    // target `visible` cells wide and two cells high.
+    // A map of one row of cells and its layer "ground" at the top-left corner (its
+    // position) of a target `visible` cells wide and two cells high.
     NTilelayer& Row(const std::vector<std::int64_t>& cells, int visible, bool shown = true) {
         const json document = {
             {"tilesets",
@@ -108,8 +108,6 @@ protected:
         CCameraMgr::GetInstance().UpdateMatrices();
         map = NTilemap::Create(L"row", L"row.json", 1);
         EXPECT_TRUE(map);
-        map->GetAbstractState().GetComponent<CTransform>().SetXY(
-            {static_cast<float>(cells.size()) * kTile / 2.f, kTile / 2.f});
         EXPECT_TRUE(Objects().AddToEntities(map));
         return static_cast<NTilelayer&>(*map->GetAbstractState().GetComponent<CNode>().GetChildren().front());
     }

@@ -6,7 +6,6 @@
 #include <deque>
 #include <limits>
 
-#include "00.Core/CoreHelper.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "87.CmdHandlers/MapCommandTest.h"
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
@@ -111,22 +110,14 @@ TEST_F(PathfinderTest, OnlyATileLayerOrAModelCanBeTheWalkArea) {
     EXPECT_FALSE(Pathfinder().HasWalkAreaObj());
 }
 
-TEST_F(PathfinderTest, DestroyingTheWalkAreaLayerDropsItAndARollbackBringsItBack) {
-    ScriptRunner::Options editor;
-    editor.gameplay = false;
-    Script("main.txt", "tilemap field field.json 0 0 0 1\nwalkArea field_ground\n");
-    ScriptRunner& run = Runner(editor);
-    ASSERT_TRUE(run.Start(L"main.txt"));
-    run.RunUntilIdle();
+TEST_F(PathfinderTest, DestroyingTheWalkAreaLayerDropsItFromThatLineOn) {
+    Field();
     ASSERT_TRUE(Pathfinder().HasWalkAreaObj());
-    CoreHelper::SetMainParserLineStandIn(4);
     ASSERT_TRUE(getObjWithName(L"field")->Destroy());
     EXPECT_FALSE(Pathfinder().HasWalkAreaObj());
-    // Back before the destroy: the layer is alive again and the name of that line binds it.
-    CoreHelper::SetMainParserLineStandIn(3);
-    getObjWithName(L"field_ground")->Update();
-    EXPECT_TRUE(Pathfinder().HasWalkAreaObj());
-    CoreHelper::SetMainParserLineStandIn(std::nullopt);
+    pugi::xml_document doc;
+    ASSERT_TRUE(Pathfinder().SaveToData(doc));
+    EXPECT_STREQ(doc.child("CPathfinderMgr").attribute("_walk_tilelayer_name").value(), "");
 }
 
 TEST_F(PathfinderTest, TheWalkAreasNameIsSavedAndBoundAgainAfterALoad) {

@@ -41,7 +41,10 @@ protected:
         project.Write("Data/Images/props.png", Png8(64, 64, 4, std::vector<std::uint8_t>(64 * 64 * 4, 100)));
         ScriptRunner::Options options;
         options.frameMs = 50.0;
+        // Objects and maps are stepped while a main script runs.
+        project.Write("Data/Scripts/main.txt", "wait 100000\n");
         runner = std::make_unique<ScriptRunner>(project, options);
+        EXPECT_TRUE(runner->Start(L"main.txt"));
         runner->Log();
     }
 
@@ -63,8 +66,10 @@ TEST_F(TilemapBufferMgrTest, AMapIsPooledWithTheTexturesOfItsSheets) {
 }
 
 TEST_F(TilemapBufferMgrTest, ASheetOutsideTheProjectIsNotFoundAndThePoolReportsTheMap) {
-    project.Write("outside.png", Png8(32, 32, 4, std::vector<std::uint8_t>(32 * 32 * 4, 50)));
-    project.Write("Data/Maps/out.json", OneTilesetMap("./../../../outside.png"));
+    // The write directory lies beside the project folder.
+    project.Write("outside.png", Png8(32, 32, 4, std::vector<std::uint8_t>(32 * 32 * 4, 50)),
+                  TempProject::Where::write);
+    project.Write("Data/Maps/out.json", OneTilesetMap("./../../../write/outside.png"));
     EXPECT_FALSE(Get(L"/maps/out.json"));
     EXPECT_THAT(runner->Log(), Contains(L"\n[GetResource] loadFromStream FAILED. filepath: '/maps/out.json' \n"));
 }
@@ -85,7 +90,7 @@ TEST_F(TilemapBufferMgrTest, EveryPooledMapAdvancesItsOwnClockOncePerFrame) {
     const float afterOne = animation.time_ms;
     EXPECT_GT(afterOne, 0.f);
     runner->StepFrames(4);
-    // 250 ms of frames make a whole cycle of the 100 + 150 ms animation.
+    // Four more frames of 50 ms: the 100 + 150 ms cycle wraps.
     EXPECT_FLOAT_EQ(animation.time_ms, std::fmod(afterOne + 200.f, 250.f));
 }
 
