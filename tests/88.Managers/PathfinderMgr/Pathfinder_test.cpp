@@ -6,8 +6,11 @@
 #include <deque>
 #include <limits>
 
+#include "00.Core/CoreHelper.h"
+#include "80.Obj/Tilemap/NTilemap.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "87.CmdHandlers/MapCommandTest.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 
 namespace tdl::test {
@@ -118,6 +121,24 @@ TEST_F(PathfinderTest, DestroyingTheWalkAreaLayerDropsItFromThatLineOn) {
     pugi::xml_document doc;
     ASSERT_TRUE(Pathfinder().SaveToData(doc));
     EXPECT_STREQ(doc.child("CPathfinderMgr").attribute("_walk_tilelayer_name").value(), "");
+}
+
+TEST_F(PathfinderTest, ARollbackBeforeTheDestroyBindsTheLayerAgain) {
+    ScriptRunner::Options editor;
+    editor.gameplay = false;
+    Runner(editor);
+    const auto line = [](std::int32_t n) { CoreHelper::SetMainParserLineStandIn(n); };
+    line(1);
+    ASSERT_TRUE(CObjMgr::GetInstance().AddToEntities(NTilemap::Create(L"field", L"field.json", 1)));
+    line(2);
+    ASSERT_TRUE(Pathfinder().setWalkArea(L"field_ground"));
+    line(4);
+    ASSERT_TRUE(getObjWithName(L"field")->Destroy());
+    EXPECT_FALSE(Pathfinder().HasWalkAreaObj());
+    line(3);
+    CObjMgr::GetInstance().Update();
+    EXPECT_TRUE(Pathfinder().HasWalkAreaObj());
+    CoreHelper::SetMainParserLineStandIn(std::nullopt);
 }
 
 TEST_F(PathfinderTest, TheWalkAreasNameIsSavedAndBoundAgainAfterALoad) {
