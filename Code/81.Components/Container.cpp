@@ -1,10 +1,18 @@
 #include "81.Components/Container.h"
 
 #include <algorithm>
+#include <array>
 
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
+
+namespace {
+
+// The longest component list a broadcast takes without allocating.
+constexpr std::size_t kStackListSize = 16;
+
+}  // namespace
 
 CComponentContainer::CComponentContainer(const CComponentContainer& other) { *this = other; }
 
@@ -69,11 +77,17 @@ void CComponentContainer::ReportMissingComponent() { TDL_CHECK_AS_IN(false, "fal
 
 template <class Step>
 void CComponentContainer::Broadcast(Step step) {
-    std::vector<CComponent*> list;
-    list.reserve(_components.size());
-    for (const auto& entry : _components) list.push_back(entry.second.get());
+    // Objects hold a handful of components and are stepped several times a frame: their
+    // list lives on the stack unless it is long.
+    std::array<CComponent*, kStackListSize> stackList{};
+    std::vector<CComponent*> heapList;
+    const std::size_t count = _components.size();
+    if (count > stackList.size()) heapList.resize(count);
+    CComponent** list = count > stackList.size() ? heapList.data() : stackList.data();
+    std::size_t listed = 0;
+    for (const auto& entry : _components) list[listed++] = entry.second.get();
     ++_broadcastDepth;
-    for (CComponent* component : list) step(*component);
+    for (std::size_t i = 0; i < listed; ++i) step(*list[i]);
     if (--_broadcastDepth == 0) _replacedDuringBroadcast.clear();
 }
 

@@ -133,7 +133,8 @@ bool NObj::Destroy() {
 template <class Phase>
 void NObj::WalkDFS(Phase phase) {
     reapplyRunState();
-    if (getRunState() != NRunState::alive) return;
+    // The history is trimmed to the line already: read the state without trimming again.
+    if (_runState.getCurVal(false) != NRunState::alive) return;
     phase(*this);
     // A copy: a phase step below may add or remove children of this object.
     const std::vector<std::shared_ptr<NObj>> children = GetAbstractState().GetComponent<CNode>().GetChildren();

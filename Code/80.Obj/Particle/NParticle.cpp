@@ -54,6 +54,10 @@ std::shared_ptr<NParticle> NParticle::Create(const tstring& filepath_or_anim_nam
     return particle;
 }
 
+void NParticle::Update_First() { GetComponent<CTransform>().Update_First(); }
+
+void NParticle::Update_Last() { GetComponent<CTransform>().Update_Last(); }
+
 void NParticle::Update() {
     Broadcast_Update();
     NObj::Update();

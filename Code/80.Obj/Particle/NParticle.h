@@ -34,7 +34,11 @@ public:
     // failed check.
     static std::shared_ptr<NParticle> CreateFromData(const pugi::xml_node& obj_node);
 
+    // Of its components only the transform has first and last steps: it keeps its world
+    // matrix from the last step to the frame's draw, as other objects' transforms do.
+    void Update_First() override;
     void Update() override;
+    void Update_Last() override;
     void Update_Fixed() override {}
     void Render() override;
     pugi::xml_node SaveObjToData(pugi::xml_node& obj_node) override;

@@ -115,18 +115,23 @@ void NParticleMaker::Update() {
     // A late frame makes up the cycles it missed; a negative delay spawns nothing.
     const std::int32_t attempts =
         cur_spawn_delay_ms == 0 ? 1 : NHelper::floatToInt32(spawn_time_passed_ms / cur_spawn_delay_ms);
+    if (attempts > 0) RemoveDeadParticles(state);
     for (std::int32_t i = 0; i < attempts && SpawnParticle(); ++i) {}
     // Time beyond the delay is dropped.
     spawn_time_passed_ms = 0;
     cur_spawn_delay_ms = Random(state.spawn_delay_min_ms, state.spawn_delay_max_ms);
 }
 
+void NParticleMaker::RemoveDeadParticles(sParticleMaker& state) {
+    CNode& node = state.GetComponent<CNode>();
+    // Removing walks a copy of the children: look first, most frames find no dead one.
+    const auto& children = node.GetChildren();
+    if (std::any_of(children.begin(), children.end(), IsDeadParticle)) node.RemoveChildrenIf(IsDeadParticle);
+}
+
 bool NParticleMaker::SpawnParticle() {
     sParticleMaker& state = CurrentState();
     CNode& node = state.GetComponent<CNode>();
-    // Removing walks a copy of the children: look first, most attempts find no dead one.
-    const auto& children = node.GetChildren();
-    if (std::any_of(children.begin(), children.end(), IsDeadParticle)) node.RemoveChildrenIf(IsDeadParticle);
     if (static_cast<std::int64_t>(node.GetChildren().size()) >= state.count_max) return false;
     const std::shared_ptr<NParticle> particle = NParticle::Create(state.filepath_or_anim_name);
     if (!TDL_CHECK_AS_IN(particle != nullptr, "particle", "SpawnParticle")) return true;

@@ -80,6 +80,9 @@ public:
     float SpawnTimePassedMs() const { return spawn_time_passed_ms; }
 
 private:
+    // Drops the dead particles before a frame's spawn attempts: none dies during them, so
+    // each attempt need not look again.
+    static void RemoveDeadParticles(sParticleMaker& state);
     // One spawn attempt; false when the emitter holds `count_max` children already.
     bool SpawnParticle();
     // The particle draws its values from the state's ranges.
