@@ -140,7 +140,10 @@ void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& curre
     // the same through the program without those stages, at less cost per pixel.
     const bool pictureOnly =
         !masked && !ruleTexture && first == second && next->texture_region == current.texture_region;
-    NShader_SpriteAnimationImpl* program = pictureOnly ? shaders.SpriteAnimationProgram(Stages::pictureOnly) : all;
+    // The minimum is read after the texture was built: it then covers pixels set since.
+    const bool solid = current.texture->MinimumAlpha() >= NShader_SpriteAnimationImpl::kSolidAlphaMin;
+    NShader_SpriteAnimationImpl* program =
+        pictureOnly ? shaders.SpriteAnimationProgram(solid ? Stages::solidPicture : Stages::pictureOnly) : all;
     if (!program) return;
     if (!pictureOnly) {
         if (!masked) all->Mask().SetMode(all->GlProgram(), MaskLocations::kNoMask);

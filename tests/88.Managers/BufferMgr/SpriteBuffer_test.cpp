@@ -294,6 +294,16 @@ TEST_F(SpriteBufferTest, MaskedAndPlainSpritesShowTheirPictureAndDiscardWhatTheF
     }
 }
 
+TEST_F(SpriteBufferTest, AnOpaquePictureGivenAFaintPixelDiscardsItAtTheNextDraw) {
+    const auto hero = Showing(L"quad.png");
+    ASSERT_THAT(Pixels(Drawn(*hero)), testing::ElementsAre(kRed, kGreen, kBlue, kWhite));
+    const auto picture = State(*hero).GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo();
+    ASSERT_TRUE(picture);
+    // White of alpha 2 would blend to {2, 2, 2, 2} over the cleared target.
+    ASSERT_TRUE(picture->texture->SetPixelColour({1, 0}, {255, 255, 255, 2}));
+    EXPECT_THAT(Pixels(Drawn(*hero)), testing::ElementsAre(kRed, kClear, kBlue, kWhite));
+}
+
 // A skybox seen from inside by the scene camera: each pixel shows one face of the cube.
 class SkyboxTest : public SpriteBufferTest {
 protected:

@@ -67,6 +67,26 @@ TEST_F(TextureTest, FormatsWithoutReadBackLogOnEveryRead) {
     }
 }
 
+TEST_F(TextureTest, TheLeastAlphaIsThatOfThePixelsOrOpaqueWithoutAnAlphaChannel) {
+    const struct {
+        const char* name;
+        std::string file;
+        int least;
+    } cases[] = {
+        {"Rgba", test::Png8(3, 1, 4, {0, 0, 0, 200, 9, 9, 9, 3, 1, 1, 1, 255}), 3},
+        {"Rgb", test::Png8(1, 1, 3, {1, 2, 3}), 255},
+        {"Grey", test::Png8(1, 1, 1, {0}), 255},
+        {"GreyAlphaIsNotKnown", test::Png8(1, 1, 2, {9, 255}), 0},
+        {"SixteenBitRgbaIsNotKnown", test::Png16(1, 1, 4, {1, 2, 3, 65535}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = Decoded(c.file);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->MinimumAlpha(), c.least);
+    }
+}
+
 TEST_F(TextureTest, PixelWritesShowInLaterReads) {
     auto texture = Decoded(test::Png8(4, 2, 4, Rgba4x2()));
     ASSERT_TRUE(texture);

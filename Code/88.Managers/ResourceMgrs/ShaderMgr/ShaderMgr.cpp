@@ -165,10 +165,11 @@ NShader_SpriteAnimationImpl* CShaderMgr::SpriteAnimationProgram(NShader_SpriteAn
         if (!_spriteAnimation) return nullptr;
     }
     if (stages == NShader_SpriteAnimationImpl::Stages::all) return _spriteAnimation.get();
-    if (!_spriteAnimationPictureOnly) {
-        _spriteAnimationPictureOnly = std::make_unique<NShader_SpriteAnimationImpl>(stages);
-    }
-    return _spriteAnimationPictureOnly.get();
+    std::unique_ptr<NShader_SpriteAnimationImpl>& variant = stages == NShader_SpriteAnimationImpl::Stages::pictureOnly
+                                                                ? _spriteAnimationPictureOnly
+                                                                : _spriteAnimationSolidPicture;
+    if (!variant) variant = std::make_unique<NShader_SpriteAnimationImpl>(stages);
+    return variant.get();
 }
 
 NShader_GlyphImpl* CShaderMgr::GlyphProgram() {

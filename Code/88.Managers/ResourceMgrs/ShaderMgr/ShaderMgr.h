@@ -46,6 +46,7 @@ private:
     std::unordered_map<tstring, std::shared_ptr<platform::gl::AbstractProgram>> _programs;
     std::shared_ptr<NShader_SpriteAnimationImpl> _spriteAnimation;
     std::unique_ptr<NShader_SpriteAnimationImpl> _spriteAnimationPictureOnly;
+    std::unique_ptr<NShader_SpriteAnimationImpl> _spriteAnimationSolidPicture;
     std::shared_ptr<NShader_GlyphImpl> _glyph;
 };
 

@@ -1,5 +1,6 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "00.Core/CoreHelper.h"
@@ -50,6 +51,19 @@ bool DefaultQualityIsSmooth() {
     return CoreHelper::SysVars().imageDefaultQuality.getCurVal(true) == ImageQuality::smooth;
 }
 
+// The least alpha of the image; see Texture::MinimumAlpha.
+std::uint8_t LeastAlpha(const Image& image) {
+    constexpr std::uint8_t kOpaque = 255;
+    if (image.Format() == PixelFormat::RGB8 || image.Format() == PixelFormat::R8) return kOpaque;
+    if (image.Format() != PixelFormat::RGBA8) return 0;
+    std::uint8_t least = kOpaque;
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x) least = std::min(least, row[x * kRgba8Bytes + 3]);
+    }
+    return least;
+}
+
 std::size_t PixelIndex(CoreMath::Vector2<int> size, CoreMath::Vector2<int> fromTopLeft) {
     return (static_cast<std::size_t>(size.y - fromTopLeft.y - 1) * static_cast<std::size_t>(size.x) +
             static_cast<std::size_t>(fromTopLeft.x)) *
@@ -94,6 +108,7 @@ void Texture::setImageData(Image image) {
     const std::uint64_t bytes = image.Bytes().size();
     _texture_size = {image.Width(), image.Height()};
     _format = image.Format();
+    _minimum_alpha = LeastAlpha(image);
     _data = std::move(image);
     updateMemoryUsage(bytes);
 }

@@ -53,6 +53,10 @@ public:
     platform::gl::Texture2D* getTextureToRender();
 
     CoreMath::Vector2<int> getTextureSize() const { return _texture_size; }
+    // The least alpha (0 to 255) of the content as last loaded: 255 for a picture without an
+    // alpha channel (8-bit grey or RGB), 0 where it is not known (the other formats but 8-bit
+    // RGBA). Pixels set since count once the GL texture is rebuilt from them.
+    std::uint8_t MinimumAlpha() const { return _minimum_alpha; }
     NFilepath getFilepath() const;
 
     // Position from the top-left; channels 0..255. Empty outside the image or when the
@@ -99,6 +103,7 @@ private:
     bool _memory_counted = false;
     std::uint64_t _memory_cpu_bytes = 0;
     std::uint64_t _memory_gpu_bytes = 0;
+    std::uint8_t _minimum_alpha = 0;
 };
 
 }  // namespace tdl

@@ -39,6 +39,11 @@ std::vector<BuiltInProgram> BuiltInPrograms() {
          [] {
              return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::pictureOnly);
          }},
+        {"spriteAnimationSolidPicture", NShader_SpriteAnimationImpl::VertexSource(),
+         NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::solidPicture),
+         [] {
+             return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::solidPicture);
+         }},
         {"fadeIn", sprite, NShader_FadeAlphaTexImpl::FadeInSource(),
          [] {
              return std::make_shared<NShader_FadeAlphaTexImpl>(L"vn_fadein_alpha",

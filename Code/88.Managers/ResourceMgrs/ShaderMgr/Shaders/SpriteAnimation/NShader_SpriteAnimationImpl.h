@@ -24,8 +24,15 @@ public:
     // The program's stages: all of them, or those of a sprite that shows one picture (the
     // picture blended towards is the one shown), without rule image or mask. The second
     // draws such a sprite as the first does, with less work per pixel; it has no next,
-    // rule-image or mask uniforms, and sets of them change nothing.
-    enum class Stages { all, pictureOnly };
+    // rule-image or mask uniforms, and sets of them change nothing. The third is the second
+    // without the discard of nearly transparent pixels, for pictures that have none (alpha
+    // at least kSolidAlphaMin everywhere): it draws them to the same pixels.
+    enum class Stages { all, pictureOnly, solidPicture };
+
+    // The least alpha (0 to 255) of a picture that the discard never touches, whatever the
+    // fade's fraction: the fade's composed alpha is at least three quarters of the
+    // picture's, here well above the threshold of 0.01 (2.55 of 255) after filtering.
+    static constexpr int kSolidAlphaMin = 8;
 
     explicit NShader_SpriteAnimationImpl(Stages stages = Stages::all);
 
