@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -54,28 +55,40 @@ private:
 // Waits for the GL work of the frames to end.
 inline void FinishGl(test::GlContext& gl) { (void)gl.ReadPixels(); }
 
-// The engine and the baseline take turns of a few frames, so that a change in the machine's
-// load weighs on both alike; each side's figure is the mean frame of its fastest turn, the GL
-// work finished. Answers (engine ms, baseline ms).
-template <class EngineFrame, class BareFrame>
-std::pair<double, double> FastestTurns(test::GlContext& gl, int turns, int framesPerTurn, EngineFrame engineFrame,
-                                       BareFrame bareFrame) {
-    const auto msPerFrame = [&](auto& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < framesPerTurn; ++i) frame();
-        FinishGl(gl);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-               framesPerTurn;
-    };
+// Each side's mean frame in its fastest turn: by the clock, and in the process's CPU time
+// (every thread, the GL driver's included), which other programs' load sways less.
+struct TurnTimes {
     double engineMs = 0.0;
     double bareMs = 0.0;
+    double engineCpuMs = 0.0;
+    double bareCpuMs = 0.0;
+};
+
+// The engine and the baseline take turns of a few frames, so that a change in the machine's
+// load weighs on both alike; each side's figure is the mean frame of its fastest turn, the GL
+// work finished.
+template <class EngineFrame, class BareFrame>
+TurnTimes FastestTurns(test::GlContext& gl, int turns, int framesPerTurn, EngineFrame engineFrame,
+                       BareFrame bareFrame) {
+    const auto msPerFrame = [&](auto& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
+        for (int i = 0; i < framesPerTurn; ++i) frame();
+        FinishGl(gl);
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::pair(ms / framesPerTurn, cpuMs / framesPerTurn);
+    };
+    TurnTimes best;
     for (int turn = 0; turn < turns; ++turn) {
-        const double engine = msPerFrame(engineFrame);
-        const double bare = msPerFrame(bareFrame);
-        engineMs = turn == 0 ? engine : std::min(engineMs, engine);
-        bareMs = turn == 0 ? bare : std::min(bareMs, bare);
+        const auto [engine, engineCpu] = msPerFrame(engineFrame);
+        const auto [bare, bareCpu] = msPerFrame(bareFrame);
+        best.engineMs = turn == 0 ? engine : std::min(best.engineMs, engine);
+        best.bareMs = turn == 0 ? bare : std::min(best.bareMs, bare);
+        best.engineCpuMs = turn == 0 ? engineCpu : std::min(best.engineCpuMs, engineCpu);
+        best.bareCpuMs = turn == 0 ? bareCpu : std::min(best.bareCpuMs, bareCpu);
     }
-    return {engineMs, bareMs};
+    return best;
 }
 
 }  // namespace tdl::bench

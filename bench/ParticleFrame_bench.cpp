@@ -94,13 +94,13 @@ int main() {
     }
     const bench::BareQuadLoop bare(state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture,
                                    std::move(matrices));
-    const auto [engineMs, bareMs] =
+    const bench::TurnTimes times =
         bench::FastestTurns(*gl, kTurns, kFramesPerTurn, engineFrame, [&] { bare.DrawFrame(); });
 
     std::printf("%zu live particles of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n", bare.Count(),
                 kSize, kSize, kTurns, kFramesPerTurn);
-    std::printf("engine update + render: %.2f ms a frame\n", engineMs);
-    std::printf("bare GLES 3 loop:       %.2f ms a frame\n", bareMs);
-    std::printf("ratio: %.2f\n", engineMs / bareMs);
+    std::printf("engine update + render: %.2f ms a frame (CPU %.2f ms)\n", times.engineMs, times.engineCpuMs);
+    std::printf("bare GLES 3 loop:       %.2f ms a frame (CPU %.2f ms)\n", times.bareMs, times.bareCpuMs);
+    std::printf("ratio: %.2f (CPU %.2f)\n", times.engineMs / times.bareMs, times.engineCpuMs / times.bareCpuMs);
     return 0;
 }

@@ -107,13 +107,13 @@ int main() {
     const bench::BareQuadLoop bare(
         sprites.front()->GetAbstractState().GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo()->texture,
         std::move(matrices));
-    const auto [engineMs, bareMs] =
+    const auto [engineMs, bareMs, engineCpuMs, bareCpuMs] =
         bench::FastestTurns(*gl, kTurns, kFramesPerTurn, engineFrame, [&] { bare.DrawFrame(); });
 
     std::printf("%d sprites of %d x %d pixels, %d turns of %d frames each (the fastest counts)\n", kSprites,
                 kSpriteSize, kSpriteSize, kTurns, kFramesPerTurn);
     std::printf("sprite buffer: %.2f ms a frame (%.0f sprites/ms)\n", engineMs, kSprites / engineMs);
     std::printf("bare loop:     %.2f ms a frame (%.0f sprites/ms)\n", bareMs, kSprites / bareMs);
-    std::printf("ratio: %.2f\n", engineMs / bareMs);
+    std::printf("ratio: %.2f (CPU %.2f)\n", engineMs / bareMs, engineCpuMs / bareCpuMs);
     return 0;
 }
