@@ -54,6 +54,9 @@ private:
     static void InstallStateHooks();
     // What the backlog and the text layout ask of the engine about the backlog.
     static void InstallBacklogHooks();
+    // What the colliders ask of the walk area's tile layer, and how a model walk area finds
+    // its model's file.
+    static void InstallWalkAreaHooks();
 
     bool _initialised = false;
     // One core per process: the flag that makes CloseEngine final lives with it.

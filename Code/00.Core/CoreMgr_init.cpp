@@ -134,6 +134,7 @@ bool CoreMgr::InitManagers() {
     };
     CColliderMgr::Create();
     CPathfinderMgr::Create();
+    InstallWalkAreaHooks();
     CVarParserMgr::Create();
     CTweenMgr::Create();
     CExternScriptMgr::Create();

@@ -6,6 +6,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -76,10 +77,9 @@ CommandResult Execute_preLoad(const ParseInfo& info) {
                        : CommandResult::failed;
         }
         if (InFolder(path, L"Models/") || extension == L"glb") {
-            // SEAM(model buffer): models are loaded at once into the buffer manager's model
-            // cache, which this build does not have yet; until it does the line is answered
-            // as not implemented rather than as loaded.
-            return CommandResult::not_implemented;
+            // Models load at once on this thread into the buffer manager's cache.
+            const bool loaded = CBufferMgr::Exists() && CBufferMgr::GetInstance().GetModelBuffer(text) != nullptr;
+            return loaded ? CommandResult::success : CommandResult::failed;
         }
     }
     return Finished(CStreamLoadMgr::TriggerFetchResource_ForCommand(path, lifetime, StreamDirectory::data));

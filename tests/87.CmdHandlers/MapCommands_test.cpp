@@ -10,6 +10,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Tilemap/NTilemap.h"
+#include "81.Components/Collider/CCollider.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -146,12 +147,23 @@ TEST_F(MapCommandsTest, ATileCharacterTakesAGroupWhenItsThirdArgumentIsNoNumber)
     };
     for (const auto& l : lines) {
         Run(std::string(kField) + l.line + "\nprev\n");
-        // The collider tile is the colliders' command: not part of the engine yet.
-        EXPECT_THAT(results, ElementsAre(static_cast<int>(CommandResult::not_implemented))) << l.line;
+        // The character ends on the colliders' command, which gives it its tile collider.
+        EXPECT_THAT(results, ElementsAre(0)) << l.line;
         ASSERT_TRUE(getObjWithName(L"hero")) << l.line;
+        EXPECT_TRUE(getObjWithName(L"hero")->GetAbstractState().HasComponent<CCollider>()) << l.line;
         EXPECT_EQ(Tiles(L"hero").direction, l.facing) << l.line;
         EXPECT_EQ(Tiles(L"hero").GetCurrentTileXY(), (Tile{1, 1}));
     }
+}
+
+// The colliders see a tile-layer walk area through the engine: one collider per tile of the
+// 8 x 4 layer, every tile of which is set.
+TEST_F(MapCommandsTest, ATileLayerWalkAreaTakesAColliderOnEachOfItsTiles) {
+    Run(std::string(kField) + "addColliderTileLayer field_ground wall\nprev\n");
+    EXPECT_THAT(results, ElementsAre(0));
+    EXPECT_TRUE(getObjWithName(L"wall0"));
+    EXPECT_TRUE(getObjWithName(L"wall31"));
+    EXPECT_FALSE(getObjWithName(L"wall32"));
 }
 
 TEST_F(MapCommandsTest, AWalkLastsItsTilesTimesTheWalkSpeedOrTheGivenTime) {

@@ -8,6 +8,7 @@
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "support/GlContext.h"
 #include "support/GlbBuilder.h"
 
@@ -66,6 +67,16 @@ TEST_F(ModelCommandTest, RefusalsKeepTheModelThereWas) {
          {L"CModelBuffer::loadModelFromFile. unsupported format: /models/cube.gltf", L"could not create model"}},
     });
     EXPECT_TRUE(Find<NModel>(L"m")) << "the model there was stays";
+}
+
+// A model is loaded ahead at once into the shared buffers, so the model command that follows
+// finds it there.
+TEST_F(ModelCommandTest, PreLoadLoadsAModelAtOnce) {
+    ExpectRuns({
+        {"a model file", "preLoad /Models/Cube.glb", 0, {}},
+        {"a file that is no model", "preLoad /Models/bad.glb", 12, {}},
+    });
+    EXPECT_TRUE(CBufferMgr::GetInstance().GetModelBuffer(L"/models/cube.glb"));
 }
 
 TEST_F(ModelCommandTest, SavesItsFileAndLightSetting) {

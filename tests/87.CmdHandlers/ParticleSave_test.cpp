@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/ParticleTest.h"
@@ -56,7 +57,8 @@ protected:
 
 TEST_F(ParticleSaveTest, AnEmitterComesBackWithEveryRangeAndItsParticlesGoOnFromTheirAge) {
     NParticle& before = SavedAt300();
-    const NParticleMaker* old = Loaded();
+    // The loaded emitter is made anew: the saved one is gone (its address may be reused).
+    const std::weak_ptr<NObj> old = getObjWithName(L"fx");
     const sParticleMaker expected = Find<NParticleMaker>(L"fx")->GetState();
     const struct {
         float lifetime_ms;
@@ -66,7 +68,7 @@ TEST_F(ParticleSaveTest, AnEmitterComesBackWithEveryRangeAndItsParticlesGoOnFrom
     ASSERT_TRUE(CObjMgr::GetInstance().CreateFromData(saved));
     NParticleMaker* emitter = Loaded();
     ASSERT_TRUE(emitter);
-    EXPECT_NE(emitter, old);
+    EXPECT_TRUE(old.expired());
     sParticleMaker& s = emitter->GetState();
     EXPECT_EQ(s.filepath_or_anim_name, L"a.png");
     EXPECT_EQ(s.spawn_delay_min_ms, 100000);

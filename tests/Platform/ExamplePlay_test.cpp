@@ -201,6 +201,8 @@ TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
     Key(kKeyL);
     ASSERT_TRUE(RunUntil([&] { return Here() == saved; })) << "at " << testing::PrintToString(Here());
     EXPECT_EQ(Var(L"route"), L"0") << "the saved game had made no choice yet";
+    Click();
+    EXPECT_TRUE(RunUntil([&] { return Here() != saved; })) << "reading goes on after the load";
 
     EXPECT_THAT(Host().errorBoxes, IsEmpty());
     EXPECT_THAT(engine->Log(), Not(Contains(HasSubstr(L"<<extern>>"))));

@@ -14,13 +14,6 @@
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 
-// LeakSanitizer's end-of-process scan reads the dynamic TLS blocks it saw handed out. In this
-// test process (SDL, the GL drivers, the player's child processes) it has recorded a bogus
-// block starting near address 0 and crashed in its own scan, under load. This process's scan
-// leaves dynamic TLS out: thread stacks, static TLS and globals are still scanned, and a block
-// reachable only from dynamic TLS would show as a leak rather than be missed.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-
 namespace tdl {
 namespace {
 

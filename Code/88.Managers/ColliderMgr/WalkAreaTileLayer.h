@@ -10,11 +10,10 @@ namespace tdl {
 
 class NObj;
 
-// What the tile colliders need of the walk area's tile layer and of tile layers.
-//
-// Seam: tile layers and the walk area made from one come with the tile maps, which install
-// these queries. Until then no walk area is a tile layer, so the commands that put
-// colliders on its tiles refuse as they do for a walk area made from a model.
+// What the tile colliders need of the walk area's tile layer and of tile layers. The engine
+// installs these queries at start-up (the tile maps live above the colliders); without them
+// no walk area is a tile layer, so the commands that put colliders on its tiles refuse as
+// they do for a walk area made from a model.
 struct WalkAreaTileLayer {
     // The walk area, when it is a tile layer.
     struct Layer {

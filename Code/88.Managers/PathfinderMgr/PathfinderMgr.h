@@ -50,6 +50,8 @@ public:
     bool HasWalkAreaWithTiles();
     // The walk-area object, without updating; null after the failed check "obj != nullptr".
     NObj* GetWalkAreaObj();
+    // The walk-area object as held, without updating and without a check; null for none.
+    const std::shared_ptr<NObj>& WalkAreaObject() const { return _walk_area.Get(); }
 
     // The named tile layer or model becomes the walk area from this line on; false, logged,
     // when there is no such object.
@@ -79,9 +81,8 @@ public:
     // Takes the saved name at the current line; the next Update binds it.
     bool CreateFromData(const pugi::xml_node& parent);
 
-    // Seam: the model object comes with the 3D work, which hands its file over here
-    // (NModel::Buffer()->getFilepath()); until it does, a model's file is not known and a
-    // model cannot become the walk area ("could not fetch vertex data").
+    // How a model object names its file (the engine installs NModel's buffer path); without
+    // it a model cannot become the walk area ("could not fetch vertex data").
     using ModelFileSource = std::function<std::optional<NFilepath>(NObj& model)>;
     void SetModelFileSource(ModelFileSource source) { _model_file = std::move(source); }
 

@@ -46,7 +46,8 @@ std::atomic<bool> g_signalledClose{false};
 void OnCloseSignal(int) { g_signalledClose = true; }
 
 int Fail(int code, const std::string& message) {
-    std::cerr << "tdl-player: " << message << "\n";
+    // One write: the log's own lines, written by other threads, never split the line.
+    std::cerr << ("tdl-player: " + message + "\n");
     return code;
 }
 
