@@ -10,9 +10,8 @@
 namespace tdl {
 
 // What the tween steps ask of the collider manager and the pathfinder; each installs its
-// part when it is made. Without the collider manager no immovable collider corrects a move.
-// Seam: the pathfinder's walk area is not part of the engine yet, so no walk area gives a
-// tile's pixel position and a tile walk's route does not advance.
+// part when it is made. Without the collider manager no immovable collider corrects a move;
+// without the pathfinder no tile has a pixel position and a tile walk's route does not advance.
 struct TweenWorldQueries {
     // Which side of an immovable collider blocks (0 none, 1 +x, 2 -x, 3 +y, 4 -y, 5 +z,
     // 6 -z) and the correction along that axis.
