@@ -16,20 +16,6 @@
 
 namespace tdl {
 
-namespace {
-
-// The layer's tile ids in its map, row by row; none when the object is no tile layer or its
-// map is gone.
-const std::vector<std::int32_t>* LayerIds(NObj& obj) {
-    auto* layer = dynamic_cast<NTilelayer*>(&obj);
-    CTilemapBuffer* buffer = layer ? layer->Buffer() : nullptr;
-    if (!buffer) return nullptr;
-    const auto found = buffer->_layer_info.find(layer->LayerName());
-    return found == buffer->_layer_info.end() ? nullptr : &found->second.data;
-}
-
-}  // namespace
-
 void CoreMgr::InstallWalkAreaHooks() {
     WalkAreaTileLayer& tiles = WalkAreaTileLayer::Installed();
     tiles.walkAreaLayer = []() -> std::optional<WalkAreaTileLayer::Layer> {
@@ -42,7 +28,8 @@ void CoreMgr::InstallWalkAreaHooks() {
         return WalkAreaTileLayer::Layer{obj, buffer->_width, pathfinder.GetTileWidth(), pathfinder.GetTileHeight()};
     };
     tiles.layerTileIds = [](NObj& obj) -> std::optional<std::vector<std::uint32_t>> {
-        const std::vector<std::int32_t>* ids = LayerIds(obj);
+        auto* layer = dynamic_cast<NTilelayer*>(&obj);
+        const std::vector<std::int32_t>* ids = layer ? layer->TileIds() : nullptr;
         if (!ids) return std::nullopt;
         // A flipped tile keeps its bits: only 0 means no tile.
         std::vector<std::uint32_t> bits(ids->size());

@@ -25,6 +25,13 @@ CTilemapBuffer* NTilelayer::Buffer() {
     return _buffer.get();
 }
 
+const std::vector<std::int32_t>* NTilelayer::TileIds() {
+    CTilemapBuffer* buffer = Buffer();
+    if (!buffer) return nullptr;
+    const auto found = buffer->_layer_info.find(_layer_name);
+    return found == buffer->_layer_info.end() ? nullptr : &found->second.data;
+}
+
 void NTilelayer::Render() {
     if (!TDL_CHECK_AS_IN(_buffer != nullptr, "_buffer", "Render")) return;
     _buffer->RenderLayer(*this, _layer_name);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <memory>
 
 #include "80.Obj/Tilemap/NTilemap.h"
@@ -25,6 +28,9 @@ public:
 
     // The map; null after the failed check "_buffer" when there is none.
     CTilemapBuffer* Buffer();
+    // This layer's global tile ids in its map, row by row (0 for no tile); null without a map
+    // or when the map has no layer of that name.
+    const std::vector<std::int32_t>* TileIds();
     const tstring& LayerName() const { return _layer_name; }
 
     void Update() override { UpdateState(); }

@@ -105,9 +105,10 @@ bool CPathfinderMgr::setWalkArea(const tstring& name) {
     auto* layer = dynamic_cast<NTilelayer*>(_walk_area.Get().get());
     CTilemapBuffer* buffer = layer ? layer->Buffer() : nullptr;
     if (!buffer) return false;
-    const std::vector<std::int32_t>& ids = buffer->_layer_info[layer->LayerName()].data;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] != 0) _walkable_tiles.insert(static_cast<std::int32_t>(i));
+    if (const std::vector<std::int32_t>* ids = layer->TileIds()) {
+        for (std::size_t i = 0; i < ids->size(); ++i) {
+            if ((*ids)[i] != 0) _walkable_tiles.insert(static_cast<std::int32_t>(i));
+        }
     }
     _width = buffer->_width;
     _height = buffer->_height;
