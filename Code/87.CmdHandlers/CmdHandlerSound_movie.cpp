@@ -1,4 +1,4 @@
-#include <fmt/format.h>
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"

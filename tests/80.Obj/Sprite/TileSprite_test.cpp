@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "80.Obj/Sprite/TileObjectTest.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"

@@ -1,6 +1,6 @@
 #include "80.Obj/Media/Movie/NMovie.h"
 
-#include <fmt/format.h>
+#include "90.Utility/Foundation/WideFormat.h"
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
