@@ -1,3 +1,4 @@
+#include <GLES3/gl3.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "00.Core/InputReport.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "89.Misc/Helper_xml.h"
+#include "Platform/Gl/ClearFramebuffer.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
@@ -106,6 +108,26 @@ TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
         EXPECT_STREQ(game.attribute("vn_win_width").value(), "100");
         EXPECT_STREQ(game.attribute("vn_win_height").value(), "50");
     }
+    host.reset();
+    if (auto* gl = test::GlContext::Shared()) gl->MakeCurrent();
+}
+
+// A presented frame is drawn by the time the next one begins, as a window's swap makes it:
+// with no window nothing else waits, and a software driver would queue frames, with their
+// memory, as fast as the engine issues them.
+TEST(HeadlessHost, APresentedFrameIsDrawnBeforeTheNextBegins) {
+    test::KeepGlDriverLoaded();
+    std::string error;
+    std::unique_ptr<HeadlessHost> host = HeadlessHost::Create(RunMode::application, error);
+    if (!host) GTEST_SKIP() << error;
+    ASSERT_TRUE(host->SetWindowSize({1024, 1024}));
+    platform::gl::ClearFramebuffer(1.f, 0.f, 0.f, 1.f);
+    GLsync frameIssued = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    host->PresentFrame();
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(frameIssued, GL_SYNC_STATUS, 1, nullptr, &status);
+    EXPECT_EQ(status, GL_SIGNALED);
+    glDeleteSync(frameIssued);
     host.reset();
     if (auto* gl = test::GlContext::Shared()) gl->MakeCurrent();
 }

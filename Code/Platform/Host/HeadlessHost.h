@@ -6,6 +6,7 @@
 
 #include "Platform/Gl/EglContext.h"
 #include "Platform/Gl/RenderTarget.h"
+#include "Platform/Gl/WaitForDrawing.h"
 #include "Platform/Host/PlayerHost.h"
 
 namespace tdl {
@@ -36,7 +37,8 @@ public:
     const std::vector<WindowModeCall>& WindowModes() const { return _windowModes; }
     const std::vector<MessageBoxCall>& MessageBoxes() const { return _messageBoxes; }
     const std::vector<std::string>& ErrorBoxes() const { return _errorBoxes; }
-    void PresentFrame() override {}
+    // Nothing is shown; the frame is only waited for, as a window's swap would.
+    void PresentFrame() override { platform::gl::WaitForDrawing(); }
     bool CanRender() override { return _target.Framebuffer() != 0; }
 
     void PumpEvents() override { PumpScriptedInput(); }
