@@ -24,6 +24,7 @@
 #include "Platform/Host/PlayerOptions.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/Media/PngExport.h"
+#include "Platform/Memory/Allocator.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace {
@@ -181,6 +182,7 @@ int Play(const PlayerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ShareHeapsAcrossThreads();
     std::string error;
     const auto options = PlayerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

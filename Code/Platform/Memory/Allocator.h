@@ -8,4 +8,10 @@ namespace tdl::platform {
 // page fault per page and, with other threads running, a TLB flush on every CPU.
 void RetainFreedMemory();
 
+// Lets all threads allocate from two heaps rather than one heap per thread. Each heap keeps
+// what was freed in it for its own thread's later use, so the loader's, audio's and the
+// software GL driver's threads would each hold memory the main thread cannot reuse. Called
+// before the first thread starts.
+void ShareHeapsAcrossThreads();
+
 }  // namespace tdl::platform
