@@ -4,11 +4,14 @@
 // headless host is made first (its GL context is not part of the start-up), then the time
 // from the core's creation through Init, the first update and the first render is measured,
 // and compared with reading every file of the project once in the same run. Prints both
-// times and their ratio (the target is at most 3).
+// times and their ratio (the target is at most 3), and the process's peak resident memory
+// so far.
 //
 //   PlayerStartup_bench
 //
 // Build it in a release tree for figures worth quoting.
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +35,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kScripts = 200;
 constexpr int kLinesPerScript = 500;
+
+constexpr double kKibPerMib = 1024.0;
+
+double PeakResidentMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / kKibPerMib;
+}
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -87,6 +98,7 @@ void Measure(const char* name, tdl::HostApp& host, const tdl::test::TempProject&
         std::printf("%-10s start-up to the first frame %8.2f ms, reading %zu bytes once %8.2f ms, ratio %.2f%s\n", name,
                     startMs, bytes, readMs, startMs / readMs,
                     std::string(name) == "examples" && startMs < 500.0 ? " (under 0.5 s)" : "");
+        std::printf("%-10s peak resident memory of the process so far %.1f MiB\n", name, PeakResidentMib());
     }
 }
 
