@@ -7,7 +7,8 @@
 // so conditions are written with parentheses. The script runs through the parser in play
 // mode, frame after frame, the way the engine reads it. The same computations, one statement
 // per line, form a Lua chunk that is loaded and run in the same process. Prints the best
-// time of each and their ratio.
+// time of each and their ratio, by the clock and in process CPU time (which the machine's
+// load sways less).
 //
 //   ParserLoop_bench [lines] [rounds]
 //
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <tuple>
 
@@ -59,24 +61,35 @@ std::string Generate(int lines, bool lua) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// A run's seconds by the clock and in process CPU time; negative when it failed.
+struct Times {
+    double wall = -1;
+    double cpu = -1;
+};
+
+double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
 // Reads the whole script through the engine.
-double RunScript(const tdl::test::TempProject& project) {
+Times RunScript(const tdl::test::TempProject& project) {
     tdl::test::ScriptRunner runner(project);
     runner.SetVar(L"n", tdl::VNVar(12.0f, tdl::VNVarRange::TEMP_GLOBAL));
-    if (!runner.Start(L"bench.txt")) return -1;
-    return tdl::bench::ReadToEnd(runner);
+    if (!runner.Start(L"bench.txt")) return {};
+    const std::clock_t cpuStart = std::clock();
+    const double wall = tdl::bench::ReadToEnd(runner);
+    return {wall, CpuSecondsSince(cpuStart)};
 }
 
-double RunLua(const std::string& chunk) {
+Times RunLua(const std::string& chunk) {
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
     const auto start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     const bool ok =
         luaL_loadbuffer(lua, chunk.data(), chunk.size(), "bench") == LUA_OK && lua_pcall(lua, 0, 0, 0) == LUA_OK;
-    const double seconds = Seconds(Clock::now() - start);
+    const Times times{Seconds(Clock::now() - start), CpuSecondsSince(cpuStart)};
     if (!ok) std::fprintf(stderr, "lua: %s\n", lua_tostring(lua, -1));
     lua_close(lua);
-    return ok ? seconds : -1;
+    return ok ? times : Times{};
 }
 
 }  // namespace
@@ -89,19 +102,23 @@ int main(int argc, char** argv) {
     project.Write("Data/Scripts/bench.txt", Generate(lines, false));
     const std::string chunk = Generate(lines, true);
 
-    double bestScript = 1e9;
-    double bestLua = 1e9;
+    Times bestScript{1e9, 1e9};
+    Times bestLua{1e9, 1e9};
     for (int round = 0; round < rounds; ++round) {
-        bestScript = std::min(bestScript, RunScript(project));
-        bestLua = std::min(bestLua, RunLua(chunk));
-    }
-    if (bestScript < 0 || bestLua < 0) {
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
+        const Times script = RunScript(project);
+        const Times lua = RunLua(chunk);
+        if (script.wall < 0 || lua.wall < 0) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+        bestScript = {std::min(bestScript.wall, script.wall), std::min(bestScript.cpu, script.cpu)};
+        bestLua = {std::min(bestLua.wall, lua.wall), std::min(bestLua.cpu, lua.cpu)};
     }
     std::printf(
-        "lines: %d\ninterpreter: %.3f s (%.0f ns/line)\nlua 5.3 (load + run): %.3f s (%.0f ns/line)\n"
-        "ratio interpreter / lua: %.1f\n",
-        lines, bestScript, bestScript * 1e9 / lines, bestLua, bestLua * 1e9 / lines, bestScript / bestLua);
+        "lines: %d\ninterpreter: %.3f s (%.0f ns/line, %.0f lines/s; CPU %.0f ns/line)\n"
+        "lua 5.3 (load + run): %.3f s (%.0f ns/line; CPU %.0f ns/line)\nratio interpreter / lua: %.1f (CPU %.1f)\n",
+        lines, bestScript.wall, bestScript.wall * 1e9 / lines, lines / bestScript.wall, bestScript.cpu * 1e9 / lines,
+        bestLua.wall, bestLua.wall * 1e9 / lines, bestLua.cpu * 1e9 / lines, bestScript.wall / bestLua.wall,
+        bestScript.cpu / bestLua.cpu);
     return 0;
 }

@@ -1,10 +1,12 @@
 // The expression evaluator against Lua 5.3 on the same work: five expressions
 // (arithmetic, comparisons, string concatenation, list indexing, a built-in call) evaluated
 // one million times each, then the same loop as a Lua chunk in this process. Prints the
-// time of each and their ratio. The Lua text spells out the left-to-right order the
+// time of each and their ratio, by the clock and in process CPU time (which the machine's
+// load sways less). The Lua text spells out the left-to-right order the
 // expression language uses, so both compute the same values (checked at the end).
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,8 @@ int LuaMax(lua_State* L) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
 }  // namespace
 
 int main() {
@@ -87,6 +91,7 @@ int main() {
     long trues = 0;
     long len = 0;
     const auto exprStart = Clock::now();
+    const std::clock_t exprCpuStart = std::clock();
     for (int n = 0; n < kIterations; ++n) {
         sum += parser.Evaluate(kExpressions[0], true)->number;
         trues += parser.Evaluate(kExpressions[1], true)->type == tdl::Calc::TokenType::BTRUE ? 1 : 0;
@@ -95,6 +100,7 @@ int main() {
         sum += parser.Evaluate(kExpressions[4], true)->number;
     }
     const double exprSeconds = Seconds(Clock::now() - exprStart);
+    const double exprCpuSeconds = CpuSecondsSince(exprCpuStart);
 
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -109,11 +115,13 @@ int main() {
     lua_pushcfunction(L, LuaMax), lua_setglobal(L, "benchMax");
     lua_pushinteger(L, kIterations), lua_setglobal(L, "ITERATIONS");
     const auto luaStart = Clock::now();
+    const std::clock_t luaCpuStart = std::clock();
     if (luaL_loadstring(L, kLuaChunk) != LUA_OK || lua_pcall(L, 0, 3, 0) != LUA_OK) {
         std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
         return 1;
     }
     const double luaSeconds = Seconds(Clock::now() - luaStart);
+    const double luaCpuSeconds = CpuSecondsSince(luaCpuStart);
     const double luaSum = static_cast<double>(lua_tointeger(L, -3));
     const long luaTrues = static_cast<long>(lua_tointeger(L, -2));
     const long luaLen = static_cast<long>(lua_tointeger(L, -1));
@@ -123,9 +131,10 @@ int main() {
         std::fprintf(stderr, "results differ: %.0f/%.0f %ld/%ld %ld/%ld\n", sum, luaSum, trues, luaTrues, len, luaLen);
         return 1;
     }
-    std::printf("expressions: %.3f s (%.0f ns per evaluation)\n", exprSeconds, exprSeconds * 1e9 / (5.0 * kIterations));
-    std::printf("lua 5.3:     %.3f s\n", luaSeconds);
-    std::printf("ratio:       %.1f\n", exprSeconds / luaSeconds);
+    std::printf("expressions: %.3f s (%.0f ns per evaluation; CPU %.3f s)\n", exprSeconds,
+                exprSeconds * 1e9 / (5.0 * kIterations), exprCpuSeconds);
+    std::printf("lua 5.3:     %.3f s (CPU %.3f s)\n", luaSeconds, luaCpuSeconds);
+    std::printf("ratio:       %.1f (CPU %.1f)\n", exprSeconds / luaSeconds, exprCpuSeconds / luaCpuSeconds);
     tdl::CVarParserMgr::Destroy();
     tdl::CLogMgr::Destroy();
     tdl::CoreMgr::Destroy();
