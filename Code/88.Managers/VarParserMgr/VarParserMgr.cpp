@@ -1,5 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
+#include <algorithm>
+
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -61,6 +63,13 @@ tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const 
     bool inQuotes = false;
     bool inGroup = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Characters other than quotes and braces change no state: they go over as a run.
+        const std::size_t special = std::min(text.find_first_of(L"\"{}", i), text.size());
+        if (special > i) {
+            (inGroup ? buffer : output).append(text, i, special - i);
+            i = special;
+            if (i == text.size()) break;
+        }
         const wchar_t c = text[i];
         if (QuoteFlips(text, i)) inQuotes = !inQuotes;
         if (!inQuotes) {

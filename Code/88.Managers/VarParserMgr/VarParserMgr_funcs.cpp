@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
@@ -29,7 +31,7 @@ void CVarParserMgr::RegisterFunction(const tstring& name, BuiltinFunction functi
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args&& argsIn) {
-    if (name == L"tdDevTestFunction") return tdDevTestFunction(argsIn);
+    if (std::wstring_view(name) == L"tdDevTestFunction") return tdDevTestFunction(argsIn);
     Args args = std::move(argsIn);
     for (TokenPtr& arg : args) {
         if (!TDL_CHECK_AS(arg != nullptr, "val")) return nullptr;
@@ -55,7 +57,11 @@ VNVar* UserVariable(const tstring& name, bool write) {
 
 CVarParserMgr::TokenPtr CVarParserMgr::VariableValue(VNVar* var, bool write) {
     if (!var) return nullptr;
-    if (!TDL_CHECK_AS_IN(var->value != nullptr, "var.value", "getVariableValue")) return Calc::Token::MakeUndefined();
+    // Every variable read passes here: the check's report is only set up when it fails.
+    if (!var->value) {
+        TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
+        return Calc::Token::MakeUndefined();
+    }
     if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
     return var->value;
 }
@@ -77,7 +83,8 @@ CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, boo
     if (name.front() == L'"') return Calc::Token::MakeString(NHelper::removeQuotes(name));
     if (NHelper::checkStringIsNumber(name))
         return std::make_shared<Calc::Token>(Calc::Token::SingleFromNumberText(name));
-    if (name == L"vn_backlog_pos") {
+    // Compared as views, which look at the lengths first: every variable read passes here.
+    if (std::wstring_view(name) == L"vn_backlog_pos") {
         const std::optional<double> position =
             _sources.backlogScrollPosition ? _sources.backlogScrollPosition() : std::nullopt;
         return std::make_shared<Calc::Token>(Calc::TokenType::FLOAT, position.value_or(0.0));

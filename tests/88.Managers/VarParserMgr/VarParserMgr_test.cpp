@@ -56,6 +56,7 @@ TEST_F(VarParserMgrTest, BracesInText) {
          L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
         {"EmptyGroup", L"a{{}}b", L"ab"},
         {"CloseWithoutOpenLeavesOneBrace", L"a}}b", L"a}b"},
+        {"ThirdClosingBraceDropped", L"{{n}}}x{{s}}", L"5xab"},
         {"UnclosedGroupDropped", L"a {{n", L"a "},
         // The literal's own "}}" is a closing pair without a group: one brace stays.
         {"QuotedBracesInsideGroup", L"{{\"}}\" + s}}", L"}ab"},

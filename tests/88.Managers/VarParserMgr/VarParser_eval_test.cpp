@@ -263,5 +263,20 @@ TEST_F(EvalTest, RepeatedTextsGiveTheSameResults) {
     }
 }
 
+TEST_F(EvalTest, AFullCacheKeepsTheListsOfEvaluationsUnderWay) {
+    // A function that evaluates more new texts than the cache holds, in the middle of an
+    // evaluation whose own list is cached and read on after the call.
+    mgr().RegisterFunction(L"tdManyTexts", [](const CVarParserMgr::Args&, Calc::VarParser& p) {
+        double sum = 0;
+        for (int i = 0; i < 5000; ++i) sum += p.Evaluate(fmt::format(L"x + {}", i), true)->number;
+        return std::make_shared<Token>(sum);
+    });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Eval(L"(x + tdManyTexts()) * (x + 1)"), L"INTEGER 25005002");
+        EXPECT_EQ(Logged(), L"");
+    }
+}
+
 }  // namespace
 }  // namespace tdl

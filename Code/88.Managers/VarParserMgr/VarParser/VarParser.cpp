@@ -18,15 +18,15 @@ void VarParser::SetCaching(bool on) {
     _tokenCache.clear();
 }
 
-std::shared_ptr<const VarParser::Parsed> VarParser::Tokenize(const tstring& text, const Splices* splices) {
+const VarParser::Parsed& VarParser::Tokenize(const tstring& text, const Splices* splices,
+                                             std::unique_ptr<const Parsed>& own) {
     // A "{{" may be expanded inside a string literal while tokenising, which reads the
     // variables of the moment; placeholders stand for values of this evaluation only.
     const bool reusable = _caching && (!splices || splices->Empty());
     if (reusable) {
-        if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) return found->second;
+        if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) return *found->second;
     }
-    const bool cacheable = reusable && text.find(L"{{") == tstring::npos;
-    auto parsed = std::make_shared<Parsed>();
+    auto parsed = std::make_unique<Parsed>();
     TokenList& tokens = parsed->tokens;
     const int size = static_cast<int>(text.size());
     int pos = 0;
@@ -37,28 +37,38 @@ std::shared_ptr<const VarParser::Parsed> VarParser::Tokenize(const tstring& text
         }
         tokens.push_back(NextToken(text, pos, splices));
     }
-    if (cacheable) {
-        parsed->compiled = CompiledExpression::Compile(tokens);
-        if (_tokenCache.size() >= kTokenCacheLimit) _tokenCache.clear();
-        _tokenCache.emplace(text, parsed);
+    // The lists of the evaluations under way must stay, so only the outermost one starts a
+    // full cache again; a nested one leaves its text out.
+    const bool full = _tokenCache.size() >= kTokenCacheLimit;
+    if (!reusable || text.find(L"{{") != tstring::npos || (full && _depth > 1)) {
+        own = std::move(parsed);
+        return *own;
     }
-    return parsed;
+    parsed->compiled = CompiledExpression::Compile(tokens);
+    if (full) _tokenCache.clear();
+    return *_tokenCache.emplace(text, std::move(parsed)).first->second;
 }
 
 VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, const Splices* splices) {
     _errors.clear();
-    const std::shared_ptr<const Parsed> parsed = Tokenize(text, splices);
-    if (parsed->tokens.empty()) return Token::MakeBlank();
-    if (parsed->compiled) {
+    ++_depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } const leave{_depth};
+    std::unique_ptr<const Parsed> own;
+    const Parsed& parsed = Tokenize(text, splices, own);
+    if (parsed.tokens.empty()) return Token::MakeBlank();
+    if (parsed.compiled) {
         Operand result;
-        switch (RunLevel(*parsed, parsed->compiled->Top(), nullptr, result)) {
+        switch (RunLevel(parsed, parsed.compiled->Top(), nullptr, result)) {
             case Step::value: return result.Release();
             case Step::falseAnd: return Operand::Bool(false).Release();
             case Step::failed: break;
         }
     } else {
         TokenPtr result;
-        if (Eval(result, parsed->tokens) && result) return result;
+        if (Eval(result, parsed.tokens) && result) return result;
     }
     if (logFailure) {
         tstring joined;

@@ -49,7 +49,7 @@ public:
 
     // Whether the token lists of texts seen before, and their compiled forms, are reused
     // (the default). Off, every text is cut and read again; the results are the same
-    // either way.
+    // either way. Not while an evaluation runs.
     void SetCaching(bool on);
 
     // Detail messages of the evaluation in progress, logged when it fails.
@@ -75,7 +75,8 @@ private:
     // which ends the whole evaluation with false.
     enum class Step : std::uint8_t { value, failed, falseAnd };
 
-    std::shared_ptr<const Parsed> Tokenize(const tstring& text, const Splices* splices);
+    // The text's list: the cached one, or one of its own left in `own`.
+    const Parsed& Tokenize(const tstring& text, const Splices* splices, std::unique_ptr<const Parsed>& own);
     std::unique_ptr<Token> NextStringLiteral(const tstring& text, int& pos, const Splices* splices);
 
     // Reduces one level; empties both lists.
@@ -98,6 +99,8 @@ private:
     // as it stands.
     bool RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
                   Operand* lead, bool argument, Operand& result);
+    // The list's own token for a call's argument that is one name alone; null otherwise.
+    static const TokenPtr* PlainName(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain);
     // A link's operand: a token of the list, or the next worked-out item.
     Operand ChainOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next);
 
@@ -114,10 +117,12 @@ private:
     CVarParserMgr& _owner;
     std::vector<tstring> _errors;
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
-    // them), so they can be reused; tokens are never changed once cut. An evaluation holds
-    // its list, so a nested one may start the cache again.
-    std::unordered_map<tstring, std::shared_ptr<const Parsed>> _tokenCache;
+    // them), so they can be reused; tokens are never changed once cut. Entries stay while
+    // any evaluation runs (a built-in function may start a nested one).
+    std::unordered_map<tstring, std::unique_ptr<const Parsed>> _tokenCache;
     bool _caching = true;
+    // Evaluations under way, the outermost one counted.
+    int _depth = 0;
     // Emptied levels and scratch kept with their storage for the next evaluation (nested
     // evaluations take their own).
     std::vector<Level> _spareLevels;

@@ -61,6 +61,13 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         args.reserve(level.chains.size());
         std::size_t next = base;
         for (const auto& chain : level.chains) {
+            // A name handed over as it stands is the list's own token: the manager reads the
+            // variable it names before any function sees the arguments, so nothing can
+            // change it, and the copy it would otherwise cost is saved.
+            if (const TokenPtr* name = PlainName(parsed, chain)) {
+                args.push_back(*name);
+                continue;
+            }
             Operand value;
             if (!RunChain(parsed, chain, next, nullptr, true, value)) return Step::failed;
             args.push_back(value.Release());
@@ -84,6 +91,15 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         }
     }
     return Step::value;
+}
+
+const VarParser::TokenPtr* VarParser::PlainName(const Parsed& parsed,
+                                                const std::vector<CompiledExpression::Link>& chain) {
+    if (chain.size() != 1 || chain.front().prefix) return nullptr;
+    const CompiledExpression::Item& item = parsed.compiled->ItemAt(chain.front().item);
+    if (item.kind != CompiledExpression::ItemKind::Operand) return nullptr;
+    const TokenPtr& token = parsed.tokens[item.token];
+    return token->type == TokenType::IDENTIFIER ? &token : nullptr;
 }
 
 Operand VarParser::ChainOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next) {
