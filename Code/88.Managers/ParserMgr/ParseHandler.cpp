@@ -1,6 +1,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -41,7 +42,7 @@ tstring ExpandParentheses(const tstring& text, const Calc::Splices& values) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().ExpandParentheses(text, true, &values) : text;
 }
 
-bool IsParenthesised(const tstring& text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
+bool IsParenthesised(std::wstring_view text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
 
 // An expression command may assign variables: they get an entry for this line first.
 void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
@@ -139,7 +140,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         return CommandResult::nothing_executed;
     }
 
-    const std::vector<tstring> commands = SplitCommands(current);
+    std::vector<tstring> commands = SplitCommands(current);
     const int count = static_cast<int>(commands.size());
     int start = 0;
     if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {
@@ -154,7 +155,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     }
     CommandResult previous = prev_result;
     for (int index = start; index < count; ++index) {
-        tstring command = commands[static_cast<std::size_t>(index)];
+        tstring command = std::move(commands[static_cast<std::size_t>(index)]);
         if (!command.empty() && command.front() == L'.') {
             if (parse_type == ParseType::other_source) {
                 LogOrPrint(tstring(L"sync command cannot be from non-script source"), LOG_ERROR);
@@ -173,11 +174,15 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         } else {
             Calc::Splices values;
             const tstring withValues = ExpandBraces(command, values);
-            const tstring text = values.Restore(withValues);
+            const tstring restored = values.Empty() ? tstring() : values.Restore(withValues);
+            const tstring& text = values.Empty() ? withValues : restored;
             rawTokens = NHelper::tokenizeLine(text, {});
             if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
-            const tstring evaluated = ExpandParentheses(withValues, values);
-            if (evaluated != text) evaluatedTokens = NHelper::tokenizeLine(evaluated, {});
+            // Without a "(" the parentheses step gives the text back as it is.
+            if (withValues.find(L'(') != tstring::npos) {
+                const tstring evaluated = ExpandParentheses(withValues, values);
+                if (evaluated != text) evaluatedTokens = NHelper::tokenizeLine(evaluated, {});
+            }
         }
         if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
             LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
@@ -197,7 +202,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         info.line_already_read = line_already_read;
         info.prev_result = previous;
         // A command that is one expression has done its work by being evaluated.
-        if (IsParenthesised(NHelper::trim(command))) continue;
+        if (IsParenthesised(NHelper::trimView(command))) continue;
 
         current = info.line;
         const std::uint64_t generation = CParserMgr::Generation();

@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
@@ -260,6 +261,41 @@ TEST_F(EvalTest, RepeatedTextsGiveTheSameResults) {
         EXPECT_EQ(Eval(L"tdArgs(-1, 2)"), L"STRING \"[INTEGER -1][INTEGER 2]\"");
         EXPECT_EQ(Eval(L"x * -x"), round == 0 ? L"INTEGER -1" : L"INTEGER -4");
         EXPECT_EQ(Eval(L"\"{{x}}\""), round == 0 ? L"STRING \"1\"" : L"STRING \"2\"");
+    }
+}
+
+TEST_F(EvalTest, ATextSeenBeforeReadsTheVariablesOfTheMoment) {
+    // Each step changes the tables between two evaluations of the same texts, whose
+    // compiled forms are kept from the first one.
+    const auto undefinedV = [](const std::wstring& text) {
+        return L"(warning) [getVariableValue] value:'v' DOES NOT EXIST\ninvalid calc expression: " + text +
+               L" \nerror info: \nidentifier: 'v' is undefined.\n";
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const wchar_t* sum;
+        const wchar_t* index;
+        std::wstring logged;
+    } const steps[] = {
+        {"Missing", [] {}, L"INVALID invalid", L"INVALID invalid", undefinedV(L"v + 1") + undefinedV(L"v[0]")},
+        {"Created", [] { SetUser(L"v", std::make_shared<Token>(2.0)); }, L"INTEGER 3", L"INVALID invalid",
+         L"invalid calc expression: v[0] \nerror info: \n"},
+        {"RetypedToAList", [] { SetUser(L"v", List({7})); }, L"INVALID invalid", L"INTEGER 7",
+         L"invalid calc expression: v + 1 \nerror info: \n"},
+        {"ShadowedByALocal", [this] { locals[L"v"].value = std::make_shared<Token>(1.5); }, L"FLOAT 2.5",
+         L"INVALID invalid", L"invalid calc expression: v[0] \nerror info: \n"},
+        {"LocalRemoved", [this] { locals.erase(L"v"); }, L"INVALID invalid", L"INTEGER 7",
+         L"invalid calc expression: v + 1 \nerror info: \n"},
+        {"Removed", [] { CoreHelper::SysVars().userVars.getCurVal(false).erase(L"v"); }, L"INVALID invalid",
+         L"INVALID invalid", undefinedV(L"v + 1") + undefinedV(L"v[0]")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(Eval(L"v + 1"), step.sum);
+        EXPECT_EQ(Eval(L"v[0]"), step.index);
+        EXPECT_EQ(Logged(), step.logged);
     }
 }
 

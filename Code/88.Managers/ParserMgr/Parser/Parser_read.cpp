@@ -16,6 +16,9 @@ namespace tdl {
 
 namespace {
 
+// Looked up on every line: named once.
+const tstring kTextSkipOn = L"vn_sysTextSkipOn";
+
 // The text reading of the system state as it stood before a line, so that a line read
 // again (or one that jumped elsewhere) does not keep what its first reading decided.
 class TextReadingBefore {
@@ -25,7 +28,7 @@ public:
         SysVars& sys = CoreHelper::SysVars();
         _method = sys.sysTextReadMethod;
         const SysVars::UserVars& vars = sys.userVars.getCurVal(true);
-        const auto found = vars.find(L"vn_sysTextSkipOn");
+        const auto found = vars.find(kTextSkipOn);
         if (found != vars.end() && found->second.value) _skipOn = found->second.GetBool();
     }
 
@@ -35,7 +38,7 @@ public:
         sys.sysTextReadMethod = _method;
         if (!_skipOn) return;
         SysVars::UserVars& vars = sys.userVars.getCurVal(false);
-        const auto found = vars.find(L"vn_sysTextSkipOn");
+        const auto found = vars.find(kTextSkipOn);
         if (found != vars.end()) found->second.SetFromBool(*_skipOn);
     }
 
