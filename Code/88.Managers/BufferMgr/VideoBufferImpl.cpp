@@ -60,16 +60,27 @@ void VideoBufferImpl::RenderObject(std::shared_ptr<VideoBufferImpl>& impl, sMovi
     if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
+const Shader_VideoBuffer& VideoBufferImpl::ProgramFor(const ChromaKey& key) {
+    if (!key.use) return _plain;
+    if (!_keyed) _keyed.emplace(Shader_VideoBuffer::Keying::keyed);
+    return *_keyed;
+}
+
 void VideoBufferImpl::Render(sMovie& movie, const VideoPlanes& planes, const glm::mat4& matrix, const glm::vec4& colour,
-                             bool objectShaders) const {
+                             bool objectShaders) {
     if (colour.a > 0.f) {
         CheckRendererStatus(__FILE__, __LINE__);
         const CRenderable* renderable = movie.FindComponent<CRenderable>();
-        CRenderMgr::SetBlendMode(renderable ? renderable->blendMode : BlendAlpha);
+        const BlendMode blend = renderable ? renderable->blendMode : BlendAlpha;
+        CRenderMgr::SetBlendMode(blend);
         if (!objectShaders) {
-            _shader.SetPicture(planes, movie.chromakey);
-            _shader.SetColour(colour);
-            _shader.SetTransformationProjectionMatrix(matrix);
+            // An unkeyed picture at full alpha, blended by its alpha, replaces what lies under
+            // it: drawn without blending it gives the same pixels at less cost.
+            if (blend == BlendAlpha && colour.a >= 1.f && !movie.chromakey.use) CRenderMgr::SetBlendMode(BlendNone);
+            const Shader_VideoBuffer& program = ProgramFor(movie.chromakey);
+            program.SetPicture(planes, movie.chromakey);
+            program.SetColour(colour);
+            program.SetTransformationProjectionMatrix(matrix);
             _mesh.Draw();
         }
         CRenderMgr::SetBlendMode(BlendAlpha);

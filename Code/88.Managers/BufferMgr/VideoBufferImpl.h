@@ -3,6 +3,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/Shader_VideoBuffer.h"
 #include "Platform/Gl/Mesh.h"
@@ -26,13 +27,17 @@ public:
     // Draws the picture in `colour` (channels 0..1) unless its alpha is 0 or the movie has
     // object shaders (which have no picture to work on); the debug outline in every case.
     void Render(sMovie& movie, const VideoPlanes& planes, const glm::mat4& matrix, const glm::vec4& colour,
-                bool objectShaders) const;
+                bool objectShaders);
 
 private:
+    // The program for the movie's key, the keyed one made at the first keyed draw.
+    const Shader_VideoBuffer& ProgramFor(const ChromaKey& key);
+
     float _width;
     float _height;
     platform::gl::Mesh _mesh;
-    Shader_VideoBuffer _shader;
+    Shader_VideoBuffer _plain{Shader_VideoBuffer::Keying::plain};
+    std::optional<Shader_VideoBuffer> _keyed;
 };
 
 }  // namespace tdl

@@ -13,6 +13,10 @@ constexpr std::string_view kMain = R"(
 uniform sampler2D y_tex;
 uniform sampler2D cb_tex;
 uniform sampler2D cr_tex;
+in vec4 v_texCoords;
+in vec4 v_colour;
+out vec4 FragColor;
+#ifdef CHROMAKEY
 uniform bool chromakey_use;
 uniform bool chromakey_debug;
 uniform vec2 video_size;
@@ -20,14 +24,12 @@ uniform vec2 keyCC;
 uniform float similarity;
 uniform float smoothness;
 uniform float spill;
-in vec4 v_texCoords;
-in vec4 v_colour;
-out vec4 FragColor;
 
 float chroma_distance(vec2 st) {
     vec2 chroma = vec2(texture(cb_tex, st).r, texture(cr_tex, st).r);
     return distance(chroma, keyCC);
 }
+#endif
 
 void main() {
     vec2 st = v_texCoords.xy;
@@ -38,6 +40,7 @@ void main() {
                        1.16438 * y - 0.39176 * cb - 0.81297 * cr + 0.52959,
                        1.16438 * y + 2.01723 * cb - 1.08139,
                        1.0);
+#ifdef CHROMAKEY
     if (chromakey_use) {
         if (chromakey_debug) {
             float d = chroma_distance(st);
@@ -63,19 +66,22 @@ void main() {
             colour.rgb = vec3(grey) + (colour.rgb - vec3(grey)) * keep;
         }
     }
+#endif
     FragColor = colour * v_colour;
 }
 )";
 
 }  // namespace
 
-const std::string& Shader_VideoBuffer::FragmentSource() {
-    static const std::string text = BuiltInGlsl::Fragment({kMain});
-    return text;
+const std::string& Shader_VideoBuffer::FragmentSource(Keying keying) {
+    static const std::string keyed = BuiltInGlsl::Fragment({"#define CHROMAKEY\n", kMain});
+    static const std::string plain = BuiltInGlsl::Fragment({kMain});
+    return keying == Keying::keyed ? keyed : plain;
 }
 
-Shader_VideoBuffer::Shader_VideoBuffer()
-    : NShader_SpriteImpl(BuildBuiltIn(BuiltInGlsl::kSpriteVertex, FragmentSource())),
+Shader_VideoBuffer::Shader_VideoBuffer(Keying keying)
+    : NShader_SpriteImpl(BuildBuiltIn(BuiltInGlsl::kSpriteVertex, FragmentSource(keying))),
+      _keying(keying),
       _chromakeyUse(Uniform("chromakey_use")),
       _chromakeyDebug(Uniform("chromakey_debug")),
       _videoSize(Uniform("video_size")),
@@ -104,6 +110,7 @@ void Shader_VideoBuffer::SetPicture(const VideoPlanes& planes, const ChromaKey& 
     planes.y->Bind(kLumaUnit);
     planes.cb->Bind(kCbUnit);
     planes.cr->Bind(kCrUnit);
+    if (_keying == Keying::plain) return;
     Set(_chromakeyUse, key.use ? 1 : 0);
     Set(_videoSize, glm::vec2(static_cast<float>(planes.size.x), static_cast<float>(planes.size.y)));
     Set(_keyCC, KeyChroma(key.colour.r, key.colour.g, key.colour.b));

@@ -20,16 +20,22 @@ public:
     static constexpr int kCbUnit = 1;
     static constexpr int kCrUnit = 2;
 
-    Shader_VideoBuffer();
+    // A plain program only converts: the key's code costs a software rasteriser its time
+    // on every fragment even when the key is off, so unkeyed pictures draw without it.
+    enum class Keying { keyed, plain };
 
-    // Binds the planes and sends the key's settings for the next draw.
+    explicit Shader_VideoBuffer(Keying keying = Keying::keyed);
+
+    // Binds the planes and sends the key's settings (a plain program has none) for the
+    // next draw.
     void SetPicture(const VideoPlanes& planes, const ChromaKey& key) const;
 
     // The key colour's chroma (Cb, Cr), full-range BT.601 as JPEG has it, channels 0..255.
     static glm::vec2 KeyChroma(float red, float green, float blue);
-    static const std::string& FragmentSource();
+    static const std::string& FragmentSource(Keying keying = Keying::keyed);
 
 private:
+    Keying _keying;
     int _chromakeyUse;
     int _chromakeyDebug;
     int _videoSize;
