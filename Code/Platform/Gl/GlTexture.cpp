@@ -63,6 +63,16 @@ void GlTexture::UploadLevel0(unsigned imageTarget, const Image& image) {
                     GL_UNSIGNED_BYTE, source->Bytes().data());
 }
 
+void GlTexture::UploadLevel0Rows(unsigned imageTarget, int width, int height, const std::uint8_t* pixels,
+                                 int rowPixels) {
+    BindForEdit();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    glTexSubImage2D(imageTarget, 0, 0, 0, width, height, GlFormatOf(_storage).format, GL_UNSIGNED_BYTE, pixels);
+    // Every other upload reads rows as tight as their alignment makes them.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void GlTexture::SetFilters(TextureFilter magnification, TextureFilter minification) {
     BindForEdit();
     glTexParameteri(_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(kFilters[static_cast<int>(magnification)]));

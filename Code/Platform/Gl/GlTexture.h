@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/TextureParameters.h"
 #include "Platform/Media/Image.h"
@@ -24,6 +26,9 @@ protected:
     GlTexture(unsigned target, PixelFormat format, int width, int height);
     // Uploads level 0 of `imageTarget` (the 2D target or one cube face).
     void UploadLevel0(unsigned imageTarget, const Image& image);
+    // Uploads level 0 of `imageTarget` from pixels in the storage format, read in place:
+    // `height` rows of `width` pixels, each row `rowPixels` pixels after the one before.
+    void UploadLevel0Rows(unsigned imageTarget, int width, int height, const std::uint8_t* pixels, int rowPixels);
 
 private:
     TextureFilter ReadFilter(unsigned parameter) const;

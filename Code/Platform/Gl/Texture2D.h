@@ -18,6 +18,9 @@ public:
 
     // Replaces level 0 with an image of the texture's size.
     void Upload(const Image& image);
+    // Replaces level 0 with pixels of the texture's size in its storage format, read in
+    // place: each row `rowPixels` pixels after the one before, top row first as in an image.
+    void UploadRows(const std::uint8_t* pixels, int rowPixels);
 
     int Width() const { return _width; }
     int Height() const { return _height; }

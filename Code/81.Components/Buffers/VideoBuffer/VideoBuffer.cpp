@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "00.Core/CoreHelper.h"
@@ -28,7 +27,6 @@ constexpr int kSlowCheckWarmUpFrames = 3;
 constexpr float kSlowDecodeShare = 0.5f;
 constexpr double kNsPerMs = 1'000'000.0;
 constexpr double kMsPerSecond = 1000.0;
-constexpr int kTightRows = 1;
 
 VideoBuffer::DecoderFactory& InstalledFactory() {
     static VideoBuffer::DecoderFactory factory;
@@ -38,14 +36,6 @@ VideoBuffer::DecoderFactory& InstalledFactory() {
 bool AudioReady() {
     const auto& ready = AudioHooks::Installed().ready;
     return ready && ready();
-}
-
-// Copies a plane's rows, top row first, into an image of its size.
-void CopyPlane(const platform::VideoPlane& plane, platform::Image& image) {
-    const auto width = static_cast<std::size_t>(plane.width);
-    for (int row = 0; row < plane.height; ++row) {
-        std::memcpy(image.Row(row), plane.data + static_cast<std::ptrdiff_t>(row) * plane.stride, width);
-    }
 }
 
 }  // namespace
@@ -111,9 +101,7 @@ bool VideoBuffer::CreatePlaneTextures() {
         _texture_cb = platform::gl::Texture2D::Allocate(platform::PixelFormat::R8, chroma.x, chroma.y, error);
     if (_texture_cb)
         _texture_cr = platform::gl::Texture2D::Allocate(platform::PixelFormat::R8, chroma.x, chroma.y, error);
-    _luma_staging = platform::Image::Zeroed(platform::PixelFormat::R8, _size.x, _size.y, kTightRows);
-    _chroma_staging = platform::Image::Zeroed(platform::PixelFormat::R8, chroma.x, chroma.y, kTightRows);
-    const bool made = _texture_y && _texture_cb && _texture_cr && _luma_staging && _chroma_staging;
+    const bool made = _texture_y && _texture_cb && _texture_cr;
     TDL_CHECK_INFO(made, fmt::format("plane textures of {}x{}: {}", _size.x, _size.y, error));
     if (!made) {
         _texture_y.reset();
@@ -199,18 +187,17 @@ void VideoBuffer::UploadFrame() {
     const struct {
         const platform::VideoPlane& plane;
         platform::gl::Texture2D& texture;
-        platform::Image& staging;
-    } planes[] = {{_frame->y, *_texture_y, *_luma_staging},
-                  {_frame->cb, *_texture_cb, *_chroma_staging},
-                  {_frame->cr, *_texture_cr, *_chroma_staging}};
-    for (const auto& [plane, texture, staging] : planes) {
+    } planes[] = {{_frame->y, *_texture_y}, {_frame->cb, *_texture_cb}, {_frame->cr, *_texture_cr}};
+    for (const auto& [plane, texture] : planes) {
         // A picture of another size than the stream announced leaves the plane as it was.
-        if (!TDL_CHECK_AS(plane.width == texture.Width() && plane.height == texture.Height() && plane.data,
-                          "plane.width == texture.width && plane.height == texture.height")) {
+        if (!TDL_CHECK_AS(
+                plane.width == texture.Width() && plane.height == texture.Height() && plane.data &&
+                    plane.stride >= plane.width,
+                "plane.width == texture.width && plane.height == texture.height && plane.stride >= plane.width")) {
             continue;
         }
-        CopyPlane(plane, staging);
-        texture.Upload(staging);
+        // The decoder's rows are read where they are, the stride in pixels of one byte.
+        texture.UploadRows(plane.data, plane.stride);
     }
 }
 

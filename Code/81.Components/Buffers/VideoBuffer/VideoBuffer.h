@@ -15,7 +15,6 @@
 #include "Platform/Audio/AlBuffer.h"
 #include "Platform/Audio/AlSource.h"
 #include "Platform/Gl/Texture2D.h"
-#include "Platform/Media/Image.h"
 #include "Platform/Media/VideoDecoder.h"
 
 namespace tdl {
@@ -90,8 +89,6 @@ private:
     std::optional<platform::gl::Texture2D> _texture_y;
     std::optional<platform::gl::Texture2D> _texture_cb;
     std::optional<platform::gl::Texture2D> _texture_cr;
-    std::optional<platform::Image> _luma_staging;
-    std::optional<platform::Image> _chroma_staging;
 
     // The sound.
     double _audio_lead_time = 0.0;
