@@ -33,6 +33,12 @@ protected:
         return {};
     }
     static bool Load(const pugi::xml_node& slot) { return CObjMgr::GetInstance().CreateFromData(slot); }
+    // Runs a command line outside any script, at the line the test stands in.
+    static CommandResult RunCommand(std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* text) {
+        ParseInfo info(text);
+        info.parse_type = ParseType::other_source;
+        return (CCommandMgr::GetInstance().Commands()->*command)->try_ExecuteCommand(info).second;
+    }
 
     pugi::xml_document saved;
 };
@@ -98,15 +104,10 @@ TEST_F(MovieSaveTest, AnElementWithoutPropertiesLoadsAMovieThatShowsNothing) {
 TEST_F(MovieSaveTest, OutsidePlayModeMovingBackOverSetMovieShowsTheEarlierFile) {
     Begin();
     CoreHelper::CoreVars().gameplaymode = false;
-    const auto line = [](std::shared_ptr<NCommand> CommandTable::*command, const wchar_t* text) {
-        ParseInfo info(text);
-        info.parse_type = ParseType::other_source;
-        return (CCommandMgr::GetInstance().Commands()->*command)->try_ExecuteCommand(info).second;
-    };
     CoreHelper::SetMainParserLineStandIn(1);
-    ASSERT_EQ(line(&CommandTable::movie, L"movie m1 intro.mpg 0 0 1"), CommandResult::success);
+    ASSERT_EQ(RunCommand(&CommandTable::movie, L"movie m1 intro.mpg 0 0 1"), CommandResult::success);
     CoreHelper::SetMainParserLineStandIn(2);
-    ASSERT_EQ(line(&CommandTable::setMovie, L"setMovie m1 other.mpg"), CommandResult::success);
+    ASSERT_EQ(RunCommand(&CommandTable::setMovie, L"setMovie m1 other.mpg"), CommandResult::success);
     Step(1);
     ASSERT_EQ(Movie(L"m1")->GetMovie()->getFilepath(), NFilepath(L"Movies/other.mpg"));
     // The object's next update at the earlier line.
@@ -114,6 +115,39 @@ TEST_F(MovieSaveTest, OutsidePlayModeMovingBackOverSetMovieShowsTheEarlierFile) 
     Movie(L"m1")->Update();
     EXPECT_EQ(Movie(L"m1")->getPlayFilepath(), NFilepath(L"Movies/intro.mpg"));
     EXPECT_EQ(Movie(L"m1")->GetMovie()->getFilepath(), NFilepath(L"Movies/intro.mpg"));
+    CoreHelper::CoreVars().gameplaymode = true;
+}
+
+// Outside play mode a destroyed movie is only paused: moving back before its destruction
+// brings it back, and it plays on where it stopped.
+TEST_F(MovieSaveTest, DestroyedOutsidePlayModeAMovieIsPausedAndGoesOnWhereItStopped) {
+    Begin();
+    CoreHelper::CoreVars().gameplaymode = false;
+    CoreHelper::SetMainParserLineStandIn(1);
+    ASSERT_EQ(RunCommand(&CommandTable::movie, L"movie m1 intro.mpg 0 0 1"), CommandResult::success);
+    constexpr int kPlayedFrames = 4;
+    Step(kPlayedFrames);
+    CoreHelper::SetMainParserLineStandIn(3);
+    const std::shared_ptr<NObj> movie = getObjWithName(L"m1");
+    ASSERT_TRUE(movie && movie->Destroy());
+    VideoBuffer* buffer = dynamic_cast<NMovie&>(*movie).GetMovie();
+    EXPECT_EQ(buffer->GetPlayState(), PlayState::paused);
+    Step(2);
+    EXPECT_EQ(buffer->GetPlayState(), PlayState::paused);
+
+    CoreHelper::SetMainParserLineStandIn(2);
+    Step(1);
+    EXPECT_EQ(movie->getRunState(), NRunState::alive);
+    EXPECT_EQ(buffer->GetPlayState(), PlayState::playing);
+    // intro.mpg holds 10 pictures of one frame each: what is left of it ends it.
+    constexpr int kPictures = 10;
+    int frames = 1;
+    while (buffer->GetPlayState() != PlayState::finished && frames < 2 * kPictures) {
+        Step(1);
+        ++frames;
+    }
+    EXPECT_EQ(buffer->GetPlayState(), PlayState::finished);
+    EXPECT_LE(frames, kPictures - kPlayedFrames + 1);
     CoreHelper::CoreVars().gameplaymode = true;
 }
 
