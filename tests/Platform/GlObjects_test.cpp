@@ -145,6 +145,33 @@ TEST(PlatformGlTexture, SixteenBitImagesUploadAsEightBits) {
               (std::vector<std::uint8_t>{255, 128, 0, 255}));
 }
 
+// A plane read in place: each row starts its stride after the one before; the uploads after
+// it read tight rows again.
+TEST(PlatformGlTexture, RowsReadInPlaceSkipThePaddingOfTheirStride) {
+    TDL_NEED_GL();
+    gl->UseWindowTarget(4, 4);
+    std::string error;
+    auto texture = Texture2D::Allocate(PixelFormat::R8, 2, 2, error);
+    ASSERT_TRUE(texture) << error;
+    texture->SetFilters(TextureFilter::nearest, TextureFilter::nearest);
+    // One red sample of each texel, the first row first.
+    const auto texels = [&] {
+        DrawFullScreen(*texture);
+        const auto pixels = gl->ReadPixels();
+        return std::array<int, 4>{pixels->Row(0)[0], pixels->Row(0)[8], pixels->Row(2)[0], pixels->Row(2)[8]};
+    };
+    constexpr int kStride = 5;
+    const std::uint8_t plane[] = {10, 20, 99, 99, 99, 30, 40, 99, 99, 99};
+    texture->UploadRows(plane, kStride);
+    EXPECT_EQ(texels(), (std::array<int, 4>{10, 20, 30, 40}));
+    constexpr int kTightRows = 1;
+    const auto tight = Image::FromBytes(PixelFormat::R8, 2, 2, {1, 2, 3, 4}, kTightRows);
+    ASSERT_TRUE(tight);
+    texture->Upload(*tight);
+    EXPECT_EQ(texels(), (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_TRUE(DrainGlErrors().empty());
+}
+
 // Samples the cube map along each axis and answers the six colours in GL's face order.
 std::array<std::array<std::uint8_t, 4>, 6> SampleCubeAxes(test::GlContext& gl, const CubeTexture& cube) {
     static constexpr char kVertex[] = R"(#version 300 es
