@@ -11,7 +11,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -44,6 +47,14 @@ constexpr int kHeight = 480;
 constexpr int kSize = 4;
 constexpr double kFrameMs = 1000.0;  // one spawn attempt per millisecond fills the emitter fast
 constexpr int kLongLifeMs = 99999999;
+constexpr double kMsPerSecond = 1000.0;
+constexpr double kMsPerNs = 1e-6;
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * kMsPerSecond + static_cast<double>(now.tv_nsec) * kMsPerNs;
+}
 
 }  // namespace
 
@@ -79,8 +90,20 @@ int main() {
     runner.Render();  // builds the programs, quads and the GL texture
     bench::FinishGl(*gl);
 
+    // The update step alone, on the core thread's own CPU clock (the GL driver's threads
+    // draw the last frame meanwhile): its fastest frame.
+    double updateMs = 0.0;
+    double updateCpuMs = 0.0;
+    bool updateTimed = false;
     const auto engineFrame = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         runner.StepFrames(1);
+        const double cpu = ThreadCpuMs() - cpuStart;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        updateMs = updateTimed ? std::min(updateMs, ms) : ms;
+        updateCpuMs = updateTimed ? std::min(updateCpuMs, cpu) : cpu;
+        updateTimed = true;
         runner.Render();
     };
 
@@ -102,5 +125,7 @@ int main() {
     std::printf("engine update + render: %.2f ms a frame (CPU %.2f ms)\n", times.engineMs, times.engineCpuMs);
     std::printf("bare GLES 3 loop:       %.2f ms a frame (CPU %.2f ms)\n", times.bareMs, times.bareCpuMs);
     std::printf("ratio: %.2f (CPU %.2f)\n", times.engineMs / times.bareMs, times.engineCpuMs / times.bareCpuMs);
+    std::printf("of the engine's frame, the update step: %.2f ms (its thread's CPU %.2f ms), fastest frame\n", updateMs,
+                updateCpuMs);
     return 0;
 }

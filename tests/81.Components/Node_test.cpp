@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "81.Components/Node/CNode.h"
 #include "support/SceneFixture.h"
 
@@ -104,6 +106,22 @@ TEST_F(NodeTest, PoppingTheLastChildKeepsItsLink) {
     parent->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>().PopLastChild();
     EXPECT_THAT(ChildNames(*parent), IsEmpty());
     EXPECT_EQ(NodeOf(*child).GetParent(), parent.get());
+}
+
+TEST_F(NodeTest, ASnapshotKeepsTheChildrenItWasTakenWith) {
+    const auto parent = Probe(L"parent");
+    EXPECT_EQ(NodeOf(*parent).ChildrenSnapshot(), nullptr);
+    for (const wchar_t* name : {L"a", L"b", L"c"}) Attach(*parent, Probe(name));
+    const auto snapshot = NodeOf(*parent).ChildrenSnapshot();
+    CNode& node = parent->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>();
+    node.RemoveChildrenIf([](const auto& obj) { return obj->getName() == L"a"; });
+    Attach(*parent, Probe(L"d"));
+    node.PopLastChild();
+    node.RemoveAllChildren();
+    EXPECT_THAT(ChildNames(*parent), IsEmpty());
+    std::vector<tstring> kept;
+    for (const auto& child : *snapshot) kept.push_back(child->getName());
+    EXPECT_THAT(kept, ElementsAre(L"a", L"b", L"c"));
 }
 
 }  // namespace

@@ -122,9 +122,10 @@ bool NObj::Destroy() {
     CNode& node = state.GetComponent<CNode>();
     node.SetParent(nullptr);
     // A child's on-destroy line runs at once outside play mode and may change this list.
-    const std::vector<std::shared_ptr<NObj>> children = node.GetChildren();
     bool all = true;
-    for (const auto& child : children) all = child->Destroy() && all;
+    if (const auto children = node.ChildrenSnapshot()) {
+        for (const auto& child : *children) all = child->Destroy() && all;
+    }
     const auto& dispatch = ObjectScriptHooks::Installed().dispatchLineOnBaseParser;
     if (!node._on_destroy.empty() && dispatch) dispatch(getName(), node._on_destroy);
     return all;
@@ -136,9 +137,11 @@ void NObj::WalkDFS(Phase phase) {
     // The history is trimmed to the line already: read the state without trimming again.
     if (_runState.getCurVal(false) != NRunState::alive) return;
     phase(*this);
-    // A copy: a phase step below may add or remove children of this object.
-    const std::vector<std::shared_ptr<NObj>> children = GetAbstractState().GetComponent<CNode>().GetChildren();
-    for (const auto& child : children) child->WalkDFS(phase);
+    // The children as they stand now: a phase step below may add or remove children of
+    // this object, which this walk does not see.
+    const auto children = GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
+    if (!children) return;
+    for (const auto& child : *children) child->WalkDFS(phase);
 }
 
 void NObj::UpdateDFS() {

@@ -78,8 +78,9 @@ bool NObj::SaveObjToDataDFS(pugi::xml_node& parent_node) {
 
     pugi::xml_node children = obj_node.append_child("children");
     bool all = true;
-    const auto kids = current.GetComponent<CNode>().GetChildren();
-    for (const auto& child : kids) all = child->SaveObjToDataDFS(children) && all;
+    if (const auto kids = current.GetComponent<CNode>().ChildrenSnapshot()) {
+        for (const auto& child : *kids) all = child->SaveObjToDataDFS(children) && all;
+    }
     return all;
 }
 

@@ -20,23 +20,35 @@ CNode& PushedNode(NObj& obj) { return obj.GetAbstractState(NStateGetMethod::PUSH
 bool IsInSubtree(NObj& obj, const NObj* target, std::unordered_set<const NObj*>& seen) {
     if (&obj == target) return true;
     if (!seen.insert(&obj).second) return false;
-    const std::vector<std::shared_ptr<NObj>> children = obj.GetAbstractState().GetComponent<CNode>().GetChildren();
-    for (const auto& child : children) {
+    const auto children = obj.GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
+    if (!children) return false;
+    for (const auto& child : *children) {
         if (IsInSubtree(*child, target, seen)) return true;
     }
     return false;
 }
 
-void Erase(std::vector<std::shared_ptr<NObj>>& list, const NObj* obj) {
-    std::erase_if(list, [obj](const std::shared_ptr<NObj>& entry) { return entry.get() == obj; });
+}  // namespace
+
+const CNode::ChildList& CNode::GetChildren() const {
+    static const ChildList none;
+    return _children ? *_children : none;
 }
 
-}  // namespace
+CNode::ChildList& CNode::EditChildren() {
+    if (!_children) {
+        _children = std::make_shared<ChildList>();
+    } else if (_children.use_count() > 1) {
+        _children = std::make_shared<ChildList>(*_children);
+    }
+    return *_children;
+}
 
 bool CNode::AddChild(const std::shared_ptr<NObj>& child) {
     if (!TDL_CHECK_AS_IN(child != nullptr, "child", "AddChild")) return false;
     CNode& childNode = PushedNode(*child);
-    if (std::find(_children.begin(), _children.end(), child) != _children.end()) return true;
+    const ChildList& children = GetChildren();
+    if (std::find(children.begin(), children.end(), child) != children.end()) return true;
     NObj* owner = HasContainer() ? GetContainer()->GetOwnerObj() : nullptr;
     if (&childNode == this || (owner && child->getName() == owner->getName())) {
         LogOrPrint(fmt::format(L"cannot make {0} a child of {0}.", child->getName()), LOG_ERROR);
@@ -49,9 +61,15 @@ bool CNode::AddChild(const std::shared_ptr<NObj>& child) {
             LOG_ERROR);
         return false;
     }
-    if (childNode._parent) Erase(PushedNode(*childNode._parent)._children, child.get());
+    if (childNode._parent) {
+        CNode& oldParent = PushedNode(*childNode._parent);
+        const ChildList& siblings = oldParent.GetChildren();
+        if (std::find(siblings.begin(), siblings.end(), child) != siblings.end()) {
+            std::erase(oldParent.EditChildren(), child);
+        }
+    }
     childNode._parent = owner;
-    _children.push_back(child);
+    EditChildren().push_back(child);
     return true;
 }
 
@@ -70,27 +88,33 @@ void CNode::remove_child(const std::shared_ptr<NObj>& child) {
 }
 
 bool CNode::RemoveChildrenIf(const std::function<bool(const std::shared_ptr<NObj>&)>& predicate) {
-    // Destroying a child may run its on-destroy line, which may change this list: walk a
-    // copy and drop the removed children by identity afterwards.
-    const std::vector<std::shared_ptr<NObj>> children = _children;
+    // Destroying a child may run its on-destroy line, which may change this list: walk the
+    // list as it stands and drop the removed children by identity afterwards.
+    const auto children = ChildrenSnapshot();
+    if (!children) return false;
     std::vector<const NObj*> removed;
-    for (const auto& child : children) {
+    for (const auto& child : *children) {
         if (!predicate(child)) continue;
         remove_child(child);
         removed.push_back(child.get());
     }
-    for (const NObj* obj : removed) Erase(_children, obj);
-    return !removed.empty();
+    if (removed.empty()) return false;
+    std::sort(removed.begin(), removed.end());
+    std::erase_if(EditChildren(), [&removed](const std::shared_ptr<NObj>& entry) {
+        return std::binary_search(removed.begin(), removed.end(), entry.get());
+    });
+    return true;
 }
 
 void CNode::RemoveAllChildren() {
-    const std::vector<std::shared_ptr<NObj>> children = _children;
-    for (const auto& child : children) remove_child(child);
-    _children.clear();
+    const auto children = ChildrenSnapshot();
+    if (!children) return;
+    for (const auto& child : *children) remove_child(child);
+    EditChildren().clear();
 }
 
 void CNode::PopLastChild() {
-    if (!_children.empty()) _children.pop_back();
+    if (!GetChildren().empty()) EditChildren().pop_back();
 }
 
 }  // namespace tdl

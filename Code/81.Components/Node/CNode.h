@@ -15,8 +15,13 @@ class NObj;
 // link back is a plain pointer, so the tree owns downwards only. Each line entry of an
 // object's state has its own copy of the links, so a rollback restores earlier links:
 // change them only through the state pushed at the current line.
+//
+// The child list is shared until it changes: copies of a node (the line entries) and the
+// walks over it hold the same list, and a change gives the changed node a list of its own.
 class CNode : public CComponent {
 public:
+    using ChildList = std::vector<std::shared_ptr<NObj>>;
+
     CNode() = default;
 
     void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<CNode>(*this); }
@@ -29,8 +34,12 @@ public:
     NObj* GetParent() const;
     // Sets the link only; the engine uses it to clear it.
     void SetParent(NObj* parent) { _parent = parent; }
-    std::vector<std::shared_ptr<NObj>>& GetChildren() { return _children; }
-    const std::vector<std::shared_ptr<NObj>>& GetChildren() const { return _children; }
+    // The children now; the list may change as soon as the caller changes the tree.
+    const ChildList& GetChildren() const;
+    // The children now, kept as they are for the holder whatever happens to the node
+    // afterwards: a walk holds them while its steps add or remove children. Null when
+    // there are none.
+    std::shared_ptr<const ChildList> ChildrenSnapshot() const { return _children; }
 
     // Detaches and destroys `child`; the child list is the caller's to edit.
     void remove_child(const std::shared_ptr<NObj>& child);
@@ -48,8 +57,11 @@ public:
     static std::unique_ptr<CNode> CreateFromData(const pugi::xml_node& component_node);
 
 private:
+    // The list to change, made this node's own first while anyone else holds it.
+    ChildList& EditChildren();
+
     NObj* _parent = nullptr;
-    std::vector<std::shared_ptr<NObj>> _children;
+    std::shared_ptr<ChildList> _children;
 };
 
 }  // namespace tdl

@@ -21,8 +21,9 @@ namespace {
 void CollectLiveNames(NObj& obj, std::unordered_set<tstring>& names) {
     if (obj.getRunState() != NRunState::alive) return;
     names.insert(obj.getName());
-    const ObjList children = obj.GetAbstractState().GetComponent<CNode>().GetChildren();
-    for (const auto& child : children) CollectLiveNames(*child, names);
+    const auto children = obj.GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
+    if (!children) return;
+    for (const auto& child : *children) CollectLiveNames(*child, names);
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ Entities* CurrentEntities() {
 bool VisitLive(const std::shared_ptr<NObj>& obj, const Predicate& visit) {
     if (obj->getRunState() != NRunState::alive) return false;
     if (visit(obj)) return true;
-    const ObjList children = obj->GetAbstractState().GetComponent<CNode>().GetChildren();
-    for (const auto& child : children) {
+    const auto children = obj->GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
+    if (!children) return false;
+    for (const auto& child : *children) {
         if (VisitLive(child, visit)) return true;
     }
     return false;

@@ -25,8 +25,9 @@ std::optional<bool> TweensOfObjectFinished(NObj& obj) {
 // is not alive hides what lies below it.
 bool ChildrenFinished(NObj& obj, const std::unordered_set<tstring>& names) {
     if (obj.getRunState() != NRunState::alive) return true;
-    const std::vector<std::shared_ptr<NObj>> children = obj.GetAbstractState().GetComponent<CNode>().GetChildren();
-    for (const auto& child : children) {
+    const auto children = obj.GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
+    if (!children) return true;
+    for (const auto& child : *children) {
         if (names.contains(child->getName()) && !TweensOfObjectFinished(*child).value_or(true)) return false;
         if (!ChildrenFinished(*child, names)) return false;
     }

@@ -90,8 +90,9 @@ bool IsBuried(NObj& obj) {
 bool RemoveDeadBelow(NObj& obj) {
     CNode& node = obj.GetAbstractState().GetComponent<CNode>();
     bool removed = false;
-    const std::vector<std::shared_ptr<NObj>> children = node.GetChildren();
-    for (const auto& child : children) removed = RemoveDeadBelow(*child) || removed;
+    if (const auto children = node.ChildrenSnapshot()) {
+        for (const auto& child : *children) removed = RemoveDeadBelow(*child) || removed;
+    }
     removed = node.RemoveChildrenIf([](const std::shared_ptr<NObj>& child) {
         return child->getRunState() == NRunState::not_created;
     }) || removed;

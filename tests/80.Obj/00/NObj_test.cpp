@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
@@ -12,6 +15,7 @@ namespace tdl::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using History = std::map<std::int32_t, NRunState>;
 
@@ -212,6 +216,71 @@ TEST_F(NObjTest, WalksSkipWhatIsNotAliveWithEverythingBelow) {
     EXPECT_EQ(parent->updates + child->updates, 2);
     EXPECT_EQ(child->fixedUpdates, 1);
     EXPECT_EQ(child->getRunState(), NRunState::alive);
+}
+
+// A step may change the children of an object the walk is going through: the walk goes on
+// over the children as they stood when it reached their parent, and what it holds stays
+// alive until it is done with it.
+TEST_F(NObjTest, AWalkGoesOverTheChildrenAsTheyStoodWhenItReachedTheirParent) {
+    std::vector<tstring> walked;
+    const auto recorded = [&walked](const tstring& name) {
+        auto obj = Probe(name);
+        obj->onUpdate = [&walked](ProbeObj& self) { walked.push_back(self.getName()); };
+        return obj;
+    };
+    const auto removeNamed = [](NObj& parent, const tstring& name) {
+        parent.GetAbstractState(NStateGetMethod::PUSH)
+            .GetComponent<CNode>()
+            .RemoveChildrenIf([&name](const std::shared_ptr<NObj>& child) { return child->getName() == name; });
+    };
+    struct Case {
+        const char* name;
+        // What the first child's first step does to the parent, with an object outside the walk.
+        std::function<void(NObj& parent, NObj& outside)> step;
+        std::vector<tstring> walkedFirst;
+        std::vector<tstring> childrenAfter;
+    };
+    const Case cases[] = {
+        {"AddingAChildLeavesItToTheNextWalk",
+         [&](NObj& parent, NObj&) { Attach(parent, recorded(L"late")); },
+         {L"first", L"second"},
+         {L"first", L"second", L"late"}},
+        {"RemovingALaterSiblingSkipsIt",
+         [&](NObj& parent, NObj&) { removeNamed(parent, L"second"); },
+         {L"first"},
+         {L"first"}},
+        {"RemovingItselfGoesOnToTheNext",
+         [&](NObj& parent, NObj&) { removeNamed(parent, L"first"); },
+         {L"first", L"second"},
+         {L"second"}},
+        {"AChildMovedAwayIsStillWalkedHere",
+         [](NObj& parent, NObj& outside) {
+             Attach(outside, parent.GetAbstractState().GetComponent<CNode>().GetChildren()[1]);
+         },
+         {L"first", L"second"},
+         {L"first"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        walked.clear();
+        const auto parent = Made(L"parent");
+        const auto outside = Made(L"outside");
+        // The parent's list is the only owner of its children.
+        auto first = recorded(L"first");
+        bool stepped = false;
+        first->onUpdate = [&](ProbeObj& self) {
+            walked.push_back(self.getName());
+            if (!std::exchange(stepped, true)) c.step(*parent, *outside);
+        };
+        Attach(*parent, std::move(first));
+        Attach(*parent, recorded(L"second"));
+        parent->UpdateDFS();
+        EXPECT_THAT(walked, ElementsAreArray(c.walkedFirst));
+        EXPECT_THAT(ChildNames(*parent), ElementsAreArray(c.childrenAfter));
+        walked.clear();
+        parent->UpdateDFS();
+        EXPECT_THAT(walked, ElementsAreArray(c.childrenAfter)) << "the next walk takes the children as they are";
+    }
 }
 
 }  // namespace
