@@ -61,9 +61,15 @@ std::wstring Page() {
     return page;
 }
 
+// Seconds of one display, and how many of them the layout took (the rest is the draw).
+struct DisplayTime {
+    double total = 1e9;
+    double layout = 1e9;
+};
+
 // Lays the page out in a new box with the font and draws every glyph; seconds until the
 // GL work is done.
-double Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
+DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
     const glm::mat4 view = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
     const auto start = Clock::now();
     auto box = std::make_shared<NTextbox>(NType::textbox, L"page", kWidth, 0);
@@ -72,13 +78,18 @@ double Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
     state.face_style.setCharacterSize(kCharacterSize);
     state.settings.wordWrap = true;
     box->SetNewText(page, false, false);
+    const auto laidOut = Clock::now();
     platform::gl::ClearBound(0, 0, 0, 0);
     for (const auto& line : state.lines) {
         for (const auto& face : line) face->RenderFill(state, view, 255);
     }
     glFinish();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    return {std::chrono::duration<double>(end - start).count(), std::chrono::duration<double>(laidOut - start).count()};
 }
+
+// The faster of two displays.
+DisplayTime Faster(const DisplayTime& a, const DisplayTime& b) { return a.total <= b.total ? a : b; }
 
 // FreeType alone: every character of the page loaded and rendered as the font does it.
 double FreeTypeAlone(const std::string& bytes, const std::wstring& page) {
@@ -124,22 +135,24 @@ int main() {
     gl->UseWindowTarget(kWidth, kHeight);
     const std::wstring page = Page();
 
-    double first = 1e9;
-    double cached = 1e9;
+    DisplayTime first;
+    DisplayTime cached;
     double freetype = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         // Not pooled: a font with an empty glyph cache each run.
         const auto font = FontHooks::GetFont(NFilepath(L"/fonts/gothic.ttf"), StreamLifetime::dont_cache);
         if (!font) return 1;
-        first = std::min(first, Display(font, page));
-        cached = std::min(cached, Display(font, page));
+        first = Faster(first, Display(font, page));
+        cached = Faster(cached, Display(font, page));
         freetype = std::min(freetype, FreeTypeAlone(bytes, page));
     }
-    std::printf("first display   %8.2f ms\n", first * 1e3);
-    std::printf("cached display  %8.2f ms\n", cached * 1e3);
+    std::printf("first display   %8.2f ms (layout %.2f, draw %.2f)\n", first.total * 1e3, first.layout * 1e3,
+                (first.total - first.layout) * 1e3);
+    std::printf("cached display  %8.2f ms (layout %.2f, draw %.2f)\n", cached.total * 1e3, cached.layout * 1e3,
+                (cached.total - cached.layout) * 1e3);
     std::printf("FreeType alone  %8.2f ms\n", freetype * 1e3);
-    std::printf("first / FreeType: %.2f (target <= 2)\n", first / freetype);
-    std::printf("first / cached:   %.2f (target >= 10)\n", first / cached);
+    std::printf("first / FreeType: %.2f (target <= 2)\n", first.total / freetype);
+    std::printf("first / cached:   %.2f (target >= 10)\n", first.total / cached.total);
     CoreHelper::SetMainParserLineStandIn(std::nullopt);
     return 0;
 }
