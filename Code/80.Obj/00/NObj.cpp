@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/IdleChildLists.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/TreeChanges.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
 #include "81.Components/Tween/CTweenCtrl.h"
@@ -30,6 +33,11 @@ tstring CurrentPattern(LineTrackVar<tstring> SysVars::*member) {
 bool NameMatches(const tstring& name, const tstring& pattern) {
     return !pattern.empty() && NHelper::regexSearch(name, pattern);
 }
+
+// The fixed walk's step: the one walk that may pass over idle child lists.
+struct FixedStep {
+    void operator()(NObj& obj) const { obj.Update_Fixed(); }
+};
 
 constexpr EnumName kRunStateNames[] = {
     {0, "alive"},
@@ -87,6 +95,7 @@ void NObj::setRunState(const NRunState& state) {
         if (old == NRunState::destroyed_in_gameplay) return;
     }
     _runState.setCurVal(state);
+    TreeChanges::Count();
     if (state != NRunState::alive && old == NRunState::alive) Release();
     if (state == NRunState::alive && old != NRunState::not_created) Restore();
 }
@@ -141,7 +150,14 @@ void NObj::WalkDFS(Phase phase) {
     // this object, which this walk does not see.
     const auto children = GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
     if (!children) return;
-    for (const auto& child : *children) child->WalkDFS(phase);
+    if constexpr (std::is_same_v<Phase, FixedStep>) {
+        if (IdleChildLists::Holds(*children)) return;
+        const IdleChildLists walk = IdleChildLists::Before(*children);
+        for (const auto& child : *children) child->WalkDFS(phase);
+        walk.After();
+    } else {
+        for (const auto& child : *children) child->WalkDFS(phase);
+    }
 }
 
 void NObj::UpdateDFS() {
@@ -152,9 +168,7 @@ void NObj::Update_FirstDFS() {
     WalkDFS([](NObj& obj) { obj.Update_First(); });
 }
 
-void NObj::Update_FixedDFS() {
-    WalkDFS([](NObj& obj) { obj.Update_Fixed(); });
-}
+void NObj::Update_FixedDFS() { WalkDFS(FixedStep{}); }
 
 void NObj::Update_LastDFS() {
     WalkDFS([](NObj& obj) { obj.Update_Last(); });

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/00/TreeChanges.h"
 #include "81.Components/Container.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -36,6 +37,7 @@ const CNode::ChildList& CNode::GetChildren() const {
 }
 
 CNode::ChildList& CNode::EditChildren() {
+    TreeChanges::Count();
     if (!_children) {
         _children = std::make_shared<ChildList>();
     } else if (_children.use_count() > 1) {

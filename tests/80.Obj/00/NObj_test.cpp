@@ -8,6 +8,7 @@
 
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/Particle/NParticle.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
 #include "support/SceneFixture.h"
 
@@ -280,6 +281,34 @@ TEST_F(NObjTest, AWalkGoesOverTheChildrenAsTheyStoodWhenItReachedTheirParent) {
         walked.clear();
         parent->UpdateDFS();
         EXPECT_THAT(walked, ElementsAreArray(c.childrenAfter)) << "the next walk takes the children as they are";
+    }
+}
+
+// Particles have no fixed step, so the fixed walks a frame catches up may pass over a list
+// of particles alone that an earlier one went over; nothing else they pass over.
+TEST_F(NObjTest, FixedWalksPassOverNothingThatHasAFixedStep) {
+    struct Case {
+        const char* name;
+        // Where the probe goes once fixed walks have gone over the particles.
+        std::function<NObj&(NObj& parent, NObj& particle)> place;
+    };
+    const Case cases[] = {
+        {"BesideTheParticles", [](NObj& parent, NObj&) -> NObj& { return parent; }},
+        {"BelowAParticle", [](NObj&, NObj& particle) -> NObj& { return particle; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parent = Made(L"parent");
+        const auto particle = std::make_shared<NParticle>();
+        Attach(*parent, particle);
+        Attach(*parent, std::make_shared<NParticle>());
+        parent->Update_FixedDFS();
+        parent->Update_FixedDFS();
+        const auto probe = Probe(L"probe");
+        Attach(c.place(*parent, *particle), probe);
+        for (int i = 0; i < 3; ++i) parent->Update_FixedDFS();
+        EXPECT_EQ(parent->fixedUpdates, 5);
+        EXPECT_EQ(probe->fixedUpdates, 3);
     }
 }
 
