@@ -47,19 +47,19 @@ CComponentContainer::~CComponentContainer() = default;
 CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& component) {
     if (!TDL_CHECK(component && !component->_container)) return nullptr;
     const CComponent& added = *component;
-    const std::type_info& type = typeid(added);
-    std::unique_ptr<CComponent>& slot = _components[std::type_index(type)];
+    std::unique_ptr<CComponent>& slot = _components[std::type_index(typeid(added))];
     if (slot && _broadcastDepth > 0) _replacedDuringBroadcast.push_back(std::move(slot));
     slot = std::move(component);
     slot->_container = this;
-    const auto indexed =
-        std::find_if(_index.begin(), _index.end(), [&](const IndexEntry& entry) { return *entry.type == type; });
-    if (indexed == _index.end()) {
-        _index.push_back({&type, slot.get()});
-    } else {
-        indexed->component = slot.get();
+    CComponent* const emplaced = slot.get();
+    // An insertion may reorder the table: the index is made again in the table's order, in
+    // which the broadcasts go over it.
+    _index.clear();
+    for (const auto& entry : _components) {
+        const CComponent& held = *entry.second;
+        _index.push_back({&typeid(held), entry.second.get()});
     }
-    return slot.get();
+    return emplaced;
 }
 
 CComponent* CComponentContainer::Find(const std::type_info& type) const {
@@ -81,11 +81,12 @@ void CComponentContainer::Broadcast(Step step) {
     // list lives on the stack unless it is long.
     std::array<CComponent*, kStackListSize> stackList{};
     std::vector<CComponent*> heapList;
-    const std::size_t count = _components.size();
+    const std::size_t count = _index.size();
     if (count > stackList.size()) heapList.resize(count);
     CComponent** list = count > stackList.size() ? heapList.data() : stackList.data();
     std::size_t listed = 0;
-    for (const auto& entry : _components) list[listed++] = entry.second.get();
+    // The index, side by side, in the table's order: the table's nodes lie scattered.
+    for (const IndexEntry& entry : _index) list[listed++] = entry.component;
     ++_broadcastDepth;
     for (std::size_t i = 0; i < listed; ++i) step(*list[i]);
     if (--_broadcastDepth == 0) _replacedDuringBroadcast.clear();

@@ -43,6 +43,11 @@ public:
 using A = Recorder<'A'>;
 using B = Recorder<'B'>;
 
+template <char... Tags>
+void EmplaceRecorders(CComponentContainer& container) {
+    (container.EmplaceComponent<Recorder<Tags>>(), ...);
+}
+
 class ContainerTest : public SceneTest {
 protected:
     void SetUp() override {
@@ -120,6 +125,29 @@ TEST_F(ContainerTest, UpdateBroadcastRunsEachComponentsInputRightAfterItsUpdate)
         EXPECT_EQ(Calls()[i + 1], Calls()[i].substr(0, 2) + "UpdateInput");
     }
     EXPECT_NE(Calls()[0], Calls()[2]);
+}
+
+// Objects' results depend on the order their components step in: the table's, however
+// the table grew, and after a move.
+TEST_F(ContainerTest, BroadcastsGoInTheTablesOrder) {
+    const auto tableOrder = [](const CComponentContainer& container) {
+        Calls().clear();
+        for (const auto& entry : container.GetComponents()) entry.second->Release();
+        return Calls();
+    };
+    CComponentContainer container;
+    // Enough types for the table to grow a few times, and one of them again.
+    EmplaceRecorders<'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'C'>(container);
+    const std::vector<std::string> grown = tableOrder(container);
+    ASSERT_EQ(grown.size(), 13u);
+    Calls().clear();
+    container.Broadcast_Release();
+    EXPECT_EQ(Calls(), grown);
+    CComponentContainer moved(std::move(container));
+    Calls().clear();
+    moved.Broadcast_Release();
+    const std::vector<std::string> broadcast = Calls();
+    EXPECT_EQ(broadcast, tableOrder(moved));
 }
 
 TEST_F(ContainerTest, AComponentReplacedDuringABroadcastFinishesItsStep) {
