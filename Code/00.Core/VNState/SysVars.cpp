@@ -31,6 +31,13 @@ VNVar ByteVariable(std::uint8_t value) {
 
 }  // namespace
 
+bool SysVars::DistanceFilterObj::IsBeyond(const CoreMath::Vector3<float>& centre,
+                                          const CoreMath::Vector3<float>& point) const {
+    const double dx = static_cast<double>(point.x - centre.x);
+    const double dy = static_cast<double>(point.y - centre.y);
+    return dx * dx + dy * dy > static_cast<double>(distance_squared);
+}
+
 SysVars::SysVars() { screenSpaceStack._default = {ScreenSpaceInfo{L"vn_screen_space_main", -1, false, L""}}; }
 
 SysVars::SysVars(const SysVars&) = default;

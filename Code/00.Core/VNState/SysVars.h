@@ -14,6 +14,7 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Vector2.h"
+#include "90.Utility/Math/Vector3.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -49,6 +50,11 @@ public:
         tstring name;
         std::int32_t distance_squared = 0;
         bool includes_z = false;
+
+        // Whether `point` lies farther from `centre` in x and y than the filter allows. The
+        // differences are taken in single precision, their squares and sum in double, where the
+        // squares of far-apart positions still fit; any stored bound counts, negative included.
+        bool IsBeyond(const CoreMath::Vector3<float>& centre, const CoreMath::Vector3<float>& point) const;
 
         friend bool operator==(const DistanceFilterObj&, const DistanceFilterObj&) = default;
     };

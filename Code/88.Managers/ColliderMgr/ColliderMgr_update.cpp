@@ -179,11 +179,7 @@ void CColliderMgr::DetectCollisions() {
         NState_Abstract& state = obj->GetAbstractState();
         if (!state.HasComponent<CCollider>() || !state.GetComponent<CCollider>()._data.active) return true;
         if (!held || !state.HasComponent<CTransform>()) return false;
-        // In double: the squares of far-apart positions do not fit 32 bits.
-        const Vec3 center = state.GetComponent<CTransform>().GetCenterWorldXYZ();
-        const double dx = double{center.x} - collision_filter_pos.x;
-        const double dy = double{center.y} - collision_filter_pos.y;
-        return dx * dx + dy * dy > static_cast<double>(filter.distance_squared);
+        return filter.IsBeyond(collision_filter_pos, state.GetComponent<CTransform>().GetCenterWorldXYZ());
     });
     collision_states.trimToCurLine();
     collision_checks.trimToCurLine();

@@ -34,13 +34,6 @@ namespace {
 
 constexpr float kSlowPassMs = 1000.f;
 
-// Differences in single precision, squares and sum in double precision.
-double SquaredDistanceXY(const CoreMath::Vector3<float>& a, const CoreMath::Vector3<float>& b) {
-    const double dx = static_cast<double>(a.x - b.x);
-    const double dy = static_cast<double>(a.y - b.y);
-    return dy * dy + dx * dx;
-}
-
 // Whether the filter leaves the object out: farther in x and y from the filter's object
 // than the filter allows. Objects fixed to the screen are never filtered; a filter that
 // measures with z filters nothing here.
@@ -49,8 +42,7 @@ bool FilteredOut(NState_Abstract& state, const SysVars::DistanceFilterObj& filte
     if (state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera) return false;
     NState_Abstract& reference = filter_obj->GetAbstractState();
     if (!state.HasComponent<CTransform>() || !reference.HasComponent<CTransform>()) return false;
-    const double distance = SquaredDistanceXY(obj_sort_point_xyr(state), obj_sort_point_xyr(reference));
-    return distance > static_cast<double>(filter.distance_squared);
+    return filter.IsBeyond(obj_sort_point_xyr(reference), obj_sort_point_xyr(state));
 }
 
 // The depth of every pixel of a quad in the plane z = 0 that the matrix places: the clip z
