@@ -53,6 +53,14 @@ void DrawPass(const platform::gl::Mesh& mesh, const SpritePass& pass, const glm:
     mesh.Draw();
 }
 
+// The picture-only program that draws the picture to the same pixels with the least work.
+NShader_SpriteAnimationImpl::Stages PictureOnlyStages(const Texture& picture, float fraction) {
+    using Stages = NShader_SpriteAnimationImpl::Stages;
+    // The minimum is read after the texture was built: it then covers pixels set since.
+    if (picture.MinimumAlpha() >= NShader_SpriteAnimationImpl::kSolidAlphaMin) return Stages::solidPicture;
+    return fraction == 0.f || fraction == 1.f ? Stages::stillPicture : Stages::pictureOnly;
+}
+
 // The colour of sprite outlines.
 constexpr CoreMath::Colour kOutlineColour{0, 255, 0, 255};
 
@@ -140,10 +148,9 @@ void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& curre
     // the same through the program without those stages, at less cost per pixel.
     const bool pictureOnly =
         !masked && !ruleTexture && first == second && next->texture_region == current.texture_region;
-    // The minimum is read after the texture was built: it then covers pixels set since.
-    const bool solid = current.texture->MinimumAlpha() >= NShader_SpriteAnimationImpl::kSolidAlphaMin;
+    const float fraction = animation.GetTimePassedFraction();
     NShader_SpriteAnimationImpl* program =
-        pictureOnly ? shaders.SpriteAnimationProgram(solid ? Stages::solidPicture : Stages::pictureOnly) : all;
+        pictureOnly ? shaders.SpriteAnimationProgram(PictureOnlyStages(*current.texture, fraction)) : all;
     if (!program) return;
     if (!pictureOnly) {
         if (!masked) all->Mask().SetMode(all->GlProgram(), MaskLocations::kNoMask);
@@ -152,7 +159,7 @@ void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& curre
     }
     program->bindTexture(*first);
     program->SetTextureMatrices(RegionMatrix(current.texture_region), RegionMatrix(next->texture_region));
-    program->SetTimePassedFraction(animation.GetTimePassedFraction());
+    program->SetTimePassedFraction(fraction);
     program->SetColour(colour);
     program->SetTransformationProjectionMatrix(matrix);
     mesh->Draw();

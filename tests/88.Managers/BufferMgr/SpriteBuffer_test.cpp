@@ -129,6 +129,13 @@ protected:
         obj.Render();
         return *gl->ReadPixels();
     }
+    // "faint.png": red, white of alpha 2 (transparent enough to be discarded), blue at half
+    // alpha, white of alpha 3 (drawn).
+    void WriteFaintPicture() {
+        project.Write("Data/Images/faint.png", Png8(2, 2, 4,
+                                                    {255, 0, 0, 255, 255, 255, 255, 2,  //
+                                                     0, 0, 255, 128, 255, 255, 255, 3}));
+    }
     // Top row first, left to right.
     static std::vector<Rgba> Pixels(const platform::Image& image) {
         return {Pixel(image, 0, 1), Pixel(image, 1, 1), Pixel(image, 0, 0), Pixel(image, 1, 0)};
@@ -256,11 +263,8 @@ TEST_F(SpriteBufferTest, ATransitionCrossFadesOrWipesAlongItsRuleImage) {
 }
 
 TEST_F(SpriteBufferTest, MaskedAndPlainSpritesShowTheirPictureAndDiscardWhatTheFadeLeavesTransparent) {
-    // Red, white of alpha 2 (transparent enough to be discarded), blue at half alpha, white
-    // of alpha 3 (drawn); each blended over the cleared target.
-    project.Write("Data/Images/faint.png", Png8(2, 2, 4,
-                                                {255, 0, 0, 255, 255, 255, 255, 2,  //
-                                                 0, 0, 255, 128, 255, 255, 255, 3}));
+    // Each pixel blended over the cleared target.
+    WriteFaintPicture();
     project.Write("Data/Images/veil.png", Png8(2, 2, 4, std::vector<std::uint8_t>(16, 0)));
     project.Write("Data/Images/half.png", Png8(2, 2, 4,
                                                {0, 0, 0, 255, 0, 0, 0, 0,  //

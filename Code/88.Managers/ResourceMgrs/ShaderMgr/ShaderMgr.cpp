@@ -165,9 +165,7 @@ NShader_SpriteAnimationImpl* CShaderMgr::SpriteAnimationProgram(NShader_SpriteAn
         if (!_spriteAnimation) return nullptr;
     }
     if (stages == NShader_SpriteAnimationImpl::Stages::all) return _spriteAnimation.get();
-    std::unique_ptr<NShader_SpriteAnimationImpl>& variant = stages == NShader_SpriteAnimationImpl::Stages::pictureOnly
-                                                                ? _spriteAnimationPictureOnly
-                                                                : _spriteAnimationSolidPicture;
+    std::unique_ptr<NShader_SpriteAnimationImpl>& variant = _spriteAnimationVariants[static_cast<std::size_t>(stages)];
     if (!variant) variant = std::make_unique<NShader_SpriteAnimationImpl>(stages);
     return variant.get();
 }

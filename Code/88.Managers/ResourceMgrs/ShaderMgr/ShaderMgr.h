@@ -45,8 +45,9 @@ public:
 private:
     std::unordered_map<tstring, std::shared_ptr<platform::gl::AbstractProgram>> _programs;
     std::shared_ptr<NShader_SpriteAnimationImpl> _spriteAnimation;
-    std::unique_ptr<NShader_SpriteAnimationImpl> _spriteAnimationPictureOnly;
-    std::unique_ptr<NShader_SpriteAnimationImpl> _spriteAnimationSolidPicture;
+    // The variants without every stage, by their Stages value (the entry of `all` stays empty).
+    std::array<std::unique_ptr<NShader_SpriteAnimationImpl>, NShader_SpriteAnimationImpl::kStagesCount>
+        _spriteAnimationVariants;
     std::shared_ptr<NShader_GlyphImpl> _glyph;
 };
 

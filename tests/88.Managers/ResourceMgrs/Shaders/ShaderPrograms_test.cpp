@@ -39,6 +39,11 @@ std::vector<BuiltInProgram> BuiltInPrograms() {
          [] {
              return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::pictureOnly);
          }},
+        {"spriteAnimationStillPicture", NShader_SpriteAnimationImpl::VertexSource(),
+         NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::stillPicture),
+         [] {
+             return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::stillPicture);
+         }},
         {"spriteAnimationSolidPicture", NShader_SpriteAnimationImpl::VertexSource(),
          NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::solidPicture),
          [] {

@@ -27,8 +27,10 @@ void main() {
 // PICTURE_ONLY builds the variant for a sprite showing one picture, without rule image or
 // mask. Its cross-fade blends the picture with itself: the picture's own colour, which the
 // full fade computes as the quotient of two equal sums; only its composed alpha, which
-// decides the discard, is still worked out as the full fade does. KEEPS_EVERY_PIXEL leaves
-// the discard out for pictures whose alpha never falls to its threshold.
+// decides the discard, is still worked out as the full fade does. STILL takes that alpha as
+// the picture's own, which it is exactly at a fraction of 0 or 1 (each product is by 0 or 1).
+// KEEPS_EVERY_PIXEL leaves the discard out for pictures whose alpha never falls to its
+// threshold.
 constexpr std::string_view kMain = R"(
 uniform sampler2D texture_first;
 uniform float time_passed_fraction;
@@ -50,7 +52,9 @@ void main() {
     float t = time_passed_fraction;
     vec4 first = texture(texture_first, v_texCoords_texture_first);
 #ifdef PICTURE_ONLY
-#ifndef KEEPS_EVERY_PIXEL
+#if defined(STILL)
+    if (first.a <= 0.01) discard;
+#elif !defined(KEEPS_EVERY_PIXEL)
     if (cross_faded_alpha(first.a, first.a, t) <= 0.01) discard;
 #endif
     FragColor = first * colour;
@@ -87,11 +91,14 @@ const std::string& NShader_SpriteAnimationImpl::FragmentSource(Stages stages) {
                                BuiltInGlsl::kObjectMask, BuiltInGlsl::kCrossFade, kMain});
     static const std::string pictureOnly =
         BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n", BuiltInGlsl::kCrossFade, kMain});
+    static const std::string stillPicture =
+        BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n#define STILL\n", BuiltInGlsl::kCrossFade, kMain});
     static const std::string solidPicture =
         BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n#define KEEPS_EVERY_PIXEL\n", BuiltInGlsl::kCrossFade, kMain});
     switch (stages) {
         case Stages::all: return all;
         case Stages::pictureOnly: return pictureOnly;
+        case Stages::stillPicture: return stillPicture;
         case Stages::solidPicture: return solidPicture;
     }
     return all;

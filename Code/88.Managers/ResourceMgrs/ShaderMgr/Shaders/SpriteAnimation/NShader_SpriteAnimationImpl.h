@@ -1,6 +1,8 @@
 #pragma once
 
 #include <glm/mat3x3.hpp>
+
+#include <cstddef>
 #include <optional>
 
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLocations.h"
@@ -25,9 +27,13 @@ public:
     // picture blended towards is the one shown), without rule image or mask. The second
     // draws such a sprite as the first does, with less work per pixel; it has no next,
     // rule-image or mask uniforms, and sets of them change nothing. The third is the second
-    // without the discard of nearly transparent pixels, for pictures that have none (alpha
-    // at least kSolidAlphaMin everywhere): it draws them to the same pixels.
-    enum class Stages { all, pictureOnly, solidPicture };
+    // for a fade that stands at its start or end (a fraction of exactly 0 or 1, as for a
+    // picture without animation): the composed alpha is then the picture's own, which its
+    // discard tests directly, to the same pixels. The fourth is the second without the
+    // discard of nearly transparent pixels, for pictures that have none (alpha at least
+    // kSolidAlphaMin everywhere): it draws them to the same pixels.
+    enum class Stages { all, pictureOnly, stillPicture, solidPicture };
+    static constexpr std::size_t kStagesCount = 4;
 
     // The least alpha (0 to 255) of a picture that the discard never touches, whatever the
     // fade's fraction: the fade's composed alpha is at least three quarters of the
