@@ -9,7 +9,8 @@
 // matrix and a texture, the same
 // quads with the same texture in the same order, one draw each, into a target of the game
 // size. Each frame ends when GL has finished it (a pixel read back). The sides take turns
-// of a few frames; prints each side's fastest turn in frames per second and their ratio.
+// of a few frames; prints each side's fastest turn in frames per second and in CPU time per
+// frame, and their ratios.
 //
 //   RenderScene_bench [frames]   (30 by default, shared out over the turns)
 //
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -106,34 +108,62 @@ double Covered(unsigned framebuffer) {
     return static_cast<double>(covered) / (kWidth * kHeight);
 }
 
-// Frames per second over `frames` frames, each finished by reading a pixel back.
+// The CPU time this thread has taken, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One turn of `frames` frames, each finished by reading a pixel back: frames per second by
+// the clock; the process's CPU time per frame (every thread, the GL driver's included),
+// which other programs' load sways less; and the part of it taken by this thread, which
+// issues the draws (the driver shades vertices and sorts the triangles here, and its other
+// threads shade the pixels).
+struct Turn {
+    double fps = 0.0;
+    double cpuMs = 0.0;
+    double threadCpuMs = 0.0;
+};
+
 template <class Frame>
-double FramesPerSecond(int frames, unsigned framebuffer, Frame frame) {
+Turn RunTurn(int frames, unsigned framebuffer, Frame frame) {
     frame();
     const auto start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
+    const double threadStart = ThreadCpuMs();
     for (int i = 0; i < frames; ++i) {
         frame();
         std::ignore = tdl::platform::gl::ReadFramebufferImage(framebuffer, 1, 1);
     }
-    return static_cast<double>(frames) / std::chrono::duration<double>(Clock::now() - start).count();
+    const double threadMs = ThreadCpuMs() - threadStart;
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {static_cast<double>(frames) / seconds, cpuMs / frames, threadMs / frames};
 }
 
 // The two sides take turns, a few frames each, so that a change in the machine's load
-// weighs on both alike; each side's rate is that of its fastest turn.
+// weighs on both alike; each side's figures are those of its fastest turn.
 constexpr int kTurns = 5;
 
 struct Rates {
-    double engine = 0.0;
-    double handWritten = 0.0;
+    Turn engine;
+    Turn handWritten;
 };
+
+void KeepFastest(Turn& best, const Turn& turn, bool first) {
+    best.fps = std::max(best.fps, turn.fps);
+    best.cpuMs = first ? turn.cpuMs : std::min(best.cpuMs, turn.cpuMs);
+    best.threadCpuMs = first ? turn.threadCpuMs : std::min(best.threadCpuMs, turn.threadCpuMs);
+}
 
 template <class EngineFrame, class HandFrame>
 Rates TakeTurns(int frames, unsigned engineTarget, EngineFrame engine, unsigned handTarget, HandFrame hand) {
     const int framesPerTurn = std::max(1, frames / kTurns);
     Rates best;
     for (int turn = 0; turn < kTurns; ++turn) {
-        best.engine = std::max(best.engine, FramesPerSecond(framesPerTurn, engineTarget, engine));
-        best.handWritten = std::max(best.handWritten, FramesPerSecond(framesPerTurn, handTarget, hand));
+        KeepFastest(best.engine, RunTurn(framesPerTurn, engineTarget, engine), turn == 0);
+        KeepFastest(best.handWritten, RunTurn(framesPerTurn, handTarget, hand), turn == 0);
     }
     return best;
 }
@@ -213,9 +243,12 @@ int main(int argc, char** argv) {
 
     std::printf("%d textured quads of %dx%d into %dx%d, %d frames each in %d turns (the fastest counts)\n", kObjects,
                 kSide, kSide, kWidth, kHeight, frames, kTurns);
-    std::printf("engine frame (the core's render step): %.1f fps\n", rates.engine);
-    std::printf("hand-written GLES 3 draw:              %.1f fps\n", rates.handWritten);
-    std::printf("ratio hand-written / engine:           %.2f\n", rates.handWritten / rates.engine);
+    std::printf("engine frame (the core's render step): %.1f fps, %.1f ms CPU a frame (%.1f ms drawing thread)\n",
+                rates.engine.fps, rates.engine.cpuMs, rates.engine.threadCpuMs);
+    std::printf("hand-written GLES 3 draw:              %.1f fps, %.1f ms CPU a frame (%.1f ms drawing thread)\n",
+                rates.handWritten.fps, rates.handWritten.cpuMs, rates.handWritten.threadCpuMs);
+    std::printf("ratio hand-written / engine:           %.2f (CPU time %.2f)\n",
+                rates.handWritten.fps / rates.engine.fps, rates.engine.cpuMs / rates.handWritten.cpuMs);
     std::printf("pixels covered: engine %.3f, hand-written %.3f\n", engineCovered, Covered(target->Framebuffer()));
     return 0;
 }
