@@ -78,6 +78,39 @@ TEST_F(ProgramPixelsTest, SpriteFramesCrossFadeAndSwitchThroughTheRuleImage) {
     EXPECT_THAT(Pixel(*Draw(sprite, 1, 1), 0, 0), NearRgba(kGreen));
 }
 
+// A sprite showing one picture fades it towards itself: the lighter programs must keep and
+// discard the same texels as the full one at every point of the fade, the still one only at
+// its ends, where the renderer chooses it.
+TEST_F(ProgramPixelsTest, PictureOnlyProgramsDiscardAsTheFullOneDoes) {
+    using Stages = NShader_SpriteAnimationImpl::Stages;
+    // Alpha 2 is transparent enough to be discarded, alpha 3 is drawn.
+    const auto picture = TextureOf(2, 1, {Rgba{255, 255, 255, 2}, Rgba{255, 255, 255, 3}});
+    NShader_SpriteAnimationImpl full;
+    full.bindTexture(picture);
+    full.bindNextTexture(picture);
+    struct Case {
+        const char* name;
+        Stages stages;
+        float t;
+    };
+    for (const Case& c : {Case{"picture only at the start", Stages::pictureOnly, 0.f},
+                          Case{"picture only mid-fade", Stages::pictureOnly, 0.5f},
+                          Case{"picture only at the end", Stages::pictureOnly, 1.f},
+                          Case{"still picture at the start", Stages::stillPicture, 0.f},
+                          Case{"still picture at the end", Stages::stillPicture, 1.f}}) {
+        SCOPED_TRACE(c.name);
+        NShader_SpriteAnimationImpl lighter(c.stages);
+        lighter.bindTexture(picture);
+        lighter.SetTimePassedFraction(c.t);
+        full.SetTimePassedFraction(c.t);
+        const auto expected = Draw(full, 2, 1);
+        const auto drawn = Draw(lighter, 2, 1);
+        EXPECT_THAT(Pixel(*expected, 0, 0), NearRgba(kClear)) << "the full program discards alpha 2";
+        EXPECT_EQ(Pixel(*expected, 1, 0)[3], 3) << "the full program keeps alpha 3";
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(Pixel(*drawn, x, 0), Pixel(*expected, x, 0)) << x;
+    }
+}
+
 TEST_F(ProgramPixelsTest, TransitionsCrossFadeOrWipeAndNeverDivideByNothing) {
     NShader_ImageTransitionImpl crossFade(L"vn_imageTransition", NShader_ImageTransitionImpl::CrossFadeSource());
     const auto red = Plain(kRed), blue = Plain(kBlue), nothing = Plain(kClear);
