@@ -41,9 +41,9 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   OpenAL::OpenAL
   PkgConfig::SNDFILE
   TinyGLTF::TinyGLTF
-  # FFmpeg's headers sit on the compiler's own search path; linking its libraries alone
-  # keeps the compile lines of every other source as they were.
-  ${FFMPEG_LINK_LIBRARIES}
+  # FFmpeg's headers sit on the compiler's own search path. Its libraries are not linked:
+  # the movie decoder opens them when the first movie plays.
+  ${CMAKE_DL_LIBS}
 )
 
 if(TDL_BUILD_TESTS)

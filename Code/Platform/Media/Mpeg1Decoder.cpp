@@ -1,14 +1,5 @@
 #include "Platform/Media/Mpeg1Decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -19,6 +10,7 @@ extern "C" {
 #include <vector>
 
 #include "Platform/Debug/OutputChannel.h"
+#include "Platform/Media/FfmpegLibrary.h"
 
 namespace tdl::platform {
 
@@ -30,20 +22,27 @@ constexpr int kIoBufferBytes = 32 * 1024;
 constexpr double kDueSlackSeconds = 1e-6;
 constexpr int kStereo = 2;
 
+// The formatting function of the libraries the log callback was handed to. Loaded libraries
+// are never unloaded while the callback is installed, so it stays valid.
+decltype(&::av_log_format_line2) g_formatLogLine = nullptr;
+
 // FFmpeg's own messages of error level and above reach the platform's error channel.
 void ForwardFfmpegLog(void* avcl, int level, const char* format, va_list args) {
     if (level > AV_LOG_ERROR) return;
     std::array<char, 1024> line{};
     int prefix = 1;
-    av_log_format_line2(avcl, level, format, args, line.data(), static_cast<int>(line.size()), &prefix);
+    g_formatLogLine(avcl, level, format, args, line.data(), static_cast<int>(line.size()), &prefix);
     std::string text(line.data());
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (!text.empty()) OutputLine(OutputChannel::Error) << "ffmpeg:" << text;
 }
 
-void InstallFfmpegLog() {
+void InstallFfmpegLog(const FfmpegLibrary& ffmpeg) {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(ForwardFfmpegLog); });
+    std::call_once(once, [&ffmpeg] {
+        g_formatLogLine = ffmpeg.av_log_format_line2;
+        ffmpeg.av_log_set_callback(ForwardFfmpegLog);
+    });
 }
 
 // The movie's bytes, read in place by the demuxer.
@@ -78,37 +77,37 @@ struct MemoryReader {
     }
 };
 
-struct IoContextDeleter {
+// Frees an FFmpeg object through the library function that takes the object's address.
+template <class Object, auto Free>
+struct Freer {
+    const FfmpegLibrary* ffmpeg = nullptr;
+    void operator()(Object* object) const { (ffmpeg->*Free)(&object); }
+};
+struct IoContextFreer {
+    const FfmpegLibrary* ffmpeg = nullptr;
     void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        ffmpeg->av_freep(&io->buffer);
+        ffmpeg->avio_context_free(&io);
     }
 };
-struct FormatDeleter {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ResamplerDeleter {
-    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
-};
-using IoPtr = std::unique_ptr<AVIOContext, IoContextDeleter>;
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatDeleter>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerDeleter>;
+template <class Object, auto Free>
+using Owned = std::unique_ptr<Object, Freer<Object, Free>>;
+using IoPtr = std::unique_ptr<AVIOContext, IoContextFreer>;
+using FormatPtr = Owned<AVFormatContext, &FfmpegLibrary::avformat_close_input>;
+using CodecPtr = Owned<AVCodecContext, &FfmpegLibrary::avcodec_free_context>;
+using FramePtr = Owned<AVFrame, &FfmpegLibrary::av_frame_free>;
+using PacketPtr = Owned<AVPacket, &FfmpegLibrary::av_packet_free>;
+using ResamplerPtr = Owned<SwrContext, &FfmpegLibrary::swr_free>;
 
-void ReportError(const char* what, int code) {
+// Takes an object the library made, to be freed through the library.
+template <class Pointer>
+Pointer Own(const FfmpegLibrary& ffmpeg, typename Pointer::pointer object) {
+    return Pointer(object, typename Pointer::deleter_type{&ffmpeg});
+}
+
+void ReportError(const FfmpegLibrary& ffmpeg, const char* what, int code) {
     std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-    av_strerror(code, text.data(), text.size());
+    ffmpeg.av_strerror(code, text.data(), text.size());
     OutputLine(OutputChannel::Error) << "mpeg-1 decoder:" << what << text.data();
 }
 
@@ -124,16 +123,17 @@ struct Stream {
     bool done = false;     // the decoder gave its last frame
 
     bool Exists() const { return index >= 0; }
-    void Reset() {
+    void Reset(const FfmpegLibrary& ffmpeg) {
         packets.clear();
         flushed = false;
         done = false;
-        if (codec) avcodec_flush_buffers(codec.get());
+        if (codec) ffmpeg.avcodec_flush_buffers(codec.get());
     }
 };
 
 class Mpeg1Decoder final : public VideoDecoder {
 public:
+    explicit Mpeg1Decoder(const FfmpegLibrary& ffmpeg) : _ffmpeg(ffmpeg) {}
     bool Open(std::span<const std::uint8_t> bytes);
 
     void SetPictureCallback(PictureCallback callback) override { _onPicture = std::move(callback); }
@@ -167,16 +167,18 @@ private:
     void DeliverAudio(const AVFrame& frame);
     bool AllDone();
 
+    const FfmpegLibrary& _ffmpeg;
     MemoryReader _reader;
     IoPtr _io;
     FormatPtr _format;
     Stream _video;
     Stream _audio;
     ResamplerPtr _resampler;
-    FramePtr _frame{av_frame_alloc()};
-    FramePtr _picture{av_frame_alloc()};
-    FramePtr _shown{av_frame_alloc()};  // the picture handed out last, kept for its planes
-    PacketPtr _packet{av_packet_alloc()};
+    FramePtr _frame = Own<FramePtr>(_ffmpeg, _ffmpeg.av_frame_alloc());
+    FramePtr _picture = Own<FramePtr>(_ffmpeg, _ffmpeg.av_frame_alloc());
+    // The picture handed out last, kept for its planes.
+    FramePtr _shown = Own<FramePtr>(_ffmpeg, _ffmpeg.av_frame_alloc());
+    PacketPtr _packet = Own<PacketPtr>(_ffmpeg, _ffmpeg.av_packet_alloc());
     std::vector<float> _samples;
     PictureCallback _onPicture;
     AudioCallback _onAudio;
@@ -196,29 +198,29 @@ private:
 bool Mpeg1Decoder::Open(std::span<const std::uint8_t> bytes) {
     if (!_frame || !_picture || !_shown || !_packet) return false;
     _reader.bytes = bytes;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+    auto* buffer = static_cast<std::uint8_t*>(_ffmpeg.av_malloc(kIoBufferBytes));
     if (!buffer) return false;
-    _io.reset(
-        avio_alloc_context(buffer, kIoBufferBytes, 0, &_reader, &MemoryReader::Read, nullptr, &MemoryReader::Seek));
+    _io = Own<IoPtr>(_ffmpeg, _ffmpeg.avio_alloc_context(buffer, kIoBufferBytes, 0, &_reader, &MemoryReader::Read,
+                                                         nullptr, &MemoryReader::Seek));
     if (!_io) {
-        av_free(buffer);
+        _ffmpeg.av_free(buffer);
         return false;
     }
-    AVFormatContext* format = avformat_alloc_context();
+    AVFormatContext* format = _ffmpeg.avformat_alloc_context();
     if (!format) return false;
     format->pb = _io.get();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "codec_whitelist", "mpeg1video,mpeg2video,mp2", 0);
-    const int opened = avformat_open_input(&format, nullptr, av_find_input_format("mpeg"), &options);
-    av_dict_free(&options);
+    _ffmpeg.av_dict_set(&options, "codec_whitelist", "mpeg1video,mpeg2video,mp2", 0);
+    const int opened = _ffmpeg.avformat_open_input(&format, nullptr, _ffmpeg.av_find_input_format("mpeg"), &options);
+    _ffmpeg.av_dict_free(&options);
     if (opened < 0) {
-        ReportError("not an MPEG program stream:", opened);
+        ReportError(_ffmpeg, "not an MPEG program stream:", opened);
         return false;
     }
-    _format.reset(format);
-    if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
-        ReportError("no stream information:", found);
+    _format = Own<FormatPtr>(_ffmpeg, format);
+    if (const int found = _ffmpeg.avformat_find_stream_info(format, nullptr); found < 0) {
+        ReportError(_ffmpeg, "no stream information:", found);
         return false;
     }
     if (!OpenStream(_video, AV_CODEC_ID_MPEG1VIDEO, AVMEDIA_TYPE_VIDEO) ||
@@ -240,17 +242,17 @@ bool Mpeg1Decoder::Open(std::span<const std::uint8_t> bytes) {
     }
     if (_audio.Exists()) {
         AVChannelLayout stereo{};
-        av_channel_layout_default(&stereo, kStereo);
+        _ffmpeg.av_channel_layout_default(&stereo, kStereo);
         SwrContext* resampler = nullptr;
         AVCodecContext& codec = *_audio.codec;
-        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, codec.sample_rate, &codec.ch_layout,
-                                codec.sample_fmt, codec.sample_rate, 0, nullptr) < 0 ||
-            swr_init(resampler) < 0) {
-            swr_free(&resampler);
+        if (_ffmpeg.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, codec.sample_rate, &codec.ch_layout,
+                                        codec.sample_fmt, codec.sample_rate, 0, nullptr) < 0 ||
+            _ffmpeg.swr_init(resampler) < 0) {
+            _ffmpeg.swr_free(&resampler);
             OutputLine(OutputChannel::Error) << "mpeg-1 decoder: cannot convert the audio to stereo float";
             return false;
         }
-        _resampler.reset(resampler);
+        _resampler = Own<ResamplerPtr>(_ffmpeg, resampler);
     }
     return true;
 }
@@ -264,21 +266,23 @@ bool Mpeg1Decoder::OpenStream(Stream& stream, AVCodecID codecId, AVMediaType typ
         if (stream.Exists()) continue;
         stream.index = static_cast<int>(i);
         stream.timeBase = candidate.time_base;
-        stream.start = candidate.start_time != AV_NOPTS_VALUE
-                           ? candidate.start_time
-                           : (_format->start_time != AV_NOPTS_VALUE
-                                  ? av_rescale_q(_format->start_time, AVRational{1, AV_TIME_BASE}, candidate.time_base)
-                                  : 0);
+        stream.start =
+            candidate.start_time != AV_NOPTS_VALUE
+                ? candidate.start_time
+                : (_format->start_time != AV_NOPTS_VALUE
+                       ? _ffmpeg.av_rescale_q(_format->start_time, AVRational{1, AV_TIME_BASE}, candidate.time_base)
+                       : 0);
     }
     if (!stream.Exists()) return true;
-    const AVCodec* codec = avcodec_find_decoder(codecId);
-    stream.codec.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    const AVCodec* codec = _ffmpeg.avcodec_find_decoder(codecId);
+    stream.codec = Own<CodecPtr>(_ffmpeg, codec ? _ffmpeg.avcodec_alloc_context3(codec) : nullptr);
     if (!stream.codec) return false;
     stream.codec->thread_count = 1;
-    const int copied = avcodec_parameters_to_context(stream.codec.get(), _format->streams[stream.index]->codecpar);
-    const int opened = copied < 0 ? copied : avcodec_open2(stream.codec.get(), codec, nullptr);
+    const int copied =
+        _ffmpeg.avcodec_parameters_to_context(stream.codec.get(), _format->streams[stream.index]->codecpar);
+    const int opened = copied < 0 ? copied : _ffmpeg.avcodec_open2(stream.codec.get(), codec, nullptr);
     if (opened < 0) {
-        ReportError("cannot open the stream's decoder:", opened);
+        ReportError(_ffmpeg, "cannot open the stream's decoder:", opened);
         return false;
     }
     return true;
@@ -290,7 +294,7 @@ double Mpeg1Decoder::SecondsOf(const Stream& stream, std::int64_t timestamp) con
 
 bool Mpeg1Decoder::ReadPacket() {
     if (_demuxEnded) return false;
-    const int read = av_read_frame(_format.get(), _packet.get());
+    const int read = _ffmpeg.av_read_frame(_format.get(), _packet.get());
     if (read < 0) {
         // The end, or data cut or damaged beyond reading: play what was read.
         _demuxEnded = true;
@@ -301,17 +305,17 @@ bool Mpeg1Decoder::ReadPacket() {
                                                              : nullptr;
     const bool wanted = target == &_video || (target == &_audio && _audioEnabled);
     if (target && wanted) {
-        target->packets.emplace_back(av_packet_alloc());
-        av_packet_move_ref(target->packets.back().get(), _packet.get());
+        target->packets.push_back(Own<PacketPtr>(_ffmpeg, _ffmpeg.av_packet_alloc()));
+        _ffmpeg.av_packet_move_ref(target->packets.back().get(), _packet.get());
     }
-    av_packet_unref(_packet.get());
+    _ffmpeg.av_packet_unref(_packet.get());
     return true;
 }
 
 bool Mpeg1Decoder::NextFrame(Stream& stream) {
     if (stream.done) return false;
     while (true) {
-        const int received = avcodec_receive_frame(stream.codec.get(), _frame.get());
+        const int received = _ffmpeg.avcodec_receive_frame(stream.codec.get(), _frame.get());
         if (received == 0) return true;
         if (received != AVERROR(EAGAIN)) {
             stream.done = true;
@@ -320,10 +324,10 @@ bool Mpeg1Decoder::NextFrame(Stream& stream) {
         if (stream.packets.empty() && ReadPacket()) continue;
         if (!stream.packets.empty()) {
             // A damaged packet is skipped; the decoder goes on with the next.
-            avcodec_send_packet(stream.codec.get(), stream.packets.front().get());
+            _ffmpeg.avcodec_send_packet(stream.codec.get(), stream.packets.front().get());
             stream.packets.pop_front();
         } else if (!stream.flushed) {
-            avcodec_send_packet(stream.codec.get(), nullptr);
+            _ffmpeg.avcodec_send_packet(stream.codec.get(), nullptr);
             stream.flushed = true;
         } else {
             stream.done = true;
@@ -349,8 +353,8 @@ void Mpeg1Decoder::DecodeDueVideo() {
     while (true) {
         if (!_pictureWaiting) {
             if (!NextFrame(_video)) return;
-            av_frame_unref(_picture.get());
-            av_frame_move_ref(_picture.get(), _frame.get());
+            _ffmpeg.av_frame_unref(_picture.get());
+            _ffmpeg.av_frame_move_ref(_picture.get(), _frame.get());
             const std::int64_t timestamp = _picture->best_effort_timestamp;
             _pictureTime = timestamp != AV_NOPTS_VALUE ? SecondsOf(_video, timestamp)
                                                        : _pictureTime + (_frameRate > 0 ? 1.0 / _frameRate : 0.0);
@@ -358,8 +362,8 @@ void Mpeg1Decoder::DecodeDueVideo() {
         }
         if (_pictureTime > _clock + kDueSlackSeconds) return;
         _pictureWaiting = false;
-        av_frame_unref(_shown.get());
-        av_frame_move_ref(_shown.get(), _picture.get());
+        _ffmpeg.av_frame_unref(_shown.get());
+        _ffmpeg.av_frame_move_ref(_shown.get(), _picture.get());
         if (!_onPicture) continue;
         const AVFrame& frame = *_shown;
         const int chromaWidth = (frame.width + 1) / 2;
@@ -374,12 +378,12 @@ void Mpeg1Decoder::DecodeDueVideo() {
 }
 
 void Mpeg1Decoder::DeliverAudio(const AVFrame& frame) {
-    const int capacity = swr_get_out_samples(_resampler.get(), frame.nb_samples);
+    const int capacity = _ffmpeg.swr_get_out_samples(_resampler.get(), frame.nb_samples);
     if (capacity <= 0) return;
     _samples.resize(static_cast<std::size_t>(capacity) * kStereo);
     auto* out = reinterpret_cast<std::uint8_t*>(_samples.data());
-    const int converted = swr_convert(_resampler.get(), &out, capacity,
-                                      const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+    const int converted = _ffmpeg.swr_convert(_resampler.get(), &out, capacity,
+                                              const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
     if (converted <= 0 || !_onAudio) return;
     for (int first = 0; first < converted; first += kMaxAudioPairs) {
         const int pairs = std::min(kMaxAudioPairs, converted - first);
@@ -395,7 +399,7 @@ void Mpeg1Decoder::DecodeAudioAhead() {
         const double start = timestamp != AV_NOPTS_VALUE ? SecondsOf(_audio, timestamp) : _audioTime;
         _audioTime = start + static_cast<double>(frame.nb_samples) / std::max(1, frame.sample_rate);
         DeliverAudio(frame);
-        av_frame_unref(_frame.get());
+        _ffmpeg.av_frame_unref(_frame.get());
     }
 }
 
@@ -425,10 +429,10 @@ void Mpeg1Decoder::Decode(double seconds) {
 }
 
 void Mpeg1Decoder::Rewind() {
-    av_seek_frame(_format.get(), -1, 0, AVSEEK_FLAG_BYTE);
-    _video.Reset();
-    _audio.Reset();
-    if (_resampler) swr_init(_resampler.get());
+    _ffmpeg.av_seek_frame(_format.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    _video.Reset(_ffmpeg);
+    _audio.Reset(_ffmpeg);
+    if (_resampler) _ffmpeg.swr_init(_resampler.get());
     _demuxEnded = false;
     _pictureWaiting = false;
     _ended = false;
@@ -440,8 +444,13 @@ void Mpeg1Decoder::Rewind() {
 }  // namespace
 
 std::unique_ptr<VideoDecoder> OpenMpeg1Decoder(std::span<const std::uint8_t> bytes) {
-    InstallFfmpegLog();
-    auto decoder = std::make_unique<Mpeg1Decoder>();
+    return OpenMpeg1Decoder(bytes, FfmpegLibrary::Shared());
+}
+
+std::unique_ptr<VideoDecoder> OpenMpeg1Decoder(std::span<const std::uint8_t> bytes, const FfmpegLibrary& ffmpeg) {
+    if (!ffmpeg.Loaded()) return nullptr;
+    InstallFfmpegLog(ffmpeg);
+    auto decoder = std::make_unique<Mpeg1Decoder>(ffmpeg);
     if (!decoder->Open(bytes)) return nullptr;
     return decoder;
 }
