@@ -23,6 +23,7 @@
 
 #include "00.Core/CoreMgr.h"
 #include "Platform/Host/HeadlessHost.h"
+#include "Platform/Memory/Allocator.h"
 #include "support/EngineRun.h"
 #include "support/ExampleProject.h"
 #include "support/TempProject.h"
@@ -105,6 +106,9 @@ void Measure(const char* name, tdl::HostApp& host, const tdl::test::TempProject&
 }  // namespace
 
 int main() {
+    // The player's heap settings, so that the peak is the player's.
+    tdl::platform::ShareHeapsAcrossThreads();
+    tdl::platform::MapLargeBlocksApart();
     std::string error;
     auto host = tdl::HeadlessHost::Create(tdl::RunMode::application, error);
     if (!host) {

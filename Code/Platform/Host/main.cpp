@@ -183,6 +183,7 @@ int Play(const PlayerOptions& options) {
 
 int main(int argc, char** argv) {
     platform::ShareHeapsAcrossThreads();
+    platform::MapLargeBlocksApart();
     std::string error;
     const auto options = PlayerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

@@ -9,6 +9,8 @@ namespace {
 // Two rather than one, so the main thread seldom waits for the lock of a heap another
 // thread is using.
 constexpr int kSharedHeaps = 2;
+// glibc's own starting limit.
+constexpr int kLargeBlockBytes = 128 * 1024;
 
 }  // namespace
 
@@ -20,5 +22,7 @@ void RetainFreedMemory() {
 }
 
 void ShareHeapsAcrossThreads() { mallopt(M_ARENA_MAX, kSharedHeaps); }
+
+void MapLargeBlocksApart() { mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes); }
 
 }  // namespace tdl::platform

@@ -14,4 +14,10 @@ void RetainFreedMemory();
 // before the first thread starts.
 void ShareHeapsAcrossThreads();
 
+// Gives every block of 128 KB or more a mapping of its own, handed back to the system when
+// it is freed. By default that limit rises to the size of each such block freed, up to
+// 32 MB, after which decoded pictures, file contents and the software GL driver's buffers
+// come from the heaps and leave holes there that the heaps keep.
+void MapLargeBlocksApart();
+
 }  // namespace tdl::platform
