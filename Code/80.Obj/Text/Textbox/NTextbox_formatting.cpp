@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kIconAfterText = 0;
 constexpr int kIconAtOffset = 1;
+constexpr int kAlignStart = 0;
 
 void ReplaceAll(tstring& text, const tstring& from, const tstring& to) {
     for (std::size_t at = text.find(from); at != tstring::npos; at = text.find(from, at + to.size())) {
@@ -111,7 +112,7 @@ void NTextbox::SetTextAlignment(int alignment) {
     sTextbox& state = GetState(NStateGetMethod::PUSH);
     state.settings.textAlignment = alignment;
     const bool vertical = state.settings.textVertical;
-    Formatter::ApplyAlignment(*this, 0);
+    Formatter::ApplyAlignment(*this, kAlignStart);
     const Formatter::ContinuationPoint continuation = Formatter::getContinuationPoint(*this);
     CoreMath::Vector2<float> anchor = continuation.pen;
     CoreMath::Vector2<float> before;
@@ -122,7 +123,8 @@ void NTextbox::SetTextAlignment(int alignment) {
         anchor = vertical ? CoreMath::Vector2<float>(base.x, before.y + static_cast<float>(pixels.height))
                           : CoreMath::Vector2<float>(before.x + static_cast<float>(pixels.width), base.y);
     }
-    Formatter::ApplyAlignment(*this, alignment);
+    // The start alignment is where the glyphs stand already.
+    if (alignment != kAlignStart) Formatter::ApplyAlignment(*this, alignment);
     const CoreMath::Vector2<float> after = continuation.last ? continuation.last->GetTransform().GetXY() : before;
     const CoreMath::Vector2<float> shift(after.x - before.x, after.y - before.y);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "00.Core/CoreHelper.h"
@@ -66,6 +67,8 @@ private:
 
     Step LayOut(wchar_t c, Mark mark);
     Break CheckLineBreak(wchar_t c, Mark& restartAt);
+    std::shared_ptr<NFace> NewFace();
+    void TakeBackLastLetter();
     void NewLine(bool wrapped);
     void PlaceGlyph(NFace& face, const Glyph& glyph, wchar_t unit);
     bool ApplyAutoIndent(const Glyph& glyph, wchar_t unit, bool first);
@@ -94,6 +97,10 @@ private:
     // The scanner and `_rubies` as they stand, while no markup unit has changed them since.
     std::shared_ptr<const MarkupSnapshot> _markup;
     std::vector<Mark> _lineMarks;
+    // Glyph objects of this run that a line break took back. The layout gives a glyph object
+    // every value it has, so the moved word is laid out again in them: building and tearing
+    // down their components is most of the cost of a glyph.
+    std::vector<std::shared_ptr<NFace>> _takenBack;
 };
 
 bool LayoutWalk::Run(bool reset) {
@@ -156,9 +163,6 @@ bool LayoutWalk::Run(bool reset) {
 
 LayoutWalk::Step LayoutWalk::LayOut(wchar_t c, Mark mark) {
     const TextboxSettings& settings = _state.settings;
-    auto face = std::make_shared<NFace>();
-    CFaceBuffer& buffer = face->GetFaceBuffer();
-    buffer = _scanner.pending_style ? *_scanner.pending_style : _state.face_style;
     const bool lineFull = _vertical ? settings.height > 0 && _pen.y - _start.y > static_cast<float>(settings.height)
                                     : settings.width > 0 && _pen.x - _start.x > static_cast<float>(settings.width);
     if (lineFull) {
@@ -172,6 +176,9 @@ LayoutWalk::Step LayoutWalk::LayOut(wchar_t c, Mark mark) {
                                          _box.getNType() != NType::sysBacklogTextbox;
     if (boxFull) return Cut(mark.index);
 
+    const std::shared_ptr<NFace> face = NewFace();
+    CFaceBuffer& buffer = face->GetFaceBuffer();
+    buffer = _scanner.pending_style ? *_scanner.pending_style : _state.face_style;
     const wchar_t unit = _vertical ? toVerticalForm(c) : c;
     const Glyph& glyph = _font->getGlyph(unit, buffer.getCharacterSize(), _bold, 0);
     PlaceGlyph(*face, glyph, unit);
@@ -212,7 +219,7 @@ LayoutWalk::Break LayoutWalk::CheckLineBreak(wchar_t c, Mark& restartAt) {
             const std::size_t moved = ours - j - 1;
             if (moved == 0) return Break::newLine;
             restartAt = _lineMarks[_lineMarks.size() - moved];
-            for (std::size_t n = 0; n < moved; ++n) _state.RemoveLastLetter();
+            for (std::size_t n = 0; n < moved; ++n) TakeBackLastLetter();
             return Break::restart;
         }
     }
@@ -223,11 +230,26 @@ LayoutWalk::Break LayoutWalk::CheckLineBreak(wchar_t c, Mark& restartAt) {
         // A previous character from an earlier text stays where it is.
         if (_lineMarks.empty()) return Break::newLine;
         restartAt = _lineMarks.back();
-        _state.RemoveLastLetter();
+        TakeBackLastLetter();
         return Break::restart;
     }
     // c may not end a line: it starts the next one.
     return Break::newLine;
+}
+
+std::shared_ptr<NFace> LayoutWalk::NewFace() {
+    if (_takenBack.empty()) return std::make_shared<NFace>();
+    std::shared_ptr<NFace> face = std::move(_takenBack.back());
+    _takenBack.pop_back();
+    return face;
+}
+
+void LayoutWalk::TakeBackLastLetter() {
+    const auto& lines = _state.lines;
+    const auto last =
+        std::find_if(lines.rbegin(), lines.rend(), [](const sTextbox::Line& line) { return !line.empty(); });
+    if (last != lines.rend()) _takenBack.push_back(last->back());
+    _state.RemoveLastLetter();
 }
 
 void LayoutWalk::NewLine(bool wrapped) {
