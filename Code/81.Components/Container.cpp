@@ -11,6 +11,9 @@ namespace {
 
 // The longest component list a broadcast takes without allocating.
 constexpr std::size_t kStackListSize = 16;
+// Room the index takes at once: most objects hold a few components (a glyph three), and
+// growing one by one would reallocate at each of the first insertions.
+constexpr std::size_t kIndexStartSize = 4;
 
 }  // namespace
 
@@ -55,6 +58,7 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
     // An insertion may reorder the table: the index is made again in the table's order, in
     // which the broadcasts go over it.
     _index.clear();
+    _index.reserve(std::max(kIndexStartSize, _components.size()));
     for (const auto& entry : _components) {
         const CComponent& held = *entry.second;
         _index.push_back({&typeid(held), entry.second.get()});

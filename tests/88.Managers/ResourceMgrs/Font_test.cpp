@@ -82,6 +82,17 @@ TEST_F(FontTest, CharactersTheFaceLacksShareGlyphZero) {
     EXPECT_NE(&font->getGlyph(0x10FFFC, kSize, true, 0), &first);
 }
 
+// Code points past Unicode reach the bits that tell bold and outlined glyphs apart in the
+// cache's keys: such a character must still be a missing one, not bold "A".
+TEST_F(FontTest, ACodePointPastUnicodeIsMissingAndNoOtherCharacter) {
+    auto font = Sans();
+    ASSERT_TRUE(font);
+    const Glyph& boldA = font->getGlyph(U'A', kSize, true, 0);
+    const Glyph& missing = font->getGlyph(0x10FFFD, kSize, false, 0);
+    EXPECT_EQ(&font->getGlyph(0x80000041, kSize, false, 0), &missing);
+    EXPECT_EQ(&font->getGlyph(U'A', kSize, true, 0), &boldA);
+}
+
 TEST_F(FontTest, SizesOutsideTheRenderedRangeGiveEmptyGlyphsAndNoMetrics) {
     auto font = Sans();
     ASSERT_TRUE(font);

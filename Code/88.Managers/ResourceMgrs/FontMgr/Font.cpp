@@ -30,6 +30,7 @@ constexpr std::uint8_t kCoverageFull = 255;
 constexpr int kBitsPerByte = 8;
 constexpr int kBoldKeyBit = 31;
 constexpr int kThicknessKeyShift = 32;
+constexpr std::uint32_t kFirstUnkeyedCodePoint = std::uint32_t{1} << kBoldKeyBit;
 // Underline metrics of a bitmap face, as fractions of the character size.
 constexpr float kBitmapUnderlineOffsetDivisor = 10.f;
 constexpr float kBitmapUnderlineHeightDivisor = 14.f;
@@ -77,6 +78,8 @@ Font::~Font() {
 }
 
 void Font::releaseFace() {
+    // Another face maps code points to other glyphs.
+    for (auto& [size, page] : m_glyphPages) page.byCodePoint.clear();
     m_ftStroker.reset();
     m_face.reset();
     m_ftLibrary.reset();
@@ -128,15 +131,33 @@ bool Font::selectPixelSize(std::uint32_t characterSize) {
     return FT_Set_Pixel_Sizes(m_face.get(), 0, characterSize) == 0;
 }
 
+Font::GlyphPage& Font::pageOfSize(std::uint32_t characterSize) {
+    if (!m_lastPage || m_lastPageSize != characterSize) {
+        m_lastPage = &m_glyphPages[characterSize];
+        m_lastPageSize = characterSize;
+    }
+    return *m_lastPage;
+}
+
 const Glyph& Font::getGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness) {
-    GlyphPage& page = m_glyphPages[characterSize];
+    GlyphPage& page = pageOfSize(characterSize);
     if (!TDL_CHECK_AS(static_cast<bool>(m_face), "m_face != nullptr")) {
         // Without a face every request is the empty glyph of index 0.
         return page.glyphs[GlyphKey(0, bold, outlineThickness)];
     }
+    // Code points that reach the bold bit are not remembered: their key would be another's.
+    const bool remembered = codePoint < kFirstUnkeyedCodePoint;
+    const std::uint64_t request = GlyphKey(codePoint, bold, outlineThickness);
+    if (remembered) {
+        if (auto known = page.byCodePoint.find(request); known != page.byCodePoint.end()) return *known->second;
+    }
     const std::uint64_t key = GlyphKey(FT_Get_Char_Index(m_face.get(), codePoint), bold, outlineThickness);
-    if (auto found = page.glyphs.find(key); found != page.glyphs.end()) return found->second;
-    return page.glyphs.emplace(key, loadGlyph(codePoint, characterSize, bold, outlineThickness)).first->second;
+    auto found = page.glyphs.find(key);
+    if (found == page.glyphs.end()) {
+        found = page.glyphs.emplace(key, loadGlyph(codePoint, characterSize, bold, outlineThickness)).first;
+    }
+    if (remembered) page.byCodePoint.emplace(request, &found->second);
+    return found->second;
 }
 
 Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness) {

@@ -50,9 +50,13 @@ public:
 private:
     struct GlyphPage {
         std::unordered_map<std::uint64_t, Glyph> glyphs;
+        // The glyphs again by code point, bold flag and thickness: a layout asks for each
+        // character several times, and the face's character map is far slower to ask.
+        std::unordered_map<std::uint64_t, const Glyph*> byCodePoint;
     };
 
     bool selectPixelSize(std::uint32_t characterSize);
+    GlyphPage& pageOfSize(std::uint32_t characterSize);
     Glyph loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
     void releaseFace();
 
@@ -60,6 +64,9 @@ private:
     platform::text::FtFace m_face;
     platform::text::FtStroker m_ftStroker;
     std::unordered_map<std::uint32_t, GlyphPage> m_glyphPages;
+    // The page asked for last (pages never move): text comes in runs of one size.
+    GlyphPage* m_lastPage = nullptr;
+    std::uint32_t m_lastPageSize = 0;
     std::shared_ptr<NStream> m_fontStream;
 };
 
