@@ -67,7 +67,8 @@ public:
     void RegisterFunction(const tstring& name, BuiltinFunction function);
     // Calls a built-in function; identifier arguments become their variables' own values,
     // fetched for writing so the function may change them in place. Empty when an
-    // argument is missing.
+    // argument is missing. The list is worked on in place and left to the caller, who may
+    // use its storage again.
     TokenPtr getFunctionEval(const tstring& name, Args&& args);
     // The value of a name: a quoted text, a number text, "vn_backlog_pos" or a variable
     // (the variable's own token). UNDEFINED (logged) when there is none. Never empty.

@@ -30,9 +30,9 @@ void CVarParserMgr::RegisterFunction(const tstring& name, BuiltinFunction functi
     _functions.emplace(name, std::move(function));
 }
 
-CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args&& argsIn) {
-    if (std::wstring_view(name) == L"tdDevTestFunction") return tdDevTestFunction(argsIn);
-    Args args = std::move(argsIn);
+CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args&& args) {
+    if (std::wstring_view(name) == L"tdDevTestFunction") return tdDevTestFunction(args);
+    // Resolved in the caller's list, whose storage then serves the next call.
     for (TokenPtr& arg : args) {
         if (!TDL_CHECK_AS(arg != nullptr, "val")) return nullptr;
         if (arg->type == Calc::TokenType::IDENTIFIER) arg = _varparser->EvalIdentifier(arg->literal, true);

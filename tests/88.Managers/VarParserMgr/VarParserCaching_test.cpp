@@ -2,13 +2,16 @@
 // with them and once without, from the same start, and every result and log line must
 // agree. The corpus is the expression fuzz target's seeds, the texts of the evaluator's
 // test tables, and generated expressions with errors, undefined names and variables that
-// change between evaluations (so that a text seen before meets new values).
+// change between evaluations (so that a text seen before meets new values). Some inputs are
+// evaluated from one buffer they are all copied into, so that texts meet at one address.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
@@ -29,7 +32,7 @@ struct Input {
     std::wstring text;
 };
 
-constexpr int kForms = 6;
+constexpr int kForms = 7;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -182,10 +185,22 @@ protected:
         if (step % 17 == 8) locals.erase(L"x");
     }
 
+    // The text at the start of one buffer that every such input is copied into, followed by
+    // the text before it: texts meet at one address, and the view ends before the buffer.
+    std::wstring_view InSharedPlace(const std::wstring& text) {
+        constexpr std::size_t kPlace = 4096;
+        const std::wstring before = shared;
+        shared.reserve(kPlace);
+        shared.assign(text);
+        shared.append(before, 0, kPlace - std::min(kPlace, shared.size()));
+        return std::wstring_view(shared.data(), text.size());
+    }
+
     // What each input gives, as one line of result and log.
     std::vector<std::wstring> Run(const std::vector<Input>& inputs, bool caching) {
         parser().SetCaching(caching);
         locals.clear();
+        shared.clear();
         Logged();
         std::vector<std::wstring> outcomes;
         for (std::size_t step = 0; step < inputs.size(); ++step) {
@@ -198,12 +213,15 @@ protected:
                 case 2: result = mgr().EvalParenthesesInText(text, true); break;
                 case 3: result = mgr().EvalToString(text); break;
                 case 4: result = std::to_wstring(mgr().EvalToNumber(text).first); break;
-                default: result = mgr().EvalTextWithParentheses(text); break;
+                case 5: result = mgr().EvalTextWithParentheses(text); break;
+                default: result = Show(*parser().Evaluate(InSharedPlace(text), true)); break;
             }
             outcomes.push_back(result + L" | " + Logged());
         }
         return outcomes;
     }
+
+    std::wstring shared;
 };
 
 TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {

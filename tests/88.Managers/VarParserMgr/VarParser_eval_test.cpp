@@ -1,5 +1,7 @@
 #include <functional>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
@@ -262,6 +264,67 @@ TEST_F(EvalTest, RepeatedTextsGiveTheSameResults) {
         EXPECT_EQ(Eval(L"x * -x"), round == 0 ? L"INTEGER -1" : L"INTEGER -4");
         EXPECT_EQ(Eval(L"\"{{x}}\""), round == 0 ? L"STRING \"1\"" : L"STRING \"2\"");
     }
+}
+
+TEST_F(EvalTest, ATextInAPlaceUsedAgainIsReadAfresh) {
+    // One buffer holds one text after another at the same address; a view may end before
+    // the text it looks into does.
+    std::wstring buffer;
+    buffer.reserve(32);
+    const wchar_t* const place = buffer.data();
+    const struct {
+        const wchar_t* held;
+        std::size_t length;
+        const wchar_t* shown;
+    } steps[] = {
+        {L"x + 1", 5, L"INTEGER 2"},          {L"x + 2", 5, L"INTEGER 3"},     {L"x + 1", 5, L"INTEGER 2"},
+        {L"x + 1 + 5", 5, L"INTEGER 2"},      {L"x + 1 + 5", 9, L"INTEGER 7"}, {L"s + \"c\"", 7, L"STRING \"abc\""},
+        {L"s + \"d\"", 7, L"STRING \"abd\""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(step.held, step.length)));
+        buffer = step.held;
+        ASSERT_EQ(buffer.data(), place);
+        EXPECT_EQ(Show(*parser().Evaluate(std::wstring_view(buffer.data(), step.length), true)), step.shown);
+        EXPECT_EQ(Logged(), L"");
+    }
+}
+
+// A value as every field of its token shows it.
+std::wstring Whole(const Token& t) { return fmt::format(L"{}|{}|{}", Show(t), t.literal, t.number); }
+
+// Results nobody holds any more are used again for later results.
+TEST_F(EvalTest, AResultTokenUsedAgainCarriesNothingOfItsLastValue) {
+    const wchar_t* const texts[] = {
+        L"x + 1", L"x / 4", L"x < 2", L"x > 2", L"s + \"cd\"", L"\"q\"", L"7", L"-x", L"tdArgs(x)", L"l[1]", L"",
+    };
+    std::vector<std::wstring> alone;
+    for (const wchar_t* text : texts) alone.push_back(Whole(*parser().Evaluate(text, true)));
+    for (const wchar_t* before : texts) {
+        for (std::size_t k = 0; k < std::size(texts); ++k) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(before) + L" then " + texts[k]));
+            parser().Evaluate(before, true);
+            EXPECT_EQ(Whole(*parser().Evaluate(texts[k], true)), alone[k]);
+        }
+    }
+    EXPECT_EQ(Logged(), L"");
+}
+
+TEST_F(EvalTest, AResultKeptByItsCallerIsNeverChangedByLaterEvaluations) {
+    const wchar_t* const texts[] = {L"x + 1", L"x < 2", L"s + \"cd\"", L"\"q\"", L"2.5 * 2"};
+    std::vector<std::shared_ptr<Token>> kept;
+    std::vector<std::wstring> shown;
+    for (int round = 0; round < 4; ++round) {
+        for (const wchar_t* text : texts) {
+            kept.push_back(parser().Evaluate(text, true));
+            shown.push_back(Whole(*kept.back()));
+        }
+    }
+    // More dropped results than there are tokens to use again.
+    for (int round = 0; round < 10; ++round) {
+        for (const wchar_t* text : texts) parser().Evaluate(text, true);
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Whole(*kept[i]), shown[i]) << i;
 }
 
 TEST_F(EvalTest, ATextSeenBeforeReadsTheVariablesOfTheMoment) {

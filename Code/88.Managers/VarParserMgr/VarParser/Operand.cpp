@@ -8,9 +8,13 @@
 namespace tdl::Calc {
 
 namespace {
-const tstring kTrue = L"true";
-const tstring kFalse = L"false";
 const tstring kNone;
+
+const Token& BoolToken(bool value) {
+    static const Token yes(true);
+    static const Token no(false);
+    return value ? yes : no;
+}
 }  // namespace
 
 Operand Operand::Number(TokenType type, double value) {
@@ -45,16 +49,14 @@ Operand Operand::Shared(std::shared_ptr<Token> token) {
 
 const tstring& Operand::Literal() const {
     if (_token) return _token->literal;
-    if (_type == TokenType::BTRUE) return kTrue;
-    return _type == TokenType::BFALSE ? kFalse : kNone;
+    return IsBool() ? BoolToken(_type == TokenType::BTRUE).literal : kNone;
 }
 
-std::shared_ptr<Token> Operand::Release() const {
+std::shared_ptr<Token> Operand::Release(TokenRecycler& tokens) const {
     if (_share) return _share;
-    if (!_token)
-        return IsBool() ? std::make_shared<Token>(_type == TokenType::BTRUE) : std::make_shared<Token>(_type, _number);
+    if (!_token) return tokens.Copy(IsBool() ? BoolToken(_type == TokenType::BTRUE) : Token(_type, _number));
     std::shared_ptr<Token> copy =
-        typeid(*_token) == typeid(Token) ? std::make_shared<Token>(*_token) : std::shared_ptr<Token>(_token->Clone());
+        typeid(*_token) == typeid(Token) ? tokens.Copy(*_token) : std::shared_ptr<Token>(_token->Clone());
     copy->type = _type;
     return copy;
 }

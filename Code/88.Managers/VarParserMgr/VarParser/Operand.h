@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "88.Managers/VarParserMgr/Token.h"
+#include "88.Managers/VarParserMgr/VarParser/TokenRecycler.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl::Calc {
@@ -31,8 +32,8 @@ public:
     const Token* Get() const { return _token; }
 
     // The value as a token of its own: the shared token itself, a copy of a borrowed one,
-    // a new token for an inline one.
-    std::shared_ptr<Token> Release() const;
+    // a token from `tokens` for an inline one.
+    std::shared_ptr<Token> Release(TokenRecycler& tokens) const;
 
 private:
     TokenType _type = TokenType::INVALID;

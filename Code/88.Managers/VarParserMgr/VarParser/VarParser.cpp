@@ -15,41 +15,56 @@ VarParser::VarParser(CVarParserMgr& owner) : _owner(owner) {}
 
 void VarParser::SetCaching(bool on) {
     _caching = on;
-    _tokenCache.clear();
+    ClearCache();
 }
 
-const VarParser::Parsed& VarParser::Tokenize(const tstring& text, const Splices* splices,
+void VarParser::ClearCache() {
+    _tokenCache.clear();
+    _recent.fill(Recent());
+}
+
+const VarParser::Parsed* VarParser::FindCached(std::wstring_view text) {
+    Recent& recent = _recent[(reinterpret_cast<std::uintptr_t>(text.data()) / sizeof(wchar_t) ^ text.size()) % kRecent];
+    if (recent.data == text.data() && recent.key && *recent.key == text) return recent.parsed;
+    const auto found = _tokenCache.find(text);
+    if (found == _tokenCache.end()) return nullptr;
+    recent = {text.data(), &found->first, found->second.get()};
+    return recent.parsed;
+}
+
+const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splices* splices,
                                              std::unique_ptr<const Parsed>& own) {
     // A "{{" may be expanded inside a string literal while tokenising, which reads the
     // variables of the moment; placeholders stand for values of this evaluation only.
     const bool reusable = _caching && (!splices || splices->Empty());
     if (reusable) {
-        if (const auto found = _tokenCache.find(text); found != _tokenCache.end()) return *found->second;
+        if (const Parsed* found = FindCached(text)) return *found;
     }
+    tstring owned(text);
     auto parsed = std::make_unique<Parsed>();
     TokenList& tokens = parsed->tokens;
-    const int size = static_cast<int>(text.size());
+    const int size = static_cast<int>(owned.size());
     int pos = 0;
     while (pos < size) {
-        if (NHelper::isSpaceChar(text[static_cast<std::size_t>(pos)])) {
+        if (NHelper::isSpaceChar(owned[static_cast<std::size_t>(pos)])) {
             ++pos;
             continue;
         }
-        tokens.push_back(NextToken(text, pos, splices));
+        tokens.push_back(NextToken(owned, pos, splices));
     }
     // The lists of the evaluations under way must stay, so only the outermost one starts a
     // full cache again; a nested one leaves its text out.
     const bool full = _tokenCache.size() >= kTokenCacheLimit;
-    if (!reusable || text.find(L"{{") != tstring::npos || (full && _depth > 1)) {
+    if (!reusable || owned.find(L"{{") != tstring::npos || (full && _depth > 1)) {
         own = std::move(parsed);
         return *own;
     }
     parsed->compiled = CompiledExpression::Compile(tokens);
-    if (full) _tokenCache.clear();
-    return *_tokenCache.emplace(text, std::move(parsed)).first->second;
+    if (full) ClearCache();
+    return *_tokenCache.emplace(std::move(owned), std::move(parsed)).first->second;
 }
 
-VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, const Splices* splices) {
+VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure, const Splices* splices) {
     _errors.clear();
     ++_depth;
     struct Leave {
@@ -62,8 +77,8 @@ VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, co
     if (parsed.compiled) {
         Operand result;
         switch (RunLevel(parsed, parsed.compiled->Top(), nullptr, result)) {
-            case Step::value: return result.Release();
-            case Step::falseAnd: return Operand::Bool(false).Release();
+            case Step::value: return result.Release(_tokens);
+            case Step::falseAnd: return Operand::Bool(false).Release(_tokens);
             case Step::failed: break;
         }
     } else {
@@ -73,7 +88,7 @@ VarParser::TokenPtr VarParser::Evaluate(const tstring& text, bool logFailure, co
     if (logFailure) {
         tstring joined;
         for (const tstring& message : _errors) joined += L"\n" + message;
-        const tstring shown = splices ? splices->Restore(text) : text;
+        const tstring shown = splices ? splices->Restore(tstring(text)) : tstring(text);
         LogOrPrint(fmt::format(L"invalid calc expression: {} \nerror info: {}", shown, joined), LOG_ERROR);
     }
     return Token::MakeInvalid();

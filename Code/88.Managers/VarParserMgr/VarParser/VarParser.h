@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "88.Managers/VarParserMgr/VarParser/CompiledExpression.h"
 #include "88.Managers/VarParserMgr/VarParser/Operand.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
+#include "88.Managers/VarParserMgr/VarParser/TokenRecycler.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -36,8 +39,9 @@ public:
 
     // The value of an expression text; BLANK for a blank text, INVALID on failure (logged
     // with the collected error messages when `logFailure`). Never empty. `splices` holds
-    // values that stand in the text as placeholder characters (see Splices).
-    TokenPtr Evaluate(const tstring& text, bool logFailure, const Splices* splices = nullptr);
+    // values that stand in the text as placeholder characters (see Splices). A text seen
+    // before is found without being copied.
+    TokenPtr Evaluate(std::wstring_view text, bool logFailure, const Splices* splices = nullptr);
     // Reduces a token list to one value; false when the expression fails. The tokens are
     // read, never changed, and never handed out: a result that is one of them is a copy.
     bool Eval(TokenPtr& result, const std::vector<TokenPtr>& tokens);
@@ -75,8 +79,11 @@ private:
     // which ends the whole evaluation with false.
     enum class Step : std::uint8_t { value, failed, falseAnd };
 
+    // The cached list of a text, or null.
+    const Parsed* FindCached(std::wstring_view text);
+    void ClearCache();
     // The text's list: the cached one, or one of its own left in `own`.
-    const Parsed& Tokenize(const tstring& text, const Splices* splices, std::unique_ptr<const Parsed>& own);
+    const Parsed& Tokenize(std::wstring_view text, const Splices* splices, std::unique_ptr<const Parsed>& own);
     std::unique_ptr<Token> NextStringLiteral(const tstring& text, int& pos, const Splices* splices);
 
     // Reduces one level; empties both lists.
@@ -113,13 +120,30 @@ private:
     // Give an emptied level or scratch back for the next evaluation.
     void ReturnLevel(Level&& level);
     void ReturnScratch(Scratch&& scratch);
+    // An empty list for a call's arguments, with the storage of an earlier call's list.
+    Values TakeArgs();
 
     CVarParserMgr& _owner;
     std::vector<tstring> _errors;
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
     // them), so they can be reused; tokens are never changed once cut. Entries stay while
     // any evaluation runs (a built-in function may start a nested one).
-    std::unordered_map<tstring, std::unique_ptr<const Parsed>> _tokenCache;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
+    };
+    std::unordered_map<tstring, std::unique_ptr<const Parsed>, TextHash, std::equal_to<>> _tokenCache;
+    // Cached texts found lately, by the address they were found at: a text evaluated again
+    // from the same place (a literal, a line of a loaded script) is compared with its key
+    // instead of being hashed. The key is always compared, so a place that holds another
+    // text by now only misses.
+    struct Recent {
+        const wchar_t* data = nullptr;
+        const tstring* key = nullptr;
+        const Parsed* parsed = nullptr;
+    };
+    static constexpr std::size_t kRecent = 64;
+    std::array<Recent, kRecent> _recent{};
     bool _caching = true;
     // Evaluations under way, the outermost one counted.
     int _depth = 0;
@@ -127,7 +151,9 @@ private:
     // evaluations take their own).
     std::vector<Level> _spareLevels;
     std::vector<Scratch> _spareScratch;
+    std::vector<Values> _spareArgs;
     std::vector<Operand> _stack;
+    TokenRecycler _tokens;
 };
 
 }  // namespace tdl::Calc

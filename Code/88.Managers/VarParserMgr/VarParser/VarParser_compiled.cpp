@@ -57,7 +57,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         for (const auto& chain : level.chains) {
             if (const Step step = push(chain); step != Step::value) return step;
         }
-        Values args;
+        Values args = TakeArgs();
         args.reserve(level.chains.size());
         std::size_t next = base;
         for (const auto& chain : level.chains) {
@@ -70,7 +70,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
             }
             Operand value;
             if (!RunChain(parsed, chain, next, nullptr, true, value)) return Step::failed;
-            args.push_back(value.Release());
+            args.push_back(value.Release(_tokens));
         }
         return EvalFunctionOp(result, function->literal, std::move(args)) ? Step::value : Step::failed;
     }

@@ -28,6 +28,8 @@ void VarParser::ReturnLevel(Level&& level) {
     _spareLevels.push_back(std::move(level));
 }
 
+VarParser::Values VarParser::TakeArgs() { return TakeSpare(_spareArgs); }
+
 void VarParser::ReturnScratch(Scratch&& scratch) {
     scratch.types.clear();
     scratch.saved.clear();
@@ -44,9 +46,10 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
     struct Hand {
         TokenPtr& out;
         Operand& result;
+        TokenRecycler& tokens;
         bool ok = false;
-        ~Hand() { out = ok ? result.Release() : Token::MakeInvalid(); }
-    } hand{resultOut, result};
+        ~Hand() { out = ok ? result.Release(tokens) : Token::MakeInvalid(); }
+    } hand{resultOut, result, _tokens};
     // `level` is the innermost open group, `saved` the groups around it.
     Level level = TakeSpare(_spareLevels);
     Scratch scratch = TakeSpare(_spareScratch);
@@ -166,9 +169,9 @@ bool VarParser::EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector
     std::size_t vi = 0;  // the first value not yet used
     const bool call = !values.empty() && values.front().Type() == TokenType::FUNCTION;
     if (call) vi = 1;
-    Values args;  // a call's arguments, gathered at its commas
+    Values args = call ? TakeArgs() : Values();  // a call's arguments, gathered at its commas
     const auto callWith = [&](std::size_t first) {
-        for (std::size_t k = first; k < values.size(); ++k) args.push_back(values[k].Release());
+        for (std::size_t k = first; k < values.size(); ++k) args.push_back(values[k].Release(_tokens));
         return EvalFunctionOp(result, values.front().Literal(), std::move(args));
     };
     const auto remaining = [&] { return values.size() - vi; };
@@ -193,7 +196,7 @@ bool VarParser::EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector
         const TokenType op = ops[oi];
         if (op == TokenType::COMMA) {
             if (remaining() == 0) return false;
-            args.push_back(values[vi++].Release());
+            args.push_back(values[vi++].Release(_tokens));
         } else if (!IsPrefixOp(op)) {
             if (remaining() < 2) {
                 LogOrPrint(tstring(L"invalid expression: lack of values"), LOG_INFO);

@@ -57,11 +57,14 @@ bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, c
                 // The left closing quote and the right opening quote are dropped as they are.
                 const tstring& left = lhs.Literal();
                 const tstring& right = rhs.Literal();
-                tstring joined;
-                joined.reserve(left.size() + right.size());
-                if (!left.empty()) joined.append(left, 0, left.size() - 1);
-                if (!right.empty()) joined.append(right, 1);
-                result = Operand::Shared(std::make_shared<Token>(TokenType::STRING, std::move(joined)));
+                TokenPtr joined = _tokens.Take();
+                joined->type = TokenType::STRING;
+                joined->number = 0.0;
+                tstring& text = joined->literal;
+                text.clear();
+                if (!left.empty()) text.append(left, 0, left.size() - 1);
+                if (!right.empty()) text.append(right, 1);
+                result = Operand::Shared(std::move(joined));
                 return true;
             }
             return false;
@@ -151,6 +154,9 @@ bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) 
 
 bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& args) {
     TokenPtr value = _owner.getFunctionEval(fname, std::move(args));
+    // The manager reads the list in place, so its storage serves the next call.
+    args.clear();
+    _spareArgs.push_back(std::move(args));
     if (!TDL_CHECK_AS(value != nullptr, "res")) return false;
     const TokenType type = value->type;
     result = Operand::Shared(std::move(value));
@@ -188,7 +194,7 @@ bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Ope
     }
     if (const auto* map = dynamic_cast<const HashMapToken*>(container.Get())) {
         if (!IsStringOrNumber(index.Type())) return false;
-        const auto found = map->entries.find(HashMapToken::KeyText(*index.Release()));
+        const auto found = map->entries.find(HashMapToken::KeyText(*index.Release(_tokens)));
         result = Operand::Shared(found != map->entries.end() && found->second ? found->second : Token::MakeUndefined());
         return true;
     }
