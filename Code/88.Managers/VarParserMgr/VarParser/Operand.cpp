@@ -54,7 +54,9 @@ const tstring& Operand::Literal() const {
 
 std::shared_ptr<Token> Operand::Release(TokenRecycler& tokens) const {
     if (_share) return _share;
-    if (!_token) return tokens.Copy(IsBool() ? BoolToken(_type == TokenType::BTRUE) : Token(_type, _number));
+    // Two branches: one conditional expression would copy the boolean token into a temporary.
+    if (!_token && IsBool()) return tokens.Copy(BoolToken(_type == TokenType::BTRUE));
+    if (!_token) return tokens.Copy(Token(_type, _number));
     std::shared_ptr<Token> copy =
         typeid(*_token) == typeid(Token) ? tokens.Copy(*_token) : std::shared_ptr<Token>(_token->Clone());
     copy->type = _type;
