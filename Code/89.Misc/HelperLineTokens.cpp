@@ -12,9 +12,13 @@ bool IsBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && isSpaceChar(c); }
 }  // namespace
 
 std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) {
-    std::vector<std::wstring_view> views;
+    // Every script line comes through here: the views' room is kept from line to line.
+    thread_local std::vector<std::wstring_view> views;
     tokenizeLineViews(line, options, views);
-    return std::vector<tstring>(views.begin(), views.end());
+    std::vector<tstring> tokens;
+    tokens.reserve(views.size());
+    for (const std::wstring_view view : views) tokens.emplace_back(view.data(), view.size());
+    return tokens;
 }
 
 void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens) {

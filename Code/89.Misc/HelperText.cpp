@@ -64,15 +64,11 @@ tstring removeQuotes(const tstring& s) {
 
 tstring addQuotes(const tstring& s) { return L'"' + s + L'"'; }
 
-namespace {
-
 std::wstring_view trimStartView(std::wstring_view s) {
     if (!s.empty() && s.front() == L'\uFEFF') s.remove_prefix(1);
     while (!s.empty() && isSpaceChar(s.front())) s.remove_prefix(1);
     return s;
 }
-
-}  // namespace
 
 tstring trimStart(const tstring& s) { return tstring(trimStartView(s)); }
 
@@ -88,7 +84,10 @@ std::wstring_view trimView(std::wstring_view s) {
 }
 
 tstring joinTokens(const std::vector<tstring>& v) {
+    std::size_t size = v.size();
+    for (const auto& token : v) size += token.size();
     tstring out;
+    out.reserve(size);
     for (const auto& token : v) {
         if (!out.empty()) out += L' ';
         out += token;

@@ -37,6 +37,8 @@ tstring addQuotes(const tstring& s);
 
 // Without a leading byte-order mark and leading white space (isSpaceChar).
 tstring trimStart(const tstring& s);
+// trimStart as a view into `s`.
+std::wstring_view trimStartView(std::wstring_view s);
 // trimStart, then without one trailing carriage return and the white space before it.
 tstring trim(const tstring& s);
 // trim as a view into `s`, for callers that go through many lines.

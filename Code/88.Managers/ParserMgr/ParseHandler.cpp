@@ -93,7 +93,7 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
         parser->parsing_scenario.setCurVal(false);
     }
     const bool textLine = !command_mode && parser && parser->parsing_scenario.getCurVal(true);
-    if (!textLine) current = StripLineComment(current);
+    if (!textLine) current.resize(StripLineComment(current).size());
     if (!current.empty() && current.back() == L'\r') current.pop_back();
     if (textLine) return ExecuteTextLine(parser, prev_result);
     const std::weak_ptr<Parser> source = owner ? owner->weak_from_this() : std::weak_ptr<Parser>();
@@ -126,13 +126,12 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
                                                CommandResult prev_result) {
     tstring& current = CurParsePosition::Line();
     const SyntaxCommands syntax;
-    const tstring trimmed = NHelper::trim(current);
+    const std::wstring_view trimmed = NHelper::trimView(current);
     bool blank = trimmed.empty();
     if (!syntax.IsLuaLine(trimmed)) {
-        tstring expanded = ApplyLineMacros(trimmed, syntax);
-        if (expanded != trimmed) {
-            current = std::move(expanded);
-            blank = NHelper::trim(current).empty();
+        if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax)) {
+            current = std::move(*expanded);
+            blank = NHelper::trimView(current).empty();
         }
     }
     if (blank) {
@@ -195,14 +194,14 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         info.line = NHelper::joinTokens(info.tokens);
         info.line_non_parsed =
             evaluatedChanged ? NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax)) : info.line;
-        info.line_as_written = command;
+        info.line_as_written = std::move(command);
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
         info.source_parser = source;
         info.line_already_read = line_already_read;
         info.prev_result = previous;
         // A command that is one expression has done its work by being evaluated.
-        if (IsParenthesised(NHelper::trimView(command))) continue;
+        if (IsParenthesised(NHelper::trimView(info.line_as_written))) continue;
 
         current = info.line;
         const std::uint64_t generation = CParserMgr::Generation();

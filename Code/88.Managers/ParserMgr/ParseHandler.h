@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -79,8 +80,9 @@ public:
     // Splits one command line into one command per stand-alone "|", outside quotes and
     // parentheses; if/elseif/else lines stay whole.
     static std::vector<tstring> SplitCommands(const tstring& line);
-    // The text before the first "//" outside quotes, unless that "//" follows a ":".
-    static tstring StripLineComment(const tstring& text);
+    // The text before the first "//" outside quotes, unless that "//" follows a ":"; a
+    // view of the start of `text`.
+    static std::wstring_view StripLineComment(std::wstring_view text);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;
@@ -91,7 +93,8 @@ public:
 private:
     // The line macros (regular expressions over the whole line) and the command macros
     // (a command word standing for tokens); both off while the parser being read says so.
-    static tstring ApplyLineMacros(const tstring& line, const SyntaxCommands& syntax);
+    // The line macros answer nothing when they leave the line as it is.
+    static std::optional<tstring> ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax);
     static std::vector<tstring> ApplyCommandMacros(std::vector<tstring> tokens, const SyntaxCommands& syntax);
 
     CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);

@@ -21,9 +21,15 @@ tstring ClosePiece(tstring piece) {
         piece.pop_back();
         if (!piece.empty()) piece.pop_back();
     }
-    piece = NHelper::trimStart(piece);
+    piece.erase(0, piece.size() - NHelper::trimStartView(piece).size());
     if (!piece.empty() && piece.front() == L'~') piece.erase(0, 1);
     return piece;
+}
+
+std::vector<tstring> OnePiece(tstring piece) {
+    std::vector<tstring> pieces;
+    pieces.push_back(std::move(piece));
+    return pieces;
 }
 
 bool MacrosEnabled() {
@@ -37,10 +43,10 @@ bool MacrosEnabled() {
 }  // namespace
 
 std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) {
-    tstring s = NHelper::trimStart(line);
-    if (!s.empty() && s.front() == L'~') s.erase(0, 1);
-    if (SyntaxCommands().IsConditionChainLine(s)) return {s};
-    if (s.find(L'|') == tstring::npos) return {ClosePiece(std::move(s))};
+    std::wstring_view s = NHelper::trimStartView(line);
+    if (!s.empty() && s.front() == L'~') s.remove_prefix(1);
+    if (SyntaxCommands().IsConditionChainLine(s)) return OnePiece(tstring(s.data(), s.size()));
+    if (s.find(L'|') == std::wstring_view::npos) return OnePiece(ClosePiece(tstring(s.data(), s.size())));
 
     std::vector<tstring> pieces;
     tstring piece;
@@ -70,7 +76,7 @@ std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) {
     return pieces;
 }
 
-tstring ParseHandler::StripLineComment(const tstring& text) {
+std::wstring_view ParseHandler::StripLineComment(std::wstring_view text) {
     bool inQuotes = false;
     std::size_t pending = tstring::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -93,15 +99,16 @@ tstring ParseHandler::StripLineComment(const tstring& text) {
     return text;
 }
 
-tstring ParseHandler::ApplyLineMacros(const tstring& line, const SyntaxCommands& syntax) {
-    if (!CoreHelper::SysVars_Exists()) return line;
+std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax) {
+    if (!CoreHelper::SysVars_Exists()) return std::nullopt;
     const SysVars::MacroRes& macros = CoreHelper::SysVars().macros.getCurVal(true);
-    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroDefinition(line)) return line;
-    tstring result = line;
+    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroDefinition(line)) return std::nullopt;
+    tstring result(line);
     for (const auto& [pattern, macro] : macros) {
         std::optional<tstring> replaced = NHelper::applyMacro(result, pattern, macro.result);
         if (replaced && *replaced != result) result = std::move(*replaced);
     }
+    if (result == line) return std::nullopt;
     return result;
 }
 

@@ -8,9 +8,7 @@ namespace tdl {
 
 namespace {
 
-bool StartsWith(const tstring& text, const tstring& prefix) {
-    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
+bool StartsWith(std::wstring_view text, const tstring& prefix) { return !prefix.empty() && text.starts_with(prefix); }
 
 }  // namespace
 
@@ -18,17 +16,17 @@ SyntaxCommands::SyntaxCommands() {
     if (CCommandMgr::Exists() && CCommandMgr::GetInstance()._commands) _table = CCommandMgr::GetInstance().Commands();
 }
 
-tstring SyntaxCommands::FirstWord(const tstring& text) {
+tstring SyntaxCommands::FirstWord(std::wstring_view text) {
     std::size_t end = 0;
     while (end < text.size() && !NHelper::isSpaceChar(text[end])) ++end;
-    return text.substr(0, end);
+    return tstring(text.substr(0, end));
 }
 
-bool SyntaxCommands::IsLuaLine(const tstring& text) const { return _table && StartsWithCommand(text, *_table->lua); }
+bool SyntaxCommands::IsLuaLine(std::wstring_view text) const { return _table && StartsWithCommand(text, *_table->lua); }
 
-bool SyntaxCommands::IsConditionLine(const tstring& text) const { return _table && IsConditionWord(FirstWord(text)); }
+bool SyntaxCommands::IsConditionLine(std::wstring_view text) const { return _table && IsConditionWord(FirstWord(text)); }
 
-bool SyntaxCommands::IsConditionChainLine(const tstring& text) const {
+bool SyntaxCommands::IsConditionChainLine(std::wstring_view text) const {
     if (!_table) return false;
     const tstring word = FirstWord(text);
     return IsConditionWord(word) || _table->velse->checkCommandNameMatch(word);
@@ -38,20 +36,20 @@ bool SyntaxCommands::IsConditionWord(const tstring& word) const {
     return _table->vif->checkCommandNameMatch(word) || _table->elseif->checkCommandNameMatch(word);
 }
 
-bool SyntaxCommands::IsMacroDefinition(const tstring& text) const {
+bool SyntaxCommands::IsMacroDefinition(std::wstring_view text) const {
     return _table && (StartsWithCommand(text, *_table->macro) || StartsWithCommand(text, *_table->commandMacro));
 }
 
-bool SyntaxCommands::IsMacroCommandWord(const tstring& word) const {
+bool SyntaxCommands::IsMacroCommandWord(std::wstring_view word) const {
     return _table && (StartsWithName(word, *_table->macro) || StartsWithName(word, *_table->commandMacro));
 }
 
-bool SyntaxCommands::StartsWithCommand(const tstring& text, const NCommand& command) {
+bool SyntaxCommands::StartsWithCommand(std::wstring_view text, const NCommand& command) {
     if (StartsWithName(text, command)) return true;
     return !text.empty() && text.front() == L'~' && StartsWithName(text.substr(1), command);
 }
 
-bool SyntaxCommands::StartsWithName(const tstring& text, const NCommand& command) {
+bool SyntaxCommands::StartsWithName(std::wstring_view text, const NCommand& command) {
     return StartsWith(text, command._token_name) || StartsWith(text, command._english_name);
 }
 

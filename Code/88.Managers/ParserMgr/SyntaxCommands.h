@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -15,27 +17,27 @@ public:
     SyntaxCommands();
 
     // Starts with the name of `lua`: such a line is kept as written.
-    bool IsLuaLine(const tstring& text) const;
+    bool IsLuaLine(std::wstring_view text) const;
     // Its first word names `if` or `elseif`: its handler evaluates its own arguments.
-    bool IsConditionLine(const tstring& text) const;
+    bool IsConditionLine(std::wstring_view text) const;
     // Its first word names `if`, `elseif` or `else`: the line is never split.
-    bool IsConditionChainLine(const tstring& text) const;
+    bool IsConditionChainLine(std::wstring_view text) const;
     // Starts with the name of `macro` or `commandMacro`: macros never rewrite it.
-    bool IsMacroDefinition(const tstring& text) const;
+    bool IsMacroDefinition(std::wstring_view text) const;
     // A command word that starts with the name of `macro` or `commandMacro`.
-    bool IsMacroCommandWord(const tstring& word) const;
+    bool IsMacroCommandWord(std::wstring_view word) const;
 
     const CommandTable* Table() const { return _table; }
 
     // The characters before the first blank; the whole text without one.
-    static tstring FirstWord(const tstring& text);
+    static tstring FirstWord(std::wstring_view text);
 
 private:
     // Names `if` or `elseif`; only with a command table.
     bool IsConditionWord(const tstring& word) const;
     // The current or the English name, also after a leading "~".
-    static bool StartsWithCommand(const tstring& text, const NCommand& command);
-    static bool StartsWithName(const tstring& text, const NCommand& command);
+    static bool StartsWithCommand(std::wstring_view text, const NCommand& command);
+    static bool StartsWithName(std::wstring_view text, const NCommand& command);
 
     const CommandTable* _table = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
-#include <algorithm>
-
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -14,6 +12,18 @@ namespace tdl {
 
 namespace {
 bool QuoteFlips(const tstring& text, std::size_t i) { return text[i] == L'"' && (i == 0 || text[i - 1] != L'\\'); }
+
+// The first quote or brace at or after `from`, else the text's size. Spelled out: the
+// library's search for any of three characters runs a character search per position.
+std::size_t FindQuoteOrBrace(const tstring& text, std::size_t from) {
+    const std::size_t size = text.size();
+    while (from < size) {
+        const wchar_t c = text[from];
+        if (c == L'"' || c == L'{' || c == L'}') return from;
+        ++from;
+    }
+    return size;
+}
 }  // namespace
 
 CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*this)) {
@@ -58,13 +68,15 @@ Calc::VarParser* CVarParserMgr::GetVarParser() {
 tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out) {
     // Only a "{" opens a group and only a "}" is ever dropped.
     if (text.find_first_of(L"{}") == tstring::npos) return text;
+    // The expanded text is seldom much longer than the source.
     tstring output;
+    output.reserve(text.size());
     tstring buffer;
     bool inQuotes = false;
     bool inGroup = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         // Characters other than quotes and braces change no state: they go over as a run.
-        const std::size_t special = std::min(text.find_first_of(L"\"{}", i), text.size());
+        const std::size_t special = FindQuoteOrBrace(text, i);
         if (special > i) {
             (inGroup ? buffer : output).append(text, i, special - i);
             i = special;

@@ -4,6 +4,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
+#include "88.Managers/VarParserMgr/Token.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -38,6 +39,39 @@ pugi::xml_node FindScript(const pugi::xml_node& tracker, const std::string& name
     return tracker.find_child_by_attribute(kScript, "name", name.c_str());
 }
 
+// The tracker's system variables, each looked up at its first use and then held: a line
+// asks for some of them twice, and a name missing from the table is still created at the
+// point where the tracker first asks for it.
+class TrackerVars {
+public:
+    explicit TrackerVars(SysVars::UserVars& vars) : _vars(vars) {}
+
+    VNVar& normalForce() { return Get(_normalForce, kTextNormalForce); }
+    VNVar& readVersion() { return Get(_readVersion, kTextReadVersion); }
+    VNVar& skipOn() { return Get(_skipOn, kTextSkipOn); }
+    VNVar& autoOn() { return Get(_autoOn, kTextAutoOn); }
+
+private:
+    VNVar& Get(VNVar*& held, const tstring& name) {
+        if (!held) held = &_vars[name];
+        return *held;
+    }
+
+    SysVars::UserVars& _vars;
+    VNVar* _normalForce = nullptr;
+    VNVar* _readVersion = nullptr;
+    VNVar* _skipOn = nullptr;
+    VNVar* _autoOn = nullptr;
+};
+
+// Turns skipping off. A value that already reads false is left as it is: values never
+// change in place, so a new false value would only cost an allocation on every line.
+void SetSkipOff(VNVar& skipOn) {
+    const auto& value = skipOn.value;
+    if (value && value->type == Calc::TokenType::BFALSE && value->literal == L"false") return;
+    skipOn.SetFromBool(false);
+}
+
 }  // namespace
 
 std::pair<Parser::ReadlineRanges::iterator, bool> Parser::GetCurReadlineRange() {
@@ -68,18 +102,18 @@ void Parser::UpdateCurReadlineTracker() {
     const auto [range, read] = GetCurReadlineRange();
     const std::int32_t line = run_info.readlineno;
     SysVars& sys = CoreHelper::SysVars();
-    SysVars::UserVars& vars = sys.userVars.getCurVal(true);
+    TrackerVars vars(sys.userVars.getCurVal(true));
 
-    if (vars[kTextNormalForce].GetBool()) {
+    if (vars.normalForce().GetBool()) {
         sys.sysTextReadMethod = TextReadMethod::normal;
     } else {
-        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars[kTextReadVersion].GetNumber()));
+        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars.readVersion().GetNumber()));
         if (read) {
-            sys.sysTextReadMethod = vars[kTextSkipOn].GetBool()   ? TextReadMethod::skip
-                                    : vars[kTextAutoOn].GetBool() ? TextReadMethod::automatic
-                                                                  : TextReadMethod::normal;
+            sys.sysTextReadMethod = vars.skipOn().GetBool()   ? TextReadMethod::skip
+                                    : vars.autoOn().GetBool() ? TextReadMethod::automatic
+                                                              : TextReadMethod::normal;
         } else {
-            if (!vars[kTextSkipOn].GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
+            if (!vars.skipOn().GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
             const bool skipping = sys.sysTextReadMethod == TextReadMethod::skip;
             // Skipping through unread text goes on when the skip method skips all text.
             if (!(skipping && sys.sysTextSkipMethod == 0)) {
@@ -89,9 +123,8 @@ void Parser::UpdateCurReadlineTracker() {
                                            range->second),
                                LOG_INFO);
                 }
-                if (version != 1) vars[kTextSkipOn].SetFromBool(false);
-                sys.sysTextReadMethod =
-                    vars[kTextAutoOn].GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
+                if (version != 1) SetSkipOff(vars.skipOn());
+                sys.sysTextReadMethod = vars.autoOn().GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
             }
         }
     }
