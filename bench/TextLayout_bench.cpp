@@ -15,16 +15,19 @@
 #include FT_GLYPH_H
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "00.Core/CoreHelper.h"
-#include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Buffers/CTextboxBuffer.h"
+#include "81.Components/ComponentHooks.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
 #include "Platform/Gl/RenderState.h"
@@ -43,6 +46,8 @@ constexpr int kHeight = 720;
 constexpr int kCharacters = 2000;
 constexpr int kCharacterSize = 24;
 constexpr int kRuns = 5;
+// The reveal arguments that draw every letter whole.
+constexpr int kWholeText = -1;
 
 // Kana, kanji from a wide range and Latin words, so that most characters are new to the
 // cache the first time.
@@ -67,10 +72,9 @@ struct DisplayTime {
     double layout = 1e9;
 };
 
-// Lays the page out in a new box with the font and draws every glyph; seconds until the
-// GL work is done.
+// Lays the page out in a new box with the font and draws it as the box's buffer does each
+// frame; seconds until the GL work is done.
 DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
-    const glm::mat4 view = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
     const auto start = Clock::now();
     auto box = std::make_shared<NTextbox>(NType::textbox, L"page", kWidth, 0);
     sTextbox& state = box->GetState(NStateGetMethod::PUSH);
@@ -80,9 +84,7 @@ DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page)
     box->SetNewText(page, false, false);
     const auto laidOut = Clock::now();
     platform::gl::ClearBound(0, 0, 0, 0);
-    for (const auto& line : state.lines) {
-        for (const auto& face : line) face->RenderFill(state, view, 255);
-    }
+    box->textbox_buffer->Render(*box, kWholeText, kWholeText, kWholeText);
     glFinish();
     const auto end = Clock::now();
     return {std::chrono::duration<double>(end - start).count(), std::chrono::duration<double>(laidOut - start).count()};
@@ -133,6 +135,13 @@ int main() {
     test::ScriptRunner runner(project, options);
     CoreHelper::SetMainParserLineStandIn(1);
     gl->UseWindowTarget(kWidth, kHeight);
+    // The text box draws under the camera's view-projection: the target's pixels, y downwards.
+    ComponentHooks::Installed().viewProjection = [](int) {
+        const glm::mat4 ortho = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
+        std::array<float, 16> columns{};
+        std::copy_n(glm::value_ptr(ortho), columns.size(), columns.begin());
+        return CoreMath::Matrix4(columns);
+    };
     const std::wstring page = Page();
 
     DisplayTime first;

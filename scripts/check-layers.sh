@@ -28,6 +28,7 @@ layer_of() {
         # The font and its glyphs are what text objects draw with; the font pool above them
         # hands fonts out through the font hooks.
         88.Managers/ResourceMgrs/FontMgr/Font.*|88.Managers/ResourceMgrs/FontMgr/Glyph.h) echo 3 ;;
+        88.Managers/ResourceMgrs/FontMgr/GlyphAtlas.*|88.Managers/ResourceMgrs/FontMgr/GlyphTexture.*) echo 3 ;;
         88.Managers/ResourceMgrs/FontMgr/FontHooks.*) echo 3 ;;
         00.Core/CoreMgr*) echo 6 ;;
         00.Core/*) echo 2 ;;

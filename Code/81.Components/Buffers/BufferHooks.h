@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
+#include "81.Components/Buffers/GlyphQuad.h"
 #include "81.Components/Buffers/SpritePass.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Matrix4.h"
@@ -15,6 +17,7 @@ namespace tdl {
 
 class CCubeBufferImpl;
 class CFaceBufferImpl;
+class CGlyphBatchImpl;
 class CModelBuffer;
 class CModelBufferImpl;
 class CSpriteBufferImpl;
@@ -27,15 +30,6 @@ class VideoBufferImpl;
 class sMovie;
 struct Glyph;
 struct VideoPlanes;
-
-// One glyph quad's draw: the fill colours (channels 0..255), where the fill starts to blend
-// into colour1, and the outline thickness in whole pixels (0 for the fill).
-struct GlyphPaint {
-    CoreMath::Colour colour0;
-    float colour0_stop = 1.f;
-    CoreMath::Colour colour1;
-    int thickness = 0;
-};
 
 // How the render buffers reach the GPU side the buffer manager owns. The buffer manager
 // installs the parts while it exists; left empty, nothing is drawn.
@@ -51,6 +45,11 @@ struct BufferHooks {
     std::function<void(std::shared_ptr<CFaceBufferImpl>& impl, NState_Abstract& parentState, const Glyph& glyph,
                        const glm::mat4& transformation, const GlyphPaint& paint)>
         renderGlyph;
+    // Draws the quads of one pass over a text in their order, as renderGlyph would one by
+    // one, through the shared glyph batch (taken into `impl` when it is empty).
+    std::function<void(std::shared_ptr<CGlyphBatchImpl>& impl, NState_Abstract& parentState,
+                       std::span<const GlyphQuad> quads)>
+        renderGlyphs;
     // Draws the movie's picture from its planes with the movie's quad (built into `impl`
     // when it is empty).
     std::function<void(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes)> renderVideo;

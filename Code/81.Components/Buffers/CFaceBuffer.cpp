@@ -83,18 +83,39 @@ void CFaceBuffer::ensureGeometryUpdate() {
     }
 }
 
-void CFaceBuffer::Render(NState_Abstract& parentState, const glm::mat4& transformation, float alpha) {
-    if (!IsDrawableChar(_char) || !_font) return;
+bool CFaceBuffer::PrepareFill() {
+    if (!IsDrawableChar(_char) || !_font) return false;
     ensureGeometryUpdate();
-    Draw(parentState, transformation, alpha, false);
+    return true;
+}
+
+bool CFaceBuffer::PrepareOutline() {
+    if (!IsDrawableChar(_char) || !_font || _outline_thickness <= 0) return false;
+    ensureGeometryUpdate();
+    return true;
+}
+
+glm::mat4 CFaceBuffer::OutlineTransformation(const glm::mat4& transformation) const {
+    return glm::translate(transformation,
+                          glm::vec3(static_cast<float>(_outline_offset.x), static_cast<float>(_outline_offset.y), 0.f));
+}
+
+void CFaceBuffer::Render(NState_Abstract& parentState, const glm::mat4& transformation, float alpha) {
+    if (PrepareFill()) Draw(parentState, transformation, alpha, false);
 }
 
 void CFaceBuffer::RenderOutline(NState_Abstract& parentState, const glm::mat4& transformation, float alpha) {
-    if (!IsDrawableChar(_char) || !_font || _outline_thickness <= 0) return;
-    ensureGeometryUpdate();
-    const glm::mat4 shifted = glm::translate(
-        transformation, glm::vec3(static_cast<float>(_outline_offset.x), static_cast<float>(_outline_offset.y), 0.f));
-    Draw(parentState, shifted, alpha, true);
+    if (PrepareOutline()) Draw(parentState, OutlineTransformation(transformation), alpha, true);
+}
+
+void CFaceBuffer::AddFillQuad(std::vector<GlyphQuad>& quads, const glm::mat4& transformation, float alpha) {
+    if (!PrepareFill()) return;
+    if (auto quad = Quad(transformation, alpha, false)) quads.push_back(*quad);
+}
+
+void CFaceBuffer::AddOutlineQuad(std::vector<GlyphQuad>& quads, const glm::mat4& transformation, float alpha) {
+    if (!PrepareOutline()) return;
+    if (auto quad = Quad(OutlineTransformation(transformation), alpha, true)) quads.push_back(*quad);
 }
 
 void CFaceBuffer::Draw(NState_Abstract& parentState, const glm::mat4& transformation, float alpha, bool outline) {
@@ -103,17 +124,22 @@ void CFaceBuffer::Draw(NState_Abstract& parentState, const glm::mat4& transforma
     if (!render) return;
     // Seam: the draw is counted under the owner's name and the character once the render
     // manager keeps draw statistics.
+    if (const auto quad = Quad(transformation, alpha, outline)) {
+        render(outline ? _outline_face : _fill_face, parentState, *quad->glyph, quad->transformation, quad->paint);
+    }
+}
+
+std::optional<GlyphQuad> CFaceBuffer::Quad(const glm::mat4& transformation, float alpha, bool outline) const {
+    if (alpha == 0) return std::nullopt;
+    const Glyph* glyph = outline ? _outline_glyph : _fill_glyph;
+    if (!TDL_CHECK_AS_IN(glyph != nullptr, "_glyph", "Draw")) return std::nullopt;
     if (outline) {
         const CoreMath::Colour colour = WithAlphaTimes(_outline_colour, alpha);
-        if (!TDL_CHECK_AS(_outline_glyph != nullptr, "_glyph")) return;
-        render(_outline_face, parentState, *_outline_glyph, transformation,
-               GlyphPaint{colour, 1.f, colour, static_cast<int>(_outline_thickness)});
-    } else {
-        if (!TDL_CHECK_AS(_fill_glyph != nullptr, "_glyph")) return;
-        render(_fill_face, parentState, *_fill_glyph, transformation,
-               GlyphPaint{WithAlphaTimes(_fill.colour0, alpha), _fill.colour0_stop,
-                          WithAlphaTimes(_fill.colour1, alpha), 0});
+        return GlyphQuad{glyph, transformation, GlyphPaint{colour, 1.f, colour, static_cast<int>(_outline_thickness)}};
     }
+    return GlyphQuad{glyph, transformation,
+                     GlyphPaint{WithAlphaTimes(_fill.colour0, alpha), _fill.colour0_stop,
+                                WithAlphaTimes(_fill.colour1, alpha), 0}};
 }
 
 }  // namespace tdl

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "81.Components/Buffers/GlyphQuad.h"
 #include "81.Components/Colour/GradientColour.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Vector2.h"
@@ -60,13 +63,22 @@ public:
     // only with a thickness above 0.
     void Render(NState_Abstract& parentState, const glm::mat4& transformation, float alpha);
     void RenderOutline(NState_Abstract& parentState, const glm::mat4& transformation, float alpha);
+    // The same passes appended to a text's pass as quads, for one draw of the whole pass.
+    void AddFillQuad(std::vector<GlyphQuad>& quads, const glm::mat4& transformation, float alpha);
+    void AddOutlineQuad(std::vector<GlyphQuad>& quads, const glm::mat4& transformation, float alpha);
 
     // False for the characters 0, tab and line feed, which are never drawn.
     static bool IsDrawableChar(char16_t character);
 
 private:
     void ensureGeometryUpdate();
+    // Whether the pass draws anything, its glyph brought up to date first when it may.
+    bool PrepareFill();
+    bool PrepareOutline();
+    glm::mat4 OutlineTransformation(const glm::mat4& transformation) const;
     void Draw(NState_Abstract& parentState, const glm::mat4& transformation, float alpha, bool outline);
+    // The pass's quad; none at alpha 0 or (after the failed check "_glyph") without glyph.
+    std::optional<GlyphQuad> Quad(const glm::mat4& transformation, float alpha, bool outline) const;
 
     char16_t _char = 0;
     CoreMath::Vector2<float> _base_pos;

@@ -89,10 +89,18 @@ void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, in
         }
         return last;
     };
+    std::vector<GlyphQuad> quads;
+    quads.reserve(state.text.size());
+    const auto drawPass = [&](auto add) {
+        const int last = pass(add);
+        if (const auto& render = BufferHooks::Installed().renderGlyphs) render(_glyph_batch, state, quads);
+        quads.clear();
+        return last;
+    };
     if (state.settings.textShadow == kShadowWithOutline) {
-        pass([&](NFace& face, int a) { face.RenderOutline(state, base, a); });
+        drawPass([&](NFace& face, int a) { face.AddOutlineQuad(quads, base, a); });
     }
-    const int lastAlpha = pass([&](NFace& face, int a) { face.RenderFill(state, base, a); });
+    const int lastAlpha = drawPass([&](NFace& face, int a) { face.AddFillQuad(quads, base, a); });
     if (revealed > 0 && lastAlpha == alpha) box.FinishTextDisplay();
 }
 

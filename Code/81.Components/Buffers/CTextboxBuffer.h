@@ -6,10 +6,11 @@
 
 namespace tdl {
 
+class CGlyphBatchImpl;
 class NTextbox;
 
 // The render buffer of a text object: draws the glyphs its state laid out, an outline pass
-// first when the shadow style asks for it, and turns a running reveal into an alpha per
+// first when the shadow style asks for it, each pass at once, and turns a running reveal into an alpha per
 // letter so that letters fade in one after another. A new layout brings a new buffer.
 class CTextboxBuffer : public CComponent {
 public:
@@ -40,6 +41,8 @@ private:
         float height = 0;
     };
     std::shared_ptr<BoundingBox> _bounding_box;
+    // The GPU side that draws a pass over the letters at once.
+    std::shared_ptr<CGlyphBatchImpl> _glyph_batch;
 };
 
 }  // namespace tdl

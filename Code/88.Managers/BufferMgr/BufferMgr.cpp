@@ -6,6 +6,7 @@
 #include "81.Components/Buffers/CModelBuffer.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
+#include "88.Managers/BufferMgr/CGlyphBatchImpl.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
@@ -55,6 +56,12 @@ CBufferMgr::CBufferMgr() {
         if (!impl) impl = CBufferMgr::GetInstance().GetFaceBufferImpl();
         impl->Render(parentState, glyph, transformation, paint);
     };
+    BufferHooks::Installed().renderGlyphs = [](std::shared_ptr<CGlyphBatchImpl>& impl, NState_Abstract& parentState,
+                                               std::span<const GlyphQuad> quads) {
+        if (!CBufferMgr::Exists()) return;
+        if (!impl) impl = CBufferMgr::GetInstance().GetGlyphBatchImpl();
+        impl->Render(parentState, quads);
+    };
     BufferHooks::Installed().renderVideo = [](std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie,
                                               const VideoPlanes& planes) {
         VideoBufferImpl::RenderObject(impl, movie, planes);
@@ -97,6 +104,11 @@ std::shared_ptr<CFaceBufferImpl> CBufferMgr::GetFaceBufferImpl() {
     return _face_impl;
 }
 
+std::shared_ptr<CGlyphBatchImpl> CBufferMgr::GetGlyphBatchImpl() {
+    if (!_glyph_batch) _glyph_batch = std::make_shared<CGlyphBatchImpl>(GetFaceBufferImpl());
+    return _glyph_batch;
+}
+
 std::shared_ptr<CBufferMgr::RenderResource> CBufferMgr::GetRenderResource(int width, int height) {
     return Lookup(_render_resources, width, height, [&]() -> std::shared_ptr<RenderResource> {
         std::string error;
@@ -114,6 +126,7 @@ std::shared_ptr<CBufferMgr::RenderResource> CBufferMgr::GetRenderResource(int wi
 void CBufferMgr::ReleaseUnused(bool /*force*/) {
     ReleaseHeldByNobody(_render_resources);
     ReleaseHeldByNobody(_sprite_impls);
+    if (_glyph_batch.use_count() <= 1) _glyph_batch.reset();
     if (_face_impl.use_count() <= 1) _face_impl.reset();
     for (auto& [path, model] : _model_buffers) {
         if (model.use_count() <= 1) model.reset();

@@ -9,10 +9,11 @@
 namespace tdl {
 
 class CFaceBufferImpl;
+class CGlyphBatchImpl;
 class CModelBuffer;
 class CSpriteBufferImpl;
 
-// Owns the GPU pieces many render buffers share: the sprite quad, the glyph quad and the
+// Owns the GPU pieces many render buffers share: the sprite quad, the glyph quad and batch, and the
 // off-screen target pairs that chained object shaders draw through. It builds a piece at its first request,
 // hands out shared pointers, and lets go of what nobody else holds when unused resources are
 // released; a key once asked for keeps its place, empty until the piece is built again.
@@ -28,6 +29,8 @@ public:
     std::shared_ptr<CSpriteBufferImpl> GetSpriteBufferImpl(int width, int height);
     // The glyph quad every character is drawn with. Needs a current context.
     std::shared_ptr<CFaceBufferImpl> GetFaceBufferImpl();
+    // What draws a pass over a text at once. Needs a current context.
+    std::shared_ptr<CGlyphBatchImpl> GetGlyphBatchImpl();
     // The two targets of that pixel size; empty, logged, for a size no texture can have.
     // Needs a current context.
     std::shared_ptr<RenderResource> GetRenderResource(int width, int height);
@@ -46,6 +49,7 @@ private:
     BySize<RenderResource> _render_resources;
     std::unordered_map<tstring, std::shared_ptr<CModelBuffer>> _model_buffers;
     std::shared_ptr<CFaceBufferImpl> _face_impl;
+    std::shared_ptr<CGlyphBatchImpl> _glyph_batch;
 };
 
 }  // namespace tdl

@@ -60,7 +60,9 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
         if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
             program->set_mask_variables(size, quad, parentState.GetComponent<CMask>())) {
             if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {
+                const CoreMath::Rect<float> region = glyph.texture->PageUv();
                 program->bindTexture(*texture);
+                program->SetFontRegion(glm::vec4(region.left, region.top, region.width, region.height));
                 program->SetColour1(ToUnit(paint.colour1));
                 program->SetColour0Stop(paint.colour0_stop);
                 program->SetColour(ToUnit(paint.colour0));

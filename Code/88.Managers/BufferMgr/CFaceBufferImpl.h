@@ -21,7 +21,7 @@ public:
     CFaceBufferImpl();
     ~CFaceBufferImpl();
 
-    // Draws the glyph's texture, its border (and an outline's stroke) reaching up and left
+    // Draws the glyph's picture, its border (and an outline's stroke) reaching up and left
     // of the character's origin, in the paint's colours; the quad's outline shows while the
     // bounding-box display is on. A glyph without texture draws nothing; a parent state
     // without mask is the failed check "parent_state.HasComponent<CMask>()".

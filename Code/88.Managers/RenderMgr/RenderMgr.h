@@ -88,6 +88,9 @@ public:
     // colour of 0..255 channels; only with the bounding-box display on and outside the
     // application run mode, unless forced.
     void RenderWireframe(const CoreMath::Matrix4& matrix, const CoreMath::Colour& colour, bool force);
+    // Whether unforced outlines show: the bounding-box display is on outside the application
+    // run mode.
+    static bool DisplaysBoundingBoxes();
     // A collider's rectangle in magenta over everything, or its circle; only with the
     // collider display on, outside the application run mode.
     void RenderColliderRect(const CoreMath::Matrix4& matrix);

@@ -36,8 +36,10 @@ CRenderMgr::CWireBufferImpl& CRenderMgr::WireBuffer() {
     return *_wire_buffer;
 }
 
+bool CRenderMgr::DisplaysBoundingBoxes() { return DisplayFlagOn(&CoreVars::displayBoundingBoxes); }
+
 void CRenderMgr::RenderWireframe(const CoreMath::Matrix4& matrix, const CoreMath::Colour& colour, bool force) {
-    if (!force && !DisplayFlagOn(&CoreVars::displayBoundingBoxes)) return;
+    if (!force && !DisplaysBoundingBoxes()) return;
     const glm::vec4 unit{colour.r / kChannelMax, colour.g / kChannelMax, colour.b / kChannelMax,
                          colour.a / kChannelMax};
     WireBuffer().Draw(CWireBufferImpl::Shape::box, UnitBox(matrix), unit);

@@ -49,7 +49,7 @@ GlTexture::GlTexture(unsigned target, PixelFormat format, int width, int height)
     glTexParameteri(_target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void GlTexture::UploadLevel0(unsigned imageTarget, const Image& image) {
+void GlTexture::UploadLevel0At(unsigned imageTarget, int x, int y, const Image& image) {
     std::optional<Image> converted;
     const Image* source = &image;
     if (image.Format() != _storage) {
@@ -59,7 +59,7 @@ void GlTexture::UploadLevel0(unsigned imageTarget, const Image& image) {
     }
     BindForEdit();
     glPixelStorei(GL_UNPACK_ALIGNMENT, source->RowAlignment());
-    glTexSubImage2D(imageTarget, 0, 0, 0, source->Width(), source->Height(), GlFormatOf(_storage).format,
+    glTexSubImage2D(imageTarget, 0, x, y, source->Width(), source->Height(), GlFormatOf(_storage).format,
                     GL_UNSIGNED_BYTE, source->Bytes().data());
 }
 

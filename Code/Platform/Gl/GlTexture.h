@@ -25,7 +25,9 @@ protected:
     // Makes the name and its storage; the size has been checked.
     GlTexture(unsigned target, PixelFormat format, int width, int height);
     // Uploads level 0 of `imageTarget` (the 2D target or one cube face).
-    void UploadLevel0(unsigned imageTarget, const Image& image);
+    void UploadLevel0(unsigned imageTarget, const Image& image) { UploadLevel0At(imageTarget, 0, 0, image); }
+    // The same into the part of level 0 whose top-left texel is (x, y).
+    void UploadLevel0At(unsigned imageTarget, int x, int y, const Image& image);
     // Uploads level 0 of `imageTarget` from pixels in the storage format, read in place:
     // `height` rows of `width` pixels, each row `rowPixels` pixels after the one before.
     void UploadLevel0Rows(unsigned imageTarget, int width, int height, const std::uint8_t* pixels, int rowPixels);

@@ -21,6 +21,8 @@ std::optional<Texture2D> Texture2D::FromImage(const Image& image, std::string& e
 
 void Texture2D::Upload(const Image& image) { UploadLevel0(GL_TEXTURE_2D, image); }
 
+void Texture2D::UploadAt(int x, int y, const Image& image) { UploadLevel0At(GL_TEXTURE_2D, x, y, image); }
+
 void Texture2D::UploadRows(const std::uint8_t* pixels, int rowPixels) {
     UploadLevel0Rows(GL_TEXTURE_2D, _width, _height, pixels, rowPixels);
 }

@@ -18,6 +18,8 @@ public:
 
     // Replaces level 0 with an image of the texture's size.
     void Upload(const Image& image);
+    // Replaces the part of level 0 the image covers when its first row starts at (x, y).
+    void UploadAt(int x, int y, const Image& image);
     // Replaces level 0 with pixels of the texture's size in its storage format, read in
     // place: each row `rowPixels` pixels after the one before, top row first as in an image.
     void UploadRows(const std::uint8_t* pixels, int rowPixels);

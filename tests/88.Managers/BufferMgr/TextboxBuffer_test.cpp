@@ -4,18 +4,25 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "80.Obj/00/StateObj.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/ComponentHooks.h"
+#include "81.Components/Mask/CMask.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
 #include "88.Managers/ResourceMgrs/Shaders/ProgramDrawing.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/RenderState.h"
 #include "support/FontFiles.h"
+#include "support/ImageFiles.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
@@ -62,17 +69,13 @@ protected:
         gl = GlContext::Shared();
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         if (const std::string why = MissingTestFont(TestFont::dejaVuSansMono); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = MissingTestFont(TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
         project.Write("Data/Fonts/mono.ttf", ReadTestFont(TestFont::dejaVuSansMono));
+        project.Write("Data/Fonts/sans.ttf", ReadTestFont(TestFont::dejaVuSans));
         SceneTest::SetUp();
         Begin(true);
-        box = std::make_shared<NTextbox>(NType::textbox, L"box", 0, 0);
-        sTextbox& state = box->GetState(NStateGetMethod::PUSH);
-        ASSERT_TRUE(state.loadFontFromFile(L"mono.ttf"));
-        state.face_style.setCharacterSize(20);
-        state.settings.textShadow = 0;
-        state.settings.textSpeed = 30;
-        ASSERT_TRUE(box->SetNewText(std::wstring(10, kFullBlock), false, false));
         savedViewProjection = ComponentHooks::Installed().viewProjection;
+        Write(std::wstring(10, kFullBlock), [](sTextbox&) {});
         ComponentHooks::Installed().viewProjection = [](int) {
             const glm::mat4 ortho = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
             std::array<float, 16> columns{};
@@ -97,16 +100,47 @@ protected:
         box->textbox_buffer->Render(*box, start, revealed, elapsed);
         return *gl->ReadPixels();
     }
-    // The alpha at the middle of the n-th block.
-    int AlphaOf(const platform::Image& image, int n) {
+    // The same, each pass's glyphs drawn one at a time as a single character draws.
+    platform::Image DrawnOneByOne(int start, int revealed, int elapsed) {
+        BufferHooks& hooks = BufferHooks::Installed();
+        const auto batched = hooks.renderGlyphs;
+        hooks.renderGlyphs = [&hooks](std::shared_ptr<CGlyphBatchImpl>&, NState_Abstract& parent,
+                                      std::span<const GlyphQuad> quads) {
+            std::shared_ptr<CFaceBufferImpl> single;
+            for (const GlyphQuad& quad : quads) {
+                hooks.renderGlyph(single, parent, *quad.glyph, quad.transformation, quad.paint);
+            }
+        };
+        platform::Image image = Drawn(start, revealed, elapsed);
+        hooks.renderGlyphs = batched;
+        return image;
+    }
+    // A new box of Sans Mono at 20 px without outline pass, styled further, with the text.
+    void Write(const std::wstring& text, const std::function<void(sTextbox&)>& style) {
+        box = std::make_shared<NTextbox>(NType::textbox, L"box", 0, 0);
+        sTextbox& state = box->GetState(NStateGetMethod::PUSH);
+        ASSERT_TRUE(state.loadFontFromFile(L"mono.ttf"));
+        state.face_style.setCharacterSize(20);
+        state.settings.textShadow = 0;
+        state.settings.textSpeed = 30;
+        style(state);
+        ASSERT_TRUE(box->SetNewText(text, false, false));
+    }
+    std::shared_ptr<NFace> Face(int n) {
         std::vector<std::shared_ptr<NFace>> faces;
         for (const auto& line : box->GetState().lines) faces.insert(faces.end(), line.begin(), line.end());
-        const auto& face = faces.at(static_cast<std::size_t>(n));
-        const auto rect = face->GetFaceBuffer().getGlyph().texturePixelRect;
-        const CoreMath::Vector2<float> at = face->GetTransform().GetXY();
-        const int x = static_cast<int>(at.x) + rect.width / 2;
-        const int y = static_cast<int>(at.y) + rect.height / 2;
-        return Pixel(image, x, kHeight - 1 - y)[3];
+        return faces.at(static_cast<std::size_t>(n));
+    }
+    // The pixel `dx`, `dy` from the top-left of the n-th character's bitmap, counted from the
+    // top-left of the target.
+    Rgba At(const platform::Image& image, int n, int dx, int dy) {
+        const CoreMath::Vector2<float> at = Face(n)->GetTransform().GetXY();
+        return Pixel(image, static_cast<int>(at.x) + dx, kHeight - 1 - (static_cast<int>(at.y) + dy));
+    }
+    // The alpha at the middle of the n-th block.
+    int AlphaOf(const platform::Image& image, int n) {
+        const auto rect = Face(n)->GetFaceBuffer().getGlyph().texturePixelRect;
+        return At(image, n, rect.width / 2, rect.height / 2)[3];
     }
 
     GlContext* gl = nullptr;
@@ -128,6 +162,91 @@ TEST_F(TextboxBufferTest, ARevealEndsAtTheLastLetterAlsoWhenTheBoxAlphaHasAFract
     EXPECT_TRUE(box->IsDisplayingText());
     std::ignore = Drawn(0, 10, 9 * 30 + 8 * 30);
     EXPECT_FALSE(box->IsDisplayingText());
+}
+
+// A pass is drawn at once from the fonts' atlas pages, one draw for each run of glyphs on
+// one page: it paints what the glyphs drawn one by one do.
+TEST_F(TextboxBufferTest, APassDrawnAtOncePaintsWhatItsGlyphsDrawnOneByOneDo) {
+    const std::wstring blocks(10, kFullBlock);
+    struct Case {
+        const char* name;
+        std::wstring text;
+        std::function<void(sTextbox&)> style;
+        int revealed;
+    };
+    const auto plain = [](sTextbox&) {};
+    const Case cases[] = {
+        {"one font, one page", blocks, plain, -1},
+        {"letters fading in", blocks, plain, 4},
+        {"two fonts' pages in turn", L"\u2588<textFont sans.ttf>Ag</>\u2588\u2588<textFont sans.ttf>W</>x", plain, -1},
+        {"a gradient fill over an outline pass",
+         L"AbgW\u2588xy",
+         [](sTextbox& state) {
+             state.face_style.setFillColor(GradientColour({255, 0, 0, 255}, 0.4f, {0, 0, 255, 200}));
+             state.SetTextShadow(1, 2.f, {3, 2}, {0, 255, 0, 180});
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.text, c.style);
+        const int start = c.revealed < 0 ? -1 : 3;
+        const int elapsed = c.revealed < 0 ? -1 : 100;
+        const platform::Image batched = Drawn(start, c.revealed, elapsed);
+        const platform::Image oneByOne = DrawnOneByOne(start, c.revealed, elapsed);
+        EXPECT_NE(AlphaOf(batched, 0), 0);
+        EXPECT_TRUE(batched.Bytes() == oneByOne.Bytes());
+    }
+}
+
+// Every glyph's outline goes under every fill, also the outline of a later glyph reaching
+// back over an earlier one.
+TEST_F(TextboxBufferTest, EveryOutlineLiesUnderEveryFill) {
+    Write(std::wstring(3, kFullBlock), [](sTextbox& state) { state.SetTextShadow(1, 3.f, {-6, 0}, {0, 255, 0, 255}); });
+    const platform::Image image = Drawn(-1, -1, -1);
+    const int middle = Face(0)->GetFaceBuffer().getGlyph().texturePixelRect.height / 2;
+    // The second block's outline, 6 pixels to the left, reaches 3 pixels into the first.
+    EXPECT_EQ(At(image, 0, 9, middle), (Rgba{255, 255, 255, 255}));
+    // Above the blocks only outlines show.
+    EXPECT_EQ(At(image, 1, 0, -2), (Rgba{0, 255, 0, 255}));
+}
+
+// An image object usable as a mask: a picture, a transform, drawn by no one.
+class sMaskPicture : public NState_Abstract {
+public:
+    sMaskPicture() {
+        EmplaceComponent<CTransform>();
+        EmplaceComponent<CSpriteAnimationCtrl>();
+        EmplaceComponent<CRenderable>();
+    }
+};
+class MaskObj : public StateObj<sMaskPicture> {
+public:
+    explicit MaskObj(const tstring& name) : StateObj<sMaskPicture>(NType::mask, name) {}
+    void Render() override {}
+};
+
+// A masked text is drawn one glyph at a time through the mask stage; the batch that draws
+// the text once the mask is gone has no mask of its own.
+TEST_F(TextboxBufferTest, AMaskedTextIsDrawnGlyphByGlyphAndTheUnmaskedTextAtOnce) {
+    project.Write("Data/Images/left.png", Png8(60, kHeight, 4, std::vector<std::uint8_t>(60 * kHeight * 4, 255)));
+    // The mask is placed by the camera, which shows the target's pixels as the text's matrix does.
+    CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
+    CCameraMgr::GetInstance().UpdateMatrices();
+    const auto mask = std::make_shared<MaskObj>(L"left");
+    ASSERT_TRUE(Objects().AddToEntities(mask));
+    ASSERT_TRUE(mask->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CSpriteAnimationCtrl>().loadTextureFromFile(
+        L"left.png"));
+    CMask& link = box->GetState().GetComponent<CMask>();
+    for (const std::int32_t applyType : {CMask::kShowWhereOpaque, CMask::kShowWhereTransparent}) {
+        SCOPED_TRACE(applyType);
+        link.ApplyMask(mask, applyType);
+        EXPECT_TRUE(Drawn(-1, -1, -1).Bytes() == DrawnOneByOne(-1, -1, -1).Bytes());
+    }
+    link.mask_obj.reset();
+    link.mask_name.clear();
+    const platform::Image whole = Drawn(-1, -1, -1);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(AlphaOf(whole, n), 255) << "block " << n;
 }
 
 }  // namespace

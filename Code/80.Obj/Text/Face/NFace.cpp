@@ -54,12 +54,14 @@ glm::mat4 NFace::PassMatrix(const glm::mat4& viewProjection) {
     return viewProjection * glm::make_mat4(GetTransform().GetTransformWorld().Data().data());
 }
 
-void NFace::RenderOutline(NState_Abstract& textboxState, const glm::mat4& viewProjection, int letterAlpha) {
-    _face_buffer.RenderOutline(textboxState, PassMatrix(viewProjection), PassAlpha(letterAlpha));
+void NFace::AddOutlineQuad(std::vector<GlyphQuad>& quads, const glm::mat4& viewProjection, int letterAlpha) {
+    // Most text has no outline: the character's matrix is not worked out for nothing.
+    if (_face_buffer.getOutlineThickness() <= 0) return;
+    _face_buffer.AddOutlineQuad(quads, PassMatrix(viewProjection), PassAlpha(letterAlpha));
 }
 
-void NFace::RenderFill(NState_Abstract& textboxState, const glm::mat4& viewProjection, int letterAlpha) {
-    _face_buffer.Render(textboxState, PassMatrix(viewProjection), PassAlpha(letterAlpha));
+void NFace::AddFillQuad(std::vector<GlyphQuad>& quads, const glm::mat4& viewProjection, int letterAlpha) {
+    _face_buffer.AddFillQuad(quads, PassMatrix(viewProjection), PassAlpha(letterAlpha));
 }
 
 }  // namespace tdl

@@ -41,10 +41,10 @@ public:
     void Update() override;
     // Faces are drawn by their text box, through the two passes.
     void Render() override {}
-    // Outline and fill pass of the character under the text box's view-projection, with a
-    // letter alpha 0..255 (and the started fade); the text box's state supplies the mask.
-    void RenderOutline(NState_Abstract& textboxState, const glm::mat4& viewProjection, int letterAlpha);
-    void RenderFill(NState_Abstract& textboxState, const glm::mat4& viewProjection, int letterAlpha);
+    // The outline and the fill pass of the character under the text box's view-projection,
+    // with a letter alpha 0..255 (and the started fade), appended to the text box's pass.
+    void AddOutlineQuad(std::vector<GlyphQuad>& quads, const glm::mat4& viewProjection, int letterAlpha);
+    void AddFillQuad(std::vector<GlyphQuad>& quads, const glm::mat4& viewProjection, int letterAlpha);
 
     pugi::xml_node SaveObjToData(pugi::xml_node& obj_node) override;
     NState_Abstract& GetAbstractState(const NStateGetMethod& method = NStateGetMethod::GET) override;

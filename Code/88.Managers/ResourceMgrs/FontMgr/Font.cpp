@@ -202,10 +202,11 @@ Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool
                         -static_cast<float>(metrics.horiBearingY) / kFixedPointUnit, quadWidth, quadHeight};
         glyph.vertBounds = {static_cast<float>(metrics.vertBearingX) / kFixedPointUnit,
                             static_cast<float>(metrics.vertBearingY) / kFixedPointUnit, quadWidth, quadHeight};
-        glyph.texture = std::make_unique<Texture>();
-        const bool loaded = glyph.texture->loadFromData(platform::PixelFormat::R8, {textureWidth, textureHeight},
-                                                        BorderedCoverage(bitmap, textureWidth, textureHeight), 1);
+        auto picture = platform::Image::FromBytes(platform::PixelFormat::R8, textureWidth, textureHeight,
+                                                  BorderedCoverage(bitmap, textureWidth, textureHeight), 1);
+        const bool loaded = picture.has_value();
         TDL_CHECK(loaded);
+        if (loaded) glyph.texture.emplace(m_atlas, m_atlas.Add(std::move(*picture)));
         glyph.uvRect = {0, 0, 1, 1};
     }
     glyph.advance = static_cast<float>(metrics.horiAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);

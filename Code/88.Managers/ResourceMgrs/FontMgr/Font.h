@@ -6,6 +6,7 @@
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
+#include "88.Managers/ResourceMgrs/FontMgr/GlyphAtlas.h"
 #include "90.Utility/Math/Vector2.h"
 #include "Platform/Text/FtHandle.h"
 
@@ -16,7 +17,8 @@ class NStream;
 // A TrueType or OpenType font opened with FreeType on the bytes of its stream (not copied,
 // so the font keeps the stream), with a cache of rendered glyphs that only grows: pages by
 // character size, glyphs in a page by FreeType glyph index, bold flag and outline
-// thickness. Every font has its own FreeType library, face and stroker. Core thread only.
+// thickness. Their pictures share the font's atlas, so a text draws from a few textures.
+// Every font has its own FreeType library, face and stroker. Core thread only.
 class Font {
 public:
     // Character sizes a font renders, in pixels; anything else gives empty glyphs and zero
@@ -63,6 +65,7 @@ private:
     platform::text::FtLibrary m_ftLibrary;
     platform::text::FtFace m_face;
     platform::text::FtStroker m_ftStroker;
+    GlyphAtlas m_atlas;
     std::unordered_map<std::uint32_t, GlyphPage> m_glyphPages;
     // The page asked for last (pages never move): text comes in runs of one size.
     GlyphPage* m_lastPage = nullptr;

@@ -13,6 +13,7 @@
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FlowCG/NShader_FlowCGImpl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphBatchImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
@@ -173,6 +174,11 @@ NShader_SpriteAnimationImpl* CShaderMgr::SpriteAnimationProgram(NShader_SpriteAn
 NShader_GlyphImpl* CShaderMgr::GlyphProgram() {
     if (!_glyph) _glyph = loadShaderAs<NShader_GlyphImpl>(kGlyphName);
     return _glyph.get();
+}
+
+NShader_GlyphBatchImpl* CShaderMgr::GlyphBatchProgram() {
+    if (!_glyphBatch) _glyphBatch = std::make_unique<NShader_GlyphBatchImpl>();
+    return _glyphBatch.get();
 }
 
 }  // namespace tdl

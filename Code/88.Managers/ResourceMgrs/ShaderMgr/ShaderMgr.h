@@ -11,6 +11,7 @@
 
 namespace tdl {
 
+class NShader_GlyphBatchImpl;
 class NShader_GlyphImpl;
 
 // The GL programs render buffers share, built once on first request and cached for the
@@ -41,6 +42,8 @@ public:
     NShader_SpriteAnimationImpl* SpriteAnimationProgram(NShader_SpriteAnimationImpl::Stages stages);
     // The program of "vn_NShader_GlyphImpl", kept at hand for the draws of every glyph.
     NShader_GlyphImpl* GlyphProgram();
+    // The program that draws many glyphs at once, built on first request.
+    NShader_GlyphBatchImpl* GlyphBatchProgram();
 
 private:
     std::unordered_map<tstring, std::shared_ptr<platform::gl::AbstractProgram>> _programs;
@@ -49,6 +52,7 @@ private:
     std::array<std::unique_ptr<NShader_SpriteAnimationImpl>, NShader_SpriteAnimationImpl::kStagesCount>
         _spriteAnimationVariants;
     std::shared_ptr<NShader_GlyphImpl> _glyph;
+    std::unique_ptr<NShader_GlyphBatchImpl> _glyphBatch;
 };
 
 }  // namespace tdl

@@ -44,13 +44,6 @@ void QueueMemoryChange(std::function<void()> change) {
     core->PushEventFunction(event, kAppendMode);
 }
 
-// The setting read on the core thread; textures made elsewhere do not look (their first
-// draw sets their smoothing anyway).
-bool DefaultQualityIsSmooth() {
-    if (!CoreHelper::IsCoreThread() || !CoreHelper::SysVars_Exists()) return true;
-    return CoreHelper::SysVars().imageDefaultQuality.getCurVal(true) == ImageQuality::smooth;
-}
-
 // The least alpha of the image; see Texture::MinimumAlpha.
 std::uint8_t LeastAlpha(const Image& image) {
     constexpr std::uint8_t kOpaque = 255;
@@ -71,6 +64,12 @@ std::size_t PixelIndex(CoreMath::Vector2<int> size, CoreMath::Vector2<int> fromT
 }
 
 }  // namespace
+
+bool Texture::DefaultQualityIsSmooth() {
+    // Textures made off the core thread do not look: their first draw sets their smoothing.
+    if (!CoreHelper::IsCoreThread() || !CoreHelper::SysVars_Exists()) return true;
+    return CoreHelper::SysVars().imageDefaultQuality.getCurVal(true) == ImageQuality::smooth;
+}
 
 Texture::Texture() : _smooth(DefaultQualityIsSmooth()) {}
 

@@ -64,6 +64,9 @@ public:
     std::optional<CoreMath::Colour> GetPixelColour(CoreMath::Vector2<int> position);
     bool SetPixelColour(CoreMath::Vector2<int> position, const CoreMath::Colour& colour);
 
+    // Whether "imageDefaultQuality" asks for smooth textures, as the core thread reads it;
+    // elsewhere true.
+    static bool DefaultQualityIsSmooth();
     // The texture stops following "imageDefaultQuality".
     void setSmooth(bool smooth);
     bool IsSmooth() const { return _smooth; }

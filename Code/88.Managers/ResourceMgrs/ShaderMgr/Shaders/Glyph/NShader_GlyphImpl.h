@@ -12,9 +12,10 @@ namespace tdl {
 
 class CMask;
 
-// Text glyphs: the glyph image's red channel is the coverage, the colour shades from the
-// base colour to `colour1` below the texture coordinate `colour0_stop`, and an object mask
-// may clip the text (local positions not flipped).
+// Text glyphs one at a time: the glyph picture's red channel is the coverage, the colour
+// shades from the base colour to `colour1` below the texture coordinate `colour0_stop`, and
+// an object mask may clip the text (local positions not flipped). The picture is the
+// region `font_region` of the bound texture.
 class NShader_GlyphImpl : public NShader_SpriteImpl {
 public:
     static constexpr int kFontUnit = 0;
@@ -27,6 +28,9 @@ public:
     void SetColour0Stop(float stop) const;
     // The gradient's end colour, channels 0..1.
     void SetColour1(const glm::vec4& colour) const;
+    // The picture's region of the bound texture: left, top, width, height in texture
+    // coordinates; (0, 0, 1, 1), the whole texture, until set.
+    void SetFontRegion(const glm::vec4& region) const;
     const MaskLocations& Mask() const { return _mask; }
     // The mask stage of a glyph of texture-space size `targetSize` drawn with `targetWvp`
     // through the text's mask link; false when it is not to be drawn.
@@ -39,9 +43,11 @@ public:
 private:
     int _colour0Stop;
     int _colour1;
+    int _fontRegion;
     MaskLocations _mask;
     mutable std::optional<float> _sentColour0Stop;
     mutable std::optional<glm::vec4> _sentColour1;
+    mutable std::optional<glm::vec4> _sentFontRegion;
 };
 
 }  // namespace tdl

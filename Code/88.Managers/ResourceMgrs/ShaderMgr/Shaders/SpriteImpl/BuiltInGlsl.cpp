@@ -69,6 +69,15 @@ vec4 cross_fade(vec4 first, vec4 next, float t, float equal_alpha_band, out floa
 }
 )";
 
+const std::string_view kGlyphColour = R"(
+vec4 glyph_colour(float coverage, float v, vec4 colour0, float colour0_stop, vec4 colour1) {
+    vec4 colour = colour0;
+    if (v > colour0_stop) colour = mix(colour0, colour1, (v - colour0_stop) / (1.0 - colour0_stop));
+    colour.a *= coverage;
+    return colour;
+}
+)";
+
 std::string Fragment(std::initializer_list<std::string_view> parts) {
     std::string text = "//#version 100\nprecision mediump float;\n";
     for (const auto part : parts) text += part;

@@ -29,6 +29,11 @@ extern const std::string_view kObjectMask;
 // next_alpha, t)` is the composed alpha alone.
 extern const std::string_view kCrossFade;
 
+// `glyph_colour(coverage, v, colour0, colour0_stop, colour1)`: a glyph's colour at the
+// texture row v (0 at its top, 1 at its bottom), shading from colour0 to colour1 below the
+// stop, its alpha times the coverage.
+extern const std::string_view kGlyphColour;
+
 // A fragment text: the dual-version mark, the default precision, then the parts in order.
 std::string Fragment(std::initializer_list<std::string_view> parts);
 

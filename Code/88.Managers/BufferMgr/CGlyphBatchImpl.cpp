@@ -1,0 +1,120 @@
+#include "88.Managers/BufferMgr/CGlyphBatchImpl.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/vec4.hpp>
+
+#include "80.Obj/00/NState_Abstract.h"
+#include "81.Components/Buffers/GlyphQuad.h"
+#include "81.Components/Mask/CMask.h"
+#include "88.Managers/BufferMgr/CFaceBufferImpl.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphBatchImpl.h"
+#include "Platform/Gl/QuadStream.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl {
+
+namespace {
+
+using Program = NShader_GlyphBatchImpl;
+
+constexpr float kChannelMax = 255.f;
+// Position (x, y, z, w in clip space), corner of the picture (u, v), the picture's region of
+// its page (left, top, width, height), colour0's stop, colour0 and colour1 (r, g, b, a).
+constexpr int kFloatsPerVertex = 19;
+constexpr std::size_t kVerticesPerQuad = 4;
+constexpr platform::gl::QuadStream::Attribute kAttributes[] = {
+    {Program::kPositionLocation, 4, 0},     {Program::kTextureCoordinatesLocation, 2, 4},
+    {Program::kRegionLocation, 4, 6},       {Program::kColour0StopLocation, 1, 10},
+    {Program::kColour0Location, 4, 11},     {Program::kColour1Location, 4, 15},
+};
+
+glm::vec4 ToUnit(const CoreMath::Colour& colour) {
+    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+}
+
+// The glyph program's mask stage clips; the batch has none.
+bool IsMasked(NState_Abstract& parentState) {
+    if (!parentState.HasComponent<CMask>()) return true;
+    const CMask& mask = parentState.GetComponent<CMask>();
+    return mask.mask_obj || !mask.mask_name.empty();
+}
+
+void PushVertex(std::vector<float>& vertices, const glm::vec4& position, float u, float v,
+                const CoreMath::Rect<float>& region, const GlyphPaint& paint) {
+    const glm::vec4 colour0 = ToUnit(paint.colour0);
+    const glm::vec4 colour1 = ToUnit(paint.colour1);
+    vertices.insert(vertices.end(),
+                    {position.x, position.y, position.z, position.w, u, v, region.left, region.top, region.width,
+                     region.height, paint.colour0_stop, colour0.r, colour0.g, colour0.b, colour0.a, colour1.r,
+                     colour1.g, colour1.b, colour1.a});
+}
+
+}  // namespace
+
+CGlyphBatchImpl::CGlyphBatchImpl(std::shared_ptr<CFaceBufferImpl> single)
+    : _single(std::move(single)),
+      _stream(std::make_unique<platform::gl::QuadStream>(
+          platform::gl::QuadStream::Create(kFloatsPerVertex, kAttributes))) {}
+
+CGlyphBatchImpl::~CGlyphBatchImpl() = default;
+
+void CGlyphBatchImpl::Render(NState_Abstract& parentState, std::span<const GlyphQuad> quads) {
+    if (quads.empty()) return;
+    if (IsMasked(parentState) || (CRenderMgr::Exists() && CRenderMgr::DisplaysBoundingBoxes())) {
+        for (const GlyphQuad& quad : quads) _single->Render(parentState, *quad.glyph, quad.transformation, quad.paint);
+        return;
+    }
+    const Program* program = CShaderMgr::GetInstance().GlyphBatchProgram();
+    if (!program) return;
+    Collect(quads);
+    if (_runs.empty()) return;
+    CheckRendererStatus(__FILE__, __LINE__);
+    CRenderMgr::SetBlendMode(BlendAlpha);
+    program->Use();
+    _stream->SetQuads(_vertices);
+    for (const Run& run : _runs) {
+        run.page->Bind(Program::kFontUnit);
+        _stream->Draw(run.first, run.count);
+    }
+    CheckRendererStatus(__FILE__, __LINE__);
+}
+
+void CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
+    _vertices.clear();
+    _runs.clear();
+    _vertices.reserve(quads.size() * kVerticesPerQuad * static_cast<std::size_t>(kFloatsPerVertex));
+    int count = 0;
+    // Nothing is added to a page while the pass is collected: one look at each page is enough.
+    const GlyphTexture* lastPicture = nullptr;
+    const platform::gl::Texture2D* page = nullptr;
+    for (const GlyphQuad& quad : quads) {
+        const Glyph& glyph = *quad.glyph;
+        if (!glyph.texture || quad.paint.colour0.a <= 0) continue;
+        if (!lastPicture || !glyph.texture->SharesPageWith(*lastPicture)) {
+            page = glyph.texture->getTextureToRender();
+            lastPicture = &*glyph.texture;
+        }
+        if (!page) continue;
+        if (_runs.empty() || _runs.back().page != page) _runs.push_back({page, count, 0});
+        ++_runs.back().count;
+        ++count;
+        // The single glyph quad's placement: the picture's border (and an outline's stroke)
+        // up and left of the character's origin.
+        const auto shift = static_cast<float>(quad.paint.thickness + glyph.border);
+        const glm::mat4 corners =
+            glm::scale(glm::translate(quad.transformation, glm::vec3(-shift, -shift, 0.f)),
+                       glm::vec3(static_cast<float>(glyph.texturePixelRect.width),
+                                 static_cast<float>(glyph.texturePixelRect.height), 1.f));
+        const CoreMath::Rect<float> region = glyph.texture->PageUv();
+        PushVertex(_vertices, corners[3], 0.f, 0.f, region, quad.paint);
+        PushVertex(_vertices, corners[0] + corners[3], 1.f, 0.f, region, quad.paint);
+        PushVertex(_vertices, corners[1] + corners[3], 0.f, 1.f, region, quad.paint);
+        PushVertex(_vertices, corners[0] + corners[1] + corners[3], 1.f, 1.f, region, quad.paint);
+    }
+}
+
+}  // namespace tdl

@@ -1,0 +1,124 @@
+#include "88.Managers/ResourceMgrs/FontMgr/GlyphAtlas.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "90.Utility/Log/Log.h"
+#include "Platform/Gl/Texture2D.h"
+
+namespace tdl {
+
+namespace {
+
+using CoreMath::Vector2;
+
+// Transparent texels right of and below every picture.
+constexpr int kGap = 1;
+// A picture takes a shelf at most a quarter taller than itself before it opens a new one.
+constexpr int kShelfSlackDivisor = 4;
+
+struct Shelf {
+    int top = 0;
+    int height = 0;
+    int used = 0;
+};
+
+struct WaitingPicture {
+    Vector2<int> at;
+    platform::Image picture;
+};
+
+}  // namespace
+
+struct GlyphAtlas::Page {
+    Vector2<int> size;
+    std::vector<Shelf> shelves;
+    int shelvesBottom = 0;
+    std::vector<WaitingPicture> waiting;
+    std::unique_ptr<platform::gl::Texture2D> texture;
+    bool smooth = false;
+
+    // The top-left texel of room for a cell of that size; none when the page is full.
+    std::optional<Vector2<int>> Reserve(Vector2<int> cell) {
+        Shelf* best = nullptr;
+        for (Shelf& shelf : shelves) {
+            const bool fits = shelf.height >= cell.y && size.x - shelf.used >= cell.x;
+            if (fits && (!best || shelf.height < best->height)) best = &shelf;
+        }
+        const bool snug = best && best->height - cell.y <= cell.y / kShelfSlackDivisor;
+        if (!snug && size.x >= cell.x && size.y - shelvesBottom >= cell.y) {
+            shelves.push_back({shelvesBottom, cell.y, 0});
+            shelvesBottom += cell.y;
+            best = &shelves.back();
+        }
+        if (!best) return std::nullopt;
+        const Vector2<int> at{best->used, best->top};
+        best->used += cell.x;
+        return at;
+    }
+};
+
+GlyphAtlas::GlyphAtlas() = default;
+
+GlyphAtlas::~GlyphAtlas() = default;
+
+GlyphAtlas::Place GlyphAtlas::Add(platform::Image picture) {
+    const Vector2<int> cell{picture.Width() + kGap, picture.Height() + kGap};
+    std::optional<Vector2<int>> at;
+    std::size_t page = 0;
+    for (; page < _pages.size() && !at; ++page) at = _pages[page]->Reserve(cell);
+    if (at) {
+        --page;
+    } else {
+        auto added = std::make_unique<Page>();
+        added->size = {std::max(kPageSize, cell.x), std::max(kPageSize, cell.y)};
+        at = added->Reserve(cell);
+        _pages.push_back(std::move(added));
+    }
+    const Place place{page, {at->x, at->y, picture.Width(), picture.Height()}};
+    _pages[page]->waiting.push_back({*at, std::move(picture)});
+    return place;
+}
+
+const platform::Image* GlyphAtlas::Waiting(const Place& place) const {
+    for (const WaitingPicture& waiting : _pages.at(place.page)->waiting) {
+        if (waiting.at == Vector2<int>(place.texels.left, place.texels.top)) return &waiting.picture;
+    }
+    return nullptr;
+}
+
+CoreMath::Vector2<int> GlyphAtlas::PageSize(std::size_t page) const { return _pages.at(page)->size; }
+
+const platform::gl::Texture2D* GlyphAtlas::PageTexture(std::size_t index) {
+    Page& page = *_pages.at(index);
+    const bool smooth = Texture::DefaultQualityIsSmooth();
+    if (!page.texture) {
+        std::string error;
+        auto made = platform::gl::Texture2D::Allocate(platform::PixelFormat::R8, page.size.x, page.size.y, error);
+        if (!made) {
+            LogOrPrint(fmt::format("cannot build the texture of '': {}", error), LOG_ERROR);
+            return nullptr;
+        }
+        page.texture = std::make_unique<platform::gl::Texture2D>(std::move(*made));
+        // The gaps between pictures, and the room not yet taken, read transparent.
+        if (const auto clear = platform::Image::Zeroed(platform::PixelFormat::R8, page.size.x, page.size.y, 1)) {
+            page.texture->Upload(*clear);
+        }
+        page.smooth = !smooth;
+    }
+    if (page.smooth != smooth) {
+        page.texture->SetFilters(platform::gl::MagnificationFor(smooth), platform::gl::MinificationFor(smooth));
+        page.smooth = smooth;
+    }
+    if (!page.waiting.empty()) {
+        for (const WaitingPicture& waiting : page.waiting) page.texture->UploadAt(waiting.at.x, waiting.at.y, waiting.picture);
+        page.waiting = {};
+    }
+    return page.texture.get();
+}
+
+}  // namespace tdl

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "88.Managers/ResourceMgrs/FontMgr/GlyphAtlas.h"
+#include "Platform/Gl/Framebuffer.h"
+#include "Platform/Gl/GlErrors.h"
+#include "Platform/Gl/GlName.h"
+#include "Platform/Gl/Texture2D.h"
+#include "support/GlContext.h"
+
+namespace tdl::test {
+namespace {
+
+using CoreMath::Rect;
+
+// A one-channel picture of that size, every texel `value`.
+platform::Image Picture(int width, int height, std::uint8_t value = 200) {
+    return *platform::Image::FromBytes(platform::PixelFormat::R8, width, height,
+                                       std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), value), 1);
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+TEST(GlyphAtlas, PicturesGoInShelvesWithATransparentTexelBetweenAndAFullPageOpensTheNext) {
+    struct Case {
+        const char* name;
+        std::vector<Size> pictures;
+        // Where the last picture goes.
+        std::size_t page;
+        Rect<int> texels;
+    };
+    const Case cases[] = {
+        {"the first at the top-left", {{10, 12}}, 0, {0, 0, 10, 12}},
+        {"one of the same height beside it", {{10, 12}, {7, 12}}, 0, {11, 0, 7, 12}},
+        {"a little shorter one in the same shelf", {{10, 12}, {7, 10}}, 0, {11, 0, 7, 10}},
+        {"a much shorter one in a shelf of its own", {{10, 12}, {7, 6}}, 0, {0, 13, 7, 6}},
+        {"a taller one in a shelf below", {{10, 12}, {7, 30}}, 0, {0, 13, 7, 30}},
+        {"back to a shelf with room", {{10, 12}, {7, 30}, {5, 12}}, 0, {11, 0, 5, 12}},
+        {"a shelf's end: the next shelf", {{1000, 12}, {30, 12}}, 0, {0, 13, 30, 12}},
+        {"four that fill a page", {{511, 511}, {511, 511}, {511, 511}, {511, 511}, {10, 10}}, 1, {0, 0, 10, 10}},
+        {"a picture too large for a page has one of its own", {{10, 10}, {1100, 20}}, 1, {0, 0, 1100, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphAtlas atlas;
+        GlyphAtlas::Place last;
+        for (const Size& size : c.pictures) last = atlas.Add(Picture(size.width, size.height));
+        EXPECT_EQ(last.page, c.page);
+        EXPECT_EQ(last.texels, c.texels);
+        const auto page = atlas.PageSize(last.page);
+        EXPECT_GE(page.x, c.texels.left + c.texels.width);
+        EXPECT_GE(page.y, c.texels.top + c.texels.height);
+    }
+}
+
+TEST(GlyphAtlas, APictureWaitsInMemoryUntilItsPageIsDrawnAndLandsAtItsPlace) {
+    GlContext* gl = GlContext::Shared();
+    if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
+    platform::gl::DrainGlErrors();
+    {
+        GlyphAtlas atlas;
+        const GlyphAtlas::Place first = atlas.Add(Picture(3, 2, 255));
+        const GlyphAtlas::Place second = atlas.Add(Picture(2, 2, 100));
+        const platform::Image* waiting = atlas.Waiting(second);
+        ASSERT_TRUE(waiting);
+        EXPECT_EQ(waiting->Row(0)[0], 100);
+        const platform::gl::Texture2D* page = atlas.PageTexture(first.page);
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(atlas.Waiting(first));
+        EXPECT_FALSE(atlas.Waiting(second));
+        EXPECT_EQ(atlas.PageTexture(first.page), page);
+
+        // The page's first row: the first picture, the transparent texel, the second, then
+        // room not taken yet.
+        auto framebuffer = platform::gl::Framebuffer::Create(8, 1);
+        framebuffer.AttachColour(*page);
+        ASSERT_TRUE(framebuffer.IsComplete());
+        const auto row = framebuffer.ReadImage();
+        ASSERT_TRUE(row);
+        const std::uint8_t expected[] = {255, 255, 255, 0, 100, 100, 0, 0};
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(row->Row(0)[x * 4], expected[x]) << x;
+        gl->UseWindowTarget(1, 1);
+    }
+    EXPECT_TRUE(platform::gl::DrainGlErrors().empty());
+    platform::gl::DeleteQueuedGlNames();
+}
+
+}  // namespace
+}  // namespace tdl::test
