@@ -267,8 +267,9 @@ TEST_F(EvalTest, RepeatedTextsGiveTheSameResults) {
 }
 
 TEST_F(EvalTest, ATextInAPlaceUsedAgainIsReadAfresh) {
-    // One buffer holds one text after another at the same address; a view may end before
-    // the text it looks into does.
+    // One buffer holds one text after another at the same address, each text twice so that
+    // the next one meets it as found before there; a view may end before the text it looks
+    // into does.
     std::wstring buffer;
     buffer.reserve(32);
     const wchar_t* const place = buffer.data();
@@ -277,9 +278,11 @@ TEST_F(EvalTest, ATextInAPlaceUsedAgainIsReadAfresh) {
         std::size_t length;
         const wchar_t* shown;
     } steps[] = {
-        {L"x + 1", 5, L"INTEGER 2"},          {L"x + 2", 5, L"INTEGER 3"},     {L"x + 1", 5, L"INTEGER 2"},
-        {L"x + 1 + 5", 5, L"INTEGER 2"},      {L"x + 1 + 5", 9, L"INTEGER 7"}, {L"s + \"c\"", 7, L"STRING \"abc\""},
-        {L"s + \"d\"", 7, L"STRING \"abd\""},
+        {L"x + 1", 5, L"INTEGER 2"},          {L"x + 1", 5, L"INTEGER 2"},
+        {L"x + 2", 5, L"INTEGER 3"},          {L"x + 2", 5, L"INTEGER 3"},
+        {L"x + 1", 5, L"INTEGER 2"},          {L"x + 1 + 5", 5, L"INTEGER 2"},
+        {L"x + 1 + 5", 9, L"INTEGER 7"},      {L"s + \"c\"", 7, L"STRING \"abc\""},
+        {L"s + \"c\"", 7, L"STRING \"abc\""}, {L"s + \"d\"", 7, L"STRING \"abd\""},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(step.held, step.length)));
