@@ -1,5 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
+#include <algorithm>
+
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -13,8 +15,9 @@ namespace tdl {
 namespace {
 bool QuoteFlips(const tstring& text, std::size_t i) { return text[i] == L'"' && (i == 0 || text[i - 1] != L'\\'); }
 
-// The first quote or brace at or after `from`, else the text's size. Spelled out: the
-// library's search for any of three characters runs a character search per position.
+// The first quote or brace at or after `from`, else the text's size. Spelled out, as is
+// the brace test of ExpandBraces: the library's search for any of a few characters runs a
+// character search per position.
 std::size_t FindQuoteOrBrace(const tstring& text, std::size_t from) {
     const std::size_t size = text.size();
     while (from < size) {
@@ -67,7 +70,7 @@ Calc::VarParser* CVarParserMgr::GetVarParser() {
 
 tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out) {
     // Only a "{" opens a group and only a "}" is ever dropped.
-    if (text.find_first_of(L"{}") == tstring::npos) return text;
+    if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'{' || c == L'}'; })) return text;
     // The expanded text is seldom much longer than the source.
     tstring output;
     output.reserve(text.size());
@@ -78,7 +81,7 @@ tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const 
         // Characters other than quotes and braces change no state: they go over as a run.
         const std::size_t special = FindQuoteOrBrace(text, i);
         if (special > i) {
-            (inGroup ? buffer : output).append(text, i, special - i);
+            (inGroup ? buffer : output).append(text.data() + i, special - i);
             i = special;
             if (i == text.size()) break;
         }
@@ -91,6 +94,7 @@ tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const 
                     return text;
                 }
                 inGroup = true;
+                buffer.reserve(text.size() - i);
                 ++i;
                 continue;
             }
