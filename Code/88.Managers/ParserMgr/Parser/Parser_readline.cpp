@@ -64,8 +64,8 @@ private:
     VNVar* _autoOn = nullptr;
 };
 
-// Turns skipping off. A value that already reads false is left as it is: values never
-// change in place, so a new false value would only cost an allocation on every line.
+// Turns skipping off. A value that already reads false is left as it is: a boolean value
+// never changes in place, so a new false value would only cost an allocation on every line.
 void SetSkipOff(VNVar& skipOn) {
     const auto& value = skipOn.value;
     if (value && value->type == Calc::TokenType::BFALSE && value->literal == L"false") return;
