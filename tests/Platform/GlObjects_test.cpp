@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Platform/Gl/CubeTexture.h"
+#include "Platform/Gl/EglContext.h"
 #include "Platform/Gl/FlatProgram.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
@@ -64,6 +65,17 @@ TEST(PlatformGlErrors, DrainTakesInjectedThenRealErrors) {
     EXPECT_TRUE(DrainGlErrors().empty());
     EXPECT_EQ(GlErrorName(GlError::outOfMemory), "GL_OUT_OF_MEMORY");
     EXPECT_EQ(GlErrorName(static_cast<GlError>(0x9999)), "0x9999");
+}
+
+// The headless host makes a context of its own beside the tests' shared one.
+TEST(PlatformGlContext, AContextThatGoesLeavesTheOthersUsable) {
+    TDL_NEED_GL();
+    {
+        std::string error;
+        const auto second = EglContext::Create(error);
+        ASSERT_TRUE(second) << error;
+    }
+    EXPECT_TRUE(gl->MakeCurrent());
 }
 
 TEST(PlatformGlNames, NamesReleasedOnAnotherThreadWaitForTheGlThread) {

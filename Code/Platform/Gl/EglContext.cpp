@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+
 #include "Platform/Gl/GlThread.h"
 
 namespace tdl::platform::gl {
@@ -12,6 +14,14 @@ namespace tdl::platform::gl {
 namespace {
 
 std::string EglFailure(const char* step) { return fmt::format("{} failed (EGL error 0x{:04x})", step, eglGetError()); }
+
+// The contexts alive on the one surfaceless display. EGL does not count initialisations, and
+// terminating the display ends every context on it: only the last context to go may.
+std::atomic<int> gContextsAlive{0};
+
+void TerminateIfUnused(EGLDisplay display) {
+    if (gContextsAlive.load() == 0) eglTerminate(display);
+}
 
 }  // namespace
 
@@ -33,7 +43,7 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     }
     const auto fail = [&](const char* step) -> std::unique_ptr<EglContext> {
         error = EglFailure(step);
-        eglTerminate(display);
+        TerminateIfUnused(display);
         return nullptr;
     };
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("eglBindAPI");
@@ -50,6 +60,7 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) return fail("eglCreateContext(GLES 3.0)");
+    ++gContextsAlive;
     std::unique_ptr<EglContext> result(new EglContext(display, context));
     if (!result->MakeCurrent()) {
         error = EglFailure("eglMakeCurrent");
@@ -61,7 +72,8 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
 EglContext::~EglContext() {
     eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(_display, _context);
-    eglTerminate(_display);
+    --gContextsAlive;
+    TerminateIfUnused(_display);
 }
 
 bool EglContext::MakeCurrent() {
