@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "Platform/Gl/GlThread.h"
+#include "Platform/Gl/TextureBindings.h"
 
 namespace tdl::platform::gl {
 
@@ -79,6 +80,7 @@ EglContext::~EglContext() {
 bool EglContext::MakeCurrent() {
     if (eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) != EGL_TRUE) return false;
     AdoptGlThread();
+    TextureBindings::ForgetAll();
     return true;
 }
 

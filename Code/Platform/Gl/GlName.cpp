@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Gl/GlThread.h"
+#include "Platform/Gl/TextureBindings.h"
 
 namespace tdl::platform::gl {
 
@@ -17,7 +18,10 @@ std::vector<std::pair<GlNameKind, unsigned>> queued;
 void DeleteNow(GlNameKind kind, unsigned name) {
     switch (kind) {
         case GlNameKind::buffer: glDeleteBuffers(1, &name); break;
-        case GlNameKind::texture: glDeleteTextures(1, &name); break;
+        case GlNameKind::texture:
+            glDeleteTextures(1, &name);
+            TextureBindings::Deleted(name);
+            break;
         case GlNameKind::vertexArray: glDeleteVertexArrays(1, &name); break;
         case GlNameKind::renderbuffer: glDeleteRenderbuffers(1, &name); break;
         case GlNameKind::framebuffer: glDeleteFramebuffers(1, &name); break;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "Platform/Gl/TextureBindings.h"
 #include "Platform/Media/ImageConvert.h"
 
 namespace tdl::platform::gl {
@@ -29,7 +30,7 @@ GlFormat GlFormatOf(PixelFormat format) {
 
 // Making, filling and inspecting a texture binds it on a unit of its own, so that the
 // textures bound for the next draw stay where they are.
-constexpr GLenum kEditUnit = GL_TEXTURE0 + 15;
+constexpr unsigned kEditUnit = 15;
 
 unsigned NewTextureName() {
     GLuint name = 0;
@@ -93,14 +94,8 @@ TextureFilter GlTexture::Magnification() const { return ReadFilter(GL_TEXTURE_MA
 
 TextureFilter GlTexture::Minification() const { return ReadFilter(GL_TEXTURE_MIN_FILTER); }
 
-void GlTexture::BindForEdit() const {
-    glActiveTexture(kEditUnit);
-    glBindTexture(_target, Id());
-}
+void GlTexture::BindForEdit() const { TextureBindings::BindActive(kEditUnit, _target, Id()); }
 
-void GlTexture::Bind(unsigned unit) const {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(_target, Id());
-}
+void GlTexture::Bind(unsigned unit) const { TextureBindings::Bind(unit, _target, Id()); }
 
 }  // namespace tdl::platform::gl

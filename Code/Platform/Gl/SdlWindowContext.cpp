@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "Platform/Gl/GlThread.h"
+#include "Platform/Gl/TextureBindings.h"
 
 namespace tdl::platform::gl {
 
@@ -50,6 +51,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& ut
         return nullptr;
     }
     AdoptGlThread();
+    TextureBindings::ForgetAll();
     return std::unique_ptr<SdlWindowContext>(new SdlWindowContext(window, context));
 }
 
@@ -70,6 +72,7 @@ RenderTarget SdlWindowContext::Target() const {
 bool SdlWindowContext::MakeCurrent() {
     if (SDL_GL_MakeCurrent(_window, _context) != 0) return false;
     AdoptGlThread();
+    TextureBindings::ForgetAll();
     return true;
 }
 
