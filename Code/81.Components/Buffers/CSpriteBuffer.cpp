@@ -15,10 +15,9 @@ void CSpriteBuffer::Clone(std::unique_ptr<CComponent>& out) const { out = std::m
 void CSpriteBuffer::Render(NObj& obj) {
     NState_Abstract& state = obj.GetAbstractState();
     std::vector<SpritePass> passes;
-    if (state.HasComponent<CShaderCtrl>()) {
-        CShaderCtrl& shaders = state.GetComponent<CShaderCtrl>();
-        shaders.Update();
-        for (NShader* shader : shaders.GetShadersToRender()) {
+    if (CShaderCtrl* shaders = state.FindComponent<CShaderCtrl>()) {
+        shaders->Update();
+        for (NShader* shader : shaders->GetShadersToRender()) {
             NShader_SpriteImpl* shader_impl = shader->HasImpl() ? shader->GetImpl() : nullptr;
             if (!TDL_CHECK(shader_impl)) return;
             passes.push_back({shader_impl, shader});

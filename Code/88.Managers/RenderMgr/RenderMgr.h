@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "00.Core/VNState/SysVars.h"
@@ -112,6 +113,9 @@ private:
     // Turns the depth test off and keeps it off until called with false.
     static void SetDepthTestIdle(bool idle);
     CWireBufferImpl& WireBuffer();
+    // Orders the collected list, and answers whether the depth test passes every fragment
+    // it draws when `depthTestOn` (false otherwise): both from one look at each object.
+    bool OrderRenderList(bool depthTestOn);
 
     std::shared_ptr<platform::gl::Framebuffer> _frame_buffer;
     std::shared_ptr<platform::gl::Texture2D> _rendertex;
@@ -121,7 +125,11 @@ private:
     std::shared_ptr<platform::gl::Texture2D> _rendertex_shader_auto;
     std::shared_ptr<BufferImpl> _buffer_impl;
     std::vector<NObj*> _render_list;
+    // Scratch of OrderRenderList, kept between frames: the keys and flat depths in collected
+    // order, and the draw order, which the next frame tries first.
     std::vector<RenderOrder::Key> _render_keys;
+    std::vector<std::optional<float>> _render_depths;
+    std::vector<std::uint32_t> _render_order;
     std::shared_ptr<CSquareColouredImpl> _square;
     std::shared_ptr<CWireBufferImpl> _wire_buffer;
     ReferenceObject _render_filter_obj;

@@ -7,6 +7,7 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
+#include "80.Obj/Effects/Skybox/NSkybox.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Sprite/Basic/NSprite.h"
 #include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
@@ -59,25 +60,22 @@ bool DrawsSpriteQuadOnly(NObj& obj) {
     return dynamic_cast<NSprite*>(&obj) != nullptr || dynamic_cast<NSoundSprite*>(&obj) != nullptr;
 }
 
-// Whether the depth test passes every fragment the list draws, so that neither the test nor
-// the depth writes change a pixel: each object is one flat quad through the sprite programs,
-// and none lies behind a quad drawn before it. Objects fixed to the screen are drawn without
-// the test anyway.
-bool DepthTestChangesNothing(const std::vector<NObj*>& list) {
-    float nearest = std::numeric_limits<float>::infinity();
-    for (NObj* obj : list) {
-        if (!DrawsSpriteQuadOnly(*obj)) return false;
-        NState_Abstract& state = obj->GetAbstractState();
-        const CRenderable* renderable = state.FindComponent<CRenderable>();
-        if (renderable && renderable->_camera_relationship == CameraRelationship::on_camera) continue;
-        // An object shader's program may place its vertices where it likes.
-        const CShaderCtrl* shaders = state.FindComponent<CShaderCtrl>();
-        if (shaders && !shaders->GetShaders().empty()) return false;
-        const std::optional<float> depth = FlatDepth(ObjectWvp(state));
-        if (!depth || *depth > nearest) return false;
-        nearest = *depth;
-    }
-    return true;
+// What the depth test needs to know of one object of the list, for the test to pass every
+// fragment the list draws (so that neither the test nor the depth writes change a pixel):
+// each object is one flat quad through the sprite programs, and none lies behind a quad
+// drawn before it. False when the object alone rules that out; otherwise `depth` is its
+// quad's depth, or none for an object fixed to the screen, which is drawn without the test
+// anyway.
+bool FlatDepthOf(NObj& obj, NState_Abstract& state, std::optional<float>& depth) {
+    depth.reset();
+    if (!DrawsSpriteQuadOnly(obj)) return false;
+    const CRenderable* renderable = state.FindComponent<CRenderable>();
+    if (renderable && renderable->_camera_relationship == CameraRelationship::on_camera) return true;
+    // An object shader's program may place its vertices where it likes.
+    const CShaderCtrl* shaders = state.FindComponent<CShaderCtrl>();
+    if (shaders && !shaders->GetShaders().empty()) return false;
+    depth = FlatDepth(ObjectWvp(state));
+    return depth.has_value();
 }
 
 void DrawIfPresent(NObj* obj) {
@@ -96,6 +94,8 @@ public:
           _hasShader(shader.shader != nullptr) {}
 
     void Before(NObj& obj) {
+        // Without a shader the pass has nothing to do.
+        if (!_hasShader) return;
         NState_Abstract& state = obj.GetAbstractState();
         if (!state.HasComponent<CTransform>()) return;
         const float layer = state.GetComponent<CTransform>().GetCenterWorldR();
@@ -143,6 +143,34 @@ void CollectRenderablesDFS(NObj* start, const SysVars::DistanceFilterObj& filter
     }
 }
 
+bool CRenderMgr::OrderRenderList(bool depthTestOn) {
+    if (_render_list.empty()) return depthTestOn;
+    SysVars& settings = CoreHelper::SysVars();
+    RenderOrder::Settings orderSettings;
+    orderSettings.camera = RenderCamera::Current().point;
+    orderSettings.byCameraDistance = settings.object_sort_by_camera_z.getCurVal(true);
+    orderSettings.onCameraToFront = settings.object_sort_on_camera_to_front.getCurVal(true);
+    const RenderOrder order(orderSettings);
+    _render_keys.clear();
+    _render_depths.clear();
+    bool flat = depthTestOn;
+    for (NObj* obj : _render_list) {
+        NState_Abstract& state = obj->GetAbstractState();
+        _render_keys.push_back(order.KeyOf(*obj, state));
+        if (flat) flat = FlatDepthOf(*obj, state, _render_depths.emplace_back());
+    }
+    order.Sort(_render_keys, _render_order);
+    float nearest = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < _render_order.size(); ++i) {
+        const std::uint32_t index = _render_order[i];
+        _render_list[i] = _render_keys[index].obj;
+        if (!flat || !_render_depths[index]) continue;
+        flat = *_render_depths[index] <= nearest;
+        nearest = *_render_depths[index];
+    }
+    return flat;
+}
+
 void CRenderMgr::RenderEntities() {
     LogClock clock(std::string("RenderEntities"), kSlowPassMs);
     SysVars& settings = CoreHelper::SysVars();
@@ -161,25 +189,20 @@ void CRenderMgr::RenderEntities() {
 
     if (entities.pBacklog) entities.pBacklog->ApplyPendingText();
 
-    if (!_render_list.empty()) {
-        RenderOrder::Settings order;
-        order.camera = RenderCamera::Current().point;
-        order.byCameraDistance = settings.object_sort_by_camera_z.getCurVal(true);
-        order.onCameraToFront = settings.object_sort_on_camera_to_front.getCurVal(true);
-        RenderOrder(order).Sort(_render_list, _render_keys);
-    }
+    const SysVars::AutoShader automaticShader = settings.shader_auto_applied.getCurVal(true);
+    // The automatic shader's composite is depth tested against the list.
+    const bool depthTestIdle =
+        OrderRenderList(!automaticShader.shader && settings.use_depth_test.getCurVal(true));
 
     // The axes, the grid and the skybox never write depth.
     platform::gl::SetDepthWrites(false);
     DrawIfPresent(entities.pAxes.get());
     DrawIfPresent(entities.pGrid.get());
-    if (const auto skybox = getObjWithNType(NType::sysSkybox)) skybox->RenderIfAlive();
+    if (NSkybox::AnyExists()) {
+        if (const auto skybox = getObjWithNType(NType::sysSkybox)) skybox->RenderIfAlive();
+    }
     platform::gl::SetDepthWrites(true);
 
-    const SysVars::AutoShader automaticShader = settings.shader_auto_applied.getCurVal(true);
-    // The automatic shader's composite is depth tested against the list.
-    const bool depthTestIdle =
-        !automaticShader.shader && settings.use_depth_test.getCurVal(true) && DepthTestChangesNothing(_render_list);
     if (depthTestIdle) SetDepthTestIdle(true);
     AutoShaderPass automatic(*this, automaticShader);
     for (NObj* obj : _render_list) {

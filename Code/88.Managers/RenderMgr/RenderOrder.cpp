@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -32,10 +33,11 @@ double SquaredDistance(const CoreMath::Vector3<float>& a, const CoreMath::Vector
 
 }  // namespace
 
-RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const {
+RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const { return KeyOf(obj, obj.GetAbstractState()); }
+
+RenderOrder::Key RenderOrder::KeyOf(NObj& obj, NState_Abstract& state) const {
     Key key;
     key.obj = &obj;
-    NState_Abstract& state = obj.GetAbstractState();
     if (_settings.onCameraToFront && state.HasComponent<CRenderable>()) {
         key.onCamera = state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera;
     }
@@ -60,11 +62,12 @@ bool RenderOrder::Less(const Key& a, const Key& b) const {
     return std::less<const NObj*>()(a.obj, b.obj);
 }
 
-void RenderOrder::Sort(std::vector<NObj*>& list, std::vector<Key>& keys) const {
-    keys.clear();
-    for (NObj* obj : list) keys.push_back(KeyOf(*obj));
-    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) { return Less(a, b); });
-    std::transform(keys.begin(), keys.end(), list.begin(), [](const Key& key) { return key.obj; });
+void RenderOrder::Sort(const std::vector<Key>& keys, std::vector<std::uint32_t>& order) const {
+    const auto less = [&](std::uint32_t a, std::uint32_t b) { return Less(keys[a], keys[b]); };
+    if (order.size() == keys.size() && std::is_sorted(order.begin(), order.end(), less)) return;
+    order.resize(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), less);
 }
 
 }  // namespace tdl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "90.Utility/Math/Vector3.h"
@@ -7,6 +8,7 @@
 namespace tdl {
 
 class NObj;
+class NState_Abstract;
 
 // The draw order of a frame's objects: by layer (or by squared distance from the camera
 // point in x, y and r), then by the lowest screen edge, then by the sort point's y, then by
@@ -34,9 +36,13 @@ public:
     explicit RenderOrder(const Settings& settings) : _settings(settings) {}
 
     Key KeyOf(NObj& obj) const;
+    // The same of the object's current state, looked up by the caller.
+    Key KeyOf(NObj& obj, NState_Abstract& state) const;
     bool Less(const Key& a, const Key& b) const;
-    // Sorts the list in place; `keys` is scratch storage kept by the caller between frames.
-    void Sort(std::vector<NObj*>& list, std::vector<Key>& keys) const;
+    // The draw order of the keys as their indices. `order` comes in as the order of an earlier
+    // frame and is kept when it still sorts the keys (as it does while nothing moves): the
+    // order is total, so the keys have one sorted sequence, whichever way it was found.
+    void Sort(const std::vector<Key>& keys, std::vector<std::uint32_t>& order) const;
 
 private:
     Settings _settings;

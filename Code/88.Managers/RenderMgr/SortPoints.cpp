@@ -44,12 +44,13 @@ CoreMath::Vector3<float> obj_center_point_view(CComponentContainer& state) {
 float GetWorldBoundsMaxY(CTransform& transform) {
     const CoreMath::Matrix4 world = transform.GetTransformWorld();
     const CoreMath::Vector3<float> bounds = transform.GetBounds();
+    // Flat bounds (no depth, as of every picture) have four corners, not eight.
+    const std::size_t depths = bounds.z == 0.f ? 1 : 2;
+    const float z[] = {0.f, bounds.z};
     float greatest = -std::numeric_limits<float>::infinity();
     for (const float x : {0.f, bounds.x}) {
         for (const float y : {0.f, bounds.y}) {
-            for (const float z : {0.f, bounds.z}) {
-                greatest = std::max(greatest, world.TransformPoint({x, y, z}).y);
-            }
+            for (std::size_t i = 0; i < depths; ++i) greatest = std::max(greatest, world.TransformPoint({x, y, z[i]}).y);
         }
     }
     return greatest;

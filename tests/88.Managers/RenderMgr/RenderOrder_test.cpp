@@ -115,6 +115,21 @@ TEST_F(RenderPassTest, EqualObjectsGoByAddress) {
     EXPECT_THAT(Drawn(), firstLower ? ElementsAre(L"first", L"second") : ElementsAre(L"second", L"first"));
 }
 
+// A frame tries the order of the frame before first: whatever changed in between must show.
+TEST_F(RenderPassTest, EachFrameDrawsTheOrderOfItsOwnPlaces) {
+    auto a = Placed(L"a", {.r = 1});
+    auto b = Placed(L"b", {.r = 2});
+    Placed(L"c", {.r = 3});
+    EXPECT_THAT(Drawn(), ElementsAre(L"a", L"b", L"c"));
+    EXPECT_THAT(Drawn(), ElementsAre(L"a", L"b", L"c"));
+    a->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetR(4);
+    EXPECT_THAT(Drawn(), ElementsAre(L"b", L"c", L"a")) << "a moved behind the others";
+    b->Destroy();
+    Objects().RemoveDead();
+    Placed(L"d", {.r = 5});
+    EXPECT_THAT(Drawn(), ElementsAre(L"c", L"a", L"d")) << "as many objects as before, not the same ones";
+}
+
 TEST_F(RenderPassTest, TheDistanceFilterMeasuresFromItsObject) {
     Placed(L"ref", {});
     Placed(L"at_6_8", {.x = 6, .y = 8});                // d = 100

@@ -1,6 +1,7 @@
 #include "80.Obj/Effects/Skybox/NSkybox.h"
 
 #include <pugixml.hpp>
+#include <atomic>
 #include <string>
 
 #include "81.Components/Buffers/CCubeBuffer.h"
@@ -18,6 +19,8 @@ namespace {
 
 std::string FaceAttribute(std::size_t face) { return "filepath_" + std::to_string(face); }
 
+std::atomic<int> gLivingSkyboxes{0};
+
 }  // namespace
 
 sSkybox::sSkybox() {
@@ -30,6 +33,14 @@ sSkybox::sSkybox() {
 NSkybox::NSkybox(const tstring& name) : StateObj<sSkybox>(NType::sysSkybox, name) {}
 
 NSkybox::~NSkybox() = default;
+
+NSkybox::Census::Census() { ++gLivingSkyboxes; }
+
+NSkybox::Census::Census(const Census&) { ++gLivingSkyboxes; }
+
+NSkybox::Census::~Census() { --gLivingSkyboxes; }
+
+bool NSkybox::AnyExists() { return gLivingSkyboxes.load() > 0; }
 
 std::shared_ptr<NSkybox> NSkybox::Create(const tstring& name, const std::array<tstring, kFaces>& faces) {
     const auto& load = ComponentHooks::Installed().cubeTexture;

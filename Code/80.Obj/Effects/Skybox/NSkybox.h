@@ -37,6 +37,9 @@ public:
     // The skybox a saved "obj" element describes; null, after a failed check, when it cannot
     // be made again.
     static std::shared_ptr<NSkybox> CreateFromData(const pugi::xml_node& obj_node);
+    // Whether any skybox is alive in the process (in any run state): without one, nothing
+    // needs to look for it.
+    static bool AnyExists();
 
     void Update() override { UpdateState(); }
     // Draws the cube, making its buffer at the first call.
@@ -45,6 +48,15 @@ public:
     pugi::xml_node SaveObjToData(pugi::xml_node& obj_node) override;
 
 private:
+    // Counts its skybox among the living ones, copies included.
+    struct Census {
+        Census();
+        Census(const Census&);
+        Census& operator=(const Census&) = default;
+        ~Census();
+    };
+
+    Census _census;
     std::shared_ptr<TextureCube> _cube;
     std::shared_ptr<CCubeBuffer> _buffer;
 };
