@@ -111,6 +111,20 @@ TEST_F(BacklogTest, AScrollUpOpensAtTheNewestLinesAndTheViewReportsItsPosition) 
     EXPECT_FALSE(Sys().backlog_showing.getCurVal(true)) << "past the end closes it";
 }
 
+// The render step puts the view text into the box before it orders the scene, once.
+TEST_F(BacklogTest, TheRenderStepShowsTheViewTextAndSaysWhenItPutOneIn) {
+    NBacklog& backlog = Configured(120);
+    ASSERT_TRUE(backlog.pushNewLine(L"0\n1\n2\n3\n4\n5\n6\n7\n8\n9", true));
+    EXPECT_FALSE(backlog.ApplyPendingText()) << "nothing scrolled yet";
+    backlog.scrollBacklog(-3, true);
+    runner->Render();
+    EXPECT_EQ(Box(L"blbox")->GetState().text, L"6\n7\n8\n9");
+    EXPECT_FALSE(backlog.ApplyPendingText()) << "the render step took the text";
+    backlog.scrollBacklog(-1, true);
+    EXPECT_TRUE(backlog.ApplyPendingText());
+    EXPECT_EQ(Box(L"blbox")->GetState().text, L"5\n6\n7\n8");
+}
+
 TEST_F(BacklogTest, AReplayKeepsAFileNameWithABlankWhole) {
     Configured(100);
     std::ignore = NCommands::ReplayBacklogVoice({0, L"my voice.ogg", L"", L""});

@@ -113,9 +113,9 @@ private:
     // Turns the depth test off and keeps it off until called with false.
     static void SetDepthTestIdle(bool idle);
     CWireBufferImpl& WireBuffer();
-    // Orders the collected list, and answers whether the depth test passes every fragment
-    // it draws when `depthTestOn` (false otherwise): both from one look at each object.
-    bool OrderRenderList(bool depthTestOn);
+    // Orders the collected keys into the draw list, and answers whether the depth test passes
+    // every fragment it draws when `flat` (false otherwise): flat depths that only come nearer.
+    bool OrderRenderList(const RenderOrder& order, bool flat);
 
     std::shared_ptr<platform::gl::Framebuffer> _frame_buffer;
     std::shared_ptr<platform::gl::Texture2D> _rendertex;
@@ -125,7 +125,7 @@ private:
     std::shared_ptr<platform::gl::Texture2D> _rendertex_shader_auto;
     std::shared_ptr<BufferImpl> _buffer_impl;
     std::vector<NObj*> _render_list;
-    // Scratch of OrderRenderList, kept between frames: the keys and flat depths in collected
+    // Scratch of the scene pass, kept between frames: the keys and flat depths in collected
     // order, and the draw order, which the next frame tries first.
     std::vector<RenderOrder::Key> _render_keys;
     std::vector<std::optional<float>> _render_depths;
@@ -135,11 +135,5 @@ private:
     ReferenceObject _render_filter_obj;
     std::uint64_t _draw_count = 0;
 };
-
-// Appends `start` and its subtree in depth-first pre-order: objects not alive, or without
-// a CRenderable that says yes, are left out with their subtrees; an object farther from the
-// filter's object than the filter allows is left out alone.
-void CollectRenderablesDFS(NObj* start, const SysVars::DistanceFilterObj& filter, NObj* filter_obj,
-                           std::vector<NObj*>& list);
 
 }  // namespace tdl

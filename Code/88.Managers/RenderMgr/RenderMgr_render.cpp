@@ -127,39 +127,80 @@ private:
     float _lastLayer = 0.f;
 };
 
-}  // namespace
-
-void CollectRenderablesDFS(NObj* start, const SysVars::DistanceFilterObj& filter, NObj* filter_obj,
-                           std::vector<NObj*>& list) {
-    if (!start || start->getRunState() != NRunState::alive) return;
-    NState_Abstract& state = start->GetAbstractState();
-    if (start->getNType() != NType::root) {
-        if (!state.HasComponent<CRenderable>() || !state.GetComponent<CRenderable>().IsRenderable()) return;
-        if (!FilteredOut(state, filter, filter_obj)) list.push_back(start);
+// One walk over the tree finds what the scene pass draws and takes, while at each object,
+// its order key and what the depth test needs to know of it.
+class SceneCollector {
+public:
+    SceneCollector(const RenderOrder& order, bool depthTestOn, std::vector<RenderOrder::Key>& keys,
+                   std::vector<std::optional<float>>& depths)
+        : _order(order), _depthTestOn(depthTestOn), _flat(depthTestOn), _keys(keys), _depths(depths) {
+        _keys.clear();
+        _depths.clear();
     }
-    if (!state.HasComponent<CNode>()) return;
-    for (const auto& child : state.GetComponent<CNode>().GetChildren()) {
-        CollectRenderablesDFS(child.get(), filter, filter_obj, list);
-    }
-}
 
-bool CRenderMgr::OrderRenderList(bool depthTestOn) {
-    if (_render_list.empty()) return depthTestOn;
+    // Takes `start` and its subtree in depth-first pre-order: objects not alive, or without a
+    // CRenderable that says yes, are left out with their subtrees; an object farther from the
+    // filter's object than the filter allows is left out alone.
+    void Walk(NObj* start, const SysVars::DistanceFilterObj& filter, NObj* filter_obj) {
+        if (!start || start->getRunState() != NRunState::alive) return;
+        NState_Abstract& state = start->GetAbstractState();
+        if (start->getNType() != NType::root) {
+            if (!state.HasComponent<CRenderable>() || !state.GetComponent<CRenderable>().IsRenderable()) return;
+            if (!FilteredOut(state, filter, filter_obj)) Take(*start, state);
+        }
+        if (!state.HasComponent<CNode>()) return;
+        for (const auto& child : state.GetComponent<CNode>().GetChildren()) {
+            Walk(child.get(), filter, filter_obj);
+        }
+    }
+
+    // The same objects looked at again, for a change made to them since the walk.
+    void Retake() {
+        _depths.clear();
+        _flat = _depthTestOn;
+        for (RenderOrder::Key& key : _keys) {
+            NObj& obj = *key.obj;
+            NState_Abstract& state = obj.GetAbstractState();
+            key = _order.KeyOf(obj, state);
+            TakeDepth(obj, state);
+        }
+    }
+
+    // Whether the depth test was asked for and every object taken allows it to pass all
+    // fragments; the depths of those objects then stand in the list, by the keys.
+    bool Flat() const { return _flat; }
+
+private:
+    void Take(NObj& obj, NState_Abstract& state) {
+        _keys.push_back(_order.KeyOf(obj, state));
+        TakeDepth(obj, state);
+    }
+
+    void TakeDepth(NObj& obj, NState_Abstract& state) {
+        if (_flat) _flat = FlatDepthOf(obj, state, _depths.emplace_back());
+    }
+
+    const RenderOrder& _order;
+    bool _depthTestOn;
+    bool _flat;
+    std::vector<RenderOrder::Key>& _keys;
+    std::vector<std::optional<float>>& _depths;
+};
+
+RenderOrder::Settings CurrentOrderSettings() {
     SysVars& settings = CoreHelper::SysVars();
     RenderOrder::Settings orderSettings;
     orderSettings.camera = RenderCamera::Current().point;
     orderSettings.byCameraDistance = settings.object_sort_by_camera_z.getCurVal(true);
     orderSettings.onCameraToFront = settings.object_sort_on_camera_to_front.getCurVal(true);
-    const RenderOrder order(orderSettings);
-    _render_keys.clear();
-    _render_depths.clear();
-    bool flat = depthTestOn;
-    for (NObj* obj : _render_list) {
-        NState_Abstract& state = obj->GetAbstractState();
-        _render_keys.push_back(order.KeyOf(*obj, state));
-        if (flat) flat = FlatDepthOf(*obj, state, _render_depths.emplace_back());
-    }
+    return orderSettings;
+}
+
+}  // namespace
+
+bool CRenderMgr::OrderRenderList(const RenderOrder& order, bool flat) {
     order.Sort(_render_keys, _render_order);
+    _render_list.resize(_render_order.size());
     float nearest = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < _render_order.size(); ++i) {
         const std::uint32_t index = _render_order[i];
@@ -182,17 +223,20 @@ void CRenderMgr::RenderEntities() {
         settings.render_filter_from_obj.setCurVal(SysVars::DistanceFilterObj{});
     }
 
-    _render_list.clear();
-    CollectRenderablesDFS(entities.pRoot.get(), filter, _render_filter_obj.Get().get(), _render_list);
-    // The system slot's tree is never filtered by distance.
-    CollectRenderablesDFS(entities.pSystemEntity.get(), filter, nullptr, _render_list);
-
-    if (entities.pBacklog) entities.pBacklog->ApplyPendingText();
-
     const SysVars::AutoShader automaticShader = settings.shader_auto_applied.getCurVal(true);
+    const RenderOrder order(CurrentOrderSettings());
     // The automatic shader's composite is depth tested against the list.
-    const bool depthTestIdle =
-        OrderRenderList(!automaticShader.shader && settings.use_depth_test.getCurVal(true));
+    SceneCollector scene(order, !automaticShader.shader && settings.use_depth_test.getCurVal(true), _render_keys,
+                         _render_depths);
+    scene.Walk(entities.pRoot.get(), filter, _render_filter_obj.Get().get());
+    // The system slot's tree is never filtered by distance.
+    scene.Walk(entities.pSystemEntity.get(), filter, nullptr);
+
+    // The backlog's view text goes into its box after the walk: what it adds waits for the
+    // next frame, what it moves is ordered where it now stands.
+    if (entities.pBacklog && entities.pBacklog->ApplyPendingText()) scene.Retake();
+
+    const bool depthTestIdle = OrderRenderList(order, scene.Flat());
 
     // The axes, the grid and the skybox never write depth.
     platform::gl::SetDepthWrites(false);

@@ -214,9 +214,10 @@ BacklogVoiceInfo NBacklog::GetVisibleVoiceInfo(int n) {
     return visible;
 }
 
-void NBacklog::ApplyPendingText() {
-    if (_pending_view_text.empty()) return;
-    if (const std::shared_ptr<NTextbox> textbox = GetTextbox()) {
+bool NBacklog::ApplyPendingText() {
+    if (_pending_view_text.empty()) return false;
+    const std::shared_ptr<NTextbox> textbox = GetTextbox();
+    if (textbox) {
         TextboxSettings& settings = textbox->GetState().settings;
         const int width = settings.width;
         const int height = settings.height;
@@ -232,6 +233,7 @@ void NBacklog::ApplyPendingText() {
         LogOrPrint(tstring(L"attempting to scroll backlog when not initialised"), LOG_ERROR);
     }
     _pending_view_text.clear();
+    return textbox != nullptr;
 }
 
 void NBacklog::ClearLines() {

@@ -55,8 +55,9 @@ public:
     float GetScrollPosition();
     // The n-th voice among the visible rows, with its row; index -1 when there is none.
     BacklogVoiceInfo GetVisibleVoiceInfo(int n);
-    // Puts the view text into the text box; the render step calls it before drawing.
-    void ApplyPendingText();
+    // Puts the view text into the text box; the render step calls it before drawing. Answers
+    // whether the box took a text.
+    bool ApplyPendingText();
     // The lines and their voices go; the pending voices stay.
     void ClearLines();
     void Reset();
