@@ -58,7 +58,7 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
         CRenderMgr::SetBlendMode(BlendAlpha);
         NShader_GlyphImpl* program = CShaderMgr::GetInstance().GlyphProgram();
         if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
-            program->set_mask_variables(size, quad, parentState.GetComponent<CMask>())) {
+            program->set_mask_variables(size, transformation, parentState.GetComponent<CMask>())) {
             if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {
                 const CoreMath::Rect<float> region = glyph.texture->PageUv();
                 program->bindTexture(*texture);

@@ -61,6 +61,21 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 64;
 constexpr wchar_t kFullBlock = 0x2588;
 
+// An image object usable as a mask: a picture, a transform, drawn by no one.
+class sMaskPicture : public NState_Abstract {
+public:
+    sMaskPicture() {
+        EmplaceComponent<CTransform>();
+        EmplaceComponent<CSpriteAnimationCtrl>();
+        EmplaceComponent<CRenderable>();
+    }
+};
+class MaskObj : public StateObj<sMaskPicture> {
+public:
+    explicit MaskObj(const tstring& name) : StateObj<sMaskPicture>(NType::mask, name) {}
+    void Render() override {}
+};
+
 // A text box of ten full blocks of Sans Mono at 20 px drawn by its buffer into a 400 × 64
 // target with y downwards, the box at the origin, no outline pass.
 class TextboxBufferTest : public SceneTest {
@@ -137,6 +152,21 @@ protected:
         const CoreMath::Vector2<float> at = Face(n)->GetTransform().GetXY();
         return Pixel(image, static_cast<int>(at.x) + dx, kHeight - 1 - (static_cast<int>(at.y) + dy));
     }
+    // A mask object of that name at the origin showing a picture of `width` × kHeight RGBA
+    // pixels. The mask is placed by the camera, which shows the target's pixels as the text's
+    // matrix does.
+    std::shared_ptr<MaskObj> AddMask(const std::string& name, int width, const std::vector<std::uint8_t>& rgba) {
+        project.Write("Data/Images/" + name + ".png", Png8(width, kHeight, 4, rgba));
+        CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
+        CCameraMgr::GetInstance().UpdateMatrices();
+        const tstring wideName(name.begin(), name.end());
+        const auto mask = std::make_shared<MaskObj>(wideName);
+        EXPECT_TRUE(Objects().AddToEntities(mask));
+        EXPECT_TRUE(mask->GetAbstractState(NStateGetMethod::PUSH)
+                        .GetComponent<CSpriteAnimationCtrl>()
+                        .loadTextureFromFile(wideName + L".png"));
+        return mask;
+    }
     // The alpha at the middle of the n-th block.
     int AlphaOf(const platform::Image& image, int n) {
         const auto rect = Face(n)->GetFaceBuffer().getGlyph().texturePixelRect;
@@ -211,32 +241,10 @@ TEST_F(TextboxBufferTest, EveryOutlineLiesUnderEveryFill) {
     EXPECT_EQ(At(image, 1, 0, -2), (Rgba{0, 255, 0, 255}));
 }
 
-// An image object usable as a mask: a picture, a transform, drawn by no one.
-class sMaskPicture : public NState_Abstract {
-public:
-    sMaskPicture() {
-        EmplaceComponent<CTransform>();
-        EmplaceComponent<CSpriteAnimationCtrl>();
-        EmplaceComponent<CRenderable>();
-    }
-};
-class MaskObj : public StateObj<sMaskPicture> {
-public:
-    explicit MaskObj(const tstring& name) : StateObj<sMaskPicture>(NType::mask, name) {}
-    void Render() override {}
-};
-
 // A masked text is drawn one glyph at a time through the mask stage; the batch that draws
 // the text once the mask is gone has no mask of its own.
 TEST_F(TextboxBufferTest, AMaskedTextIsDrawnGlyphByGlyphAndTheUnmaskedTextAtOnce) {
-    project.Write("Data/Images/left.png", Png8(60, kHeight, 4, std::vector<std::uint8_t>(60 * kHeight * 4, 255)));
-    // The mask is placed by the camera, which shows the target's pixels as the text's matrix does.
-    CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
-    CCameraMgr::GetInstance().UpdateMatrices();
-    const auto mask = std::make_shared<MaskObj>(L"left");
-    ASSERT_TRUE(Objects().AddToEntities(mask));
-    ASSERT_TRUE(mask->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CSpriteAnimationCtrl>().loadTextureFromFile(
-        L"left.png"));
+    const auto mask = AddMask("left", 60, std::vector<std::uint8_t>(60 * kHeight * 4, 255));
     CMask& link = box->GetState().GetComponent<CMask>();
     for (const std::int32_t applyType : {CMask::kShowWhereOpaque, CMask::kShowWhereTransparent}) {
         SCOPED_TRACE(applyType);
@@ -247,6 +255,33 @@ TEST_F(TextboxBufferTest, AMaskedTextIsDrawnGlyphByGlyphAndTheUnmaskedTextAtOnce
     link.mask_name.clear();
     const platform::Image whole = Drawn(-1, -1, -1);
     for (int n = 0; n < 10; ++n) EXPECT_EQ(AlphaOf(whole, n), 255) << "block " << n;
+}
+
+// A mask lies over the text where both stand on the screen: a multiply mask keeps the
+// letters under its opaque pixels and hides those under its transparent ones or beyond it;
+// an inverse mask does the opposite.
+TEST_F(TextboxBufferTest, AMaskKeepsOrHidesTheLettersUnderItsOpaquePixels) {
+    // The opaque half ends, and the mask with it, between two blocks of 12 pixels.
+    constexpr int kMaskWidth = 96;
+    constexpr int kOpaqueWidth = 48;
+    std::vector<std::uint8_t> rgba(kMaskWidth * kHeight * 4, 255);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kOpaqueWidth; x < kMaskWidth; ++x) rgba[static_cast<std::size_t>(y * kMaskWidth + x) * 4 + 3] = 0;
+    }
+    CMask& link = box->GetState().GetComponent<CMask>();
+    const auto mask = AddMask("half", kMaskWidth, rgba);
+    for (const std::int32_t applyType : {CMask::kShowWhereOpaque, CMask::kShowWhereTransparent}) {
+        SCOPED_TRACE(applyType);
+        link.ApplyMask(mask, applyType);
+        const platform::Image image = Drawn(-1, -1, -1);
+        for (int n = 0; n < 10; ++n) {
+            const float middle = Face(n)->GetTransform().GetXY().x +
+                                 static_cast<float>(Face(n)->GetFaceBuffer().getGlyph().texturePixelRect.width) / 2;
+            const bool underOpaque = middle < kOpaqueWidth;
+            const bool kept = (applyType == CMask::kShowWhereOpaque) == underOpaque;
+            EXPECT_EQ(AlphaOf(image, n), kept ? 255 : 0) << "block " << n << " at " << middle;
+        }
+    }
 }
 
 }  // namespace

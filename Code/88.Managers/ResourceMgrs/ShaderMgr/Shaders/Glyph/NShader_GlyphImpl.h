@@ -32,8 +32,9 @@ public:
     // coordinates; (0, 0, 1, 1), the whole texture, until set.
     void SetFontRegion(const glm::vec4& region) const;
     const MaskLocations& Mask() const { return _mask; }
-    // The mask stage of a glyph of texture-space size `targetSize` drawn with `targetWvp`
-    // through the text's mask link; false when it is not to be drawn.
+    // The mask stage of a glyph through the text's mask link: a texel's place is its texture
+    // coordinates times `targetSize` through `targetWvp`, the glyph's own matrix, which must not
+    // hold that size a second time (so not its quad's). False when it is not to be drawn.
     bool set_mask_variables(const glm::vec2& targetSize, const glm::mat4& targetWvp, CMask& link) const;
 
     static const std::string& FragmentSource();
