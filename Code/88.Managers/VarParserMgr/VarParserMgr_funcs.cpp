@@ -1,8 +1,9 @@
+#include <cstddef>
 #include <string_view>
 
-#include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
+#include "00.Core/VNState/VNState.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperNumbers.h"
@@ -45,12 +46,36 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
 
 namespace {
 
+// Tables up to this size are walked instead of hashed: a game's handful of variables is
+// the usual case, and every variable read passes here.
+constexpr std::size_t kWalkedTableSize = 16;
+
+VNVar* FindByName(SysVars::UserVars& vars, const tstring& name) {
+    if (vars.size() > kWalkedTableSize) {
+        const auto found = vars.find(name);
+        return found == vars.end() ? nullptr : &found->second;
+    }
+    // Length and first character first (both texts end in a null, so an empty one has a
+    // first character too): most entries are passed over without a call to compare them.
+    for (auto& [key, var] : vars) {
+        if (key.size() == name.size() && key[0] == name[0] && key == name) return &var;
+    }
+    return nullptr;
+}
+
+// The settings of the current snapshot, or null without them: what SysVars_Exists() and
+// SysVars() answer together, in one look at the core where they take two and a check.
+tdl::SysVars* CurrentSysVars() {
+    const CoreState* core = CoreState::Current();
+    if (!core || core->vnstates.empty() || !core->vnstates.back()) return nullptr;
+    return core->vnstates.back()->pSysVars.get();
+}
+
 VNVar* UserVariable(const tstring& name, bool write) {
-    if (!CoreHelper::SysVars_Exists()) return nullptr;
-    auto& table = CoreHelper::SysVars().userVars;
-    SysVars::UserVars& vars = write ? table.pushCurVal() : table.getCurVal(true);
-    const auto found = vars.find(name);
-    return found == vars.end() ? nullptr : &found->second;
+    tdl::SysVars* sysVars = CurrentSysVars();
+    if (!sysVars) return nullptr;
+    auto& table = sysVars->userVars;
+    return FindByName(write ? table.pushCurVal() : table.getCurVal(true), name);
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "ExprFixture.h"
 
@@ -175,6 +179,23 @@ TEST_F(VarParserMgrTest, VariableLookupRules) {
     EXPECT_EQ(written.get(), User(L"n").value.get());
     EXPECT_EQ(User(L"n").created_at, L"test.txt:7");
     EXPECT_EQ(mgr().getVariableValue(L"n", true).get(), written.get());
+}
+
+// A small user table is walked and a large one hashed; at every size in between a name
+// finds its own variable among names of its length and first letter, and a missing one
+// finds none.
+TEST_F(VarParserMgrTest, UserNamesAreToldApartAtEveryTableSize) {
+    const auto name = [](int k) { return L"v" + std::to_wstring(100 + k); };
+    std::vector<std::shared_ptr<Token>> values;
+    for (int k = 0; k < 24; ++k) {
+        values.push_back(std::make_shared<Token>(static_cast<double>(k)));
+        SetUser(name(k), values.back());
+        for (int j = 0; j <= k; ++j) {
+            EXPECT_EQ(mgr().getVariableValue(name(j), false).get(), values[j].get()) << k << ' ' << j;
+        }
+        EXPECT_EQ(Show(*mgr().getVariableValue(name(99), false)), L"UNDEFINED undefined") << k;
+        EXPECT_EQ(Logged(), L"(warning) [getVariableValue] value:'v199' DOES NOT EXIST\n") << k;
+    }
 }
 
 TEST_F(VarParserMgrTest, WithoutACoreNothingIsLookedUp) {

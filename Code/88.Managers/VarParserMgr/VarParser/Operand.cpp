@@ -24,29 +24,6 @@ Operand Operand::Number(TokenType type, double value) {
     return operand;
 }
 
-Operand Operand::Bool(bool value) {
-    Operand operand;
-    operand._type = value ? TokenType::BTRUE : TokenType::BFALSE;
-    return operand;
-}
-
-Operand Operand::Borrowed(const Token& token, TokenType type) {
-    Operand operand;
-    operand._type = type;
-    operand._number = token.number;
-    operand._token = &token;
-    return operand;
-}
-
-Operand Operand::Shared(std::shared_ptr<Token> token) {
-    Operand operand;
-    operand._type = token->type;
-    operand._number = token->number;
-    operand._token = token.get();
-    operand._share = std::move(token);
-    return operand;
-}
-
 const tstring& Operand::Literal() const {
     if (_token) return _token->literal;
     return IsBool() ? BoolToken(_type == TokenType::BTRUE).literal : kNone;

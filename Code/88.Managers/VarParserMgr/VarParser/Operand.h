@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VarParser/TokenRecycler.h"
@@ -16,11 +17,33 @@ class Operand {
 public:
     // A number or boolean the evaluation computed (an INTEGER is truncated as Token does).
     static Operand Number(TokenType type, double value);
-    static Operand Bool(bool value);
+    static Operand Bool(bool value) {
+        Operand operand;
+        operand._type = value ? TokenType::BTRUE : TokenType::BFALSE;
+        return operand;
+    }
     // A token of the evaluated list, read as `type` (a called name reads as FUNCTION).
-    static Operand Borrowed(const Token& token, TokenType type);
+    static Operand Borrowed(const Token& token, TokenType type) {
+        Operand operand;
+        operand._type = type;
+        operand._number = token.number;
+        operand._token = &token;
+        return operand;
+    }
     // A value the evaluation holds a share of (a variable's own token, a result).
-    static Operand Shared(std::shared_ptr<Token> token);
+    static Operand Shared(std::shared_ptr<Token> token) {
+        Operand operand;
+        operand.Share(std::move(token));
+        return operand;
+    }
+    // Becomes a shared value in place, without a temporary operand moved over this one:
+    // every variable read passes here.
+    void Share(std::shared_ptr<Token>&& token) {
+        _type = token->type;
+        _number = token->number;
+        _token = token.get();
+        _share = std::move(token);
+    }
 
     TokenType Type() const { return _type; }
     double Value() const { return _number; }

@@ -39,7 +39,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
     struct Unwind {
         std::vector<Operand>& stack;
         std::size_t base;
-        ~Unwind() { stack.resize(base, Operand()); }
+        ~Unwind() { stack.resize(base); }
     } const unwind{_stack, base};
     // Works out a chain's groups, calls and indexes onto _stack from `base` on (a call
     // those of all its arguments); plain operands stay in the token list.
@@ -81,7 +81,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         Operand value;
         std::size_t next = base;
         if (!RunChain(parsed, level.chains[k], next, k > 0 ? &lead : nullptr, false, value)) return Step::failed;
-        _stack.resize(base, Operand());
+        _stack.resize(base);
         if (k + 1 == level.chains.size()) {
             result = std::move(value);
         } else if (value.Type() == TokenType::BTRUE) {

@@ -37,7 +37,7 @@ void VarParser::ReturnScratch(Scratch&& scratch) {
 }
 
 void VarParser::Resolve(Operand& value) {
-    if (value.Type() == TokenType::IDENTIFIER) value = Operand::Shared(EvalIdentifier(value.Literal(), false));
+    if (value.Type() == TokenType::IDENTIFIER) value.Share(EvalIdentifier(value.Literal(), false));
 }
 
 bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
