@@ -55,10 +55,16 @@ private:
         tstring english;
         const NCommand* command = nullptr;
     };
-    // Looked up by views into the script text, without copying the word.
+    // Looked up by views into the script text, without copying the word. Command words are
+    // a few characters long: an inline FNV-1a over the characters costs less than the
+    // library's byte hash behind a call.
     struct WordHash {
         using is_transparent = void;
-        std::size_t operator()(std::wstring_view word) const { return std::hash<std::wstring_view>{}(word); }
+        std::size_t operator()(std::wstring_view word) const {
+            std::uint64_t hash = 14695981039346656037u;
+            for (const wchar_t c : word) hash = (hash ^ static_cast<std::uint32_t>(c)) * 1099511628211u;
+            return static_cast<std::size_t>(hash);
+        }
     };
 
     // The conversion of one folder tree (ScriptConverter_directory.cpp).

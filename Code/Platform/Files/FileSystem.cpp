@@ -33,12 +33,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         try {
-            std::string bytes;
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
-            char buffer[65536];
+            // Read straight into the result, with a byte to spare so that a file of the size
+            // the system gave ends with one more read, not a regrowth; a file that grows
+            // meanwhile still comes whole.
+            std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            std::size_t filled = 0;
             for (;;) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+                const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
                 if (got == 0) {
+                    bytes.resize(filled);
                     result = std::move(bytes);
                     break;
                 }
@@ -46,7 +50,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
                     if (errno == EINTR) continue;
                     break;
                 }
-                bytes.append(buffer, static_cast<std::size_t>(got));
+                filled += static_cast<std::size_t>(got);
             }
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {}

@@ -82,6 +82,18 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error)
             ++i;
             continue;
         }
+        // A well-formed three-byte sequence (the CJK scripts) without the general loop; any
+        // other sequence, a faulty one included, takes the checks below.
+        if ((lead & 0xF0) == 0xE0 && i + 3 <= bytes.size()) {
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            const auto third = static_cast<unsigned char>(bytes[i + 2]);
+            const char32_t c = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
+            if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && c >= 0x800 && !IsSurrogate(c)) {
+                *cursor++ = static_cast<wchar_t>(c);
+                i += 3;
+                continue;
+            }
+        }
         int length = 0;
         char32_t value = 0;
         char32_t minimum = 0;
