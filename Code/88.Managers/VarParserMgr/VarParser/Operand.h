@@ -25,10 +25,15 @@ public:
     // A token of the evaluated list, read as `type` (a called name reads as FUNCTION).
     static Operand Borrowed(const Token& token, TokenType type) {
         Operand operand;
-        operand._type = type;
-        operand._number = token.number;
-        operand._token = &token;
+        operand.Borrow(token, type);
         return operand;
+    }
+    // Becomes a borrowed token in place: the compiled form loads every operand this way.
+    void Borrow(const Token& token, TokenType type) {
+        _type = type;
+        _number = token.number;
+        _token = &token;
+        _share.reset();
     }
     // A value the evaluation holds a share of (a variable's own token, a result).
     static Operand Shared(std::shared_ptr<Token> token) {

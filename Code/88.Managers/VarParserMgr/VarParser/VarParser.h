@@ -88,7 +88,8 @@ private:
 
     // Reduces one level; empties both lists.
     bool EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector<Operand>& values);
-    // What each operator does with its operands.
+    // What each operator does with its operands. `result` may be the operand `lhs` or
+    // `val` itself: it is written only once the operands have been read.
     bool EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs);
     bool EvalPrefixOp(Operand& result, TokenType op, const Operand& val);
     bool EvalFunctionOp(Operand& result, const tstring& fname, Values&& args);
@@ -101,15 +102,15 @@ private:
     // reading the tokens. Operands wait on _stack until their level's operators apply.
     Step RunLevel(const Parsed& parsed, const CompiledExpression::Level& level, const Token* function, Operand& result);
     Step RunItem(const Parsed& parsed, std::uint32_t item, Operand& result);
-    // Applies one chain, its worked-out items taken from _stack[next] on; `lead` is the
-    // value of the chains before a "&&". A call's argument that is one operand is passed
-    // as it stands.
+    // Applies one chain, its worked-out items taken from _stack[next] on, in place in
+    // `result`; `continued` when `result` already holds the value of the chains before a
+    // "&&". A call's argument that is one operand is passed as it stands.
     bool RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
-                  Operand* lead, bool argument, Operand& result);
+                  bool continued, bool argument, Operand& result);
     // The list's own token for a call's argument that is one name alone; null otherwise.
     static const TokenPtr* PlainName(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain);
-    // A link's operand: a token of the list, or the next worked-out item.
-    Operand ChainOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next);
+    // Loads a link's operand into `into`: a token of the list, or the next worked-out item.
+    void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next, Operand& into);
 
     // An evaluation's token types and enclosing levels.
     struct Scratch {

@@ -15,7 +15,7 @@ VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Opera
     switch (item.kind) {
         case CompiledExpression::ItemKind::Operand: {
             const Token& token = *parsed.tokens[item.token];
-            result = Operand::Borrowed(token, token.type);
+            result.Borrow(token, token.type);
             return Step::value;
         }
         case CompiledExpression::ItemKind::Group:
@@ -69,25 +69,20 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
                 continue;
             }
             Operand value;
-            if (!RunChain(parsed, chain, next, nullptr, true, value)) return Step::failed;
+            if (!RunChain(parsed, chain, next, false, true, value)) return Step::failed;
             args.push_back(value.Release(_tokens));
         }
         return EvalFunctionOp(result, function->literal, std::move(args)) ? Step::value : Step::failed;
     }
 
-    Operand lead;
+    // The value of the chains so far stays in `result`, where the next chain goes on from it.
     for (std::size_t k = 0; k < level.chains.size(); ++k) {
         if (const Step step = push(level.chains[k]); step != Step::value) return step;
-        Operand value;
         std::size_t next = base;
-        if (!RunChain(parsed, level.chains[k], next, k > 0 ? &lead : nullptr, false, value)) return Step::failed;
+        if (!RunChain(parsed, level.chains[k], next, k > 0, false, result)) return Step::failed;
         _stack.resize(base);
-        if (k + 1 == level.chains.size()) {
-            result = std::move(value);
-        } else if (value.Type() == TokenType::BTRUE) {
-            lead = std::move(value);
-        } else {
-            return value.Type() == TokenType::BFALSE ? Step::falseAnd : Step::failed;
+        if (k + 1 < level.chains.size() && result.Type() != TokenType::BTRUE) {
+            return result.Type() == TokenType::BFALSE ? Step::falseAnd : Step::failed;
         }
     }
     return Step::value;
@@ -102,47 +97,38 @@ const VarParser::TokenPtr* VarParser::PlainName(const Parsed& parsed,
     return token->type == TokenType::IDENTIFIER ? &token : nullptr;
 }
 
-Operand VarParser::ChainOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next) {
+void VarParser::LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next,
+                            Operand& into) {
     const CompiledExpression::Item& item = parsed.compiled->ItemAt(link.item);
-    if (item.kind != CompiledExpression::ItemKind::Operand) return std::move(_stack[next++]);
+    if (item.kind != CompiledExpression::ItemKind::Operand) {
+        into = std::move(_stack[next++]);
+        return;
+    }
     const Token& token = *parsed.tokens[item.token];
-    return Operand::Borrowed(token, token.type);
+    into.Borrow(token, token.type);
 }
 
+// The chain's value is worked on in `result` and each right-hand operand in one `rhs`, so
+// no step moves an operand through a temporary.
 bool VarParser::RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
-                         Operand* lead, bool argument, Operand& result) {
-    Operand current;
+                         bool continued, bool argument, Operand& result) {
     std::size_t link = 0;
-    if (lead) {
-        current = std::move(*lead);
-    } else {
+    if (!continued) {
         const CompiledExpression::Link& head = chain.front();
-        current = ChainOperand(parsed, head, next);
+        LoadOperand(parsed, head, next, result);
         link = 1;
-        if (argument && chain.size() == 1 && !head.prefix) {
-            result = std::move(current);
-            return true;
-        }
-        Resolve(current);
-        if (head.prefix) {
-            Operand value;
-            if (!EvalPrefixOp(value, *head.prefix, current)) return false;
-            current = std::move(value);
-        }
+        if (argument && chain.size() == 1 && !head.prefix) return true;
+        Resolve(result);
+        if (head.prefix && !EvalPrefixOp(result, *head.prefix, result)) return false;
     }
+    Operand rhs;
     for (; link < chain.size(); ++link) {
-        Operand rhs = ChainOperand(parsed, chain[link], next);
+        const CompiledExpression::Link& at = chain[link];
+        LoadOperand(parsed, at, next, rhs);
         Resolve(rhs);
-        if (chain[link].prefix) {
-            Operand value;
-            if (!EvalPrefixOp(value, *chain[link].prefix, rhs)) return false;
-            rhs = std::move(value);
-        }
-        Operand value;
-        if (!EvalInfixOp(value, current, *chain[link].op, rhs)) return false;
-        current = std::move(value);
+        if (at.prefix && !EvalPrefixOp(rhs, *at.prefix, rhs)) return false;
+        if (!EvalInfixOp(result, result, *at.op, rhs)) return false;
     }
-    result = std::move(current);
     return true;
 }
 
