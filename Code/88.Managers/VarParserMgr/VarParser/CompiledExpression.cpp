@@ -51,6 +51,7 @@ public:
             const std::optional<std::uint32_t> item = ReadPostfix();
             if (!item) return std::nullopt;
             link.item = *item;
+            if (const Item& read = _out._items[*item]; read.kind == ItemKind::Operand) link.operand = read.token;
             chain.push_back(link);
             if (AtEnd()) {
                 if (closed) return std::nullopt;

@@ -47,6 +47,9 @@ public:
         std::optional<TokenType> op;
         std::optional<TokenType> prefix;
         std::uint32_t item = 0;
+        // The token of an item that is an operand of the list, read where it stands; none
+        // for a group, call or index, which is worked out first.
+        std::optional<std::uint32_t> operand;
     };
 
     // A group's chains are joined by "&&" (each later chain starts with that operator); a

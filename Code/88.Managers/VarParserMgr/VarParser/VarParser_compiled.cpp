@@ -45,7 +45,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
     // those of all its arguments); plain operands stay in the token list.
     const auto push = [&](const std::vector<CompiledExpression::Link>& chain) {
         for (const CompiledExpression::Link& link : chain) {
-            if (parsed.compiled->ItemAt(link.item).kind == CompiledExpression::ItemKind::Operand) continue;
+            if (link.operand) continue;
             Operand value;
             if (const Step step = RunItem(parsed, link.item, value); step != Step::value) return step;
             _stack.push_back(std::move(value));
@@ -90,21 +90,18 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
 
 const VarParser::TokenPtr* VarParser::PlainName(const Parsed& parsed,
                                                 const std::vector<CompiledExpression::Link>& chain) {
-    if (chain.size() != 1 || chain.front().prefix) return nullptr;
-    const CompiledExpression::Item& item = parsed.compiled->ItemAt(chain.front().item);
-    if (item.kind != CompiledExpression::ItemKind::Operand) return nullptr;
-    const TokenPtr& token = parsed.tokens[item.token];
+    if (chain.size() != 1 || chain.front().prefix || !chain.front().operand) return nullptr;
+    const TokenPtr& token = parsed.tokens[*chain.front().operand];
     return token->type == TokenType::IDENTIFIER ? &token : nullptr;
 }
 
 void VarParser::LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next,
                             Operand& into) {
-    const CompiledExpression::Item& item = parsed.compiled->ItemAt(link.item);
-    if (item.kind != CompiledExpression::ItemKind::Operand) {
+    if (!link.operand) {
         into = std::move(_stack[next++]);
         return;
     }
-    const Token& token = *parsed.tokens[item.token];
+    const Token& token = *parsed.tokens[*link.operand];
     into.Borrow(token, token.type);
 }
 
