@@ -15,6 +15,7 @@ class Mesh;
 class Texture2D;
 }  // namespace platform::gl
 class CMask;
+class CRenderable;
 class CSpriteAnimationCtrl;
 class NObj;
 class NState_Abstract;
@@ -45,6 +46,13 @@ public:
     float Height() const { return height; }
 
 private:
+    // The state's components a render uses, each null when the state lacks it.
+    struct Found {
+        NState_Abstract& state;
+        CSpriteAnimationCtrl* animation;
+        CMask* mask;
+        const CRenderable* renderable;
+    };
     // What a draw takes of the object's state, looked up once.
     struct Parts {
         NState_Abstract& state;
@@ -53,6 +61,8 @@ private:
         const BlendMode& blendMode;
     };
 
+    void Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
+                const std::vector<SpritePass>& passes) const;
     void Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
               const std::vector<SpritePass>& passes) const;
     void DrawDefault(const Parts& parts, const TextureInfo& current, const glm::mat4& matrix,

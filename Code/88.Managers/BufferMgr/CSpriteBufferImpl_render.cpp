@@ -69,13 +69,16 @@ constexpr CoreMath::Colour kOutlineColour{0, 255, 0, 255};
 void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
                                      std::vector<SpritePass> passes) {
     NState_Abstract& state = obj.GetAbstractState();
-    if (!TDL_CHECK_AS(state.FindComponent<CTransform>(), "state.HasComponent<CTransform>()")) return;
+    // Every component the draw needs is looked up here once: thousands of sprites a frame
+    // make each further look-up count.
+    CTransform* transform = state.FindComponent<CTransform>();
+    if (!TDL_CHECK_AS(transform, "state.HasComponent<CTransform>()")) return;
     CSpriteAnimationCtrl* animation = state.FindComponent<CSpriteAnimationCtrl>();
     if (!TDL_CHECK_AS(animation, "state.HasComponent<CSpriteAnimationCtrl>()")) return;
     if (!impl) impl = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
-    const glm::mat4 wvp = ObjectWvp(state);
-    const glm::vec4 colour = WorldColourOf(state);
     const CRenderable* renderable = state.FindComponent<CRenderable>();
+    const glm::mat4 wvp = ObjectWvp(*transform, renderable);
+    const glm::vec4 colour = WorldColourOf(state);
     const bool onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
     // A picture asked for without one draws nothing (the failed check "val.has_value()").
     const auto info = animation->GetCurrentTextureInfo();
@@ -84,22 +87,26 @@ void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, N
     const glm::mat4 size = glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(info->render_size.x),
                                                                 static_cast<float>(info->render_size.y), 1.f));
     const std::shared_ptr<const CSpriteBufferImpl> quad = impl;
-    quad->Render(state, *info, wvp * size, colour, passes);
+    quad->Render({state, animation, state.FindComponent<CMask>(), renderable}, *info, wvp * size, colour, passes);
     if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
 void CSpriteBufferImpl::Render(NState_Abstract& state, const TextureInfo& picture, const glm::mat4& matrix,
                                const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
+    Render({state, state.FindComponent<CSpriteAnimationCtrl>(), state.FindComponent<CMask>(),
+            state.FindComponent<CRenderable>()},
+           picture, matrix, colour, passes);
+}
+
+void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix,
+                               const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
     if (colour.a > 0.f) {
-        CSpriteAnimationCtrl* animation = state.FindComponent<CSpriteAnimationCtrl>();
-        CMask* mask = state.FindComponent<CMask>();
-        if (!TDL_CHECK_AS(animation && mask,
+        if (!TDL_CHECK_AS(found.animation && found.mask,
                           "state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")) {
             return;
         }
-        const CRenderable* renderable = state.FindComponent<CRenderable>();
-        Draw({state, *animation, *mask, renderable ? renderable->blendMode : BlendAlpha}, picture, matrix, colour,
-             passes);
+        Draw({found.state, *found.animation, *found.mask, found.renderable ? found.renderable->blendMode : BlendAlpha},
+             picture, matrix, colour, passes);
     }
     // The bounding-box display's outline, also of a transparent sprite.
     if (CRenderMgr::Exists()) {

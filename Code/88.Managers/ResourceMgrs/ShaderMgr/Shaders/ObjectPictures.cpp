@@ -45,11 +45,14 @@ glm::vec4 WorldColourOf(NState_Abstract& state) {
 glm::mat4 ObjectWvp(NState_Abstract& state) {
     CTransform* transform = state.FindComponent<CTransform>();
     if (!transform) return glm::mat4(1.f);
-    const CRenderable* renderable = state.FindComponent<CRenderable>();
-    if (!renderable || !CCameraMgr::Exists()) return ToGlm(transform->GetTransformWorld());
+    return ObjectWvp(*transform, state.FindComponent<CRenderable>());
+}
+
+glm::mat4 ObjectWvp(CTransform& transform, const CRenderable* renderable) {
+    if (!renderable || !CCameraMgr::Exists()) return ToGlm(transform.GetTransformWorld());
     // The camera manager also turns lock_y and lock_xy objects against the camera.
     const int relationship = static_cast<int>(renderable->_camera_relationship);
-    return ToGlm(CCameraMgr::GetInstance().GetTransformationProjectionMatrix(*transform, relationship));
+    return ToGlm(CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, relationship));
 }
 
 }  // namespace tdl

@@ -11,6 +11,8 @@
 
 namespace tdl {
 
+class CRenderable;
+class CTransform;
 class NObj;
 class NState_Abstract;
 class Texture;
@@ -46,5 +48,8 @@ glm::vec4 WorldColourOf(NState_Abstract& state);
 // The world-view-projection matrix of an object's state: the camera manager's for the
 // state's transform and camera relationship; its world matrix alone without a camera.
 glm::mat4 ObjectWvp(NState_Abstract& state);
+// The same for a transform and its state's renderable (none: the world matrix alone), for
+// callers that have them at hand already.
+glm::mat4 ObjectWvp(CTransform& transform, const CRenderable* renderable);
 
 }  // namespace tdl
