@@ -252,7 +252,8 @@ void CRenderMgr::RenderEntities() {
     for (NObj* obj : _render_list) {
         if (obj->getRunState() != NRunState::alive) continue;
         automatic.Before(*obj);
-        obj->RenderIfAlive();
+        // Alive as just asked: the automatic pass only binds and composites its target.
+        obj->Render();
     }
     automatic.Finish();
     if (depthTestIdle) SetDepthTestIdle(false);

@@ -130,6 +130,16 @@ TEST_F(RenderPassTest, EachFrameDrawsTheOrderOfItsOwnPlaces) {
     EXPECT_THAT(Drawn(), ElementsAre(L"c", L"a", L"d")) << "as many objects as before, not the same ones";
 }
 
+// The list is taken before any object draws: one whose life ends while the list is drawn
+// is passed over.
+TEST_F(RenderPassTest, AnObjectDestroyedByAnEarlierDrawIsNotDrawn) {
+    auto first = Placed(L"first", {.r = 1});
+    auto second = Placed(L"second", {.r = 2});
+    Placed(L"third", {.r = 3});
+    first->onRender = [&second] { second->Destroy(); };
+    EXPECT_THAT(Drawn(), ElementsAre(L"first", L"third"));
+}
+
 TEST_F(RenderPassTest, TheDistanceFilterMeasuresFromItsObject) {
     Placed(L"ref", {});
     Placed(L"at_6_8", {.x = 6, .y = 8});                // d = 100
