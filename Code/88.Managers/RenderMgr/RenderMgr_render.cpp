@@ -145,11 +145,13 @@ public:
         if (!start || start->getRunState() != NRunState::alive) return;
         NState_Abstract& state = start->GetAbstractState();
         if (start->getNType() != NType::root) {
-            if (!state.HasComponent<CRenderable>() || !state.GetComponent<CRenderable>().IsRenderable()) return;
+            const CRenderable* renderable = state.FindComponent<CRenderable>();
+            if (!renderable || !renderable->IsRenderable()) return;
             if (!FilteredOut(state, filter, filter_obj)) Take(*start, state);
         }
-        if (!state.HasComponent<CNode>()) return;
-        for (const auto& child : state.GetComponent<CNode>().GetChildren()) {
+        const CNode* node = state.FindComponent<CNode>();
+        if (!node) return;
+        for (const auto& child : node->GetChildren()) {
             Walk(child.get(), filter, filter_obj);
         }
     }
