@@ -10,6 +10,7 @@
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
@@ -23,7 +24,6 @@ namespace tdl {
 
 namespace {
 
-constexpr float kChannelMax = 255.f;
 constexpr int kFloatsPerVertex = 3;
 constexpr int kCubeMapUnit = 0;
 // The colour of skybox outlines.
@@ -106,7 +106,7 @@ void CCubeBufferImpl::RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, NObj&
 
 void CCubeBufferImpl::Render(const glm::mat4& matrix, const platform::gl::CubeTexture& cube,
                              const CoreMath::Colour& colour) {
-    const glm::vec4 tint = glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+    const glm::vec4 tint = ToUnitColour(colour);
     if (tint.a > 0.f) Draw(matrix, cube, tint);
     // The bounding-box display's outline, also of a transparent skybox.
     if (CRenderMgr::Exists()) {

@@ -6,6 +6,7 @@
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Mask/CMask.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
@@ -20,7 +21,6 @@ namespace tdl {
 
 namespace {
 
-constexpr float kChannelMax = 255.f;
 constexpr int kFloatsPerVertex = 5;
 constexpr int kPositionFloats = 3;
 constexpr int kTexCoordFloats = 2;
@@ -28,10 +28,6 @@ constexpr int kTexCoordFloats = 2;
 constexpr float kQuad[] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
 // The colour of glyph outlines in the bounding-box display.
 constexpr CoreMath::Colour kWireframeColour{225, 225, 0, 255};
-
-glm::vec4 ToUnit(const CoreMath::Colour& colour) {
-    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
-}
 
 }  // namespace
 
@@ -63,9 +59,9 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
                 const CoreMath::Rect<float> region = glyph.texture->PageUv();
                 program->bindTexture(*texture);
                 program->SetFontRegion(glm::vec4(region.left, region.top, region.width, region.height));
-                program->SetColour1(ToUnit(paint.colour1));
+                program->SetColour1(ToUnitColour(paint.colour1));
                 program->SetColour0Stop(paint.colour0_stop);
-                program->SetColour(ToUnit(paint.colour0));
+                program->SetColour(ToUnitColour(paint.colour0));
                 program->SetTransformationProjectionMatrix(quad);
                 mesh->Draw();
             }

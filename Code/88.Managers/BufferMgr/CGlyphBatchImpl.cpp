@@ -7,6 +7,7 @@
 #include "81.Components/Buffers/GlyphQuad.h"
 #include "81.Components/Mask/CMask.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
@@ -21,7 +22,6 @@ namespace {
 
 using Program = NShader_GlyphBatchImpl;
 
-constexpr float kChannelMax = 255.f;
 // Position (x, y, z, w in clip space), corner of the picture (u, v), the picture's region of
 // its page (left, top, width, height), colour0's stop, colour0 and colour1 (r, g, b, a).
 constexpr int kFloatsPerVertex = 19;
@@ -32,10 +32,6 @@ constexpr platform::gl::QuadStream::Attribute kAttributes[] = {
     {Program::kColour0Location, 4, 11},     {Program::kColour1Location, 4, 15},
 };
 
-glm::vec4 ToUnit(const CoreMath::Colour& colour) {
-    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
-}
-
 // The glyph program's mask stage clips; the batch has none.
 bool IsMasked(NState_Abstract& parentState) {
     if (!parentState.HasComponent<CMask>()) return true;
@@ -45,8 +41,8 @@ bool IsMasked(NState_Abstract& parentState) {
 
 void PushVertex(std::vector<float>& vertices, const glm::vec4& position, float u, float v,
                 const CoreMath::Rect<float>& region, const GlyphPaint& paint) {
-    const glm::vec4 colour0 = ToUnit(paint.colour0);
-    const glm::vec4 colour1 = ToUnit(paint.colour1);
+    const glm::vec4 colour0 = ToUnitColour(paint.colour0);
+    const glm::vec4 colour1 = ToUnitColour(paint.colour1);
     vertices.insert(vertices.end(),
                     {position.x, position.y, position.z, position.w, u, v, region.left, region.top, region.width,
                      region.height, paint.colour0_stop, colour0.r, colour0.g, colour0.b, colour0.a, colour1.r,

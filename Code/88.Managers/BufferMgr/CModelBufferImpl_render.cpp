@@ -13,6 +13,7 @@
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
@@ -27,15 +28,10 @@ namespace tdl {
 
 namespace {
 
-constexpr float kChannelMax = 255.f;
 constexpr glm::vec4 kBlackAmbient{0.f, 0.f, 0.f, 1.f};
 constexpr std::size_t kLightSlots = static_cast<std::size_t>(NLight::g_max_lights);
 
 glm::mat4 GlmOf(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
-
-glm::vec4 Normalised(const CoreMath::Colour& colour) {
-    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
-}
 
 bool LightModeOn() { return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().light_mode.getCurVal(true) != 0; }
 
@@ -54,7 +50,7 @@ bool CModelBufferImpl::SetLights(const glm::mat4& view) {
         const auto centre = state.GetComponent<CTransform>().GetCenterWorldXYZ();
         const glm::vec4 seen = view * glm::vec4(centre.x, centre.y, centre.z, 1.f);
         positions[i] = glm::vec4(glm::vec3(seen) / seen.w, 1.f);
-        colours[i] = Normalised(state.GetComponent<CColour>().GetColourWorld());
+        colours[i] = ToUnitColour(state.GetComponent<CColour>().GetColourWorld());
     }
     for (auto* shaders : {_shaders, _skinnedShaders}) {
         for (const int lit : {kColoured, kTextured}) {
@@ -74,7 +70,7 @@ void CModelBufferImpl::Render(NObj& owner, bool lightApply) {
     const glm::mat4 view = haveCamera ? GlmOf(CCameraMgr::GetInstance().GetViewMatrix(relationship)) : glm::mat4(1.f);
     const glm::mat4 projection =
         haveCamera ? GlmOf(CCameraMgr::GetInstance().GetProjectionMatrix(relationship)) : glm::mat4(1.f);
-    const glm::vec4 modelColour = Normalised(state.GetComponent<CColour>().GetColourWorld());
+    const glm::vec4 modelColour = ToUnitColour(state.GetComponent<CColour>().GetColourWorld());
     // Every program gets this draw's colour, so that an unskinned mesh of a skinned model
     // is drawn with its own variant and still with this object's colour.
     for (auto* shaders : {_shaders, _skinnedShaders}) {

@@ -2,6 +2,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
 #include "Platform/Gl/Mesh.h"
@@ -10,7 +11,6 @@ namespace tdl {
 
 namespace {
 
-constexpr float kChannelMax = 255.f;
 constexpr int kFloatsPerVertex = 3;
 // The same corner order as the sprite quad.
 constexpr float kSquare[] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
@@ -58,7 +58,7 @@ CSquareColouredImpl::~CSquareColouredImpl() = default;
 
 void CSquareColouredImpl::Render(const glm::mat4& matrix, const CoreMath::Colour& colour) {
     if (!shader) shader = std::make_shared<CSquareColouredImplShader>();
-    shader->SetColour(glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax);
+    shader->SetColour(ToUnitColour(colour));
     shader->SetTransformationProjectionMatrix(matrix);
     mesh->Draw();
 }

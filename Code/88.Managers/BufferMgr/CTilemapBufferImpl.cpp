@@ -14,6 +14,7 @@
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
@@ -28,7 +29,6 @@ namespace tdl {
 
 namespace {
 
-constexpr float kChannelMax = 255.f;
 constexpr int kFloatsPerVertex = 5;
 constexpr std::size_t kCacheBuckets = 8;
 constexpr const wchar_t* kProgramName = L"vn_magnum_FlatGL3D_tex_transform";
@@ -128,7 +128,7 @@ void CTilemapBufferImpl::RenderLayer(CTilemapBuffer& map, NObj& layer, const tst
     const glm::mat4 layerMatrix = glm::make_mat4(placed.Data().data());
     const CoreMath::Colour colour = state.HasComponent<CColour>() ? state.GetComponent<CColour>().GetColourWorld()
                                                                   : CoreMath::Colour{255, 255, 255, 255};
-    const glm::vec4 tint = glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+    const glm::vec4 tint = ToUnitColour(colour);
 
     const auto layerIter = map._layer_info.find(name);
     if (!TDL_CHECK_AS(layerIter != map._layer_info.end(), "layer_iter != _layer_info.end()")) return;
