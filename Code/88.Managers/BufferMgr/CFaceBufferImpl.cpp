@@ -41,14 +41,19 @@ CFaceBufferImpl::CFaceBufferImpl() {
 
 CFaceBufferImpl::~CFaceBufferImpl() = default;
 
+glm::mat4 CFaceBufferImpl::QuadOf(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint) {
+    const auto shift = static_cast<float>(paint.thickness + glyph.border);
+    return glm::scale(glm::translate(transformation, glm::vec3(-shift, -shift, 0.f)),
+                      glm::vec3(static_cast<float>(glyph.texturePixelRect.width),
+                                static_cast<float>(glyph.texturePixelRect.height), 1.f));
+}
+
 void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, const glm::mat4& transformation,
                              const GlyphPaint& paint) const {
     if (!glyph.texture) return;
-    const auto shift = static_cast<float>(paint.thickness + glyph.border);
     const glm::vec2 size(static_cast<float>(glyph.texturePixelRect.width),
                          static_cast<float>(glyph.texturePixelRect.height));
-    const glm::mat4 quad =
-        glm::scale(glm::translate(transformation, glm::vec3(-shift, -shift, 0.f)), glm::vec3(size.x, size.y, 1.f));
+    const glm::mat4 quad = QuadOf(glyph, transformation, paint);
     if (paint.colour0.a > 0) {
         CheckRendererStatus(__FILE__, __LINE__);
         CRenderMgr::SetBlendMode(BlendAlpha);

@@ -28,6 +28,11 @@ public:
     void Render(NState_Abstract& parentState, const Glyph& glyph, const glm::mat4& transformation,
                 const GlyphPaint& paint) const;
 
+    // Where the glyph's picture lies: the unit quad scaled to the picture and moved up and
+    // left of the character's origin by its border (and an outline's stroke). The batched
+    // draw places its quads by the same matrix.
+    static glm::mat4 QuadOf(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint);
+
 private:
     std::shared_ptr<platform::gl::Mesh> mesh;
 };

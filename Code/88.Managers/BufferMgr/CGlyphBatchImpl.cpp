@@ -1,6 +1,5 @@
 #include "88.Managers/BufferMgr/CGlyphBatchImpl.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/vec4.hpp>
 
 #include "80.Obj/00/NState_Abstract.h"
@@ -98,13 +97,7 @@ void CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
         if (_runs.empty() || _runs.back().page != page) _runs.push_back({page, count, 0});
         ++_runs.back().count;
         ++count;
-        // The single glyph quad's placement: the picture's border (and an outline's stroke)
-        // up and left of the character's origin.
-        const auto shift = static_cast<float>(quad.paint.thickness + glyph.border);
-        const glm::mat4 corners =
-            glm::scale(glm::translate(quad.transformation, glm::vec3(-shift, -shift, 0.f)),
-                       glm::vec3(static_cast<float>(glyph.texturePixelRect.width),
-                                 static_cast<float>(glyph.texturePixelRect.height), 1.f));
+        const glm::mat4 corners = CFaceBufferImpl::QuadOf(glyph, quad.transformation, quad.paint);
         const CoreMath::Rect<float> region = glyph.texture->PageUv();
         PushVertex(_vertices, corners[3], 0.f, 0.f, region, quad.paint);
         PushVertex(_vertices, corners[0] + corners[3], 1.f, 0.f, region, quad.paint);
