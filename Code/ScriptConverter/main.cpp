@@ -16,7 +16,7 @@
 // brought up.
 int main() {
     using namespace tdl;
-    // The conversion reads, converts and writes one file after another.
+    // Each worker of the conversion reads, converts and writes one file after another.
     platform::RetainFreedMemory();
 
     CStreamLoadMgr& loader = CStreamLoadMgr::Create(std::uint8_t{1});

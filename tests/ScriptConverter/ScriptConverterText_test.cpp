@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/ScriptConverter.h"
 #include "89.Misc/HelperUtf8.h"
+#include "support/ConverterRun.h"
 #include "support/LogCapture.h"
 #include "support/TempProject.h"
 
@@ -106,6 +108,96 @@ TEST_F(ScriptConverterFunctionsTest, AStoppedFolderSwapIsMendedByTheNextRun) {
                                      "': an earlier conversion stopped between its folder moves\n";
         EXPECT_EQ(_capture.WarningChannel().find(put_back) != std::string::npos, c.folderMissingAfterwards)
             << _capture.WarningChannel();
+    }
+}
+
+// A folder's files are converted by several workers. Whatever their number, a run must
+// write the same files and give the same lines, in the same order, as one worker taking
+// the files one after another: with bad files among many, the first bad one in the walk's
+// order is reported, and nothing of the files after it.
+struct WorkersCase {
+    const char* name;
+    int badEvery;  // every so many files is not UTF-8; 0 for none
+};
+
+const WorkersCase kWorkersCases[] = {
+    {"AllFilesConverted", 0},
+    {"BadFilesAmongMany", 23},
+};
+
+// 240 scripts over six folders, a few other files, and bad scripts as the case says; half
+// of the bad ones have a name that is not UTF-8 either, which its report prints about.
+void WriteManyScripts(const test::TempProject& project, int badEvery) {
+    for (int i = 0; i < 240; ++i) {
+        const std::string folder = "Data/Scripts/part" + std::to_string(i % 6) + "/";
+        const std::string number = std::to_string(i);
+        if (badEvery > 0 && i % badEvery == badEvery - 1) {
+            const std::string name = i % 2 == 0 ? "bad" + number : "caf\xE9" + number;
+            project.Write(folder + name + ".txt", "haikei a\n\xC3\x28 " + number + "\n");
+            continue;
+        }
+        project.Write(folder + "s" + number + (i % 5 == 0 ? ".mct" : ".txt"),
+                      "haikei a" + number + "\r\n\"text " + number + "\n~matsu " + number + "\nidou2 b\n");
+        if (i % 40 == 0) project.Write(folder + "table" + number + ".csv", "haikei," + number + "\n");
+    }
+}
+
+struct WorkersRun {
+    bool converted = false;
+    std::string console;
+    std::string errors;
+    std::string warnings;
+    std::vector<std::pair<std::string, std::string>> files;  // the project's, after the run
+};
+
+WorkersRun ConvertWith(unsigned workers, const test::TempProject& project) {
+    test::LogCapture capture;
+    ScriptConverter converter = CurrentScriptConverter();
+    converter.SetWorkerCount(workers);
+    std::ostringstream console;
+    WorkersRun run;
+    run.converted = converter.ConvertScriptDirectory(NHelper::utf8ToWide(project.Path("Data/")), L"Scripts/", console);
+    run.console = console.str();
+    run.errors = capture.ErrorChannel();
+    run.warnings = capture.WarningChannel();
+    run.files = test::FilesBelow(project, "Data/");
+    return run;
+}
+
+TEST_F(ScriptConverterFunctionsTest, WorkersWriteAndReportAsOneWorkerDoes) {
+    for (const WorkersCase& c : kWorkersCases) {
+        SCOPED_TRACE(c.name);
+        const auto project = std::make_unique<test::TempProject>();
+        WriteManyScripts(*project, c.badEvery);
+        const auto before = test::FilesBelow(*project, "Data/");
+        const WorkersRun alone = ConvertWith(1, *project);
+
+        EXPECT_EQ(alone.converted, c.badEvery == 0);
+        if (alone.converted) {
+            EXPECT_EQ(project->Read("Data/Scripts/part1/s1.txt"), "bg a1\n\"text 1\n~wait 1\nmove2 b\n");
+            EXPECT_EQ(alone.errors, "");
+        } else {
+            // The failed folder stays as it was, and one bad file is named.
+            EXPECT_EQ(alone.files, before);
+            EXPECT_EQ(alone.errors.find("is not valid UTF-8"), alone.errors.rfind("is not valid UTF-8"))
+                << alone.errors;
+            EXPECT_NE(alone.errors.find("is not valid UTF-8"), std::string::npos) << alone.errors;
+        }
+
+        for (const unsigned workers : {2u, 3u, 8u}) {
+            SCOPED_TRACE(workers);
+            // A converted folder is converted again from the same files.
+            if (alone.converted) {
+                project->Remove("Data");
+                WriteManyScripts(*project, c.badEvery);
+            }
+            const WorkersRun together = ConvertWith(workers, *project);
+            EXPECT_EQ(together.converted, alone.converted);
+            EXPECT_EQ(together.console, alone.console);
+            EXPECT_EQ(together.errors, alone.errors);
+            EXPECT_EQ(together.warnings, alone.warnings);
+            EXPECT_EQ(together.files, alone.files);
+        }
     }
 }
 

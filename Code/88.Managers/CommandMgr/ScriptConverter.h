@@ -46,6 +46,12 @@ public:
     using FolderMove = std::function<std::error_code(const std::string& from, const std::string& to)>;
     void SetFolderMove(FolderMove move) { _moveFolder = std::move(move); }
 
+    // How many threads convert a folder's files (at least one; one converts them one after
+    // another on the calling thread). The files, the log lines and the standard output come
+    // out the same for any count. By default one per processor, up to kMostWorkers.
+    static constexpr unsigned kMostWorkers = 8;
+    void SetWorkerCount(unsigned count) { _workers = count == 0 ? 1 : count; }
+
     // The English form of one command word: the current name of a command, or that name
     // with one of the command's suffixes. Any other token comes back unchanged.
     tstring ToEnglishCommandToken(const tstring& token) const;
@@ -69,8 +75,13 @@ private:
 
     // The conversion of one folder tree (ScriptConverter_directory.cpp).
     class FolderConversion;
+    // What a failure has to log, given later by the thread that logs: a folder's workers
+    // never log themselves, so that the lines come in the order of the files.
+    using Report = std::function<void()>;
 
-    std::optional<tstring> ConvertScriptFileAt(const std::string& path) const;
+    // Nothing, and in `failure` why, when the file cannot be read or is not UTF-8.
+    std::optional<tstring> ConvertScriptFileAt(const std::string& path, Report& failure) const;
+    static unsigned DefaultWorkerCount();
     bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
     static std::error_code RenameFolder(const std::string& from, const std::string& to);
     void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english, const NCommand& command);
@@ -79,6 +90,7 @@ private:
     void AppendMappedToken(std::wstring_view token, tstring& out) const;
 
     FolderMove _moveFolder = &ScriptConverter::RenameFolder;
+    unsigned _workers = DefaultWorkerCount();
     std::unordered_map<tstring, Mapping, WordHash, std::equal_to<>> _toEnglish;
     // A quick test before the lookup, since most tokens are names, numbers or paths: the
     // lengths of the words and a bit per first character (modulo the bits).

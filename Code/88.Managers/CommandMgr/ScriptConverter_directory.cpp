@@ -1,7 +1,15 @@
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <numeric>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "88.Managers/CommandMgr/ScriptConverter.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -44,6 +52,31 @@ void RemoveTree(const fs::path& path) {
     }
 }
 
+// The converter's Report: what a failure has to log, given by the thread that logs.
+using Report = std::function<void()>;
+
+Report Failure(fmt::wformat_string<tstring> format, fs::path path) {
+    return [format, path = std::move(path)] { LogError(fmt::format(format, Wide(path))); };
+}
+Report Failure(fmt::wformat_string<tstring, tstring> format, fs::path path, std::error_code error) {
+    return [format, path = std::move(path), error] { LogError(fmt::format(format, Wide(path), Wide(error))); };
+}
+// An exception goes on where it would have gone had nothing run on another thread.
+Report Rethrow(std::exception_ptr exception) {
+    return [exception] { std::rethrow_exception(exception); };
+}
+
+// Gives the report; false, for the failure it stands for.
+bool Fail(const Report& failure) {
+    failure();
+    return false;
+}
+
+void LowerTo(std::atomic<std::size_t>& value, std::size_t lower) {
+    std::size_t held = value.load();
+    while (lower < held && !value.compare_exchange_weak(held, lower)) {}
+}
+
 }  // namespace
 
 class ScriptConverter::FolderConversion {
@@ -51,89 +84,168 @@ public:
     FolderConversion(const ScriptConverter& converter, fs::path source, fs::path target)
         : _converter(converter), _source(std::move(source)), _target(std::move(target)) {}
 
-    // Builds the converted tree; false (logged) at the first entry that fails.
+    // Builds the converted tree; false (logged) at the first entry that fails. The entries
+    // are taken in the walk's order: a failure is the one a walk that converted each file
+    // as it came to it would have met first, and the entries after it say nothing.
     bool Run() {
         std::error_code error;
         // Leftovers of an earlier run that stopped half way must never be swapped in.
         fs::remove_all(_target, error);
-        if (error) return Fail(L"cannot empty the folder '{}': {}", _target, error);
+        if (error) return Fail(Failure(L"cannot empty the folder '{}': {}", _target, error));
         if (!fs::create_directories(_target, error) && error) {
-            return Fail(L"cannot create the folder '{}': {}", _target, error);
+            return Fail(Failure(L"cannot create the folder '{}': {}", _target, error));
         }
-        fs::recursive_directory_iterator entry(_source, error);
-        if (error) return Fail(L"cannot read the folder '{}': {}", _source, error);
-        for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-            if (!ConvertEntry(*entry)) return false;
+        const Report walkEnd = ListEntries();
+        ConvertFiles();
+        for (const Report& failure : _failures) {
+            if (failure) return Fail(failure);
         }
-        if (error) return Fail(L"cannot read the folder '{}': {}", _source, error);
-        return true;
+        return !walkEnd || Fail(walkEnd);
     }
 
 private:
-    bool ConvertEntry(const fs::directory_entry& entry) {
+    struct File {
+        fs::path source;
+        fs::path target;
+    };
+
+    // Creates the tree's folders and lists its files, up to the entry the walk stops at:
+    // that entry's failure, or nothing when the walk went through.
+    Report ListEntries() {
+        try {
+            std::error_code error;
+            fs::recursive_directory_iterator entry(_source, error);
+            if (error) return Failure(L"cannot read the folder '{}': {}", _source, error);
+            for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+                if (Report failure = ListEntry(*entry)) return failure;
+            }
+            if (error) return Failure(L"cannot read the folder '{}': {}", _source, error);
+            return {};
+        } catch (...) {
+            return Rethrow(std::current_exception());
+        }
+    }
+
+    Report ListEntry(const fs::directory_entry& entry) {
         std::error_code error;
-        const fs::path target = _target / entry.path().lexically_relative(_source);
+        fs::path target = _target / entry.path().lexically_relative(_source);
         const fs::file_status status = entry.status(error);
         // An entry that went away, or a link to nothing, is no file to convert.
-        if (status.type() == fs::file_type::not_found) return true;
-        if (error) return Fail(L"cannot read the entry '{}': {}", entry.path(), error);
+        if (status.type() == fs::file_type::not_found) return {};
+        if (error) return Failure(L"cannot read the entry '{}': {}", entry.path(), error);
         if (fs::is_directory(status)) {
             if (!fs::create_directories(target, error) && error) {
-                return Fail(L"cannot create the folder '{}': {}", target, error);
+                return Failure(L"cannot create the folder '{}': {}", std::move(target), error);
             }
-            return true;
+            return {};
         }
-        if (!fs::is_regular_file(status)) return true;
-
-        std::string bytes;
-        if (IsScriptFile(entry.path())) {
-            const auto text = _converter.ConvertScriptFileAt(entry.path().string());
-            if (!text) return false;
-            bytes = NHelper::wideToUtf8(*text);
-        } else {
-            auto content = platform::ReadWholeFile(entry.path().string());
-            if (!content) return Fail(L"cannot read the file '{}'", entry.path());
-            bytes = std::move(*content);
-        }
-        // One flush for the whole tree before it is swapped in (ConvertAndSwap) costs far
-        // less than one per file.
-        if (!platform::WriteFileAtomic(target.string(), bytes, platform::Flush::later)) {
-            return Fail(L"cannot write the file '{}'", target);
-        }
-        return true;
+        if (fs::is_regular_file(status)) _files.push_back({entry.path(), std::move(target)});
+        return {};
     }
 
-    bool Fail(fmt::wformat_string<tstring> format, const fs::path& path) {
-        LogError(fmt::format(format, Wide(path)));
-        return false;
+    // Each worker takes the next file nobody has taken. These threads belong to the
+    // converter program, apart from the engine's threads, and share nothing that changes:
+    // the converter's word map and the list of files are only read while they run; each
+    // reads and writes its own file and fills its own report, and none logs, prints or
+    // calls a manager.
+    void ConvertFiles() {
+        const std::size_t workers = std::min<std::size_t>(_converter._workers, _files.size());
+        const std::vector<std::size_t> order = TakingOrder(workers);
+        _failures.assign(_files.size(), Report());
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> firstFailure{_files.size()};
+        const auto work = [&] {
+            for (std::size_t taken = next++; taken < order.size(); taken = next++) {
+                const std::size_t file = order[taken];
+                // The files after a failure would be thrown away with the tree.
+                if (file > firstFailure.load()) continue;
+                _failures[file] = ConvertFile(_files[file]);
+                if (_failures[file]) LowerTo(firstFailure, file);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t started = 1; started < workers; ++started) {
+            // Threads the system refuses leave the work to those that started.
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
+        for (std::thread& helper : helpers) helper.join();
     }
-    bool Fail(fmt::wformat_string<tstring, tstring> format, const fs::path& path, const std::error_code& error) {
-        LogError(fmt::format(format, Wide(path), Wide(error)));
-        return false;
+
+    // The files in the order the workers take them. Creating a file and renaming it lock
+    // its folder, so workers in one folder mostly wait for each other: several take the
+    // folders in turn (the first file of each folder, then the second, ...). One takes the
+    // files as listed.
+    std::vector<std::size_t> TakingOrder(std::size_t workers) const {
+        std::vector<std::size_t> order(_files.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        if (workers <= 1) return order;
+        std::map<fs::path, std::size_t> listedInFolder;
+        std::vector<std::size_t> turn(_files.size());
+        for (std::size_t file = 0; file < _files.size(); ++file) {
+            turn[file] = listedInFolder[_files[file].target.parent_path()]++;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return turn[a] < turn[b]; });
+        return order;
+    }
+
+    Report ConvertFile(const File& file) const {
+        try {
+            std::string bytes;
+            if (IsScriptFile(file.source)) {
+                Report failure;
+                const auto text = _converter.ConvertScriptFileAt(file.source.string(), failure);
+                if (!text) return failure;
+                bytes = NHelper::wideToUtf8(*text);
+            } else {
+                auto content = platform::ReadWholeFile(file.source.string());
+                if (!content) return Failure(L"cannot read the file '{}'", file.source);
+                bytes = std::move(*content);
+            }
+            // One flush for the whole tree before it is swapped in (ConvertAndSwap) costs far
+            // less than one per file.
+            if (!platform::WriteFileAtomic(file.target.string(), bytes, platform::Flush::later)) {
+                return Failure(L"cannot write the file '{}'", file.target);
+            }
+            return {};
+        } catch (...) {
+            return Rethrow(std::current_exception());
+        }
     }
 
     const ScriptConverter& _converter;
     const fs::path _source;
     const fs::path _target;
+    std::vector<File> _files;
+    std::vector<Report> _failures;  // one per file, empty for a file that was converted
 };
 
 std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) const {
-    return ConvertScriptFileAt(NHelper::wideToUtf8(path));
+    Report failure;
+    std::optional<tstring> text = ConvertScriptFileAt(NHelper::wideToUtf8(path), failure);
+    if (!text) failure();
+    return text;
 }
 
 // The walk hands over the path as the system gave it, so that a file whose name is not
 // UTF-8 is still found.
-std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& path) const {
+std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& path, Report& failure) const {
     const std::optional<std::string> bytes = platform::ReadWholeFile(path);
     if (!bytes) {
-        LogError(fmt::format(L"cannot read the script file '{}'", Wide(path)));
+        failure = [path] { LogError(fmt::format(L"cannot read the script file '{}'", Wide(path))); };
         return std::nullopt;
     }
     platform::Utf8Error error;
     std::optional<std::wstring> text = platform::DecodeUtf8(*bytes, &error);
     if (!text) {
-        LogError(fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", Wide(path), error.offset,
-                             NHelper::utf8ToWide(error.reason)));
+        failure = [path, error] {
+            LogError(fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", Wide(path), error.offset,
+                                 NHelper::utf8ToWide(error.reason)));
+        };
         return std::nullopt;
     }
     // Read as text: a carriage return right before a line feed ends the line with it.
@@ -146,6 +258,11 @@ std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& p
     }
     content.resize(kept);
     return ConvertScriptText(content);
+}
+
+unsigned ScriptConverter::DefaultWorkerCount() {
+    // Nothing known about the processors gives one worker, as does a single processor.
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
 }
 
 bool ScriptConverter::ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir,
