@@ -5,6 +5,12 @@
 // same flags, in the same run. Prints the first display over FreeType (the target is at
 // most 2) and the first display over the cached one (the target is at least 10).
 //
+// The floor is the quickest redraw of the page this machine allows: the quads the cached
+// display drew, drawn by a hand-written program from a vertex buffer filled beforehand, in
+// one draw. Each display clears the target before it draws, inside its time, so the floor
+// clears it too; the clear alone is printed beside it. First over floor bounds first over
+// cached: below 10, no layout or draw could meet that target here.
+//
 //   TextLayout_bench
 //
 // Build it in a release tree for figures worth quoting.
@@ -22,14 +28,18 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/ComponentHooks.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "HandDrawnGlyphs.h"
 #include "Platform/Gl/RenderState.h"
 #include "support/FontFiles.h"
 #include "support/GlContext.h"
@@ -90,6 +100,30 @@ DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page)
     return {std::chrono::duration<double>(end - start).count(), std::chrono::duration<double>(laidOut - start).count()};
 }
 
+// The glyph quads a display of the page hands to the glyph batch, in their order.
+std::vector<GlyphQuad> DrawnQuads(const std::shared_ptr<Font>& font, const std::wstring& page) {
+    auto& hook = BufferHooks::Installed().renderGlyphs;
+    const auto engine = hook;
+    std::vector<GlyphQuad> drawn;
+    hook = [&](std::shared_ptr<CGlyphBatchImpl>& impl, NState_Abstract& state, std::span<const GlyphQuad> quads) {
+        drawn.insert(drawn.end(), quads.begin(), quads.end());
+        engine(impl, state, quads);
+    };
+    Display(font, page);
+    hook = engine;
+    return drawn;
+}
+
+// Seconds until the target is cleared and, when there are any, the glyphs drawn over it, the
+// GL work done.
+double FloorDisplay(const bench::HandDrawnGlyphs* glyphs) {
+    const auto start = Clock::now();
+    platform::gl::ClearBound(0, 0, 0, 0);
+    if (glyphs) glyphs->Draw();
+    glFinish();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // The faster of two displays.
 DisplayTime Faster(const DisplayTime& a, const DisplayTime& b) { return a.total <= b.total ? a : b; }
 
@@ -147,6 +181,8 @@ int main() {
     DisplayTime first;
     DisplayTime cached;
     double freetype = 1e9;
+    double floor = 1e9;
+    double clear = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         // Not pooled: a font with an empty glyph cache each run.
         const auto font = FontHooks::GetFont(NFilepath(L"/fonts/gothic.ttf"), StreamLifetime::dont_cache);
@@ -154,14 +190,25 @@ int main() {
         first = Faster(first, Display(font, page));
         cached = Faster(cached, Display(font, page));
         freetype = std::min(freetype, FreeTypeAlone(bytes, page));
+        std::string error;
+        const auto glyphs = bench::HandDrawnGlyphs::Make(DrawnQuads(font, page), error);
+        if (!glyphs) {
+            std::fprintf(stderr, "no floor: %s\n", error.c_str());
+            return 1;
+        }
+        floor = std::min(floor, FloorDisplay(&*glyphs));
+        clear = std::min(clear, FloorDisplay(nullptr));
     }
     std::printf("first display   %8.2f ms (layout %.2f, draw %.2f)\n", first.total * 1e3, first.layout * 1e3,
                 (first.total - first.layout) * 1e3);
     std::printf("cached display  %8.2f ms (layout %.2f, draw %.2f)\n", cached.total * 1e3, cached.layout * 1e3,
                 (cached.total - cached.layout) * 1e3);
     std::printf("FreeType alone  %8.2f ms\n", freetype * 1e3);
+    std::printf("floor (hand-written draw of the same quads) %.2f ms (clearing the target alone %.2f)\n", floor * 1e3,
+                clear * 1e3);
     std::printf("first / FreeType: %.2f (target <= 2)\n", first.total / freetype);
     std::printf("first / cached:   %.2f (target >= 10)\n", first.total / cached.total);
+    std::printf("first / floor:    %.2f (the most first / cached can reach here)\n", first.total / floor);
     CoreHelper::SetMainParserLineStandIn(std::nullopt);
     return 0;
 }
