@@ -41,7 +41,8 @@ public:
         // the table has no such name.
         using Table = std::function<VNVar*(const tstring& name, bool write)>;
         // The current parser's script-local variables (`Parser::Vars` of
-        // CParserMgr::CurParser()); the parser manager installs it.
+        // CParserMgr::CurParser()); the parser manager installs it. It and currentLocation
+        // leave the user table alone: the lookups a compiled evaluation keeps rely on it.
         Table scriptLocals;
         // The script location a CLocation built now would record ("{}:{}", script and
         // line); written into a variable's created_at when it is fetched for writing.
@@ -73,9 +74,23 @@ public:
     // The value of a name: a quoted text, a number text, "vn_backlog_pos" or a variable
     // (the variable's own token). UNDEFINED (logged) when there is none. Never empty.
     TokenPtr getVariableValue(const tstring& name, bool write);
+    // getVariableValue(name, false) for a name IsVariableName accepts: its checks are skipped.
+    TokenPtr ReadVariable(const tstring& name);
+    // Whether a name is read as a variable's, not as a quoted text, a number text or the
+    // backlog position, whatever the state of the engine.
+    static bool IsVariableName(const tstring& name);
     // The variable a name denotes: the current parser's script-local one, else the user
     // variable; with `write`, taken for writing at the current line. Null for neither.
     VNVar* FindVariable(const tstring& name, bool write);
+
+    // Whether variable reads keep what they looked up (whether a core exists, the user table
+    // as read and as written at the current line) for the reads after them, instead of asking
+    // the core and trimming the table at each read. The evaluator keeps them for a compiled
+    // evaluation, where nothing but its own reads and arithmetic runs between two reads;
+    // code the manager does not know (a built-in function, a log line's sink, the backlog)
+    // runs with the setting off. Every change of the setting forgets what was kept. Answers
+    // the setting before.
+    bool KeepLookups(bool on);
 
     // Every {{expression}} outside double quotes replaced by its value's text.
     tstring EvalBracesInText(const tstring& text, bool logFailure);
@@ -107,13 +122,29 @@ private:
     void RegisterStringFunctions();
     void RegisterSystemFunctions();
 
-    // The variable's own value and its created_at stamp when fetched for writing; null
-    // when `var` is.
-    TokenPtr VariableValue(VNVar* var, bool write);
+    using UserTable = std::unordered_map<tstring, VNVar>;
+
+    // The variable's own value, its created_at stamped when fetched for writing;
+    // UNDEFINED (logged) without a variable.
+    TokenPtr NamedValue(const tstring& name, bool write);
+    bool CoreExists();
+    VNVar* UserVariable(const tstring& name, bool write);
+    // The user table as read, or as written, at the current line (kept when lookups are);
+    // null without settings.
+    UserTable* LookUpUserTable(bool write);
+
+    // What the reads of a compiled evaluation looked up; null, or unknown, when not yet.
+    struct Lookups {
+        bool keep = false;
+        std::optional<bool> core;
+        UserTable* read = nullptr;
+        UserTable* written = nullptr;
+    };
 
     std::unique_ptr<Calc::VarParser> _varparser;
     std::unordered_map<tstring, BuiltinFunction> _functions;
     VariableSources _sources;
+    Lookups _lookups;
 };
 
 }  // namespace tdl

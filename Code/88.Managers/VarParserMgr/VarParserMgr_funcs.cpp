@@ -25,6 +25,26 @@ CVarParserMgr::TokenPtr tdDevTestFunction(const CVarParserMgr::Args& args) {
     return std::make_shared<Calc::Token>(first);
 }
 
+// Code the manager does not know (a built-in function, the sink of a log line, a failed
+// check's report) runs while no lookups are kept: it may change any table, and read
+// variables meanwhile. The reads after it look everything up again.
+class Unkept {
+public:
+    explicit Unkept(CVarParserMgr& mgr) : _mgr(mgr), _kept(mgr.KeepLookups(false)) {}
+    Unkept(const Unkept&) = delete;
+    Unkept& operator=(const Unkept&) = delete;
+    ~Unkept() { _mgr.KeepLookups(_kept); }
+
+private:
+    CVarParserMgr& _mgr;
+    bool _kept;
+};
+
+void Log(CVarParserMgr& mgr, const tstring& text, int kind) {
+    const Unkept unkept(mgr);
+    LogOrPrint(text, kind);
+}
+
 }  // namespace
 
 void CVarParserMgr::RegisterFunction(const tstring& name, BuiltinFunction function) {
@@ -39,16 +59,31 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
         if (arg->type == Calc::TokenType::IDENTIFIER) arg = _varparser->EvalIdentifier(arg->literal, true);
     }
     const auto found = _functions.find(name);
-    if (found != _functions.end()) return found->second(args, *_varparser);
-    LogOrPrint(fmt::format(L"function does not exist: '{}'", name), LOG_ERROR);
+    if (found != _functions.end()) {
+        const Unkept unkept(*this);
+        return found->second(args, *_varparser);
+    }
+    Log(*this, fmt::format(L"function does not exist: '{}'", name), LOG_ERROR);
     return Calc::Token::MakeUndefined();
 }
 
 namespace {
 
+// The name that reads the backlog's scroll position.
+constexpr std::wstring_view kBacklogPosition = L"vn_backlog_pos";
+
 // Tables up to this size are walked instead of hashed: a game's handful of variables is
 // the usual case, and every variable read passes here.
 constexpr std::size_t kWalkedTableSize = 16;
+
+// Whether two texts of one length agree after their first character, compared here: the
+// names are short, and the library's comparison is a call.
+bool SameTail(const tstring& a, const tstring& b) {
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 
 VNVar* FindByName(SysVars::UserVars& vars, const tstring& name) {
     if (vars.size() > kWalkedTableSize) {
@@ -58,7 +93,7 @@ VNVar* FindByName(SysVars::UserVars& vars, const tstring& name) {
     // Length and first character first (both texts end in a null, so an empty one has a
     // first character too): most entries are passed over without a call to compare them.
     for (auto& [key, var] : vars) {
-        if (key.size() == name.size() && key[0] == name[0] && key == name) return &var;
+        if (key.size() == name.size() && key[0] == name[0] && SameTail(key, name)) return &var;
     }
     return nullptr;
 }
@@ -71,24 +106,37 @@ tdl::SysVars* CurrentSysVars() {
     return core->vnstates.back()->pSysVars.get();
 }
 
-VNVar* UserVariable(const tstring& name, bool write) {
-    tdl::SysVars* sysVars = CurrentSysVars();
-    if (!sysVars) return nullptr;
-    auto& table = sysVars->userVars;
-    return FindByName(write ? table.pushCurVal() : table.getCurVal(true), name);
-}
-
 }  // namespace
 
-CVarParserMgr::TokenPtr CVarParserMgr::VariableValue(VNVar* var, bool write) {
-    if (!var) return nullptr;
-    // Every variable read passes here: the check's report is only set up when it fails.
-    if (!var->value) {
-        TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
-        return Calc::Token::MakeUndefined();
-    }
-    if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
-    return var->value;
+bool CVarParserMgr::KeepLookups(bool on) {
+    const bool before = _lookups.keep;
+    _lookups = Lookups();
+    _lookups.keep = on;
+    return before;
+}
+
+bool CVarParserMgr::CoreExists() {
+    if (!_lookups.keep) return CoreState::Current() != nullptr;
+    if (!_lookups.core) _lookups.core = CoreState::Current() != nullptr;
+    return *_lookups.core;
+}
+
+CVarParserMgr::UserTable* CVarParserMgr::LookUpUserTable(bool write) {
+    tdl::SysVars* sysVars = CurrentSysVars();
+    UserTable* table = nullptr;
+    if (sysVars) table = write ? &sysVars->userVars.pushCurVal() : &sysVars->userVars.getCurVal(true);
+    if (!_lookups.keep) return table;
+    (write ? _lookups.written : _lookups.read) = table;
+    // Taken for writing, the line may have got an entry of its own, which a read may then
+    // find instead of the one kept (the table as it stands after a trim is looked up again).
+    if (write) _lookups.read = nullptr;
+    return table;
+}
+
+VNVar* CVarParserMgr::UserVariable(const tstring& name, bool write) {
+    UserTable* table = _lookups.keep ? (write ? _lookups.written : _lookups.read) : nullptr;
+    if (!table) table = LookUpUserTable(write);
+    return table ? FindByName(*table, name) : nullptr;
 }
 
 VNVar* CVarParserMgr::FindVariable(const tstring& name, bool write) {
@@ -96,27 +144,52 @@ VNVar* CVarParserMgr::FindVariable(const tstring& name, bool write) {
     return local ? local : UserVariable(name, write);
 }
 
+bool CVarParserMgr::IsVariableName(const tstring& name) {
+    return !name.empty() && name.front() != L'"' && !NHelper::checkStringIsNumber(name) &&
+           std::wstring_view(name) != kBacklogPosition;
+}
+
+CVarParserMgr::TokenPtr CVarParserMgr::NamedValue(const tstring& name, bool write) {
+    VNVar* var = FindVariable(name, write);
+    if (var && var->value) {
+        if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
+        return var->value;
+    }
+    if (var) {
+        const Unkept unkept(*this);
+        TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
+        return Calc::Token::MakeUndefined();
+    }
+    Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
+    return Calc::Token::MakeUndefined();
+}
+
+CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
+    if (CoreExists()) return NamedValue(name, false);
+    Log(*this, tstring(L"coremgr doesn't exist!"), LOG_ERROR);
+    return Calc::Token::MakeUndefined();
+}
+
 CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, bool write) {
-    if (!CoreState::Current()) {
-        LogOrPrint(tstring(L"coremgr doesn't exist!"), LOG_ERROR);
+    if (!CoreExists()) {
+        Log(*this, tstring(L"coremgr doesn't exist!"), LOG_ERROR);
         return Calc::Token::MakeUndefined();
     }
     if (name.empty()) {
-        LogOrPrint(tstring(L"[getVariableValue] var name is empty"), LOG_WARNING);
+        Log(*this, tstring(L"[getVariableValue] var name is empty"), LOG_WARNING);
         return Calc::Token::MakeUndefined();
     }
     if (name.front() == L'"') return Calc::Token::MakeString(NHelper::removeQuotes(name));
     if (NHelper::checkStringIsNumber(name))
         return std::make_shared<Calc::Token>(Calc::Token::SingleFromNumberText(name));
     // Compared as views, which look at the lengths first: every variable read passes here.
-    if (std::wstring_view(name) == L"vn_backlog_pos") {
+    if (std::wstring_view(name) == kBacklogPosition) {
+        const Unkept unkept(*this);
         const std::optional<double> position =
             _sources.backlogScrollPosition ? _sources.backlogScrollPosition() : std::nullopt;
         return std::make_shared<Calc::Token>(Calc::TokenType::FLOAT, position.value_or(0.0));
     }
-    if (TokenPtr value = VariableValue(FindVariable(name, write), write)) return value;
-    LogOrPrint(fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
-    return Calc::Token::MakeUndefined();
+    return NamedValue(name, write);
 }
 
 }  // namespace tdl

@@ -2,8 +2,9 @@
 // with them and once without, from the same start, and every result and log line must
 // agree. The corpus is the expression fuzz target's seeds, the texts of the evaluator's
 // test tables, and generated expressions with errors, undefined names and variables that
-// change between evaluations (so that a text seen before meets new values). Some inputs are
-// evaluated from one buffer they are all copied into, so that texts meet at one address.
+// change between evaluations (so that a text seen before meets new values) or within one, by
+// a built-in call between two reads. Some inputs are evaluated from one buffer they are all
+// copied into, so that texts meet at one address.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -158,11 +159,82 @@ void AddGenerated(std::vector<Input>& inputs) {
     inputs.insert(inputs.end(), generated.rbegin(), generated.rend());
 }
 
+// Texts whose call changes the tables between two reads of one evaluation (see tdChange),
+// and texts evaluated again after a change, with names defined, removed or shadowed since.
+void AddChanging(std::vector<Input>& inputs) {
+    // Groups and calls are worked out before the operands of their chain, and a chain after
+    // a "&&" after the chains before it: so `(x) + tdChange(3) + x` reads x, calls, reads x.
+    static const wchar_t* const texts[] = {
+        L"(x) + tdChange(3) + x",
+        L"(w) + 1",
+        L"l[(w)] + (w)",
+        L"tdArgs((w), w)",
+        L"x == x && tdChange(3) == 0 && x",
+        L"(x) + tdChange(4) + x",
+        L"(x) + tdChange(5) + x",
+        L"(fresh) + tdChange(1) + fresh + x",
+        L"(y) + tdChange(2) + y",
+        L"(x) + tdArgs(x) + tdChange(3) + tdArgs(x) + x",
+        L"x + tdChange(0) + fresh",
+        L"fresh * 2",
+        L"(x == x) && tdChange(1) == 0 && x",
+        L"fresh * 2",
+        L"y + tdChange(2) + y",
+        L"y + 1",
+        L"tdArgs(x, y) + tdChange(6) + y",
+        L"y + 1",
+        L"x + tdChange(3) + x + tdArgs(x) + x",
+        L"x + tdChange(4) + x",
+        L"tdArgs(x, tdChange(3), x, s)",
+        L"tdArgs(tdChange(4), x, y) + s",
+        L"x + tdChange(5) + x",
+        L"l[tdChange(3)] + x + tdChange(4) + x",
+        L"tdChange(0) + fresh + tdChange(5) + fresh",
+        L"(t && (tdChange(2) == 0)) && y",
+        L"tdArgs(y, tdChange(6), y)",
+        L"x + tdChange(7) + x",
+        L"vn_backlog_pos + tdChange(7) + vn_backlog_pos + x",
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const wchar_t* text : texts) inputs.push_back({0, text});
+    }
+}
+
 class VarParserCachingTest : public test::ExprTest {
 protected:
     void SetUp() override {
         ExprTest::SetUp();
         RegisterProbeFunctions();
+        // tdChange(k) changes what the names read: 0 defines `fresh`, 1 removes it and `x`,
+        // 2 shadows `y` with a script local and 6 takes the local away, 3 moves to a later
+        // line and writes `x` there (a new entry of the line history), 4 moves a line back
+        // (the next read trims the later entry), 5 puts a new story state in place of the
+        // current one and 7 sets the backlog's position. It answers 0.
+        mgr().RegisterFunction(L"tdChange", [this](const CVarParserMgr::Args& args, Calc::VarParser&) {
+            const int change = args.empty() ? -1 : static_cast<int>(args.front()->number);
+            auto& table = CoreHelper::SysVars().userVars;
+            switch (change) {
+                case 0: SetUser(L"fresh", std::make_shared<Token>(line + 0.25)); break;
+                case 1:
+                    table.getCurVal(false).erase(L"fresh");
+                    table.getCurVal(false).erase(L"x");
+                    break;
+                case 2: locals[L"y"].value = Token::MakeString(L"local y"); break;
+                case 3:
+                    CoreHelper::SetMainParserLineStandIn(++line);
+                    table.pushCurVal()[L"x"].value = std::make_shared<Token>(100.0 + line);
+                    break;
+                case 4: CoreHelper::SetMainParserLineStandIn(line = std::max(0, line - 1)); break;
+                case 5: CoreMgr::GetInstance().vnstates.back() = std::make_shared<VNState>(); break;
+                case 6: locals.erase(L"y"); break;
+                default: backlog = line; break;
+            }
+            return std::make_shared<Token>(0.0);
+        });
+    }
+    void TearDown() override {
+        CoreHelper::SetMainParserLineStandIn(std::nullopt);
+        ExprTest::TearDown();
     }
 
     // The variables of step `step`: every few steps they take other values and kinds.
@@ -172,6 +244,8 @@ protected:
         SetUser(L"y", step % 11 == 0 ? Token::MakeString(L"y") : std::make_shared<Token>(3.0 - phase));
         SetUser(L"s", Token::MakeString(step % 2 == 0 ? L"k" : L"x"));
         SetUser(L"t", step % 4 == 0 ? Token::MakeFalse() : Token::MakeTrue());
+        // A value that is itself a name (a saved value may be): read again where it is used.
+        SetUser(L"w", std::make_shared<Token>(Calc::TokenType::IDENTIFIER, step % 2 == 0 ? L"12" : L"x"));
         if (step % 13 == 0) {
             auto list = std::make_shared<Calc::ListToken>();
             for (int k = 0; k < 3; ++k) list->elements.push_back(std::make_shared<Token>(phase + k));
@@ -199,6 +273,9 @@ protected:
     // What each input gives, as one line of result and log.
     std::vector<std::wstring> Run(const std::vector<Input>& inputs, bool caching) {
         parser().SetCaching(caching);
+        CoreMgr::GetInstance().vnstates.back() = std::make_shared<VNState>();
+        CoreHelper::SetMainParserLineStandIn(line = 0);
+        backlog.reset();
         locals.clear();
         shared.clear();
         Logged();
@@ -222,6 +299,7 @@ protected:
     }
 
     std::wstring shared;
+    int line = 0;
 };
 
 TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
@@ -229,6 +307,7 @@ TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
     AddFuzzSeeds(inputs);
     AddTestTableTexts(inputs);
     AddGenerated(inputs);
+    AddChanging(inputs);
     // The corpus twice, so that the cached run meets every text again with other values.
     const std::vector<Input> once = inputs;
     inputs.insert(inputs.end(), once.begin(), once.end());

@@ -24,8 +24,7 @@ Operand Operand::Number(TokenType type, double value) {
     return operand;
 }
 
-const tstring& Operand::Literal() const {
-    if (_token) return _token->literal;
+const tstring& Operand::InlineLiteral() const {
     return IsBool() ? BoolToken(_type == TokenType::BTRUE).literal : kNone;
 }
 

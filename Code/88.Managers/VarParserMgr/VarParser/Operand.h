@@ -55,15 +55,19 @@ public:
     bool IsNumber() const { return IsNumberType(_type); }
     bool IsBool() const { return IsBoolToken(_type); }
     // The token's text; "true"/"false" for an inline boolean, empty for an inline number.
-    const tstring& Literal() const;
+    const tstring& Literal() const { return _token ? _token->literal : InlineLiteral(); }
     // The token behind the value; null for an inline one.
     const Token* Get() const { return _token; }
+    // A token of the evaluated list, not a value the evaluation read or computed.
+    bool IsBorrowed() const { return _token && !_share; }
 
     // The value as a token of its own: the shared token itself, a copy of a borrowed one,
     // a token from `tokens` for an inline one.
     std::shared_ptr<Token> Release(TokenRecycler& tokens) const;
 
 private:
+    const tstring& InlineLiteral() const;
+
     TokenType _type = TokenType::INVALID;
     double _number = 0.0;
     const Token* _token = nullptr;

@@ -1,5 +1,8 @@
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 
+#include <algorithm>
+
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -60,6 +63,9 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
         return *own;
     }
     parsed->compiled = CompiledExpression::Compile(tokens);
+    parsed->variableNames = std::all_of(tokens.begin(), tokens.end(), [](const TokenPtr& token) {
+        return !token || token->type != TokenType::IDENTIFIER || CVarParserMgr::IsVariableName(token->literal);
+    });
     if (full) ClearCache();
     return *_tokenCache.emplace(std::move(owned), std::move(parsed)).first->second;
 }
@@ -75,6 +81,13 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
     const Parsed& parsed = Tokenize(text, splices, own);
     if (parsed.tokens.empty()) return Token::MakeBlank();
     if (parsed.compiled) {
+        // Nothing but the evaluation's own steps runs between its reads, save for the
+        // calls, which the manager runs with the setting off.
+        struct Keep {
+            CVarParserMgr& owner;
+            bool before;
+            ~Keep() { owner.KeepLookups(before); }
+        } const keep{_owner, _owner.KeepLookups(true)};
         Operand result;
         switch (RunLevel(parsed, parsed.compiled->Top(), nullptr, result)) {
             case Step::value: return result.Release(_tokens);

@@ -74,6 +74,8 @@ private:
     struct Parsed {
         TokenList tokens;
         std::optional<CompiledExpression> compiled;
+        // Every identifier of the list reads as a variable (CVarParserMgr::IsVariableName).
+        bool variableNames = false;
     };
     // The outcome of a compiled step: a value, a failure, or a false left side of "&&",
     // which ends the whole evaluation with false.
@@ -93,10 +95,15 @@ private:
     bool EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs);
     bool EvalPrefixOp(Operand& result, TokenType op, const Operand& val);
     bool EvalFunctionOp(Operand& result, const tstring& fname, Values&& args);
-    // container[index] from a level holding exactly the container and the index.
+    // container[index] from a level holding exactly the container and the (resolved) index.
     bool EvalIndexOp(Operand& result, const Operand& container, const Operand& index);
     // An identifier operand becomes its variable's value.
     void Resolve(Operand& value);
+    // Resolve for an operand of a compiled run: the list's own names were checked when it
+    // was cut.
+    void ResolveIn(const Parsed& parsed, Operand& value);
+    // The error message of a name read as undefined.
+    void PushUndefined(const tstring& name);
 
     // The compiled form's evaluation: the same steps in the same order as Eval, without
     // reading the tokens. Operands wait on _stack until their level's operators apply.

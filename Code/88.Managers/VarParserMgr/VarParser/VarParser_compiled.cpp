@@ -26,10 +26,11 @@ VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Opera
     }
     Operand container;
     if (const Step step = RunItem(parsed, item.base, container); step != Step::value) return step;
-    Resolve(container);
+    ResolveIn(parsed, container);
     if (!IsContainer(container.Type())) return Step::failed;
     Operand index;
     if (const Step step = RunItem(parsed, item.index, index); step != Step::value) return step;
+    ResolveIn(parsed, index);
     return EvalIndexOp(result, container, index) ? Step::value : Step::failed;
 }
 
@@ -115,14 +116,14 @@ bool VarParser::RunChain(const Parsed& parsed, const std::vector<CompiledExpress
         LoadOperand(parsed, head, next, result);
         link = 1;
         if (argument && chain.size() == 1 && !head.prefix) return true;
-        Resolve(result);
+        ResolveIn(parsed, result);
         if (head.prefix && !EvalPrefixOp(result, *head.prefix, result)) return false;
     }
     Operand rhs;
     for (; link < chain.size(); ++link) {
         const CompiledExpression::Link& at = chain[link];
         LoadOperand(parsed, at, next, rhs);
-        Resolve(rhs);
+        ResolveIn(parsed, rhs);
         if (at.prefix && !EvalPrefixOp(rhs, *at.prefix, rhs)) return false;
         if (!EvalInfixOp(result, result, *at.op, rhs)) return false;
     }

@@ -106,7 +106,9 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 continue;
             case TokenType::RBRACKET:
                 level.ops.clear();
-                if (level.values.size() != 2 || !EvalIndexOp(result, level.values[0], level.values[1])) return false;
+                if (level.values.size() != 2) return false;
+                Resolve(level.values[1]);
+                if (!EvalIndexOp(result, level.values[0], level.values[1])) return false;
                 level.values.clear();
                 if (!closeLevel()) return false;
                 continue;

@@ -165,14 +165,29 @@ bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& a
 
 VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
     TokenPtr value = _owner.getVariableValue(name, write);
-    if (value->type == TokenType::UNDEFINED) PushError(fmt::format(L"identifier: '{}' is undefined.", name));
+    if (value->type == TokenType::UNDEFINED) PushUndefined(name);
     return value;
 }
 
-bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Operand& at) {
+void VarParser::PushUndefined(const tstring& name) {
+    PushError(fmt::format(L"identifier: '{}' is undefined.", name));
+}
+
+void VarParser::ResolveIn(const Parsed& parsed, Operand& value) {
+    if (value.Type() != TokenType::IDENTIFIER) return;
+    // A value read may be a name too (a saved one may be), and of any text.
+    if (!parsed.variableNames || !value.IsBorrowed()) {
+        Resolve(value);
+        return;
+    }
+    const tstring& name = value.Literal();
+    TokenPtr read = _owner.ReadVariable(name);
+    if (read->type == TokenType::UNDEFINED) PushUndefined(name);
+    value.Share(std::move(read));
+}
+
+bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Operand& index) {
     if (!container.Get() || !IsContainer(container.Type())) return false;
-    Operand index = at;
-    Resolve(index);
 
     if (const auto* list = dynamic_cast<const ListToken*>(container.Get())) {
         if (!index.IsNumber()) return false;
