@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "90.Utility/Math/NumberText.h"
@@ -93,6 +94,12 @@ std::int32_t doubleToInt32(double v) {
 }
 
 std::int32_t floatToInt32(float v) { return doubleToInt32(static_cast<double>(v)); }
+
+void appendInt32(tstring& out, std::int32_t v) {
+    char digits[std::numeric_limits<std::int32_t>::digits10 + 2];
+    char* const end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
+    out.append(std::begin(digits), end);
+}
 
 float clamp(float v, float bound1, float bound2) {
     const float lo = std::min(bound1, bound2);

@@ -32,6 +32,9 @@ std::optional<int> parseInt(const tstring& s);
 // (3e9 becomes -2147483648).
 std::int32_t doubleToInt32(double v);
 std::int32_t floatToInt32(float v);
+// Appends the decimal text of `v` that std::to_wstring gives, without going through the C
+// library's wide printf.
+void appendInt32(tstring& out, std::int32_t v);
 
 // `v` limited to the range between the bounds, which may come in either order.
 float clamp(float v, float bound1, float bound2);

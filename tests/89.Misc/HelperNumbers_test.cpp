@@ -144,6 +144,14 @@ TEST(HelperNumbers, DoubleToInt32TruncatesAndGivesIntMinOutOfRange) {
     EXPECT_EQ(floatToInt32(std::nanf("")), INT_MIN);
 }
 
+TEST(HelperNumbers, AppendInt32WritesTheTextToWstringGives) {
+    for (const std::int32_t value : {0, 7, -7, 10, -100, 123456789, INT_MAX, INT_MIN}) {
+        tstring text = L"x=";
+        appendInt32(text, value);
+        EXPECT_EQ(text, L"x=" + std::to_wstring(value));
+    }
+}
+
 TEST(HelperNumbers, ClampTakesBoundsInEitherOrder) {
     EXPECT_EQ(clamp(5.f, 10.f, 0.f), 5.f);
     EXPECT_EQ(clamp(-1.f, 0.f, 10.f), 0.f);

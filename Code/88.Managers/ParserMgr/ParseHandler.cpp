@@ -139,7 +139,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         return CommandResult::nothing_executed;
     }
 
-    std::vector<tstring> commands = SplitCommands(current);
+    std::vector<tstring> commands = SplitCommands(current, syntax);
     const int count = static_cast<int>(commands.size());
     int start = 0;
     if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {

@@ -80,6 +80,7 @@ public:
     // Splits one command line into one command per stand-alone "|", outside quotes and
     // parentheses; if/elseif/else lines stay whole.
     static std::vector<tstring> SplitCommands(const tstring& line);
+    static std::vector<tstring> SplitCommands(const tstring& line, const SyntaxCommands& syntax);
     // The text before the first "//" outside quotes, unless that "//" follows a ":"; a
     // view of the start of `text`.
     static std::wstring_view StripLineComment(std::wstring_view text);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iterator>
 
 #include "00.Core/CoreHelper.h"
@@ -15,20 +16,21 @@ namespace tdl {
 
 namespace {
 
-// A piece ends with the separator and the blank before it; neither belongs to a command.
-tstring ClosePiece(tstring piece) {
+// A piece ends with the separator and the blank before it; neither belongs to a command,
+// nor do the blanks and one "~" at its start.
+std::wstring_view ClosePiece(std::wstring_view piece) {
     if (!piece.empty() && piece.back() == L'|') {
-        piece.pop_back();
-        if (!piece.empty()) piece.pop_back();
+        piece.remove_suffix(1);
+        if (!piece.empty()) piece.remove_suffix(1);
     }
-    piece.erase(0, piece.size() - NHelper::trimStartView(piece).size());
-    if (!piece.empty() && piece.front() == L'~') piece.erase(0, 1);
+    piece = NHelper::trimStartView(piece);
+    if (!piece.empty() && piece.front() == L'~') piece.remove_prefix(1);
     return piece;
 }
 
-std::vector<tstring> OnePiece(tstring piece) {
+std::vector<tstring> OnePiece(std::wstring_view piece) {
     std::vector<tstring> pieces;
-    pieces.push_back(std::move(piece));
+    pieces.emplace_back(piece);
     return pieces;
 }
 
@@ -42,19 +44,20 @@ bool MacrosEnabled() {
 
 }  // namespace
 
-std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) {
+std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) { return SplitCommands(line, SyntaxCommands()); }
+
+std::vector<tstring> ParseHandler::SplitCommands(const tstring& line, const SyntaxCommands& syntax) {
     std::wstring_view s = NHelper::trimStartView(line);
     if (!s.empty() && s.front() == L'~') s.remove_prefix(1);
-    if (SyntaxCommands().IsConditionChainLine(s)) return OnePiece(tstring(s.data(), s.size()));
-    if (s.find(L'|') == std::wstring_view::npos) return OnePiece(ClosePiece(tstring(s.data(), s.size())));
+    if (syntax.IsConditionChainLine(s)) return OnePiece(s);
+    if (s.find(L'|') == std::wstring_view::npos) return OnePiece(ClosePiece(s));
 
     std::vector<tstring> pieces;
-    tstring piece;
+    std::size_t start = 0;
     bool inQuotes = false;
     bool inParens = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const wchar_t c = s[i];
-        piece += c;
         if (c != L'|') {
             if (c == L'"') {
                 inQuotes = !inQuotes;
@@ -68,18 +71,21 @@ std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) {
         const bool blankBefore = i > 0 && NHelper::isSpaceChar(s[i - 1]);
         const bool blankOrEndAfter = i + 1 == s.size() || NHelper::isSpaceChar(s[i + 1]);
         if (blankBefore && blankOrEndAfter && !inQuotes && !inParens) {
-            pieces.push_back(ClosePiece(std::move(piece)));
-            piece.clear();
+            pieces.emplace_back(ClosePiece(s.substr(start, i + 1 - start)));
+            start = i + 1;
         }
     }
-    pieces.push_back(ClosePiece(std::move(piece)));
+    pieces.emplace_back(ClosePiece(s.substr(start)));
     return pieces;
 }
 
 std::wstring_view ParseHandler::StripLineComment(std::wstring_view text) {
-    bool inQuotes = false;
+    // Most lines hold no "/" at all: one search settles them.
+    const std::size_t firstSlash = text.find(L'/');
+    if (firstSlash == std::wstring_view::npos) return text;
+    bool inQuotes = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(firstSlash), L'"') % 2 != 0;
     std::size_t pending = tstring::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = firstSlash; i < text.size(); ++i) {
         const wchar_t c = text[i];
         if (c != L'/') {
             if (c == L'"') inQuotes = !inQuotes;

@@ -16,10 +16,12 @@ SyntaxCommands::SyntaxCommands() {
     if (CCommandMgr::Exists() && CCommandMgr::GetInstance()._commands) _table = CCommandMgr::GetInstance().Commands();
 }
 
-tstring SyntaxCommands::FirstWord(std::wstring_view text) {
+tstring SyntaxCommands::FirstWord(std::wstring_view text) { return tstring(FirstWordView(text)); }
+
+std::wstring_view SyntaxCommands::FirstWordView(std::wstring_view text) {
     std::size_t end = 0;
     while (end < text.size() && !NHelper::isSpaceChar(text[end])) ++end;
-    return tstring(text.substr(0, end));
+    return text.substr(0, end);
 }
 
 bool SyntaxCommands::IsLuaLine(std::wstring_view text) const { return _table && StartsWithCommand(text, *_table->lua); }
@@ -28,8 +30,12 @@ bool SyntaxCommands::IsConditionLine(std::wstring_view text) const { return _tab
 
 bool SyntaxCommands::IsConditionChainLine(std::wstring_view text) const {
     if (!_table) return false;
-    const tstring word = FirstWord(text);
-    return IsConditionWord(word) || _table->velse->checkCommandNameMatch(word);
+    const std::wstring_view word = FirstWordView(text);
+    if (_chainJudged && word == _chainWord) return _chainAnswer;
+    _chainWord.assign(word);
+    _chainAnswer = IsConditionWord(_chainWord) || _table->velse->checkCommandNameMatch(_chainWord);
+    _chainJudged = true;
+    return _chainAnswer;
 }
 
 bool SyntaxCommands::IsConditionWord(const tstring& word) const {

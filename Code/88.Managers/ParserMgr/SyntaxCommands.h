@@ -11,7 +11,8 @@ class NCommand;
 
 // The commands whose names the line syntax itself knows (lua, if, elseif, else, macro,
 // commandMacro, the dialogue lines), looked up in the command table once per line. Without
-// a command manager no text names any of them.
+// a command manager no text names any of them. One object serves one line: the command
+// table does not change while a line is read.
 class SyntaxCommands {
 public:
     SyntaxCommands();
@@ -31,6 +32,7 @@ public:
 
     // The characters before the first blank; the whole text without one.
     static tstring FirstWord(std::wstring_view text);
+    static std::wstring_view FirstWordView(std::wstring_view text);
 
 private:
     // Names `if` or `elseif`; only with a command table.
@@ -40,6 +42,11 @@ private:
     static bool StartsWithName(std::wstring_view text, const NCommand& command);
 
     const CommandTable* _table = nullptr;
+    // The last first word IsConditionChainLine judged and its answer: a line asks about
+    // the same word when it is split and again for its command.
+    mutable tstring _chainWord;
+    mutable bool _chainAnswer = false;
+    mutable bool _chainJudged = false;
 };
 
 }  // namespace tdl

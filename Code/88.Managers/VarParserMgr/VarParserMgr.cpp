@@ -1,10 +1,9 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
-#include <algorithm>
-
 #include "80.Obj/00/ObjectScriptHooks.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -15,17 +14,15 @@ namespace tdl {
 namespace {
 bool QuoteFlips(const tstring& text, std::size_t i) { return text[i] == L'"' && (i == 0 || text[i - 1] != L'\\'); }
 
-// The first quote or brace at or after `from`, else the text's size. Spelled out, as is
-// the brace test of ExpandBraces: the library's search for any of a few characters runs a
-// character search per position.
-std::size_t FindQuoteOrBrace(const tstring& text, std::size_t from) {
-    const std::size_t size = text.size();
-    while (from < size) {
-        const wchar_t c = text[from];
-        if (c == L'"' || c == L'{' || c == L'}') return from;
-        ++from;
+// A group's value as text at the end of `output`, the text Token::GetText gives. An integer
+// is written in place: through std::to_wstring, the C library's wide printf was the largest
+// cost of a line of {{...}} arithmetic.
+void AppendValueText(tstring& output, const Calc::Token& value) {
+    if (value.type == Calc::TokenType::INTEGER) {
+        NHelper::appendInt32(output, NHelper::doubleToInt32(value.number));
+    } else {
+        output += value.GetText();
     }
-    return size;
 }
 }  // namespace
 
@@ -69,48 +66,61 @@ Calc::VarParser* CVarParserMgr::GetVarParser() {
 }
 
 tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out) {
-    // Only a "{" opens a group and only a "}" is ever dropped.
-    if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'{' || c == L'}'; })) return text;
-    // The expanded text is seldom much longer than the source.
+    const std::size_t size = text.size();
+    // Plain characters are copied in runs: `copied` is where the run not yet in `output`
+    // starts. A text that opens no group and drops no brace is given back as it is.
     tstring output;
-    output.reserve(text.size());
-    tstring buffer;
+    bool changed = false;
+    std::size_t copied = 0;
+    const auto copyRunTo = [&](std::size_t end) {
+        if (!changed) {
+            // The expanded text is seldom much longer than the source.
+            output.reserve(size);
+            changed = true;
+        }
+        output.append(text, copied, end - copied);
+    };
+    // Every character between a group's braces belongs to its expression, so the
+    // expression is read where it stands in the text.
+    std::size_t groupStart = 0;
     bool inQuotes = false;
     bool inGroup = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Characters other than quotes and braces change no state: they go over as a run.
-        const std::size_t special = FindQuoteOrBrace(text, i);
-        if (special > i) {
-            (inGroup ? buffer : output).append(text.data() + i, special - i);
-            i = special;
-            if (i == text.size()) break;
-        }
+    for (std::size_t i = 0; i < size; ++i) {
         const wchar_t c = text[i];
+        if (c != L'"' && c != L'{' && c != L'}') continue;
         if (QuoteFlips(text, i)) inQuotes = !inQuotes;
-        if (!inQuotes) {
-            if (c == L'{' && i + 1 < text.size() && text[i + 1] == L'{') {
-                if (inGroup) {
-                    LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
-                    return text;
-                }
-                inGroup = true;
-                buffer.reserve(text.size() - i);
-                ++i;
-                continue;
+        if (inQuotes) continue;
+        if (c == L'{' && i + 1 < size && text[i + 1] == L'{') {
+            if (inGroup) {
+                LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
+                return text;
             }
-            if (c == L'}' && i > 0 && text[i - 1] == L'}') {
-                if (inGroup) {
-                    if (!buffer.empty() && buffer.back() == L'}') buffer.pop_back();
-                    const TokenPtr value = _varparser->Evaluate(buffer, logFailure, in);
-                    output += (out && value->type == Calc::TokenType::STRING) ? out->Add(value) : value->GetText();
-                    buffer.clear();
-                    inGroup = false;
+            copyRunTo(i);
+            inGroup = true;
+            ++i;
+            groupStart = i + 1;
+        } else if (c == L'}' && i > 0 && text[i - 1] == L'}') {
+            if (inGroup) {
+                // The first brace of the closing pair is no part of the expression.
+                std::wstring_view expression(text.data() + groupStart, i - groupStart);
+                if (!expression.empty() && expression.back() == L'}') expression.remove_suffix(1);
+                const TokenPtr value = _varparser->Evaluate(expression, logFailure, in);
+                if (out && value->type == Calc::TokenType::STRING) {
+                    output += out->Add(value);
+                } else {
+                    AppendValueText(output, *value);
                 }
-                continue;
+                inGroup = false;
+            } else {
+                // A closing pair without a group: its second brace is dropped.
+                copyRunTo(i);
             }
+            copied = i + 1;
         }
-        (inGroup ? buffer : output) += c;
     }
+    if (!changed) return text;
+    // An unclosed group is dropped with its text.
+    if (!inGroup) output.append(text, copied, size - copied);
     return output;
 }
 

@@ -21,6 +21,8 @@ TEST(LineSyntax, SplitCommandsAtStandAloneSeparators) {
     const Case cases[] = {
         {L"a | b", {L"a", L"b"}},
         {L"  ~a | ~b", {L"a", L"b"}},
+        {L"~ ~a", {L"a"}},
+        {L"~~a | b", {L"a", L"b"}},
         {L"a|b", {L"a|b"}},
         {L"a |b", {L"a |b"}},
         {L"a| b", {L"a| b"}},
@@ -42,6 +44,7 @@ TEST(LineSyntax, StripLineCommentOutsideQuotesUnlessAfterAColon) {
     };
     const Case cases[] = {
         {L"a // c", L"a "},
+        {L"say \"a\" // c", L"say \"a\" "},
         {L"a //c // d", L"a "},
         {L"note \"a // b\" // c", L"note \"a // b\" "},
         {L"open http://x.y // c", L"open http://x.y // c"},

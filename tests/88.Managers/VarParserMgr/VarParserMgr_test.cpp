@@ -54,6 +54,7 @@ TEST_F(VarParserMgrTest, BracesInText) {
         {"Sum", L"a {{1 + 2}} b", L"a 3 b"},
         {"TwoGroups", L"{{n}}-{{s}}", L"5-ab"},
         {"FloatWithSixDecimals", L"{{f}}", L"1.500000"},
+        {"NegativeInteger", L"[{{n - 12}}]", L"[-7]"},
         {"InsideQuotesUnchanged", L"\"{{n}}\" {{n}}", L"\"{{n}}\" 5"},
         {"EscapedQuoteDoesNotOpenQuotes", L"\\\"{{n}}", L"\\\"5"},
         {"FailedGroupGivesInvalid", L"x{{1 +}}y", L"xinvalidy",

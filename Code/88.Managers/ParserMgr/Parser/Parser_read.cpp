@@ -116,6 +116,8 @@ bool Parser::ReadScriptBreak() {
 
 void Parser::ReadScript_Parse() {
     bool repeat = false;
+    // The main parser's script path before each line, kept in one buffer for the pass.
+    tstring pathBefore;
     do {
         repeat = false;
         run_info.readlineno += 1;
@@ -136,8 +138,7 @@ void Parser::ReadScript_Parse() {
 
             // Only the main parser's jumps move the text reading, so only it keeps its path.
             const bool isMain = run_info._stack_index == 0;
-            const std::optional<NFilepath> pathBefore =
-                isMain ? std::optional<NFilepath>(_filepath_from_tdl_top) : std::nullopt;
+            if (isMain) pathBefore = _filepath_from_tdl_top.GetText();
             const TextReadingBefore readingBefore;
             const std::int32_t lineBefore = run_info.readlineno;
             UpdateCurReadlineTracker();
@@ -164,7 +165,7 @@ void Parser::ReadScript_Parse() {
                 repeat = !CoreHelper::IsGameplayMode();
                 break;
             }
-            if (isMain && (run_info.readlineno != lineBefore || _filepath_from_tdl_top != *pathBefore)) {
+            if (isMain && (run_info.readlineno != lineBefore || _filepath_from_tdl_top.GetText() != pathBefore)) {
                 readingBefore.Restore();
                 UpdateCurReadlineTracker();
             }
