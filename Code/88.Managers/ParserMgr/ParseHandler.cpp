@@ -12,6 +12,7 @@
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ParserMgr/CurParsePosition.h"
+#include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
@@ -139,8 +140,12 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         return CommandResult::nothing_executed;
     }
 
-    std::vector<tstring> commands = SplitCommands(current, syntax);
-    const int count = static_cast<int>(commands.size());
+    // Held for the line's time: a command may load another script into the parser.
+    const std::shared_ptr<const LineForms::Form> form =
+        parse_type == ParseType::own_script && parser && LineForms::Caching()
+            ? parser->_line_forms.Get(current, syntax)
+            : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax));
+    const int count = static_cast<int>(form->size());
     int start = 0;
     if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {
         start = *parser->run_info.continue_parsing_command_index;
@@ -154,7 +159,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     }
     CommandResult previous = prev_result;
     for (int index = start; index < count; ++index) {
-        tstring command = std::move(commands[static_cast<std::size_t>(index)]);
+        const LineForms::Command& written = (*form)[static_cast<std::size_t>(index)];
+        tstring command = written.text;
         if (!command.empty() && command.front() == L'.') {
             if (parse_type == ParseType::other_source) {
                 LogOrPrint(tstring(L"sync command cannot be from non-script source"), LOG_ERROR);
@@ -168,14 +174,15 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         // The tokens after the parentheses step, where it changed the text.
         std::optional<std::vector<tstring>> evaluatedTokens;
         // A condition chain's command is expanded once, when it runs as a line of its own.
-        if (syntax.IsLuaLine(command) || syntax.IsConditionChainLine(command)) {
-            rawTokens = NHelper::tokenizeLine(command, {});
+        if (written.asWritten) {
+            rawTokens = written.tokens;
         } else {
             Calc::Splices values;
-            const tstring withValues = ExpandBraces(command, values);
+            const tstring expanded = written.plain ? tstring() : ExpandBraces(command, values);
+            const tstring& withValues = written.plain ? command : expanded;
             const tstring restored = values.Empty() ? tstring() : values.Restore(withValues);
             const tstring& text = values.Empty() ? withValues : restored;
-            rawTokens = NHelper::tokenizeLine(text, {});
+            rawTokens = written.plain ? written.tokens : NHelper::tokenizeLine(text, {});
             if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
             // Without a "(" the parentheses step gives the text back as it is.
             if (withValues.find(L'(') != tstring::npos) {

@@ -74,6 +74,7 @@ void Parser::reset_with_content(const NFilepath& path, const tstring& content) {
     parsing_scenario._history.clear();
     _script_stream.clear();
     _script_stream.str(content);
+    _line_forms.Clear();
     LogOrPrint(fmt::format(L"[Parser::reset_with_content] filename: '{}'", path.GetText()), LOG_INFO);
 }
 

@@ -11,6 +11,7 @@
 
 #include "80.Obj/00/LineTrackVar.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/Parser/ScriptType.h"
 #include "88.Managers/ParserMgr/ParserState.h"
@@ -151,6 +152,8 @@ public:
     LineTrackVar<tstring> _custom_id;
     NFilepath _filepath_from_tdl_top;
     ScriptStream _script_stream;
+    // The split of the lines read from the script text; dropped with the text.
+    LineForms _line_forms;
     tstring _cur_line_text;
     LineTrackVar<CommandResult> _previous_command_result{CommandResult::success};
     LineTrackVar<bool> parsing_scenario{false};

@@ -184,6 +184,7 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
     _custom_id.setCurVal(MakeCustomId(dest, bookmark, {}));
     _filepath_from_tdl_top = dest;
     _script_stream = std::move(next);
+    _line_forms.Clear();
     run_info.readlineno = 0;
     parsing_scenario._history.clear();
     _previous_command_result._history.clear();

@@ -1,0 +1,48 @@
+#include "88.Managers/ParserMgr/Parser/LineForms.h"
+
+#include <string_view>
+
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/SyntaxCommands.h"
+#include "89.Misc/HelperLineTokens.h"
+
+namespace tdl {
+
+namespace {
+
+bool& CachingFlag() {
+    static bool on = true;
+    return on;
+}
+
+LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax) {
+    LineForms::Command command;
+    command.text = std::move(text);
+    std::wstring_view bare = command.text;
+    if (!bare.empty() && bare.front() == L'.') bare.remove_prefix(1);
+    command.asWritten = syntax.IsLuaLine(bare) || syntax.IsConditionChainLine(bare);
+    command.plain = !command.asWritten && bare.find_first_of(L"{}") == std::wstring_view::npos;
+    if (command.asWritten || command.plain) command.tokens = NHelper::tokenizeLine(tstring(bare), {});
+    return command;
+}
+
+}  // namespace
+
+std::shared_ptr<const LineForms::Form> LineForms::Get(const tstring& line, const SyntaxCommands& syntax) {
+    const auto found = _forms.find(line);
+    if (found != _forms.end()) return found->second;
+    if (_forms.size() >= kLimit) _forms.clear();
+    return _forms.emplace(line, std::make_shared<const Form>(Make(line, syntax))).first->second;
+}
+
+LineForms::Form LineForms::Make(const tstring& line, const SyntaxCommands& syntax) {
+    Form form;
+    for (tstring& text : ParseHandler::SplitCommands(line, syntax)) form.push_back(CommandForm(std::move(text), syntax));
+    return form;
+}
+
+void LineForms::SetCaching(bool on) { CachingFlag() = on; }
+
+bool LineForms::Caching() { return CachingFlag(); }
+
+}  // namespace tdl

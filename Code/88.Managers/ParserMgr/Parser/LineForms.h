@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+class SyntaxCommands;
+
+// The commands of the lines a parser reads, split once per line text: loops and repeated
+// lines bring the same texts again and again. The key is the line as its commands see it,
+// after comments and line macros, so a macro defined between two readings of a line makes
+// another key. A form holds nothing that variables decide: braces and parentheses are
+// expanded at every reading. The parser drops its forms with its script text.
+class LineForms {
+public:
+    struct Command {
+        tstring text;            // as split from the line, a sync mark included
+        bool asWritten = false;  // a lua or condition-chain command: tokenised without expansion
+        bool plain = false;      // no brace: expanding its braces gives it back as it is
+        // The tokens of the text without its sync mark, when it is as written or plain.
+        std::vector<tstring> tokens;
+    };
+    using Form = std::vector<Command>;
+
+    // The form of `line`, kept for the next reading of the same text.
+    std::shared_ptr<const Form> Get(const tstring& line, const SyntaxCommands& syntax);
+    // The form of `line`, made anew.
+    static Form Make(const tstring& line, const SyntaxCommands& syntax);
+    void Clear() { _forms.clear(); }
+
+    // Whether parsers keep forms at all; without, every line is split at every reading.
+    static void SetCaching(bool on);
+    static bool Caching();
+
+private:
+    // A script has seldom more distinct lines than this between two loads; past it the
+    // forms start again.
+    static constexpr std::size_t kLimit = 1024;
+
+    std::unordered_map<tstring, std::shared_ptr<const Form>> _forms;
+};
+
+}  // namespace tdl
