@@ -116,8 +116,10 @@ bool Parser::ReadScriptBreak() {
 
 void Parser::ReadScript_Parse() {
     bool repeat = false;
-    // The main parser's script path before each line, kept in one buffer for the pass.
+    // The main parser's script path before each line, and the handler of each line, kept
+    // for the pass so that their texts keep their room from line to line.
     tstring pathBefore;
+    ParseHandler handler(tstring(), ParseType::other_source);
     do {
         repeat = false;
         run_info.readlineno += 1;
@@ -147,7 +149,7 @@ void Parser::ReadScript_Parse() {
             const ScriptStream::Position lineStart = _script_stream.tellg();
             _script_stream.getline(_cur_line_text);
 
-            ParseHandler handler(_cur_line_text, ParseType::other_source);
+            handler.line = _cur_line_text;
             handler.parse_type =
                 script_type == ScriptType::read_through ? ParseType::other_source : ParseType::own_script;
             handler.line_already_read = GetCurReadlineRange().second;
