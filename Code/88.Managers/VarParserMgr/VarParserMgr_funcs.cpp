@@ -55,7 +55,10 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
     if (std::wstring_view(name) == L"tdDevTestFunction") return tdDevTestFunction(args);
     // Resolved in the caller's list, whose storage then serves the next call.
     for (TokenPtr& arg : args) {
-        if (!TDL_CHECK_AS(arg != nullptr, "val")) return nullptr;
+        if (!arg) {
+            TDL_CHECK_AS(false, "val");
+            return nullptr;
+        }
         if (arg->type == Calc::TokenType::IDENTIFIER) arg = _varparser->EvalIdentifier(arg->literal, true);
     }
     const auto found = _functions.find(name);

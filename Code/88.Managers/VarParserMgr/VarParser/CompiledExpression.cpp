@@ -39,7 +39,7 @@ public:
             _out._levels[id] = std::move(level);
             return id;
         }
-        std::vector<Link> chain;
+        Chain chain;
         std::optional<TokenType> op;
         for (;;) {
             Link link;
@@ -51,8 +51,12 @@ public:
             const std::optional<std::uint32_t> item = ReadPostfix();
             if (!item) return std::nullopt;
             link.item = *item;
-            if (const Item& read = _out._items[*item]; read.kind == ItemKind::Operand) link.operand = read.token;
-            chain.push_back(link);
+            if (const Item& read = _out._items[*item]; read.kind == ItemKind::Operand) {
+                link.operand = read.token;
+            } else {
+                chain.worked = true;
+            }
+            chain.links.push_back(link);
             if (AtEnd()) {
                 if (closed) return std::nullopt;
                 break;
@@ -62,13 +66,13 @@ public:
             if (next == TokenType::RPAREN && closed) break;
             if (next == TokenType::COMMA && call) {
                 level.chains.push_back(std::move(chain));
-                chain.clear();
+                chain = Chain();
                 op.reset();
             } else if (next == TokenType::AND) {
                 // Inside a call a "&&" has the evaluator call the function at once.
                 if (call) return std::nullopt;
                 level.chains.push_back(std::move(chain));
-                chain.clear();
+                chain = Chain();
                 op = next;
             } else if (IsOperator(next)) {
                 op = next;

@@ -52,11 +52,18 @@ public:
         std::optional<std::uint32_t> operand;
     };
 
+    // Items joined by operators; `worked` when any of them is a group, call or index, which
+    // is worked out before the chain's operands are read.
+    struct Chain {
+        std::vector<Link> links;
+        bool worked = false;
+    };
+
     // A group's chains are joined by "&&" (each later chain starts with that operator); a
     // call's chains are its arguments.
     struct Level {
         bool call = false;
-        std::vector<std::vector<Link>> chains;
+        std::vector<Chain> chains;
     };
 
     // The compiled form of a token list, or none when it is not well formed.

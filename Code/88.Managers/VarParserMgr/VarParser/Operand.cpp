@@ -3,8 +3,6 @@
 #include <typeinfo>
 #include <utility>
 
-#include "89.Misc/HelperNumbers.h"
-
 namespace tdl::Calc {
 
 namespace {
@@ -17,13 +15,6 @@ const Token& BoolToken(bool value) {
 }
 }  // namespace
 
-Operand Operand::Number(TokenType type, double value) {
-    Operand operand;
-    operand._type = type;
-    operand._number = type == TokenType::INTEGER ? NHelper::doubleToInt32(value) : value;
-    return operand;
-}
-
 const tstring& Operand::InlineLiteral() const {
     return IsBool() ? BoolToken(_type == TokenType::BTRUE).literal : kNone;
 }
@@ -32,7 +23,14 @@ std::shared_ptr<Token> Operand::Release(TokenRecycler& tokens) const {
     if (_share) return _share;
     // Two branches: one conditional expression would copy the boolean token into a temporary.
     if (!_token && IsBool()) return tokens.Copy(BoolToken(_type == TokenType::BTRUE));
-    if (!_token) return tokens.Copy(Token(_type, _number));
+    if (!_token) {
+        // Set field by field: a whole token copied over it would copy an empty text too.
+        std::shared_ptr<Token> number = tokens.Take();
+        number->type = _type;
+        number->number = _number;
+        number->literal.clear();
+        return number;
+    }
     std::shared_ptr<Token> copy =
         typeid(*_token) == typeid(Token) ? tokens.Copy(*_token) : std::shared_ptr<Token>(_token->Clone());
     copy->type = _type;

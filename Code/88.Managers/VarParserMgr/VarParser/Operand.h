@@ -5,6 +5,7 @@
 
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VarParser/TokenRecycler.h"
+#include "89.Misc/HelperNumbers.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl::Calc {
@@ -16,11 +17,26 @@ namespace tdl::Calc {
 class Operand {
 public:
     // A number or boolean the evaluation computed (an INTEGER is truncated as Token does).
-    static Operand Number(TokenType type, double value);
+    static Operand Number(TokenType type, double value) {
+        Operand operand;
+        operand.SetNumber(type, value);
+        return operand;
+    }
     static Operand Bool(bool value) {
         Operand operand;
-        operand._type = value ? TokenType::BTRUE : TokenType::BFALSE;
+        operand.SetBool(value);
         return operand;
+    }
+    // Becomes a computed number or boolean in place: an operator's result written over an
+    // operand needs no temporary moved over it.
+    void SetNumber(TokenType type, double value) {
+        _type = type;
+        _number = type == TokenType::INTEGER ? NHelper::doubleToInt32(value) : value;
+        Drop();
+    }
+    void SetBool(bool value) {
+        _type = value ? TokenType::BTRUE : TokenType::BFALSE;
+        Drop();
     }
     // A token of the evaluated list, read as `type` (a called name reads as FUNCTION).
     static Operand Borrowed(const Token& token, TokenType type) {
@@ -67,6 +83,10 @@ public:
 
 private:
     const tstring& InlineLiteral() const;
+    void Drop() {
+        _token = nullptr;
+        _share.reset();
+    }
 
     TokenType _type = TokenType::INVALID;
     double _number = 0.0;

@@ -101,7 +101,10 @@ private:
     void Resolve(Operand& value);
     // Resolve for an operand of a compiled run: the list's own names were checked when it
     // was cut.
-    void ResolveIn(const Parsed& parsed, Operand& value);
+    void ResolveIn(const Parsed& parsed, Operand& value) {
+        if (value.Type() == TokenType::IDENTIFIER) ReadName(parsed, value);
+    }
+    void ReadName(const Parsed& parsed, Operand& value);
     // The error message of a name read as undefined.
     void PushUndefined(const tstring& name);
 
@@ -112,12 +115,22 @@ private:
     // Applies one chain, its worked-out items taken from _stack[next] on, in place in
     // `result`; `continued` when `result` already holds the value of the chains before a
     // "&&". A call's argument that is one operand is passed as it stands.
-    bool RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
-                  bool continued, bool argument, Operand& result);
+    bool RunChain(const Parsed& parsed, const CompiledExpression::Chain& chain, std::size_t& next, bool continued,
+                  bool argument, Operand& result);
+    // Works out a chain's groups, calls and indexes onto _stack (a call does so for all its
+    // arguments first); plain operands stay in the token list.
+    Step WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // The list's own token for a call's argument that is one name alone; null otherwise.
-    static const TokenPtr* PlainName(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain);
+    static const TokenPtr* PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // Loads a link's operand into `into`: a token of the list, or the next worked-out item.
-    void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next, Operand& into);
+    void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next, Operand& into) {
+        if (!link.operand) {
+            into = std::move(_stack[next++]);
+            return;
+        }
+        const Token& token = *parsed.tokens[*link.operand];
+        into.Borrow(token, token.type);
+    }
 
     // An evaluation's token types and enclosing levels.
     struct Scratch {

@@ -42,21 +42,10 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         std::size_t base;
         ~Unwind() { stack.resize(base); }
     } const unwind{_stack, base};
-    // Works out a chain's groups, calls and indexes onto _stack from `base` on (a call
-    // those of all its arguments); plain operands stay in the token list.
-    const auto push = [&](const std::vector<CompiledExpression::Link>& chain) {
-        for (const CompiledExpression::Link& link : chain) {
-            if (link.operand) continue;
-            Operand value;
-            if (const Step step = RunItem(parsed, link.item, value); step != Step::value) return step;
-            _stack.push_back(std::move(value));
-        }
-        return Step::value;
-    };
 
     if (level.call) {
         for (const auto& chain : level.chains) {
-            if (const Step step = push(chain); step != Step::value) return step;
+            if (const Step step = WorkOut(parsed, chain); step != Step::value) return step;
         }
         Values args = TakeArgs();
         args.reserve(level.chains.size());
@@ -78,10 +67,11 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
 
     // The value of the chains so far stays in `result`, where the next chain goes on from it.
     for (std::size_t k = 0; k < level.chains.size(); ++k) {
-        if (const Step step = push(level.chains[k]); step != Step::value) return step;
+        const CompiledExpression::Chain& chain = level.chains[k];
+        if (const Step step = WorkOut(parsed, chain); step != Step::value) return step;
         std::size_t next = base;
-        if (!RunChain(parsed, level.chains[k], next, k > 0, false, result)) return Step::failed;
-        _stack.resize(base);
+        if (!RunChain(parsed, chain, next, k > 0, false, result)) return Step::failed;
+        if (chain.worked) _stack.resize(base);
         if (k + 1 < level.chains.size() && result.Type() != TokenType::BTRUE) {
             return result.Type() == TokenType::BFALSE ? Step::falseAnd : Step::failed;
         }
@@ -89,27 +79,29 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
     return Step::value;
 }
 
-const VarParser::TokenPtr* VarParser::PlainName(const Parsed& parsed,
-                                                const std::vector<CompiledExpression::Link>& chain) {
-    if (chain.size() != 1 || chain.front().prefix || !chain.front().operand) return nullptr;
-    const TokenPtr& token = parsed.tokens[*chain.front().operand];
-    return token->type == TokenType::IDENTIFIER ? &token : nullptr;
+VarParser::Step VarParser::WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain) {
+    if (!chain.worked) return Step::value;
+    for (const CompiledExpression::Link& link : chain.links) {
+        if (link.operand) continue;
+        Operand value;
+        if (const Step step = RunItem(parsed, link.item, value); step != Step::value) return step;
+        _stack.push_back(std::move(value));
+    }
+    return Step::value;
 }
 
-void VarParser::LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next,
-                            Operand& into) {
-    if (!link.operand) {
-        into = std::move(_stack[next++]);
-        return;
-    }
-    const Token& token = *parsed.tokens[*link.operand];
-    into.Borrow(token, token.type);
+const VarParser::TokenPtr* VarParser::PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain) {
+    const std::vector<CompiledExpression::Link>& links = chain.links;
+    if (links.size() != 1 || links.front().prefix || !links.front().operand) return nullptr;
+    const TokenPtr& token = parsed.tokens[*links.front().operand];
+    return token->type == TokenType::IDENTIFIER ? &token : nullptr;
 }
 
 // The chain's value is worked on in `result` and each right-hand operand in one `rhs`, so
 // no step moves an operand through a temporary.
-bool VarParser::RunChain(const Parsed& parsed, const std::vector<CompiledExpression::Link>& chain, std::size_t& next,
+bool VarParser::RunChain(const Parsed& parsed, const CompiledExpression::Chain& worked, std::size_t& next,
                          bool continued, bool argument, Operand& result) {
+    const std::vector<CompiledExpression::Link>& chain = worked.links;
     std::size_t link = 0;
     if (!continued) {
         const CompiledExpression::Link& head = chain.front();

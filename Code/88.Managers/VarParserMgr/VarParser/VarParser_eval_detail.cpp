@@ -15,10 +15,6 @@ namespace {
 
 using TokenPtr = VarParser::TokenPtr;
 
-Operand Number(TokenType type, double v) { return Operand::Number(type, v); }
-
-Operand Bool(bool b) { return Operand::Bool(b); }
-
 // The equality of "==" and "!=": numbers by value across INTEGER and FLOAT, everything
 // else by type and text. Lists and hash maps are never looked into, so any two lists are
 // equal; scripts compare contents with their own loops.
@@ -50,7 +46,7 @@ bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, c
     switch (op) {
         case TokenType::PLUS:
             if (numbers) {
-                result = Number(numberType, a + b);
+                result.SetNumber(numberType, a + b);
                 return true;
             }
             if (lhs.Type() == TokenType::STRING && rhs.Type() == TokenType::STRING) {
@@ -70,66 +66,66 @@ bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, c
             return false;
         case TokenType::MINUS:
             if (!numbers) return false;
-            result = Number(numberType, a - b);
+            result.SetNumber(numberType, a - b);
             return true;
         case TokenType::MULTIPLY:
             if (!numbers) return false;
-            result = Number(numberType, a * b);
+            result.SetNumber(numberType, a * b);
             return true;
         case TokenType::DIVIDE:
             if (!numbers) return false;
-            result = Number(numberType, a / b);
+            result.SetNumber(numberType, a / b);
             return true;
         case TokenType::MODULO:
             if (!numbers) return false;
-            result = Number(numberType, std::fmod(a, b));
+            result.SetNumber(numberType, std::fmod(a, b));
             return true;
         case TokenType::LESS:
             if (!numbers) return false;
-            result = Bool(a < b);
+            result.SetBool(a < b);
             return true;
         case TokenType::GREATER:
             if (!numbers) return false;
-            result = Bool(a > b);
+            result.SetBool(a > b);
             return true;
         case TokenType::LESS_EQUAL:
             if (!numbers) return false;
-            result = Bool(a <= b);
+            result.SetBool(a <= b);
             return true;
         case TokenType::GREATER_EQUAL:
             if (!numbers) return false;
-            result = Bool(a >= b);
+            result.SetBool(a >= b);
             return true;
         case TokenType::POWER:
             if (!numbers) return false;
-            result = Number(TokenType::INTEGER, std::pow(a, b));
+            result.SetNumber(TokenType::INTEGER, std::pow(a, b));
             return true;
         case TokenType::BIT_OR:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, ia() | ib());
+            result.SetNumber(TokenType::INTEGER, ia() | ib());
             return true;
         case TokenType::BIT_AND:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, ia() & ib());
+            result.SetNumber(TokenType::INTEGER, ia() & ib());
             return true;
         case TokenType::SHIFT_LEFT:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, Shift(ia(), ib(), true));
+            result.SetNumber(TokenType::INTEGER, Shift(ia(), ib(), true));
             return true;
         case TokenType::SHIFT_RIGHT:
             if (!integers) return false;
-            result = Number(TokenType::INTEGER, Shift(ia(), ib(), false));
+            result.SetNumber(TokenType::INTEGER, Shift(ia(), ib(), false));
             return true;
         case TokenType::OR:
             if (!bools) return false;
-            result = Bool(lhs.Type() == TokenType::BTRUE || rhs.Type() == TokenType::BTRUE);
+            result.SetBool(lhs.Type() == TokenType::BTRUE || rhs.Type() == TokenType::BTRUE);
             return true;
         case TokenType::AND:
             if (!bools) return false;
-            result = Bool(lhs.Type() == TokenType::BTRUE && rhs.Type() == TokenType::BTRUE);
+            result.SetBool(lhs.Type() == TokenType::BTRUE && rhs.Type() == TokenType::BTRUE);
             return true;
-        case TokenType::EQUAL: result = Bool(OperatorEquals(lhs, rhs)); return true;
-        case TokenType::NOT_EQUAL: result = Bool(!OperatorEquals(lhs, rhs)); return true;
+        case TokenType::EQUAL: result.SetBool(OperatorEquals(lhs, rhs)); return true;
+        case TokenType::NOT_EQUAL: result.SetBool(!OperatorEquals(lhs, rhs)); return true;
         default: return false;
     }
 }
@@ -142,11 +138,11 @@ bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) 
             return true;
         case TokenType::PREFIX_MINUS:
             if (!val.IsNumber()) return false;
-            result = Number(val.Type(), val.Value() * -1.0);
+            result.SetNumber(val.Type(), val.Value() * -1.0);
             return true;
         case TokenType::PREFIX_NOT:
             if (!val.IsBool()) return false;
-            result = Bool(val.Type() == TokenType::BFALSE);
+            result.SetBool(val.Type() == TokenType::BFALSE);
             return true;
         default: return true;
     }
@@ -157,9 +153,10 @@ bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& a
     // The manager reads the list in place, so its storage serves the next call.
     args.clear();
     _spareArgs.push_back(std::move(args));
-    if (!TDL_CHECK_AS(value != nullptr, "res")) return false;
+    // Every call passes here: the check's report is only set up when it fails.
+    if (!value) return TDL_CHECK_AS(false, "res");
     const TokenType type = value->type;
-    result = Operand::Shared(std::move(value));
+    result.Share(std::move(value));
     return type != TokenType::UNDEFINED && type != TokenType::INVALID;
 }
 
@@ -169,12 +166,9 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
     return value;
 }
 
-void VarParser::PushUndefined(const tstring& name) {
-    PushError(fmt::format(L"identifier: '{}' is undefined.", name));
-}
+void VarParser::PushUndefined(const tstring& name) { PushError(fmt::format(L"identifier: '{}' is undefined.", name)); }
 
-void VarParser::ResolveIn(const Parsed& parsed, Operand& value) {
-    if (value.Type() != TokenType::IDENTIFIER) return;
+void VarParser::ReadName(const Parsed& parsed, Operand& value) {
     // A value read may be a name too (a saved one may be), and of any text.
     if (!parsed.variableNames || !value.IsBorrowed()) {
         Resolve(value);
