@@ -56,6 +56,7 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
 }
 
 CVarParserMgr::~CVarParserMgr() {
+    _lastCalled = nullptr;
     _functions.clear();
     _varparser.reset();
 }

@@ -133,6 +133,9 @@ private:
     // null without settings.
     UserTable* LookUpUserTable(bool write);
 
+    // The registered function of a name; null for none.
+    const BuiltinFunction* FindFunction(const tstring& name);
+
     // What the reads of a compiled evaluation looked up; null, or unknown, when not yet.
     struct Lookups {
         bool keep = false;
@@ -143,6 +146,9 @@ private:
 
     std::unique_ptr<Calc::VarParser> _varparser;
     std::unordered_map<tstring, BuiltinFunction> _functions;
+    // The entry of the function found last, compared before the table is hashed: scripts
+    // call one function many times over, and an entry stays where it is once registered.
+    const std::pair<const tstring, BuiltinFunction>* _lastCalled = nullptr;
     VariableSources _sources;
     Lookups _lookups;
 };

@@ -51,6 +51,14 @@ void CVarParserMgr::RegisterFunction(const tstring& name, BuiltinFunction functi
     _functions.emplace(name, std::move(function));
 }
 
+const CVarParserMgr::BuiltinFunction* CVarParserMgr::FindFunction(const tstring& name) {
+    if (_lastCalled && _lastCalled->first == name) return &_lastCalled->second;
+    const auto found = _functions.find(name);
+    if (found == _functions.end()) return nullptr;
+    _lastCalled = &*found;
+    return &found->second;
+}
+
 CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args&& args) {
     if (std::wstring_view(name) == L"tdDevTestFunction") return tdDevTestFunction(args);
     // Resolved in the caller's list, whose storage then serves the next call.
@@ -61,10 +69,9 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
         }
         if (arg->type == Calc::TokenType::IDENTIFIER) arg = _varparser->EvalIdentifier(arg->literal, true);
     }
-    const auto found = _functions.find(name);
-    if (found != _functions.end()) {
+    if (const BuiltinFunction* function = FindFunction(name)) {
         const Unkept unkept(*this);
-        return found->second(args, *_varparser);
+        return (*function)(args, *_varparser);
     }
     Log(*this, fmt::format(L"function does not exist: '{}'", name), LOG_ERROR);
     return Calc::Token::MakeUndefined();
