@@ -53,12 +53,17 @@ void DrawPass(const platform::gl::Mesh& mesh, const SpritePass& pass, const glm:
     mesh.Draw();
 }
 
-// The picture-only program that draws the picture to the same pixels with the least work.
-NShader_SpriteAnimationImpl::Stages PictureOnlyStages(const Texture& picture, float fraction) {
+// The picture-only program that draws the picture in `colour` to the same pixels with the
+// least work.
+NShader_SpriteAnimationImpl::Stages PictureOnlyStages(const Texture& picture, float fraction, const glm::vec4& colour) {
     using Stages = NShader_SpriteAnimationImpl::Stages;
+    const bool untinted = colour == glm::vec4(1.f);
     // The minimum is read after the texture was built: it then covers pixels set since.
-    if (picture.MinimumAlpha() >= NShader_SpriteAnimationImpl::kSolidAlphaMin) return Stages::solidPicture;
-    return fraction == 0.f || fraction == 1.f ? Stages::stillPicture : Stages::pictureOnly;
+    if (picture.MinimumAlpha() >= NShader_SpriteAnimationImpl::kSolidAlphaMin) {
+        return untinted ? Stages::solidPictureUntinted : Stages::solidPicture;
+    }
+    if (fraction == 0.f || fraction == 1.f) return untinted ? Stages::stillPictureUntinted : Stages::stillPicture;
+    return untinted ? Stages::pictureOnlyUntinted : Stages::pictureOnly;
 }
 
 // The colour of sprite outlines.
@@ -157,7 +162,7 @@ void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& curre
         !masked && !ruleTexture && first == second && next->texture_region == current.texture_region;
     const float fraction = animation.GetTimePassedFraction();
     NShader_SpriteAnimationImpl* program =
-        pictureOnly ? shaders.SpriteAnimationProgram(PictureOnlyStages(*current.texture, fraction)) : all;
+        pictureOnly ? shaders.SpriteAnimationProgram(PictureOnlyStages(*current.texture, fraction, colour)) : all;
     if (!program) return;
     if (!pictureOnly) {
         if (!masked) all->Mask().SetMode(all->GlProgram(), MaskLocations::kNoMask);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "00.Core/CoreHelper.h"
@@ -21,6 +22,8 @@
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
 #include "88.Managers/ResourceMgrs/Shaders/ProgramDrawing.h"
@@ -306,6 +309,86 @@ TEST_F(SpriteBufferTest, AnOpaquePictureGivenAFaintPixelDiscardsItAtTheNextDraw)
     // White of alpha 2 would blend to {2, 2, 2, 2} over the cleared target.
     ASSERT_TRUE(picture->texture->SetPixelColour({1, 0}, {255, 255, 255, 2}));
     EXPECT_THAT(Pixels(Drawn(*hero)), testing::ElementsAre(kRed, kClear, kBlue, kWhite));
+}
+
+// A sprite in white is drawn by a program without the product with its colour: over a
+// target of any colour, smoothly sampled, turned and scaled, each picture-only program must
+// leave the same bytes as its tinted form, which a draw through that program alone shows.
+TEST_F(SpriteBufferTest, AnUntintedProgramDrawsAWhiteSpriteAsTheTintedOneDoes) {
+    using Stages = NShader_SpriteAnimationImpl::Stages;
+    constexpr int kWidth = 5, kTargetWidth = 8, kTargetHeight = 4;
+    const auto picture = [](std::initializer_list<std::uint8_t> alphas) {
+        std::vector<std::uint8_t> texels;
+        for (const std::uint8_t alpha : alphas) texels.insert(texels.end(), {200, 120, 40, alpha});
+        return Png8(kWidth, 1, 4, texels);
+    };
+    // Alphas around the discard's threshold of 0.01 (2.55 of 255); none of them under it.
+    project.Write("Data/Images/edge.png", picture({0, 1, 2, 3, 255}));
+    project.Write("Data/Images/solid.png", picture({8, 9, 100, 200, 255}));
+    CCameraMgr::GetInstance().setBackbufferSize({kTargetWidth, kTargetHeight});
+    CCameraMgr::GetInstance().UpdateMatrices();
+    const Rgba destination{30, 160, 90, 100};
+    const auto drawn = [&](const std::function<void()>& draw) {
+        gl->UseWindowTarget(kTargetWidth, kTargetHeight);
+        platform::gl::ClearBound(destination[0] / 255.f, destination[1] / 255.f, destination[2] / 255.f,
+                                 destination[3] / 255.f);
+        draw();
+        return *gl->ReadPixels();
+    };
+    const auto programInUse = [] {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        return static_cast<unsigned>(program);
+    };
+    struct Case {
+        const char* name;
+        const wchar_t* image;
+        bool fading;
+        Stages tinted;
+        Stages untinted;
+    };
+    const Case cases[] = {
+        {"still", L"edge.png", false, Stages::stillPicture, Stages::stillPictureUntinted},
+        {"fading", L"edge.png", true, Stages::pictureOnly, Stages::pictureOnlyUntinted},
+        {"solid", L"solid.png", false, Stages::solidPicture, Stages::solidPictureUntinted},
+    };
+    const CoreMath::Colour colours[] = {{255, 255, 255, 255}, {0, 255, 255, 255}, {255, 255, 255, 128}};
+    CShaderMgr& shaders = CShaderMgr::GetInstance();
+    int made = 0;
+    for (const Case& c : cases) {
+        const auto hero = Showing(c.image, L"hero" + std::to_wstring(made++));
+        NState_Abstract& state = State(*hero);
+        CSpriteAnimationCtrl& animation = state.GetComponent<CSpriteAnimationCtrl>();
+        animation._data.texture_smooth = true;
+        // A frame half-way through its time fades the picture towards itself.
+        animation._data.anim_vec.assign(c.fading ? 1 : 0, AnimFrame{});
+        animation._data.frame_duration_ms = 300;
+        animation._data.frame_passed_ms = 150;
+        CTransform& transform = state.GetComponent<CTransform>();
+        transform.SetXY({0.4f, 1.3f});
+        transform.SetScale({130.f, 170.f, 100.f});
+        transform.SetRotation({0.f, 0.f, 7.f});
+        state.EmplaceComponent<CColour>();
+        NShader_SpriteAnimationImpl tinted(c.tinted);
+        tinted.SetTimePassedFraction(c.fading ? 0.5f : 0.f);
+        const NShader_SpriteAnimationImpl* untinted = shaders.SpriteAnimationProgram(c.untinted);
+        ASSERT_TRUE(untinted);
+        for (const CoreMath::Colour& colour : colours) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << ", colour " << colour.r << " " << colour.g << " " << colour.b << " " << colour.a);
+            state.GetComponent<CColour>().SetColour(colour);
+            unsigned used = 0;
+            const auto engine = drawn([&] {
+                hero->Render();
+                used = programInUse();
+            });
+            const auto expected = drawn([&] { hero->buffer.Render(*hero, {&tinted}); });
+            ASSERT_EQ(engine.Bytes(), expected.Bytes());
+            EXPECT_EQ(used == untinted->GlProgram().Id(),
+                      colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255);
+            EXPECT_NE(expected.Bytes(), drawn([] {}).Bytes()) << "the sprite shows";
+        }
+    }
 }
 
 // A skybox seen from inside by the scene camera: each pixel shows one face of the cube.

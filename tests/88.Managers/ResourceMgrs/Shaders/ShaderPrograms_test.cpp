@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMaskImpl.h"
@@ -30,25 +31,10 @@ struct BuiltInProgram {
 
 std::vector<BuiltInProgram> BuiltInPrograms() {
     const std::string sprite(BuiltInGlsl::kSpriteVertex);
-    return {
+    std::vector<BuiltInProgram> programs = {
         {"glyph", sprite, NShader_GlyphImpl::FragmentSource(), [] { return std::make_shared<NShader_GlyphImpl>(); }},
         {"spriteAnimation", NShader_SpriteAnimationImpl::VertexSource(), NShader_SpriteAnimationImpl::FragmentSource(),
          [] { return std::make_shared<NShader_SpriteAnimationImpl>(); }},
-        {"spriteAnimationPictureOnly", NShader_SpriteAnimationImpl::VertexSource(),
-         NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::pictureOnly),
-         [] {
-             return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::pictureOnly);
-         }},
-        {"spriteAnimationStillPicture", NShader_SpriteAnimationImpl::VertexSource(),
-         NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::stillPicture),
-         [] {
-             return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::stillPicture);
-         }},
-        {"spriteAnimationSolidPicture", NShader_SpriteAnimationImpl::VertexSource(),
-         NShader_SpriteAnimationImpl::FragmentSource(NShader_SpriteAnimationImpl::Stages::solidPicture),
-         [] {
-             return std::make_shared<NShader_SpriteAnimationImpl>(NShader_SpriteAnimationImpl::Stages::solidPicture);
-         }},
         {"fadeIn", sprite, NShader_FadeAlphaTexImpl::FadeInSource(),
          [] {
              return std::make_shared<NShader_FadeAlphaTexImpl>(L"vn_fadein_alpha",
@@ -82,6 +68,22 @@ std::vector<BuiltInProgram> BuiltInPrograms() {
                                                                   NShader_ImageTransitionImpl::RuleSource());
          }},
     };
+    // The sprite program's variants without some of its stages.
+    using Stages = NShader_SpriteAnimationImpl::Stages;
+    const std::pair<const char*, Stages> variants[] = {
+        {"spriteAnimationPictureOnly", Stages::pictureOnly},
+        {"spriteAnimationStillPicture", Stages::stillPicture},
+        {"spriteAnimationSolidPicture", Stages::solidPicture},
+        {"spriteAnimationPictureOnlyUntinted", Stages::pictureOnlyUntinted},
+        {"spriteAnimationStillPictureUntinted", Stages::stillPictureUntinted},
+        {"spriteAnimationSolidPictureUntinted", Stages::solidPictureUntinted},
+    };
+    for (const auto& [name, stages] : variants) {
+        programs.push_back({name, NShader_SpriteAnimationImpl::VertexSource(),
+                            NShader_SpriteAnimationImpl::FragmentSource(stages),
+                            [built = stages] { return std::make_shared<NShader_SpriteAnimationImpl>(built); }});
+    }
+    return programs;
 }
 
 using ShaderProgramsTest = test::ProgramDrawingTest;

@@ -30,7 +30,8 @@ void main() {
 // decides the discard, is still worked out as the full fade does. STILL takes that alpha as
 // the picture's own, which it is exactly at a fraction of 0 or 1 (each product is by 0 or 1).
 // KEEPS_EVERY_PIXEL leaves the discard out for pictures whose alpha never falls to its
-// threshold.
+// threshold. UNTINTED leaves out the product with a colour of white, which gives every
+// channel back as it was: llvmpipe shades a picture it need not multiply in much less time.
 constexpr std::string_view kMain = R"(
 uniform sampler2D texture_first;
 uniform float time_passed_fraction;
@@ -42,9 +43,9 @@ uniform int texture_use_alpha_transition;
 in vec2 v_texCoords_texture_next;
 in vec2 v_texCoords;
 #endif
-#ifdef PICTURE_ONLY
+#if defined(PICTURE_ONLY) && !defined(UNTINTED)
 uniform lowp vec4 colour;
-#else
+#elif !defined(PICTURE_ONLY)
 in vec4 v_colour;
 #endif
 out vec4 FragColor;
@@ -57,7 +58,11 @@ void main() {
 #elif !defined(KEEPS_EVERY_PIXEL)
     if (cross_faded_alpha(first.a, first.a, t) <= 0.01) discard;
 #endif
+#ifdef UNTINTED
+    FragColor = first;
+#else
     FragColor = first * colour;
+#endif
 #else
     vec4 next = texture(texture_next, v_texCoords_texture_next);
     float rule = texture(texture_alpha_transition, v_texCoords).r;
@@ -86,20 +91,26 @@ const std::string& NShader_SpriteAnimationImpl::VertexSource() {
 }
 
 const std::string& NShader_SpriteAnimationImpl::FragmentSource(Stages stages) {
+    const auto pictureOnlyText = [](std::string_view defines) {
+        return BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n", defines, BuiltInGlsl::kCrossFade, kMain});
+    };
     static const std::string all =
         BuiltInGlsl::Fragment({"#define MASK_SAMPLER texture_alpha_mask\n", BuiltInGlsl::kMaskLookup,
                                BuiltInGlsl::kObjectMask, BuiltInGlsl::kCrossFade, kMain});
-    static const std::string pictureOnly =
-        BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n", BuiltInGlsl::kCrossFade, kMain});
-    static const std::string stillPicture =
-        BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n#define STILL\n", BuiltInGlsl::kCrossFade, kMain});
-    static const std::string solidPicture =
-        BuiltInGlsl::Fragment({"#define PICTURE_ONLY\n#define KEEPS_EVERY_PIXEL\n", BuiltInGlsl::kCrossFade, kMain});
+    static const std::string pictureOnly = pictureOnlyText("");
+    static const std::string stillPicture = pictureOnlyText("#define STILL\n");
+    static const std::string solidPicture = pictureOnlyText("#define KEEPS_EVERY_PIXEL\n");
+    static const std::string pictureOnlyUntinted = pictureOnlyText("#define UNTINTED\n");
+    static const std::string stillPictureUntinted = pictureOnlyText("#define STILL\n#define UNTINTED\n");
+    static const std::string solidPictureUntinted = pictureOnlyText("#define KEEPS_EVERY_PIXEL\n#define UNTINTED\n");
     switch (stages) {
         case Stages::all: return all;
         case Stages::pictureOnly: return pictureOnly;
         case Stages::stillPicture: return stillPicture;
         case Stages::solidPicture: return solidPicture;
+        case Stages::pictureOnlyUntinted: return pictureOnlyUntinted;
+        case Stages::stillPictureUntinted: return stillPictureUntinted;
+        case Stages::solidPictureUntinted: return solidPictureUntinted;
     }
     return all;
 }

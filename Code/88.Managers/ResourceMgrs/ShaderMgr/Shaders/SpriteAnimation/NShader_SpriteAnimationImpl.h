@@ -31,9 +31,20 @@ public:
     // picture without animation): the composed alpha is then the picture's own, which its
     // discard tests directly, to the same pixels. The fourth is the second without the
     // discard of nearly transparent pixels, for pictures that have none (alpha at least
-    // kSolidAlphaMin everywhere): it draws them to the same pixels.
-    enum class Stages { all, pictureOnly, stillPicture, solidPicture };
-    static constexpr std::size_t kStagesCount = 4;
+    // kSolidAlphaMin everywhere): it draws them to the same pixels. The untinted ones are the
+    // second to the fourth without the product with the colour, for a colour of exactly
+    // white (1, 1, 1, 1), which changes no channel: they draw to the same pixels with less
+    // work, and have no colour uniform.
+    enum class Stages {
+        all,
+        pictureOnly,
+        stillPicture,
+        solidPicture,
+        pictureOnlyUntinted,
+        stillPictureUntinted,
+        solidPictureUntinted
+    };
+    static constexpr std::size_t kStagesCount = 7;
 
     // The least alpha (0 to 255) of a picture that the discard never touches, whatever the
     // fade's fraction: the fade's composed alpha is at least three quarters of the
