@@ -11,6 +11,7 @@
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/Program.h"
+#include "Platform/Gl/RenderState.h"
 #include "Platform/Gl/Shader.h"
 #include "Platform/Gl/Texture2D.h"
 #include "Platform/Gl/VertexArray.h"
@@ -103,20 +104,26 @@ TEST(PlatformGlTexture, SizesBeyondTheLimitAreRefused) {
 }
 
 // Draws `texture` over the whole 4 × 4 window target with the textured flat program.
-void DrawFullScreen(const Texture2D& texture) {
+// The texture over the whole target through the program in white.
+void DrawFullScreen(const Texture2D& texture, const FlatProgram& program) {
     static constexpr float kQuad[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, -1, 1, 0, 0, 1, 1, 1, 0, 1, 1};
-    std::string error;
-    auto program = FlatProgram::Build(true, error);
-    ASSERT_TRUE(program) << error;
     auto buffer = Buffer::Create();
     buffer.SetData(kQuad, sizeof kQuad, Buffer::Usage::staticDraw);
     auto mesh = VertexArray::Create();
     mesh.SetFloatAttribute(FlatProgram::kPositionLocation, buffer, 3, 5 * sizeof(float), 0);
     mesh.SetFloatAttribute(FlatProgram::kTextureCoordinatesLocation, buffer, 2, 5 * sizeof(float), 3 * sizeof(float));
-    glDisable(GL_BLEND);
-    program->Use(glm::mat4(1.f), glm::vec4(1.f));
-    program->BindTexture(texture);
+    program.Use(glm::mat4(1.f), glm::vec4(1.f));
+    program.BindTexture(texture);
     mesh.Draw(VertexArray::Primitive::triangleStrip, 0, 4);
+}
+
+// The same through the textured flat program, blending off.
+void DrawFullScreen(const Texture2D& texture) {
+    std::string error;
+    auto program = FlatProgram::Build(true, error);
+    ASSERT_TRUE(program) << error;
+    glDisable(GL_BLEND);
+    DrawFullScreen(texture, *program);
 }
 
 TEST(PlatformGlTexture, OneLevelTexturesSampleUnderEveryFilter) {
@@ -138,6 +145,41 @@ TEST(PlatformGlTexture, OneLevelTexturesSampleUnderEveryFilter) {
         EXPECT_EQ(std::vector<std::uint8_t>(pixels->Row(0), pixels->Row(0) + 4),
                   (std::vector<std::uint8_t>{200, 100, 50, 255}));
     }
+    EXPECT_TRUE(DrainGlErrors().empty());
+}
+
+// The untinted form leaves out the product with a colour of white, which changes no channel:
+// stretched, smoothly sampled and blended over a coloured target, it must leave the bytes
+// the textured form leaves.
+TEST(PlatformGlTexture, TheUntintedFlatProgramShowsATextureAsTheTexturedOneInWhite) {
+    TDL_NEED_GL();
+    const auto image =
+        Image::FromBytes(PixelFormat::RGBA8, 3, 2, {200, 100, 50, 0, 10, 20, 30, 1,   255, 255, 255, 2,  //
+                                                    0,   128, 64, 3, 90, 80, 70, 128, 1,   2,   3,   255});
+    ASSERT_TRUE(image);
+    std::string error;
+    auto texture = Texture2D::FromImage(*image, error);
+    ASSERT_TRUE(texture) << error;
+    texture->SetFilters(MagnificationFor(true), MinificationFor(true));
+    auto textured = FlatProgram::Build(true, error);
+    auto untinted = FlatProgram::BuildUntinted(error);
+    ASSERT_TRUE(textured && untinted) << error;
+    const auto drawn = [&](const FlatProgram& program, bool blended) {
+        gl->UseWindowTarget(7, 5);
+        ClearBound(0.1f, 0.6f, 0.3f, 0.4f);
+        if (blended) {
+            ApplyBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        DrawFullScreen(*texture, program);
+        return gl->ReadPixels()->Bytes();
+    };
+    for (const bool blended : {false, true}) {
+        SCOPED_TRACE(blended ? "blended" : "not blended");
+        EXPECT_EQ(drawn(*untinted, blended), drawn(*textured, blended));
+    }
+    glDisable(GL_BLEND);
     EXPECT_TRUE(DrainGlErrors().empty());
 }
 

@@ -26,7 +26,8 @@ CRenderMgr::BufferImpl::BufferImpl(platform::gl::Buffer vertices, platform::gl::
 
 std::shared_ptr<CRenderMgr::BufferImpl> CRenderMgr::BufferImpl::Create(int width, int height) {
     std::string error;
-    auto flat = platform::gl::FlatProgram::Build(true, error);
+    // Drawn in white only: the untinted form leaves the product out.
+    auto flat = platform::gl::FlatProgram::BuildUntinted(error);
     if (!flat) {
         LogOrPrint(fmt::format("the screen quad's program does not build: {}", error), LOG_ERROR);
         return nullptr;

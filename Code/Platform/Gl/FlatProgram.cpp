@@ -50,6 +50,15 @@ void main() {
 }
 )";
 
+constexpr const char* kUntintedFragmentSource = R"(#version 300 es
+uniform lowp sampler2D textureData;
+in mediump vec2 interpolatedTextureCoordinates;
+out lowp vec4 fragmentColor;
+void main() {
+    fragmentColor = texture(textureData, interpolatedTextureCoordinates);
+}
+)";
+
 }  // namespace
 
 FlatProgram::FlatProgram(Program program, bool textured)
@@ -71,6 +80,10 @@ std::optional<FlatProgram> FlatProgram::Build(bool textured, std::string& error)
 
 std::optional<FlatProgram> FlatProgram::BuildTextureTransformed(std::string& error) {
     return Build(kTransformedVertexSource, kTexturedFragmentSource, true, error);
+}
+
+std::optional<FlatProgram> FlatProgram::BuildUntinted(std::string& error) {
+    return Build(kVertexSource, kUntintedFragmentSource, true, error);
 }
 
 std::optional<FlatProgram> FlatProgram::Build(const char* vertex, const char* fragment, bool textured,

@@ -26,6 +26,9 @@ public:
     // The textured form whose texture coordinates go through a texture matrix first
     // (identity until one is set).
     static std::optional<FlatProgram> BuildTextureTransformed(std::string& error);
+    // The textured form without the colour: the texture as the textured form shows it in
+    // white, which changes no channel, with less work per pixel. Use's colour goes nowhere.
+    static std::optional<FlatProgram> BuildUntinted(std::string& error);
 
     // Makes the program current and sets its uniforms.
     void Use(const glm::mat4& transformationProjection, const glm::vec4& colour) const;
