@@ -61,4 +61,10 @@ void DebugBreakIfFalse(bool ok) {
     if (!ok) platform::BreakIfDebuggerAttached();
 }
 
+void ReportFailedCheckAndBreak(const char* condition, const char* file, int line, const char* function,
+                               std::string_view info) {
+    ReportFailedCheck(condition, file, line, function, std::string(info));
+    platform::BreakIfDebuggerAttached();
+}
+
 }  // namespace tdl

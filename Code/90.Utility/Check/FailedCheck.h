@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "90.Utility/tstring.h"
 #include "Platform/Debug/Debugger.h"
@@ -26,14 +27,16 @@ std::string CutSourcePath(const std::string& path);
 // Stops in an attached debugger when `ok` is false; reports nothing.
 void DebugBreakIfFalse(bool ok);
 
+// ReportFailedCheck, then a break into an attached debugger: what a failed CheckAs does.
+void ReportFailedCheckAndBreak(const char* condition, const char* file, int line, const char* function,
+                               std::string_view info);
+
 // Reports `condition` as a failed check when `ok` is false and breaks into an attached
 // debugger; yields `ok`, so the site takes its failure path on the same test.
 inline bool CheckAs(bool ok, const char* condition, const char* file, int line, const char* function,
-                    const std::string& info = std::string()) {
-    if (!ok) {
-        ReportFailedCheck(condition, file, line, function, info);
-        platform::BreakIfDebuggerAttached();
-    }
+                    std::string_view info = {}) {
+    // Out of line, so that a check that passes costs its test alone, on hot paths too.
+    if (!ok) [[unlikely]] ReportFailedCheckAndBreak(condition, file, line, function, info);
     return ok;
 }
 
