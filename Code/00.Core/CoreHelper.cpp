@@ -37,10 +37,10 @@ Record& Scratch() {
     return platform::ProcessState::Get<ScratchRecord<Record>>().record;
 }
 
-// Named after the core's own test, so that the reports read as the callers' precondition.
-namespace CoreMgr {
-bool Exists() { return CoreState::Current() != nullptr; }
-}  // namespace CoreMgr
+// The failed check without a core names the core's own test, so that the report reads as
+// the callers' precondition; the test itself is made on the core already looked up, which
+// spares a second look-up on paths that ask every frame.
+constexpr const char* kCoreExists = "CoreMgr::Exists()";
 
 // The core's variables: one record for the process.
 struct CoreVarsRecord {
@@ -70,7 +70,7 @@ tdl::CoreVars& CoreVars(bool reset) {
 
 HostApp* App() {
     const CoreState* core = CoreState::Current();
-    TDL_CHECK(CoreMgr::Exists());
+    TDL_CHECK_AS(core != nullptr, kCoreExists);
     return core ? core->App() : nullptr;
 }
 
@@ -95,7 +95,7 @@ bool SysVars_Exists() { return HoldsSysVars(States()); }
 
 std::int32_t VNStateCount() {
     const CoreState* core = CoreState::Current();
-    TDL_CHECK(CoreMgr::Exists());
+    TDL_CHECK_AS(core != nullptr, kCoreExists);
     return core ? static_cast<std::int32_t>(core->vnstates.size()) : 0;
 }
 
