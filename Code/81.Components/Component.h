@@ -29,7 +29,6 @@ public:
     virtual void SaveToData(pugi::xml_node& components) const;
     virtual void Update_First() {}
     virtual void Update() {}
-    virtual void Update_Last() {}
     virtual void Update_Fixed() {}
     virtual bool UpdateInput() { return false; }
     virtual void RenderDebug() {}
@@ -48,7 +47,14 @@ protected:
 
 private:
     friend class CComponentContainer;
+
+    // The frame's last step, after every object's update (an override may be public). This
+    // empty one only runs for a component whose class has none, as no override can call a
+    // private base: it marks the component, and the broadcasts pass it over from then on.
+    virtual void Update_Last() { _noLastStep = true; }
+
     CComponentContainer* _container = nullptr;
+    bool _noLastStep = false;
 };
 
 }  // namespace tdl

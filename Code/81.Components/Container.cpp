@@ -61,38 +61,45 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
     _index.reserve(std::max(kIndexStartSize, _components.size()));
     for (const auto& entry : _components) {
         const CComponent& held = *entry.second;
-        _index.push_back({&typeid(held), entry.second.get()});
+        const std::type_info& type = typeid(held);
+        _index.push_back({&type, type.hash_code(), entry.second.get()});
     }
     return emplaced;
 }
 
-CComponent* CComponentContainer::Find(const std::type_info& type) const {
-    // The same type_info object nearly always; the names decide only where a type has more.
-    for (const IndexEntry& entry : _index) {
-        if (entry.type == &type) return entry.component;
-    }
-    for (const IndexEntry& entry : _index) {
-        if (*entry.type == type) return entry.component;
+CComponent* CComponentContainer::Search(const TypeKey& key) const {
+    const std::type_info* const type = key.type;
+    const std::size_t hash = key.hash;
+    for (std::size_t place = 0; place < _index.size(); ++place) {
+        const IndexEntry& entry = _index[place];
+        // The same type_info object nearly always; the names decide only where a type has
+        // more, and only between types whose names hash alike.
+        if (entry.type == type || (entry.hash == hash && *entry.type == *type)) {
+            key.lastPlace.store(place, std::memory_order_relaxed);
+            return entry.component;
+        }
     }
     return nullptr;
 }
 
 void CComponentContainer::ReportMissingComponent() { TDL_CHECK_AS_IN(false, "false", "GetComponent"); }
 
-template <class Step>
-void CComponentContainer::Broadcast(Step step) {
+template <class Step, class Listed>
+void CComponentContainer::Broadcast(Step step, Listed listed) {
     // Objects hold a handful of components and are stepped several times a frame: their
-    // list lives on the stack unless it is long.
-    std::array<CComponent*, kStackListSize> stackList{};
+    // list lives on the stack unless it is long, left unset as only the entries listed are read.
+    std::array<CComponent*, kStackListSize> stackList;
     std::vector<CComponent*> heapList;
-    const std::size_t count = _index.size();
-    if (count > stackList.size()) heapList.resize(count);
-    CComponent** list = count > stackList.size() ? heapList.data() : stackList.data();
-    std::size_t listed = 0;
+    const std::size_t size = _index.size();
+    if (size > stackList.size()) heapList.resize(size);
+    CComponent** list = size > stackList.size() ? heapList.data() : stackList.data();
+    std::size_t count = 0;
     // The index, side by side, in the table's order: the table's nodes lie scattered.
-    for (const IndexEntry& entry : _index) list[listed++] = entry.component;
+    for (const IndexEntry& entry : _index) {
+        if (listed(*entry.component)) list[count++] = entry.component;
+    }
     ++_broadcastDepth;
-    for (std::size_t i = 0; i < listed; ++i) step(*list[i]);
+    for (std::size_t i = 0; i < count; ++i) step(*list[i]);
     if (--_broadcastDepth == 0) _replacedDuringBroadcast.clear();
 }
 
@@ -108,7 +115,8 @@ void CComponentContainer::Broadcast_Update() {
 }
 
 void CComponentContainer::Broadcast_Update_Last() {
-    Broadcast([](CComponent& c) { c.Update_Last(); });
+    // Most components have no last step: once one showed it has none, it is not asked again.
+    Broadcast([](CComponent& c) { c.Update_Last(); }, [](const CComponent& c) { return !c._noLastStep; });
 }
 
 void CComponentContainer::Broadcast_Update_Fixed() {

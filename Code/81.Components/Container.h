@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <typeindex>
@@ -51,7 +52,7 @@ public:
     // is then a stand-in that belongs to no object and lives until the next such miss.
     template <class T>
     T& GetComponent() {
-        if (CComponent* found = Find(typeid(T))) return static_cast<T&>(*found);
+        if (CComponent* found = Find(TypeKey::Of<T>())) return static_cast<T&>(*found);
         std::unique_ptr<T>& standIn = platform::ProcessState::Get<MissingComponentStandIn<T>>().component;
         ReportMissingComponent();
         standIn = std::make_unique<T>();
@@ -61,12 +62,12 @@ public:
     // The component of exactly type T; null, without a report, when there is none.
     template <class T>
     T* FindComponent() const {
-        return static_cast<T*>(Find(typeid(T)));
+        return static_cast<T*>(Find(TypeKey::Of<T>()));
     }
 
     template <class T>
     bool HasComponent() const {
-        return Find(typeid(T)) != nullptr;
+        return Find(TypeKey::Of<T>()) != nullptr;
     }
 
     NObj* GetOwnerObj() const { return _owner; }
@@ -82,18 +83,47 @@ public:
     void Broadcast_Release();
 
 private:
-    CComponent* Find(const std::type_info& type) const;
+    // A type as look-ups ask for it, one per type: its name's hash, so that a look-up that
+    // misses compares type names only where the hashes agree; and where the type was found
+    // last. Objects of one kind list their components in one order, so the next container
+    // asked most often holds the type at that place too.
+    struct TypeKey {
+        const std::type_info* type;
+        std::size_t hash;
+        // A guess, checked before use; relaxed, as any thread's latest guess will do.
+        mutable std::atomic<std::size_t> lastPlace{0};
+
+        explicit TypeKey(const std::type_info& of) : type(&of), hash(of.hash_code()) {}
+
+        template <class T>
+        static const TypeKey& Of() {
+            static const TypeKey key(typeid(T));
+            return key;
+        }
+    };
+
+    // Tries the type's last place here, where look-ups nearly always find it, then searches.
+    CComponent* Find(const TypeKey& key) const {
+        const std::size_t guess = key.lastPlace.load(std::memory_order_relaxed);
+        if (guess < _index.size() && _index[guess].type == key.type) return _index[guess].component;
+        return Search(key);
+    }
+    CComponent* Search(const TypeKey& key) const;
     static void ReportMissingComponent();
-    // Calls `step` on every component listed when the broadcast starts. A component that
-    // a step replaces is kept until the outermost broadcast ends.
-    template <class Step>
-    void Broadcast(Step step);
+    struct Every {
+        bool operator()(const CComponent&) const { return true; }
+    };
+    // Calls `step` on every component listed when the broadcast starts that `listed` takes.
+    // A component that a step replaces is kept until the outermost broadcast ends.
+    template <class Step, class Listed = Every>
+    void Broadcast(Step step, Listed listed = {});
 
     // Where Find looks: the table's components by type, side by side. Renderers ask for
     // several components of every object each frame, and a short run of neighbours answers
     // that faster than the table's scattered nodes.
     struct IndexEntry {
         const std::type_info* type;
+        std::size_t hash;
         CComponent* component;
     };
 

@@ -43,6 +43,14 @@ public:
 using A = Recorder<'A'>;
 using B = Recorder<'B'>;
 
+// A recorder with a last step of its own.
+template <char Tag>
+class LastStepper : public Recorder<Tag> {
+public:
+    void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<LastStepper>(*this); }
+    void Update_Last() override { Calls().push_back(std::string(1, Tag) + ".Update_Last"); }
+};
+
 template <char... Tags>
 void EmplaceRecorders(CComponentContainer& container) {
     (container.EmplaceComponent<Recorder<Tags>>(), ...);
@@ -148,6 +156,61 @@ TEST_F(ContainerTest, BroadcastsGoInTheTablesOrder) {
     moved.Broadcast_Release();
     const std::vector<std::string> broadcast = Calls();
     EXPECT_EQ(broadcast, tableOrder(moved));
+}
+
+// Looks up each recorder type in `container`: found, in that container, exactly when `held`
+// names its tag.
+template <char... Tags>
+void ExpectFinds(const CComponentContainer& container, const std::string& held) {
+    const auto expectOne = [&](char tag, const CComponent* found) {
+        EXPECT_EQ(found != nullptr, held.find(tag) != std::string::npos) << tag << " in " << held;
+        if (found) EXPECT_EQ(found->GetContainer(), &container) << tag << " in " << held;
+    };
+    (expectOne(Tags, container.FindComponent<Recorder<Tags>>()), ...);
+}
+
+// A look-up first tries where its type stood in the container last asked: containers that
+// hold other types, or the same types in another order, must each still answer their own.
+TEST_F(ContainerTest, LookUpsAnswerEachContainersOwnComponents) {
+    CComponentContainer containers[4];
+    EmplaceRecorders<'A', 'B', 'C', 'D'>(containers[0]);
+    EmplaceRecorders<'D', 'B'>(containers[1]);
+    EmplaceRecorders<'C'>(containers[2]);
+    EmplaceRecorders<'I', 'H', 'G', 'F', 'E', 'D', 'C', 'B', 'A'>(containers[3]);
+    const std::string held[] = {"ABCD", "BD", "C", "ABCDEFGHI"};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(containers); ++i) {
+            ExpectFinds<'A', 'B', 'C', 'D', 'E'>(containers[i], held[i]);
+        }
+    }
+}
+
+// The last-step broadcast passes over the components found to have no last step: those
+// that have one must still step every time, also when added after the others were found
+// out, and in a copy of the container.
+TEST_F(ContainerTest, LastStepsRunEveryTimeBesideComponentsWithout) {
+    CComponentContainer container;
+    EmplaceRecorders<'A', 'B'>(container);
+    container.EmplaceComponent<LastStepper<'X'>>();
+    container.Broadcast_Update_Last();
+    container.Broadcast_Update_Last();
+    EXPECT_THAT(Calls(), ElementsAre("X.Update_Last", "X.Update_Last"));
+    container.EmplaceComponent<LastStepper<'Y'>>();
+    EmplaceRecorders<'C'>(container);
+    const auto expectBothInTableOrder = [](CComponentContainer& target) {
+        Calls().clear();
+        target.Broadcast_Update_Last();
+        std::vector<std::string> tableOrder;
+        for (const auto& entry : target.GetComponents()) {
+            if (dynamic_cast<LastStepper<'X'>*>(entry.second.get())) tableOrder.emplace_back("X.Update_Last");
+            if (dynamic_cast<LastStepper<'Y'>*>(entry.second.get())) tableOrder.emplace_back("Y.Update_Last");
+        }
+        EXPECT_EQ(tableOrder.size(), 2u);
+        EXPECT_EQ(Calls(), tableOrder);
+    };
+    expectBothInTableOrder(container);
+    CComponentContainer copy(container);
+    expectBothInTableOrder(copy);
 }
 
 TEST_F(ContainerTest, AComponentReplacedDuringABroadcastFinishesItsStep) {
