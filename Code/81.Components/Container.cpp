@@ -39,8 +39,10 @@ CComponentContainer& CComponentContainer::operator=(CComponentContainer&& other)
     _owner = other._owner;
     _components = std::move(other._components);
     _index = std::move(other._index);
+    _heldBits = other._heldBits;
     other._components.clear();
     other._index.clear();
+    other._heldBits = 0;
     for (const auto& entry : _components) entry.second->_container = this;
     return *this;
 }
@@ -59,10 +61,12 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
     // which the broadcasts go over it.
     _index.clear();
     _index.reserve(std::max(kIndexStartSize, _components.size()));
+    _heldBits = 0;
     for (const auto& entry : _components) {
         const CComponent& held = *entry.second;
         const std::type_info& type = typeid(held);
         _index.push_back({&type, type.hash_code(), entry.second.get()});
+        _heldBits |= HeldBit(_index.back().hash);
     }
     return emplaced;
 }

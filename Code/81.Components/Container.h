@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <typeinfo>
@@ -83,6 +84,9 @@ public:
     void Broadcast_Release();
 
 private:
+    // The bit of `_heldBits` that types of this name hash set.
+    static constexpr std::uint64_t HeldBit(std::size_t hash) { return std::uint64_t{1} << (hash % 64); }
+
     // A type as look-ups ask for it, one per type: its name's hash, so that a look-up that
     // misses compares type names only where the hashes agree; and where the type was found
     // last. Objects of one kind list their components in one order, so the next container
@@ -90,10 +94,11 @@ private:
     struct TypeKey {
         const std::type_info* type;
         std::size_t hash;
+        std::uint64_t heldBit;
         // A guess, checked before use; relaxed, as any thread's latest guess will do.
         mutable std::atomic<std::size_t> lastPlace{0};
 
-        explicit TypeKey(const std::type_info& of) : type(&of), hash(of.hash_code()) {}
+        explicit TypeKey(const std::type_info& of) : type(&of), hash(of.hash_code()), heldBit(HeldBit(hash)) {}
 
         template <class T>
         static const TypeKey& Of() {
@@ -102,10 +107,12 @@ private:
         }
     };
 
-    // Tries the type's last place here, where look-ups nearly always find it, then searches.
+    // Tries the type's last place here, where look-ups nearly always find it; searches only
+    // when a type of its name's hash is held.
     CComponent* Find(const TypeKey& key) const {
         const std::size_t guess = key.lastPlace.load(std::memory_order_relaxed);
         if (guess < _index.size() && _index[guess].type == key.type) return _index[guess].component;
+        if ((_heldBits & key.heldBit) == 0) return nullptr;
         return Search(key);
     }
     CComponent* Search(const TypeKey& key) const;
@@ -130,6 +137,8 @@ private:
     NObj* _owner = nullptr;
     Table _components;
     std::vector<IndexEntry> _index;
+    // The held types' bits (HeldBit): a look-up of a type whose bit is clear misses at once.
+    std::uint64_t _heldBits = 0;
     int _broadcastDepth = 0;
     std::vector<std::unique_ptr<CComponent>> _replacedDuringBroadcast;
 };
