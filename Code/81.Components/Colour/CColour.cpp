@@ -12,9 +12,9 @@ CoreMath::Colour CColour::GetColourWorld() const {
     if (!owner) return _val;
     NObj* parent = owner->GetAbstractState().GetComponent<CNode>().GetParent();
     if (!parent) return _val;
-    NState_Abstract& parentState = parent->GetAbstractState();
-    if (!parentState.HasComponent<CColour>()) return _val;
-    const float parentAlpha = parentState.GetComponent<CColour>().GetColourWorld().a;
+    const CColour* parentColour = parent->GetAbstractState().FindComponent<CColour>();
+    if (!parentColour) return _val;
+    const float parentAlpha = parentColour->GetColourWorld().a;
     return {_val.r, _val.g, _val.b, parentAlpha / 255.f * _val.a};
 }
 

@@ -120,9 +120,9 @@ CTransform::Matrix4 CTransform::GetTransformWorld() {
     if (!TDL_CHECK_AS_IN(obj != nullptr, "obj", "GetTransformWorld")) return _world;
     NObj* parent = obj->GetAbstractState().GetComponent<CNode>().GetParent();
     if (!parent) return _world;
-    NState_Abstract& parentState = parent->GetAbstractState();
-    if (!parentState.HasComponent<CTransform>()) return _world;
-    _world = parentState.GetComponent<CTransform>().GetTransformWorld() * _world;
+    CTransform* parentTransform = parent->GetAbstractState().FindComponent<CTransform>();
+    if (!parentTransform) return _world;
+    _world = parentTransform->GetTransformWorld() * _world;
     return _world;
 }
 
