@@ -57,7 +57,10 @@ void Push(std::deque<QueuedEventFunction>& queue, EventFunction& ef, std::uint8_
             queue.erase(found);
         }
     }
-    queue.push_back(QueuedEventFunction{CoreHelper::MainParserLineNo(), ef});
+    // Memory accounting runs whatever line the parser is at, even after a rollback, and the
+    // fetch worker queues it, which must not read the parser's line while the core moves it.
+    const std::int32_t line = ef.kind == EventKind::memory_accounting ? 0 : CoreHelper::MainParserLineNo();
+    queue.push_back(QueuedEventFunction{line, ef});
 }
 
 }  // namespace
@@ -81,6 +84,11 @@ void CoreState::ClearEventFunctionsOfKinds(const std::unordered_set<EventKind>& 
 std::deque<QueuedEventFunction> CoreState::TakeEventFunctions(bool immediate) {
     std::lock_guard lock(QueueMutex());
     return std::exchange(immediate ? _eventFunctionQueue_immediate : _eventFunctionQueue, {});
+}
+
+bool CoreState::HasQueuedEventFunctions() {
+    std::lock_guard lock(QueueMutex());
+    return !_eventFunctionQueue.empty() || !_eventFunctionQueue_immediate.empty();
 }
 
 bool CoreState::HasQueuedEventFunctionKind6() {

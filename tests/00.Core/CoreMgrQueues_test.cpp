@@ -137,15 +137,17 @@ TEST_F(EngineQueues, AnOverrunFrameBudgetDefersTheRestBehindNewWork) {
     EXPECT_EQ(Core()._eventFunctionQueue[2].ef.name, L"c");
 }
 
-TEST_F(EngineQueues, OutsidePlayModeWorkOfLinesNotReachedIsDropped) {
+TEST_F(EngineQueues, OutsidePlayModeWorkOfLinesNotReachedIsDroppedButMemoryAccountingRuns) {
     CoreHelper::CoreVars().gameplaymode = false;
     SetMainLine(40);
     Push(5, L"at 40", "at 40");
     SetMainLine(41);
     Push(5, L"at 41", "at 41");
+    // The loaded-bytes total must follow every texture, whatever line it was loaded at.
+    Push(1, L"", "accounting at 41");
     SetMainLine(40);
     Core().DrainEventFunctionQueues(true);
-    EXPECT_THAT(ran, ElementsAre("at 40"));
+    EXPECT_THAT(ran, ElementsAre("at 40", "accounting at 41"));
 }
 
 TEST_F(EngineQueues, AnObjectEventRunsOnlyWhileItsObjectExistsWhenItRequiresIt) {
