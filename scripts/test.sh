@@ -3,8 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test in parallel.
 #
 # --tsan instead builds the test programs of the threaded areas (the log writer, the stream
-# loader with the scripts that wait for it, the worker queue) with ThreadSanitizer in
-# build/tsan and runs them: any data race or lock-order inversion fails the run.
+# loader with the scripts that wait for it, the worker queue, the converter's workers) with
+# ThreadSanitizer in build/tsan and runs them: any data race or lock-order inversion fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,11 +43,11 @@ COMPILERS=()
 
 if [ "$MODE" = tsan ]; then
   BUILD_DIR=${BUILD_DIR:-build/tsan}
-  THREADED=(tests_88.Managers tests_87.CmdHandlers tests_90.Utility)
+  THREADED=(tests_88.Managers tests_87.CmdHandlers tests_90.Utility tests_ScriptConverter)
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDL_TSAN=ON -DTDL_BUILD_BENCH=OFF \
     -DTDL_WERROR="$WERROR" "${COMPILERS[@]}"
   cmake --build "$BUILD_DIR" -j "$JOBS" --target "${THREADED[@]}"
-  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
   ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --timeout 600 \
     -R "^($(IFS='|'; echo "${THREADED[*]}"))\\."
   exit 0

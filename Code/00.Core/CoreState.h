@@ -39,6 +39,8 @@ public:
     void ClearEventFunctionsOfKinds(const std::unordered_set<EventKind>& kinds);
     // Whether either queue holds a parse event.
     bool HasQueuedEventFunctionKind6();
+    // Whether either queue holds anything; asked under the lock, as the fetch worker pushes.
+    bool HasQueuedEventFunctions();
     // Hands every entry of the normal (or the immediate) queue over to a drain, which runs
     // them without the lock; the queue is empty afterwards.
     std::deque<QueuedEventFunction> TakeEventFunctions(bool immediate);

@@ -97,8 +97,7 @@ void ScriptRunner::StepFrame() {
 void ScriptRunner::Render() { CoreMgr::GetInstance().Render(true); }
 
 bool ScriptRunner::Idle() {
-    CoreMgr& core = CoreMgr::GetInstance();
-    if (!core._eventFunctionQueue.empty() || !core._eventFunctionQueue_immediate.empty()) return false;
+    if (CoreMgr::GetInstance().HasQueuedEventFunctions()) return false;
     for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {
         if (!WaitsForOutside(*parser)) return false;
     }
