@@ -41,9 +41,14 @@ CFaceBufferImpl::CFaceBufferImpl() {
 
 CFaceBufferImpl::~CFaceBufferImpl() = default;
 
-glm::mat4 CFaceBufferImpl::QuadOf(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint) {
+glm::mat4 CFaceBufferImpl::PictureOrigin(const Glyph& glyph, const glm::mat4& transformation,
+                                         const GlyphPaint& paint) {
     const auto shift = static_cast<float>(paint.thickness + glyph.border);
-    return glm::scale(glm::translate(transformation, glm::vec3(-shift, -shift, 0.f)),
+    return glm::translate(transformation, glm::vec3(-shift, -shift, 0.f));
+}
+
+glm::mat4 CFaceBufferImpl::QuadOf(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint) {
+    return glm::scale(PictureOrigin(glyph, transformation, paint),
                       glm::vec3(static_cast<float>(glyph.texturePixelRect.width),
                                 static_cast<float>(glyph.texturePixelRect.height), 1.f));
 }
@@ -53,13 +58,16 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
     if (!glyph.texture) return;
     const glm::vec2 size(static_cast<float>(glyph.texturePixelRect.width),
                          static_cast<float>(glyph.texturePixelRect.height));
-    const glm::mat4 quad = QuadOf(glyph, transformation, paint);
+    // The mask stage places each texel at its picture coordinate through the picture's
+    // origin, where the quad puts it too.
+    const glm::mat4 origin = PictureOrigin(glyph, transformation, paint);
+    const glm::mat4 quad = glm::scale(origin, glm::vec3(size, 1.f));
     if (paint.colour0.a > 0) {
         CheckRendererStatus(__FILE__, __LINE__);
         CRenderMgr::SetBlendMode(BlendAlpha);
         NShader_GlyphImpl* program = CShaderMgr::GetInstance().GlyphProgram();
         if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
-            program->set_mask_variables(size, transformation, parentState.GetComponent<CMask>())) {
+            program->set_mask_variables(size, origin, parentState.GetComponent<CMask>())) {
             if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {
                 const CoreMath::Rect<float> region = glyph.texture->PageUv();
                 program->bindTexture(*texture);

@@ -34,6 +34,10 @@ public:
     static glm::mat4 QuadOf(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint);
 
 private:
+    // The picture's top-left corner: the character's origin moved up and left by the border
+    // (and an outline's stroke).
+    static glm::mat4 PictureOrigin(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint);
+
     std::shared_ptr<platform::gl::Mesh> mesh;
 };
 

@@ -284,5 +284,28 @@ TEST_F(TextboxBufferTest, AMaskKeepsOrHidesTheLettersUnderItsOpaquePixels) {
     }
 }
 
+// The mask is read where each pixel of a letter stands, to the pixel: beside the edge of its
+// opaque half, the letters' pixels on the opaque side keep their alpha and those past it lose it.
+TEST_F(TextboxBufferTest, AMaskEdgeHidesTheLettersFromItsOwnPixelColumnOn) {
+    constexpr int kMaskWidth = 96;
+    constexpr int kOpaqueWidth = 48;
+    std::vector<std::uint8_t> rgba(kMaskWidth * kHeight * 4, 255);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kOpaqueWidth; x < kMaskWidth; ++x) rgba[static_cast<std::size_t>(y * kMaskWidth + x) * 4 + 3] = 0;
+    }
+    const platform::Image plain = Drawn(-1, -1, -1);
+    box->GetState().GetComponent<CMask>().ApplyMask(AddMask("edge", kMaskWidth, rgba), CMask::kShowWhereOpaque);
+    const platform::Image masked = Drawn(-1, -1, -1);
+    int lettered = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kOpaqueWidth - 2; x < kOpaqueWidth + 2; ++x) {
+            const int alpha = Pixel(plain, x, y)[3];
+            lettered += alpha > 0 ? 1 : 0;
+            EXPECT_EQ(Pixel(masked, x, y)[3], x < kOpaqueWidth ? alpha : 0) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(lettered, 0);
+}
+
 }  // namespace
 }  // namespace tdl::test
