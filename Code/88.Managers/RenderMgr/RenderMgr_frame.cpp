@@ -10,6 +10,7 @@
 #include "81.Components/Shader/NShader.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/CSquareColouredImpl.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/RenderMgr/Letterbox.h"
 #include "88.Managers/RenderMgr/RenderBufferImpl.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
@@ -37,10 +38,6 @@ namespace {
 
 constexpr float kChannelMax = 255.f;
 
-glm::vec4 Unit(const CoreMath::Colour& colour) {
-    return {colour.r / kChannelMax, colour.g / kChannelMax, colour.b / kChannelMax, colour.a / kChannelMax};
-}
-
 // Whole channels from 0 to 255 and full alpha: drawn over anything with alpha blending, the
 // colour replaces what was there, to the same bytes a clear writes.
 bool IsOpaqueWholeColour(const CoreMath::Colour& colour) {
@@ -51,7 +48,7 @@ bool IsOpaqueWholeColour(const CoreMath::Colour& colour) {
 }
 
 void ClearBoundColour(const CoreMath::Colour& colour) {
-    const glm::vec4 unit = Unit(colour);
+    const glm::vec4 unit = ToUnitColour(colour);
     platform::gl::ClearFramebuffer(unit.r, unit.g, unit.b, unit.a);
 }
 
@@ -152,7 +149,7 @@ bool CRenderMgr::ClearRender() {
     platform::gl::SetDepthWrites(true);
     platform::gl::SetDepthFunctionLessOrEqual();
     _frame_buffer->Bind();
-    const glm::vec4 unit = Unit(clear);
+    const glm::vec4 unit = ToUnitColour(clear);
     platform::gl::ClearBound(unit.r, unit.g, unit.b, unit.a);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/WireBufferImpl.h"
 
@@ -12,7 +13,6 @@ namespace tdl {
 
 namespace {
 
-constexpr float kChannelMax = 255.f;
 constexpr glm::vec4 kMagenta{1.f, 0.f, 1.f, 1.f};
 // The box mesh spans -1 to 1: half of it is the unit cube.
 constexpr float kBoxToUnit = 0.5f;
@@ -40,9 +40,7 @@ bool CRenderMgr::DisplaysBoundingBoxes() { return DisplayFlagOn(&CoreVars::displ
 
 void CRenderMgr::RenderWireframe(const CoreMath::Matrix4& matrix, const CoreMath::Colour& colour, bool force) {
     if (!force && !DisplaysBoundingBoxes()) return;
-    const glm::vec4 unit{colour.r / kChannelMax, colour.g / kChannelMax, colour.b / kChannelMax,
-                         colour.a / kChannelMax};
-    WireBuffer().Draw(CWireBufferImpl::Shape::box, UnitBox(matrix), unit);
+    WireBuffer().Draw(CWireBufferImpl::Shape::box, UnitBox(matrix), ToUnitColour(colour));
 }
 
 void CRenderMgr::RenderColliderRect(const CoreMath::Matrix4& matrix) {

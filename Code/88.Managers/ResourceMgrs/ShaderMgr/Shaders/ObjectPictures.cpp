@@ -6,6 +6,7 @@
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 
 namespace tdl {
@@ -35,11 +36,9 @@ std::optional<ObjectPictures::Picture> ObjectPictures::Current(NState_Abstract& 
 }
 
 glm::vec4 WorldColourOf(NState_Abstract& state) {
-    constexpr float kChannelMax = 255.f;
     const CColour* colourComponent = state.FindComponent<CColour>();
     if (!colourComponent) return glm::vec4(1.f);
-    const CoreMath::Colour colour = colourComponent->GetColourWorld();
-    return glm::vec4(colour.r, colour.g, colour.b, colour.a) / kChannelMax;
+    return ToUnitColour(colourComponent->GetColourWorld());
 }
 
 glm::mat4 ObjectWvp(NState_Abstract& state) {
