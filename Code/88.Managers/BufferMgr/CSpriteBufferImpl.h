@@ -34,12 +34,6 @@ public:
     // world-view-projection. An on-camera object draws without the depth test, which then
     // follows "objectDepthTest" again.
     static void RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj, std::vector<SpritePass> passes);
-    // Draws the state's picture (its sprite animation's current one) with the quad under
-    // `matrix` in `colour` (channels 0..1): through the built-in sprite program without
-    // passes, through the one program of a single pass, through the passes in turn (the last
-    // first, off screen) otherwise.
-    void Render(NState_Abstract& state, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
-                const std::vector<SpritePass>& passes) const;
 
     const platform::gl::Mesh& Mesh() const { return *mesh; }
     float Width() const { return width; }
@@ -61,6 +55,10 @@ private:
         const BlendMode& blendMode;
     };
 
+    // Draws the state's picture (its sprite animation's current one) with the quad under
+    // `matrix` in `colour` (channels 0..1): through the built-in sprite program without
+    // passes, through the one program of a single pass, through the passes in turn (the last
+    // first, off screen) otherwise.
     void Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
                 const std::vector<SpritePass>& passes) const;
     void Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,

@@ -96,13 +96,6 @@ void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, N
     if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
-void CSpriteBufferImpl::Render(NState_Abstract& state, const TextureInfo& picture, const glm::mat4& matrix,
-                               const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
-    Render({state, state.FindComponent<CSpriteAnimationCtrl>(), state.FindComponent<CMask>(),
-            state.FindComponent<CRenderable>()},
-           picture, matrix, colour, passes);
-}
-
 void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix,
                                const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
     if (colour.a > 0.f) {

@@ -102,7 +102,7 @@ public:
         if (_min <= layer && layer <= _max) {
             if (!_hasLayer || layer > _lastLayer) _lastLayer = layer;
             _hasLayer = true;
-            if (!_active && _hasShader) {
+            if (!_active) {
                 _render.BindAutoShaderForRendering();
                 _active = true;
             }

@@ -42,7 +42,6 @@ public:
     // filtered as textures are by default; null, logged, when it cannot be made.
     const platform::gl::Texture2D* PageTexture(std::size_t page);
     CoreMath::Vector2<int> PageSize(std::size_t page) const;
-    std::size_t PageCount() const { return _pages.size(); }
 
 private:
     struct Page;

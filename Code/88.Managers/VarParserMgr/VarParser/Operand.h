@@ -16,12 +16,6 @@ namespace tdl::Calc {
 // copied where it leaves the evaluation, as the list's own tokens are never handed out.
 class Operand {
 public:
-    // A number or boolean the evaluation computed (an INTEGER is truncated as Token does).
-    static Operand Number(TokenType type, double value) {
-        Operand operand;
-        operand.SetNumber(type, value);
-        return operand;
-    }
     static Operand Bool(bool value) {
         Operand operand;
         operand.SetBool(value);
