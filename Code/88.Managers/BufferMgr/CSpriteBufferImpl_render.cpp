@@ -106,8 +106,9 @@ void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, c
         Draw({found.state, *found.animation, *found.mask, found.renderable ? found.renderable->blendMode : BlendAlpha},
              picture, matrix, colour, passes);
     }
-    // The bounding-box display's outline, also of a transparent sprite.
-    if (CRenderMgr::Exists()) {
+    // The bounding-box display's outline, also of a transparent sprite; every sprite passes
+    // here each frame, so its matrix is made only while the display is on.
+    if (CRenderMgr::Exists() && CRenderMgr::DisplaysBoundingBoxes()) {
         const glm::mat4 outline =
             glm::scale(glm::translate(matrix, glm::vec3(0.5f, 0.5f, 0.f)), glm::vec3(width, height, 0.f));
         CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
