@@ -91,6 +91,18 @@ public:
     // runs with the setting off. Every change of the setting forgets what was kept. Answers
     // the setting before.
     bool KeepLookups(bool on);
+    // The setting for a scope, put back as it was at the scope's end.
+    class KeptLookups {
+    public:
+        KeptLookups(CVarParserMgr& mgr, bool on) : _mgr(mgr), _before(mgr.KeepLookups(on)) {}
+        KeptLookups(const KeptLookups&) = delete;
+        KeptLookups& operator=(const KeptLookups&) = delete;
+        ~KeptLookups() { _mgr.KeepLookups(_before); }
+
+    private:
+        CVarParserMgr& _mgr;
+        bool _before;
+    };
 
     // Every {{expression}} outside double quotes replaced by its value's text.
     tstring EvalBracesInText(const tstring& text, bool logFailure);

@@ -28,16 +28,9 @@ CVarParserMgr::TokenPtr tdDevTestFunction(const CVarParserMgr::Args& args) {
 // Code the manager does not know (a built-in function, the sink of a log line, a failed
 // check's report) runs while no lookups are kept: it may change any table, and read
 // variables meanwhile. The reads after it look everything up again.
-class Unkept {
+class Unkept : public CVarParserMgr::KeptLookups {
 public:
-    explicit Unkept(CVarParserMgr& mgr) : _mgr(mgr), _kept(mgr.KeepLookups(false)) {}
-    Unkept(const Unkept&) = delete;
-    Unkept& operator=(const Unkept&) = delete;
-    ~Unkept() { _mgr.KeepLookups(_kept); }
-
-private:
-    CVarParserMgr& _mgr;
-    bool _kept;
+    explicit Unkept(CVarParserMgr& mgr) : KeptLookups(mgr, false) {}
 };
 
 void Log(CVarParserMgr& mgr, const tstring& text, int kind) {
@@ -64,6 +57,7 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
     // Resolved in the caller's list, whose storage then serves the next call.
     for (TokenPtr& arg : args) {
         if (!arg) {
+            const Unkept unkept(*this);
             TDL_CHECK_AS(false, "val");
             return nullptr;
         }

@@ -83,11 +83,7 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
     if (parsed.compiled) {
         // Nothing but the evaluation's own steps runs between its reads, save for the
         // calls, which the manager runs with the setting off.
-        struct Keep {
-            CVarParserMgr& owner;
-            bool before;
-            ~Keep() { owner.KeepLookups(before); }
-        } const keep{_owner, _owner.KeepLookups(true)};
+        const CVarParserMgr::KeptLookups kept(_owner, true);
         Operand result;
         switch (RunLevel(parsed, parsed.compiled->Top(), nullptr, result)) {
             case Step::value: return result.Release(_tokens);

@@ -153,8 +153,12 @@ bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& a
     // The manager reads the list in place, so its storage serves the next call.
     args.clear();
     _spareArgs.push_back(std::move(args));
-    // Every call passes here: the check's report is only set up when it fails.
-    if (!value) return TDL_CHECK_AS(false, "res");
+    // Every call passes here: the check's report is only set up when it fails, and runs,
+    // as any report does, with no lookups kept.
+    if (!value) {
+        const CVarParserMgr::KeptLookups unkept(_owner, false);
+        return TDL_CHECK_AS(false, "res");
+    }
     const TokenType type = value->type;
     result.Share(std::move(value));
     return type != TokenType::UNDEFINED && type != TokenType::INVALID;
