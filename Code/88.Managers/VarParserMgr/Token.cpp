@@ -139,7 +139,12 @@ std::int32_t Token::GetInteger() const {
 tstring Token::GetText() const {
     switch (type) {
         case TokenType::STRING: return NHelper::removeQuotes(literal);
-        case TokenType::INTEGER: return std::to_wstring(NHelper::doubleToInt32(number));
+        case TokenType::INTEGER: {
+            // The digits std::to_wstring gives, without the C library's wide printf behind it.
+            tstring digits;
+            NHelper::appendInt32(digits, NHelper::doubleToInt32(number));
+            return digits;
+        }
         case TokenType::FLOAT: return fmt::format(L"{:f}", number);
         default: return literal;
     }

@@ -14,9 +14,9 @@ namespace tdl {
 namespace {
 bool QuoteFlips(const tstring& text, std::size_t i) { return text[i] == L'"' && (i == 0 || text[i - 1] != L'\\'); }
 
-// A group's value as text at the end of `output`, the text Token::GetText gives. An integer
-// is written in place: through std::to_wstring, the C library's wide printf was the largest
-// cost of a line of {{...}} arithmetic.
+// A group's value as text at the end of `output`, the text Token::GetText gives. An integer,
+// the usual value of a line of {{...}} arithmetic, is written in place, without a string of
+// its own.
 void AppendValueText(tstring& output, const Calc::Token& value) {
     if (value.type == Calc::TokenType::INTEGER) {
         NHelper::appendInt32(output, NHelper::doubleToInt32(value.number));
