@@ -7,11 +7,7 @@ Mesh Mesh::Create(std::span<const float> vertices, int floatsPerVertex, std::spa
     auto buffer = Buffer::Create();
     buffer.SetData(vertices.data(), vertices.size_bytes(), Buffer::Usage::staticDraw);
     auto array = VertexArray::Create();
-    const int stride = floatsPerVertex * static_cast<int>(sizeof(float));
-    for (const Attribute& attribute : attributes) {
-        array.SetFloatAttribute(attribute.location, buffer, attribute.components, stride,
-                                static_cast<std::size_t>(attribute.offset) * sizeof(float));
-    }
+    array.SetFloatAttributes(buffer, floatsPerVertex, attributes);
     const int count = static_cast<int>(vertices.size()) / floatsPerVertex;
     return Mesh(std::move(buffer), std::move(array), primitive, count);
 }

@@ -12,12 +12,7 @@ namespace tdl::platform::gl {
 // Move-only; the vertex array and its buffer are deleted with it.
 class Mesh {
 public:
-    // Attribute `location` reads `components` floats starting `offset` floats into a vertex.
-    struct Attribute {
-        unsigned location;
-        int components;
-        int offset;
-    };
+    using Attribute = VertexArray::FloatAttribute;
 
     // Needs a current context. `vertices` holds whole vertices of `floatsPerVertex` floats.
     static Mesh Create(std::span<const float> vertices, int floatsPerVertex, std::span<const Attribute> attributes,

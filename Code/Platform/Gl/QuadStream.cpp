@@ -20,11 +20,7 @@ QuadStream QuadStream::Create(int floatsPerVertex, std::span<const Attribute> at
     auto vertices = Buffer::Create();
     auto indices = Buffer::Create();
     auto array = VertexArray::Create();
-    const int stride = floatsPerVertex * static_cast<int>(sizeof(float));
-    for (const Attribute& attribute : attributes) {
-        array.SetFloatAttribute(attribute.location, vertices, attribute.components, stride,
-                                static_cast<std::size_t>(attribute.offset) * sizeof(float));
-    }
+    array.SetFloatAttributes(vertices, floatsPerVertex, attributes);
     // The index list belongs to the vertex array: bound while the array is.
     glBindVertexArray(array.Id());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.Id());

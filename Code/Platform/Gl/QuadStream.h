@@ -14,12 +14,7 @@ namespace tdl::platform::gl {
 // the vertex array are deleted with it.
 class QuadStream {
 public:
-    // Attribute `location` reads `components` floats starting `offset` floats into a vertex.
-    struct Attribute {
-        unsigned location;
-        int components;
-        int offset;
-    };
+    using Attribute = VertexArray::FloatAttribute;
 
     // Needs a current context.
     static QuadStream Create(int floatsPerVertex, std::span<const Attribute> attributes);

@@ -19,6 +19,15 @@ void VertexArray::SetFloatAttribute(unsigned location, const Buffer& buffer, int
     glBindVertexArray(0);
 }
 
+void VertexArray::SetFloatAttributes(const Buffer& buffer, int floatsPerVertex,
+                                     std::span<const FloatAttribute> attributes) {
+    const int stride = floatsPerVertex * static_cast<int>(sizeof(float));
+    for (const FloatAttribute& attribute : attributes) {
+        SetFloatAttribute(attribute.location, buffer, attribute.components, stride,
+                          static_cast<std::size_t>(attribute.offset) * sizeof(float));
+    }
+}
+
 void VertexArray::Draw(Primitive primitive, int first, int count) const {
     static constexpr GLenum kMode[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_LINES, GL_LINE_STRIP};
     // Left bound: every draw binds its own array first, and no code edits array state
