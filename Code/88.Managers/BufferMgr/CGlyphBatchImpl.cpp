@@ -38,13 +38,21 @@ bool IsMasked(NState_Abstract& parentState) {
     return mask.mask_obj || !mask.mask_name.empty();
 }
 
-void PushVertex(std::vector<float>& vertices, const glm::vec4& position, float u, float v,
-                const CoreMath::Rect<float>& region, const GlyphPaint& paint) {
-    const glm::vec4 colour0 = ToUnitColour(paint.colour0);
-    const glm::vec4 colour1 = ToUnitColour(paint.colour1);
+// What the four corners of one glyph's quad share, worked out once for them.
+struct QuadLook {
+    CoreMath::Rect<float> region;
+    float colour0Stop;
+    glm::vec4 colour0;
+    glm::vec4 colour1;
+};
+
+void PushVertex(std::vector<float>& vertices, const glm::vec4& position, float u, float v, const QuadLook& look) {
+    const CoreMath::Rect<float>& region = look.region;
+    const glm::vec4& colour0 = look.colour0;
+    const glm::vec4& colour1 = look.colour1;
     vertices.insert(vertices.end(),
                     {position.x, position.y, position.z, position.w, u, v, region.left, region.top, region.width,
-                     region.height, paint.colour0_stop, colour0.r, colour0.g, colour0.b, colour0.a, colour1.r,
+                     region.height, look.colour0Stop, colour0.r, colour0.g, colour0.b, colour0.a, colour1.r,
                      colour1.g, colour1.b, colour1.a});
 }
 
@@ -98,11 +106,12 @@ void CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
         ++_runs.back().count;
         ++count;
         const glm::mat4 corners = CFaceBufferImpl::QuadOf(glyph, quad.transformation, quad.paint);
-        const CoreMath::Rect<float> region = glyph.texture->PageUv();
-        PushVertex(_vertices, corners[3], 0.f, 0.f, region, quad.paint);
-        PushVertex(_vertices, corners[0] + corners[3], 1.f, 0.f, region, quad.paint);
-        PushVertex(_vertices, corners[1] + corners[3], 0.f, 1.f, region, quad.paint);
-        PushVertex(_vertices, corners[0] + corners[1] + corners[3], 1.f, 1.f, region, quad.paint);
+        const QuadLook look{glyph.texture->PageUv(), quad.paint.colour0_stop, ToUnitColour(quad.paint.colour0),
+                            ToUnitColour(quad.paint.colour1)};
+        PushVertex(_vertices, corners[3], 0.f, 0.f, look);
+        PushVertex(_vertices, corners[0] + corners[3], 1.f, 0.f, look);
+        PushVertex(_vertices, corners[1] + corners[3], 0.f, 1.f, look);
+        PushVertex(_vertices, corners[0] + corners[1] + corners[3], 1.f, 1.f, look);
     }
 }
 
