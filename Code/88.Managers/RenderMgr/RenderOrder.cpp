@@ -38,14 +38,16 @@ RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const { return KeyOf(obj, obj.Get
 RenderOrder::Key RenderOrder::KeyOf(NObj& obj, NState_Abstract& state) const {
     Key key;
     key.obj = &obj;
-    if (_settings.onCameraToFront && state.HasComponent<CRenderable>()) {
-        key.onCamera = state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera;
+    if (_settings.onCameraToFront) {
+        const CRenderable* renderable = state.FindComponent<CRenderable>();
+        key.onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
     }
-    key.hasTransform = state.HasComponent<CTransform>();
+    CTransform* transform = state.FindComponent<CTransform>();
+    key.hasTransform = transform != nullptr;
     if (!key.hasTransform) return key;
     const CoreMath::Vector3<float> point = obj_sort_point_xyr(state);
     key.key = _settings.byCameraDistance ? SquaredDistance(_settings.camera, point) : static_cast<double>(point.z);
-    key.bottomY = GetWorldBoundsMaxY(state.GetComponent<CTransform>());
+    key.bottomY = GetWorldBoundsMaxY(*transform);
     key.pointY = point.y;
     return key;
 }
