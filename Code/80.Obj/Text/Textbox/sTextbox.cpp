@@ -73,13 +73,16 @@ NFace* sTextbox::AddLetter(const std::shared_ptr<NFace>& face) {
 
 void sTextbox::AddLayoutChar(wchar_t character) { laid_out_text.push_back(character); }
 
-void sTextbox::RemoveLastLetter() {
+std::shared_ptr<NFace> sTextbox::RemoveLastLetter() {
     if (!text.empty()) {
         text.pop_back();
         if (!laid_out_text.empty()) laid_out_text.pop_back();
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (!lines.empty()) lines.back().pop_back();
+    if (lines.empty()) return nullptr;
+    std::shared_ptr<NFace> face = std::move(lines.back().back());
+    lines.back().pop_back();
+    return face;
 }
 
 tstring sTextbox::BuildMarkupText() const {

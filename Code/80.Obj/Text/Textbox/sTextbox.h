@@ -53,8 +53,8 @@ public:
     // A line feed the layout inserted: `laid_out_text` only.
     void AddLayoutChar(wchar_t character);
     // Removes the last character of both texts and the last glyph of the last non-empty
-    // line, dropping empty lines at the end.
-    void RemoveLastLetter();
+    // line, dropping empty lines at the end; answers that glyph, null without one.
+    std::shared_ptr<NFace> RemoveLastLetter();
     // `text` with its ruby annotations turned back into markup, to lay it out again.
     tstring BuildMarkupText() const;
     // The path of the style's font; the default path without one.

@@ -245,11 +245,7 @@ std::shared_ptr<NFace> LayoutWalk::NewFace() {
 }
 
 void LayoutWalk::TakeBackLastLetter() {
-    const auto& lines = _state.lines;
-    const auto last =
-        std::find_if(lines.rbegin(), lines.rend(), [](const sTextbox::Line& line) { return !line.empty(); });
-    if (last != lines.rend()) _takenBack.push_back(last->back());
-    _state.RemoveLastLetter();
+    if (std::shared_ptr<NFace> face = _state.RemoveLastLetter()) _takenBack.push_back(std::move(face));
 }
 
 void LayoutWalk::NewLine(bool wrapped) {
