@@ -257,19 +257,26 @@ TEST_F(TextboxBufferTest, AMaskedTextIsDrawnGlyphByGlyphAndTheUnmaskedTextAtOnce
     for (int n = 0; n < 10; ++n) EXPECT_EQ(AlphaOf(whole, n), 255) << "block " << n;
 }
 
+// A mask picture whose left half is opaque and right half transparent: the opaque half
+// ends, and the mask with it, between two blocks of 12 pixels.
+constexpr int kHalfMaskWidth = 96;
+constexpr int kOpaqueWidth = 48;
+std::vector<std::uint8_t> HalfOpaqueMask() {
+    std::vector<std::uint8_t> rgba(kHalfMaskWidth * kHeight * 4, 255);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kOpaqueWidth; x < kHalfMaskWidth; ++x) {
+            rgba[static_cast<std::size_t>(y * kHalfMaskWidth + x) * 4 + 3] = 0;
+        }
+    }
+    return rgba;
+}
+
 // A mask lies over the text where both stand on the screen: a multiply mask keeps the
 // letters under its opaque pixels and hides those under its transparent ones or beyond it;
 // an inverse mask does the opposite.
 TEST_F(TextboxBufferTest, AMaskKeepsOrHidesTheLettersUnderItsOpaquePixels) {
-    // The opaque half ends, and the mask with it, between two blocks of 12 pixels.
-    constexpr int kMaskWidth = 96;
-    constexpr int kOpaqueWidth = 48;
-    std::vector<std::uint8_t> rgba(kMaskWidth * kHeight * 4, 255);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = kOpaqueWidth; x < kMaskWidth; ++x) rgba[static_cast<std::size_t>(y * kMaskWidth + x) * 4 + 3] = 0;
-    }
     CMask& link = box->GetState().GetComponent<CMask>();
-    const auto mask = AddMask("half", kMaskWidth, rgba);
+    const auto mask = AddMask("half", kHalfMaskWidth, HalfOpaqueMask());
     for (const std::int32_t applyType : {CMask::kShowWhereOpaque, CMask::kShowWhereTransparent}) {
         SCOPED_TRACE(applyType);
         link.ApplyMask(mask, applyType);
@@ -287,14 +294,9 @@ TEST_F(TextboxBufferTest, AMaskKeepsOrHidesTheLettersUnderItsOpaquePixels) {
 // The mask is read where each pixel of a letter stands, to the pixel: beside the edge of its
 // opaque half, the letters' pixels on the opaque side keep their alpha and those past it lose it.
 TEST_F(TextboxBufferTest, AMaskEdgeHidesTheLettersFromItsOwnPixelColumnOn) {
-    constexpr int kMaskWidth = 96;
-    constexpr int kOpaqueWidth = 48;
-    std::vector<std::uint8_t> rgba(kMaskWidth * kHeight * 4, 255);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = kOpaqueWidth; x < kMaskWidth; ++x) rgba[static_cast<std::size_t>(y * kMaskWidth + x) * 4 + 3] = 0;
-    }
     const platform::Image plain = Drawn(-1, -1, -1);
-    box->GetState().GetComponent<CMask>().ApplyMask(AddMask("edge", kMaskWidth, rgba), CMask::kShowWhereOpaque);
+    box->GetState().GetComponent<CMask>().ApplyMask(AddMask("edge", kHalfMaskWidth, HalfOpaqueMask()),
+                                                    CMask::kShowWhereOpaque);
     const platform::Image masked = Drawn(-1, -1, -1);
     int lettered = 0;
     for (int y = 0; y < kHeight; ++y) {
