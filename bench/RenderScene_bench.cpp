@@ -108,6 +108,24 @@ double Covered(unsigned framebuffer) {
     return static_cast<double>(covered) / (kWidth * kHeight);
 }
 
+// The hand-written side's frame, a function of its own so that a profiler tells its calls
+// from the engine's (whose frame is CoreMgr::Render).
+[[gnu::noinline]] void DrawHandWritten(const tdl::platform::gl::RenderTarget& target,
+                                       const tdl::platform::gl::Texture2D& texture,
+                                       const tdl::platform::gl::Program& program, int matrix, const QuadMesh& quad,
+                                       const std::vector<glm::vec3>& ordered) {
+    const glm::mat4 pixelsToClip = GamePixels();
+    target.Bind();
+    tdl::platform::gl::ClearBound(0.f, 0.f, 0.f, 1.f);
+    texture.Bind(0);
+    for (const glm::vec3& place : ordered) {
+        const glm::mat4 placed = glm::scale(glm::translate(pixelsToClip, glm::vec3(place.x, place.y, 0.f)),
+                                            glm::vec3(kSide, kSide, 1.f));
+        program.SetUniform(matrix, placed);
+        quad.Draw();
+    }
+}
+
 // The CPU time this thread has taken, in milliseconds.
 double ThreadCpuMs() {
     timespec now{};
@@ -221,20 +239,9 @@ int main(int argc, char** argv) {
     }
     const int matrix = plain->UniformLocation("matrix");
     plain->SetUniform(plain->UniformLocation("picture"), 0);
-    const glm::mat4 pixelsToClip = GamePixels();
     const unsigned window = tdl::platform::gl::WindowTarget::Current().Framebuffer();
     const auto engineFrame = [] { tdl::CoreMgr::GetInstance().Render(true); };
-    const auto handWrittenFrame = [&] {
-        target->Bind();
-        tdl::platform::gl::ClearBound(0.f, 0.f, 0.f, 1.f);
-        texture->Bind(0);
-        for (const glm::vec3& place : ordered) {
-            const glm::mat4 placed = glm::scale(glm::translate(pixelsToClip, glm::vec3(place.x, place.y, 0.f)),
-                                                glm::vec3(kSide, kSide, 1.f));
-            plain->SetUniform(matrix, placed);
-            quad.Draw();
-        }
-    };
+    const auto handWrittenFrame = [&] { DrawHandWritten(*target, *texture, *plain, matrix, quad, ordered); };
     const Rates rates = TakeTurns(frames, window, engineFrame, target->Framebuffer(), handWrittenFrame);
     // Each side's last frame, for the coverage.
     engineFrame();

@@ -7,8 +7,7 @@
 
 #include <atomic>
 
-#include "Platform/Gl/GlThread.h"
-#include "Platform/Gl/TextureBindings.h"
+#include "Platform/Gl/CurrentContext.h"
 
 namespace tdl::platform::gl {
 
@@ -79,8 +78,7 @@ EglContext::~EglContext() {
 
 bool EglContext::MakeCurrent() {
     if (eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) != EGL_TRUE) return false;
-    AdoptGlThread();
-    TextureBindings::ForgetAll();
+    AdoptCurrentContext();
     return true;
 }
 

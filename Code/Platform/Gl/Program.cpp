@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Platform/Gl/GlInfoLog.h"
+#include "Platform/Gl/ProgramBinding.h"
 
 namespace tdl::platform::gl {
 
@@ -37,7 +38,7 @@ std::optional<Program> Program::Build(std::string_view vertexSource, std::string
     return Link(*vertex, *fragment, attributes, error);
 }
 
-void Program::Use() const { glUseProgram(Id()); }
+void Program::Use() const { ProgramBinding::Use(Id()); }
 
 int Program::UniformLocation(const char* name) const { return glGetUniformLocation(Id(), name); }
 

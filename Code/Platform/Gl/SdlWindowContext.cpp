@@ -4,8 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "Platform/Gl/GlThread.h"
-#include "Platform/Gl/TextureBindings.h"
+#include "Platform/Gl/CurrentContext.h"
 
 namespace tdl::platform::gl {
 
@@ -50,8 +49,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& ut
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    AdoptGlThread();
-    TextureBindings::ForgetAll();
+    AdoptCurrentContext();
     return std::unique_ptr<SdlWindowContext>(new SdlWindowContext(window, context));
 }
 
@@ -71,8 +69,7 @@ RenderTarget SdlWindowContext::Target() const {
 
 bool SdlWindowContext::MakeCurrent() {
     if (SDL_GL_MakeCurrent(_window, _context) != 0) return false;
-    AdoptGlThread();
-    TextureBindings::ForgetAll();
+    AdoptCurrentContext();
     return true;
 }
 

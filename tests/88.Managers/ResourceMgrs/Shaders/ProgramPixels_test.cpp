@@ -111,6 +111,26 @@ TEST_F(ProgramPixelsTest, PictureOnlyProgramsDiscardAsTheFullOneDoes) {
     }
 }
 
+// A program keeps the values sent to it while other programs draw: a setter that leaves out
+// a value its program holds already must draw with that value after another program drew.
+TEST_F(ProgramPixelsTest, ProgramsKeepTheirUniformsWhileOthersDraw) {
+    using Stages = NShader_SpriteAnimationImpl::Stages;
+    const auto white = Plain(kWhite);
+    NShader_SpriteAnimationImpl first(Stages::pictureOnly);
+    NShader_SpriteAnimationImpl second(Stages::pictureOnly);
+    for (const NShader_SpriteAnimationImpl* program : {&first, &second}) {
+        program->bindTexture(white);
+        program->SetTimePassedFraction(0.f);
+    }
+    const glm::vec4 red{1, 0, 0, 1};
+    const glm::vec4 blue{0, 0, 1, 1};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Pixel(*Draw(first, 1, 1, red), 0, 0), kRed);
+        EXPECT_EQ(Pixel(*Draw(second, 1, 1, blue), 0, 0), kBlue);
+    }
+}
+
 TEST_F(ProgramPixelsTest, TransitionsCrossFadeOrWipeAndNeverDivideByNothing) {
     NShader_ImageTransitionImpl crossFade(L"vn_imageTransition", NShader_ImageTransitionImpl::CrossFadeSource());
     const auto red = Plain(kRed), blue = Plain(kBlue), nothing = Plain(kClear);
