@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <variant>
 
 #include "00.Core/CoreHelper.h"
@@ -81,7 +80,7 @@ Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser
 TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
 
 // The current value of the left side when `vars` holds the name; refuses another range.
-std::optional<CommandResult> ReadCurrent(const std::unordered_map<tstring, VNVar>& vars, const Assignment& a,
+std::optional<CommandResult> ReadCurrent(const VNVarTable& vars, const Assignment& a,
                                          VNVarRange range, TokenPtr& current) {
     const auto found = vars.find(a.name);
     if (found == vars.end()) return std::nullopt;

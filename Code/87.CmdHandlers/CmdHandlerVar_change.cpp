@@ -17,7 +17,7 @@ namespace tdl::NCommands {
 
 namespace {
 
-const VNVar* Find(const std::unordered_map<tstring, VNVar>& table, const tstring& name) {
+const VNVar* Find(const VNVarTable& table, const tstring& name) {
     const auto found = table.find(name);
     return found == table.end() ? nullptr : &found->second;
 }

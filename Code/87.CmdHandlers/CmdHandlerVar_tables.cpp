@@ -30,7 +30,7 @@ namespace tdl::NCommands {
 
 namespace {
 
-using Table = std::unordered_map<tstring, VNVar>;
+using Table = VNVarTable;
 
 void LogError(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
 

@@ -11,7 +11,7 @@
 #include "00.Core/VNState/UIBasicRes.h"
 #include "80.Obj/00/LineTrackVar.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
-#include "88.Managers/VarParserMgr/VNVar.h"
+#include "88.Managers/VarParserMgr/VNVarTable.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/Math/Vector3.h"
@@ -141,7 +141,7 @@ public:
     // Event name, then trigger kind (1 "after"), to the command line run when it is raised.
     using Events = std::unordered_map<tstring, std::unordered_map<std::int32_t, tstring>>;
 
-    using UserVars = std::unordered_map<tstring, VNVar>;
+    using UserVars = VNVarTable;
 
     SysVars();
 

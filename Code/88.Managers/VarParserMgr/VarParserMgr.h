@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
-#include "88.Managers/VarParserMgr/VNVar.h"
+#include "88.Managers/VarParserMgr/VNVarTable.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
@@ -134,7 +134,7 @@ private:
     void RegisterStringFunctions();
     void RegisterSystemFunctions();
 
-    using UserTable = std::unordered_map<tstring, VNVar>;
+    using UserTable = VNVarTable;
 
     // The variable's own value, its created_at stamped when fetched for writing;
     // UNDEFINED (logged) without a variable.

@@ -16,7 +16,7 @@
 #include "88.Managers/ParserMgr/Parser/ScriptType.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
-#include "88.Managers/VarParserMgr/VNVar.h"
+#include "88.Managers/VarParserMgr/VNVarTable.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -36,7 +36,7 @@ namespace tdl {
 class Parser : public std::enable_shared_from_this<Parser> {
 public:
     // The script-local variables, by exact name; every entry has the range TEMP_LOCAL.
-    using Vars = std::unordered_map<tstring, VNVar>;
+    using Vars = VNVarTable;
     // First line of a read range -> the furthest line reached in it.
     using ReadlineRanges = std::map<std::int32_t, std::int32_t>;
 
