@@ -90,7 +90,7 @@ TEST_F(CoreHelperTest, InPlayEveryWriteLandsOnLineOne) {
     LineTrackVar<int> tracker;
     tracker.pushCurVal() = 3;
     tracker.setCurVal(4);
-    EXPECT_EQ(tracker._history, (std::map<std::int32_t, int>{{1, 4}}));
+    EXPECT_EQ(tracker.history(), (std::map<std::int32_t, int>{{1, 4}}));
 }
 
 TEST_F(CoreHelperTest, ParseStopIsIgnoredInPlay) {

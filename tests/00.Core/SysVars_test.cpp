@@ -195,7 +195,7 @@ TEST(SysVars, EmptyButtonGroupsGoAtTheCurrentLine) {
     EXPECT_EQ(v.btn_wait_group_prefixes.size(), 2u);
     EXPECT_EQ(v.btn_wait_group_prefixes.getCurVal(true),
               (SysVars::ButtonWaitGroupStates{{L"keep_", {L"keep_", false, {L"keep_1"}}}}));
-    EXPECT_EQ(v.btn_wait_group_prefixes._history.at(5).size(), 2u);
+    EXPECT_EQ(v.btn_wait_group_prefixes.history().at(5).size(), 2u);
 }
 
 struct TouchFilterCase {
@@ -285,7 +285,7 @@ TEST(SysVars, SetDefaultsAtCurLineCoversItsList) {
     EXPECT_EQ(v.screenSpaceStack.getCurVal(true), ScreenSpaces{kMainSpace});
     EXPECT_TRUE(v.userVars.getCurVal(true).empty());
     EXPECT_EQ(v.releaseUnusedMemoryAutoBound.getCurVal(true), 0u);
-    EXPECT_EQ(v.allow_render._history.at(5), false);
+    EXPECT_EQ(v.allow_render.history().at(5), false);
     EXPECT_EQ(v.title_suffix.getCurVal(true), L"kept");
     EXPECT_FALSE(v.errorOnNoCommandMatch.getCurVal(true));
     EXPECT_FALSE(v.keyTriggersActive.getCurVal(true));

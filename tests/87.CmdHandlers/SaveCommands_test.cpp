@@ -93,11 +93,11 @@ TEST_F(SaveTest, AnInvalidPatternKeepsThePreviousOne) {
 
 // A second pattern on the same line replaces the first there and adds no entry.
 TEST_F(SaveTest, TwoPatternsOnOneLineKeepTheSecond) {
-    const std::size_t entries = Sys().noSaveRange._history.size();
+    const std::size_t entries = Sys().noSaveRange.history().size();
     ASSERT_EQ(Run(L"noSaveRange \"^a\""), R::success);
     ASSERT_EQ(Run(L"noSaveRange \"^b\""), R::success);
     EXPECT_EQ(Sys().noSaveRange.getCurVal(true), L"^b");
-    EXPECT_LE(Sys().noSaveRange._history.size(), entries + 1);
+    EXPECT_LE(Sys().noSaveRange.history().size(), entries + 1);
 }
 
 // The slot's files: the scrambled document, and a picture only with both sizes.

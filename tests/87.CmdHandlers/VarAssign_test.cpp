@@ -374,13 +374,13 @@ TEST_F(VarAssignTest, ElementChangesStayOnTheirLine) {
     StartMain("var a = tdCreateVarList(2)\nvar a[0] = 1\nvar a[0] += 1\nglobalvar g = 1\nglobalvar g += 1\n", Editor());
     Mgr().SetParserIndex(0);
     Mgr().MainParser()->ReadScript(-1);
-    const auto& history = Mgr().MainParser()->Variables._history;
+    const auto& history = Mgr().MainParser()->Variables.history();
     ASSERT_TRUE(history.contains(2) && history.contains(3));
     EXPECT_EQ(Dump(*history.at(2).at(L"a").value), L"[1, undefined]");
     EXPECT_EQ(Dump(*history.at(3).at(L"a").value), L"[2, undefined]");
-    EXPECT_EQ(Dump(*Sys().userVars._history.at(4).at(L"g").value), L"1");
-    EXPECT_EQ(Dump(*Sys().userVars._history.at(5).at(L"g").value), L"2");
-    EXPECT_EQ(Sys().userVars._history.at(5).at(L"g").created_at, L"/scripts/main.txt:5");
+    EXPECT_EQ(Dump(*Sys().userVars.history().at(4).at(L"g").value), L"1");
+    EXPECT_EQ(Dump(*Sys().userVars.history().at(5).at(L"g").value), L"2");
+    EXPECT_EQ(Sys().userVars.history().at(5).at(L"g").created_at, L"/scripts/main.txt:5");
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ TEST_F(VarTablesTest, EraseAndClearKeepEarlierLines) {
     StartMain("var a = 1\ndatavar d = 1\neraseVars a, d\nvar b = 2\nclearVars\n", Editor());
     Mgr().SetParserIndex(0);
     Mgr().MainParser()->ReadScript(-1);
-    const auto& locals = Mgr().MainParser()->Variables._history;
-    const auto& users = Sys().userVars._history;
+    const auto& locals = Mgr().MainParser()->Variables.history();
+    const auto& users = Sys().userVars.history();
     EXPECT_TRUE(locals.at(2).contains(L"a"));
     EXPECT_FALSE(locals.at(3).contains(L"a"));
     EXPECT_TRUE(users.at(2).contains(L"d"));

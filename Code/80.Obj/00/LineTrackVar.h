@@ -19,10 +19,18 @@ namespace tdl {
 template <class T>
 class LineTrackVar {
 public:
+    using History = std::map<std::int32_t, T>;
+
     LineTrackVar() = default;
     explicit LineTrackVar(T defaultValue) : _default(std::move(defaultValue)) {}
-    LineTrackVar(const LineTrackVar&) = default;
-    LineTrackVar& operator=(const LineTrackVar&) = default;
+    // A copy points at its own latest entry, never at the source's.
+    LineTrackVar(const LineTrackVar& other) : _default(other._default), _history(other._history) { Relink(); }
+    LineTrackVar& operator=(const LineTrackVar& other) {
+        _default = other._default;
+        _history = other._history;
+        Relink();
+        return *this;
+    }
     virtual ~LineTrackVar() = default;
 
     // The latest value (greatest line, else the default); readers pass true so that it
@@ -41,29 +49,53 @@ public:
         auto found = _history.lower_bound(key);
         if (found != _history.end() && found->first == key) return found->second;
         T copy = latest();
-        return _history.emplace_hint(found, key, std::move(copy))->second;
+        T& pushed = _history.emplace_hint(found, key, std::move(copy))->second;
+        Relink();
+        return pushed;
     }
 
     // Writes the value at the current line; entries after it stay.
-    T& setCurVal(const T& value) { return _history.insert_or_assign(CurrentKey(), value).first->second; }
+    T& setCurVal(const T& value) {
+        T& written = _history.insert_or_assign(CurrentKey(), value).first->second;
+        Relink();
+        return written;
+    }
 
     // Drops the entries after the main parser's line (never in play mode); true when any went.
+    // Read every frame for every object: a history whose last line is not after the
+    // parser's has nothing to drop, which the latest entry tells without a search.
     bool trimToCurLine() {
-        if (CoreHelper::IsGameplayMode()) return false;
-        const bool hadEntries = !_history.empty();
-        const auto firstAfter = _history.upper_bound(CoreHelper::MainParserLineNo());
-        const bool erased = firstAfter != _history.end();
-        _history.erase(firstAfter, _history.end());
-        if (hadEntries && _history.empty()) LineTrackVarDebugPrint(L"linetrackvar empty\n");
-        return erased;
+        if (!_latest || CoreHelper::IsGameplayMode()) return false;
+        const std::int32_t line = CoreHelper::MainParserLineNo();
+        if (_latest->first <= line) return false;
+        _history.erase(_history.upper_bound(line), _history.end());
+        Relink();
+        if (_history.empty()) LineTrackVarDebugPrint(L"linetrackvar empty\n");
+        return true;
     }
 
     bool empty() const { return _history.empty(); }
     // Forgets every line's entry: the value is the default again.
-    void clearHistory() { _history.clear(); }
+    void clearHistory() {
+        _history.clear();
+        _latest = nullptr;
+    }
     // The value read while no entry exists (before the first line, and after clearHistory).
     void setDefault(T value) { _default = std::move(value); }
     std::size_t size() const { return _history.size(); }
+
+    // Every line's entry, by line.
+    const History& history() const { return _history; }
+    // Replaces every line's entry (a loaded or prepared history).
+    void setHistory(History history) {
+        _history = std::move(history);
+        Relink();
+    }
+    // Hands each line's value to `visit`, oldest first, for a change that keeps the lines.
+    template <class Visit>
+    void visitValues(Visit visit) {
+        for (auto& entry : _history) visit(entry.second);
+    }
 
     // The smallest line of the history, or -1 when it is empty.
     std::int32_t getFirstLine() const {
@@ -78,8 +110,7 @@ public:
         if (_history.empty()) LineTrackVarDebugPrint(L"linetrackvar empty\n");
     }
 
-    // Owners may clear the history or overwrite the default directly.
-    std::map<std::int32_t, T> _history;
+    // Owners may overwrite the default directly.
     T _default{};
 
 private:
@@ -87,7 +118,15 @@ private:
         return CoreHelper::IsGameplayMode() ? CoreHelper::GameplayLineNo() + 1 : CoreHelper::MainParserLineNo();
     }
 
-    T& latest() { return _history.empty() ? _default : _history.rbegin()->second; }
+    // Finds the latest entry again after the history's lines changed.
+    void Relink() { _latest = _history.empty() ? nullptr : &*_history.rbegin(); }
+
+    T& latest() { return _latest ? _latest->second : _default; }
+
+    History _history;
+    // The entry of the greatest line, null while the history is empty: the map's nodes stay
+    // where they are until erased, and every change of the lines goes through Relink.
+    typename History::value_type* _latest = nullptr;
 };
 
 }  // namespace tdl

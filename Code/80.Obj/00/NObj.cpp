@@ -59,7 +59,7 @@ NObj::NObj(const NType& type, const tstring& name) : _name(name), _ntype(type), 
 NObj::~NObj() = default;
 
 void NObj::MakePermanent() {
-    _runState._history.clear();
+    _runState.clearHistory();
     _runState._default = NRunState::alive;
 }
 

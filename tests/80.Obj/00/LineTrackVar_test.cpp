@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -18,7 +19,7 @@ using History = std::map<std::int32_t, std::string>;
 
 LineTrackVar<std::string> Tracker(const History& history, const std::string& defaultValue = "default") {
     LineTrackVar<std::string> tracker(defaultValue);
-    tracker._history = history;
+    tracker.setHistory(history);
     return tracker;
 }
 
@@ -59,9 +60,9 @@ TEST_P(LineTrackVarTrim, ReadsTheGreatestLineAndTrimsWhatLiesAfterTheParser) {
     test::LogCapture capture;
     auto tracker = Tracker(c.before);
     EXPECT_EQ(tracker.getCurVal(false), c.untrimmed);
-    EXPECT_EQ(tracker._history, c.before);
+    EXPECT_EQ(tracker.history(), c.before);
     EXPECT_EQ(tracker.getCurVal(true), c.trimmed);
-    EXPECT_EQ(tracker._history, c.after);
+    EXPECT_EQ(tracker.history(), c.after);
     EXPECT_FALSE(tracker.trimToCurLine()) << "a second trim finds nothing more to drop";
     // The empty-history report goes to a hook that prints nothing.
     EXPECT_EQ(capture.DebuggerText(), L"");
@@ -104,7 +105,7 @@ TEST_P(LineTrackVarPush, GivesTheCurrentLinesEntryForWriting) {
     test::MainParserLine line(7);
     auto tracker = Tracker(c.before);
     tracker.pushCurVal() += "+w";
-    EXPECT_EQ(tracker._history, c.after);
+    EXPECT_EQ(tracker.history(), c.after);
     EXPECT_EQ(tracker.getCurVal(false), c.readAfterTrim) << "the write shows before any trim";
     EXPECT_EQ(tracker.getCurVal(true), c.readAfterTrim);
 }
@@ -125,10 +126,10 @@ TEST(LineTrackVar, SetOverwritesTheLinesEntryAndKeepsLaterOnes) {
     test::MainParserLine line(7);
     auto tracker = Tracker({{5, "a"}, {7, "b"}, {12, "c"}});
     EXPECT_EQ(tracker.setCurVal("x"), "x");
-    EXPECT_EQ(tracker._history, (History{{5, "a"}, {7, "x"}, {12, "c"}}));
+    EXPECT_EQ(tracker.history(), (History{{5, "a"}, {7, "x"}, {12, "c"}}));
     line.Set(9);
     tracker.setCurVal("y");
-    EXPECT_EQ(tracker._history, (History{{5, "a"}, {7, "x"}, {9, "y"}, {12, "c"}}));
+    EXPECT_EQ(tracker.history(), (History{{5, "a"}, {7, "x"}, {9, "y"}, {12, "c"}}));
     EXPECT_EQ(tracker.getCurVal(true), "y");
 }
 
@@ -138,9 +139,9 @@ TEST(LineTrackVar, PlayModeWritesAfterTheGameplayCounterAndNeverTrims) {
     auto tracker = Tracker({{5, "a"}, {100, "b"}});
     EXPECT_FALSE(tracker.trimToCurLine());
     tracker.setCurVal("s");
-    EXPECT_EQ(tracker._history, (History{{5, "a"}, {42, "s"}, {100, "b"}}));
+    EXPECT_EQ(tracker.history(), (History{{5, "a"}, {42, "s"}, {100, "b"}}));
     tracker.pushCurVal() += "+p";
-    EXPECT_EQ(tracker._history.at(42), "s+p");
+    EXPECT_EQ(tracker.history().at(42), "s+p");
     EXPECT_EQ(tracker.getCurVal(true), "b") << "the greatest line wins and nothing is dropped";
     EXPECT_EQ(tracker.size(), 3u);
     CoreHelper::SetMainParserLineStandIn(std::nullopt);
@@ -158,10 +159,65 @@ TEST(LineTrackVar, CopiesOwnTheirHistory) {
     EXPECT_TRUE(original._default.empty());
 
     LineTrackVar<std::vector<int>> assigned;
-    assigned._history[1] = {7};
+    assigned.setHistory({{1, {7}}});
     assigned = copy;
-    EXPECT_EQ(assigned._history, copy._history);
+    EXPECT_EQ(assigned.history(), copy.history());
     EXPECT_EQ(assigned._default, (std::vector<int>{9}));
+}
+
+// Each way the lines change, then a read without a trim: the read gives the entry of the
+// greatest line as the lines now stand, never one dropped or replaced by the change.
+struct ChangeCase {
+    const char* name;
+    void (*change)(LineTrackVar<std::string>&);
+    const char* read;
+};
+
+const ChangeCase kChangeCases[] = {
+    {"TrimDropsTheLatestEntry", [](LineTrackVar<std::string>& t) { t.trimToCurLine(); }, "a"},
+    {"PushAfterTheTrim", [](LineTrackVar<std::string>& t) { t.pushCurVal() += "+p"; }, "a+p"},
+    {"SetKeepsTheLaterEntry", [](LineTrackVar<std::string>& t) { t.setCurVal("s"); }, "b"},
+    {"ClearLeavesTheDefault", [](LineTrackVar<std::string>& t) { t.clearHistory(); }, "default"},
+    {"ReplacedHistory",
+     [](LineTrackVar<std::string>& t) {
+         t.setHistory({{3, "c"}});
+     },
+     "c"},
+    {"EmptiedHistory", [](LineTrackVar<std::string>& t) { t.setHistory({}); }, "default"},
+    {"AssignedFromAnother",
+     [](LineTrackVar<std::string>& t) {
+         t = Tracker({{1, "x"}, {2, "y"}});
+     },
+     "y"},
+    {"AssignedFromAnEmptyOne", [](LineTrackVar<std::string>& t) { t = Tracker({}, "other"); }, "other"},
+};
+
+class LineTrackVarChange : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(LineTrackVarChange, TheNextReadSeesTheLinesAsTheyNowStand) {
+    const ChangeCase& c = GetParam();
+    test::MainParserLine line(10);
+    auto tracker = Tracker({{5, "a"}, {12, "b"}});
+    EXPECT_EQ(tracker.getCurVal(false), "b");
+    c.change(tracker);
+    EXPECT_EQ(tracker.getCurVal(false), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineTrackVarChange, testing::ValuesIn(kChangeCases),
+                         [](const testing::TestParamInfo<ChangeCase>& test) { return std::string(test.param.name); });
+
+TEST(LineTrackVar, CopyReadsItsOwnEntriesOnceTheSourceIsGone) {
+    test::MainParserLine line(12);
+    auto source = std::make_unique<LineTrackVar<std::string>>(Tracker({{5, "a"}, {12, "b"}}));
+    LineTrackVar<std::string> copy(*source);
+    LineTrackVar<std::string> assigned;
+    assigned = *source;
+    source.reset();
+    copy.pushCurVal() += "+c";
+    EXPECT_EQ(copy.getCurVal(true), "b+c");
+    EXPECT_EQ(assigned.getCurVal(true), "b");
+    line.Set(7);
+    EXPECT_EQ(assigned.getCurVal(true), "a") << "a rollback of the copy trims its own entries";
 }
 
 // The walk a rollback takes: values written at lines 5, 12 and 20, then the main parser goes

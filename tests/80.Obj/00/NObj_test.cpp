@@ -24,7 +24,7 @@ using History = std::map<std::int32_t, NRunState>;
 class Inspect : public ProbeObj {
 public:
     using ProbeObj::ProbeObj;
-    const History& RunStates() const { return _runState._history; }
+    const History& RunStates() const { return _runState.history(); }
 };
 
 class NObjTest : public SceneTest {

@@ -97,7 +97,7 @@ void NTextbox::SetVisible(bool visible) { _objState.getCurVal(false).visible = v
 
 void NTextbox::OwnStates() {
     _objState._default.SetOwnerObj(this);
-    for (auto& [line, state] : _objState._history) state.SetOwnerObj(this);
+    _objState.visitValues([this](sTextbox& state) { state.SetOwnerObj(this); });
 }
 
 void NTextbox::Render() {

@@ -69,9 +69,9 @@ void Parser::reset_with_content(const NFilepath& path, const tstring& content) {
     run_info._stack_index = stackIndex;
     run_info.unique_id = uniqueId;
     run_info.readlineno = 1;
-    _custom_id._history.clear();
+    _custom_id.clearHistory();
     _custom_id._default = MakeCustomId(path, tstring(), {});
-    parsing_scenario._history.clear();
+    parsing_scenario.clearHistory();
     _script_stream.clear();
     _script_stream.str(content);
     _line_forms.Clear();

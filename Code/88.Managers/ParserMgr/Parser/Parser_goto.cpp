@@ -186,8 +186,8 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
     _script_stream = std::move(next);
     _line_forms.Clear();
     run_info.readlineno = 0;
-    parsing_scenario._history.clear();
-    _previous_command_result._history.clear();
+    parsing_scenario.clearHistory();
+    _previous_command_result.clearHistory();
     if (found) {
         _cur_line_text = bookmarkLine;
         StandOnBookmark(0, *found, bookmark);
