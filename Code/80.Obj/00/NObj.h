@@ -52,6 +52,9 @@ public:
     virtual void Update_Last() {}
     virtual void Update_Fixed() {}
     virtual void Render() {}
+    // Whether Render draws one quad through the object's sprite buffer and nothing else (the
+    // image objects), which the render manager's depth rules count on.
+    virtual bool DrawsOneSpriteQuad() const { return false; }
     // Called when the object becomes alive again, and when it stops being alive.
     virtual void Restore() {}
     virtual void Release() {}

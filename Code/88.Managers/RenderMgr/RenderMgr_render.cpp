@@ -9,8 +9,6 @@
 #include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/Effects/Skybox/NSkybox.h"
 #include "80.Obj/Root/NRoot.h"
-#include "80.Obj/Sprite/Basic/NSprite.h"
-#include "80.Obj/Sprite/SoundSprite/NSoundSprite.h"
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "81.Components/Collider/CCollider.h"
@@ -38,12 +36,13 @@ constexpr float kSlowPassMs = 1000.f;
 // Whether the filter leaves the object out: farther in x and y from the filter's object
 // than the filter allows. Objects fixed to the screen are never filtered; a filter that
 // measures with z filters nothing here.
-bool FilteredOut(NState_Abstract& state, const SysVars::DistanceFilterObj& filter, NObj* filter_obj) {
+bool FilteredOut(NState_Abstract& state, const CRenderable& renderable, CTransform* transform,
+                 const SysVars::DistanceFilterObj& filter, NObj* filter_obj) {
     if (!filter_obj || filter.includes_z) return false;
-    if (state.GetComponent<CRenderable>()._camera_relationship == CameraRelationship::on_camera) return false;
+    if (renderable._camera_relationship == CameraRelationship::on_camera) return false;
     NState_Abstract& reference = filter_obj->GetAbstractState();
-    if (!state.HasComponent<CTransform>() || !reference.HasComponent<CTransform>()) return false;
-    return filter.IsBeyond(obj_sort_point_xyr(reference), obj_sort_point_xyr(state));
+    if (!transform || !reference.HasComponent<CTransform>()) return false;
+    return filter.IsBeyond(obj_sort_point_xyr(reference), obj_sort_point_xyr(state, *transform));
 }
 
 // The depth of every pixel of a quad in the plane z = 0 that the matrix places: the clip z
@@ -55,26 +54,21 @@ std::optional<float> FlatDepth(const glm::mat4& m) {
     return m[3][2];
 }
 
-// The image objects: their Render draws one quad through their sprite buffer and nothing else.
-bool DrawsSpriteQuadOnly(NObj& obj) {
-    return dynamic_cast<NSprite*>(&obj) != nullptr || dynamic_cast<NSoundSprite*>(&obj) != nullptr;
-}
-
 // What the depth test needs to know of one object of the list, for the test to pass every
 // fragment the list draws (so that neither the test nor the depth writes change a pixel):
 // each object is one flat quad through the sprite programs, and none lies behind a quad
 // drawn before it. False when the object alone rules that out; otherwise `depth` is its
 // quad's depth, or none for an object fixed to the screen, which is drawn without the test
-// anyway.
-bool FlatDepthOf(NObj& obj, NState_Abstract& state, std::optional<float>& depth) {
+// anyway. `renderable` and `transform` are the state's (none where null).
+bool FlatDepthOf(NObj& obj, NState_Abstract& state, const CRenderable* renderable, CTransform* transform,
+                 std::optional<float>& depth) {
     depth.reset();
-    if (!DrawsSpriteQuadOnly(obj)) return false;
-    const CRenderable* renderable = state.FindComponent<CRenderable>();
+    if (!obj.DrawsOneSpriteQuad()) return false;
     if (renderable && renderable->_camera_relationship == CameraRelationship::on_camera) return true;
     // An object shader's program may place its vertices where it likes.
     const CShaderCtrl* shaders = state.FindComponent<CShaderCtrl>();
     if (shaders && !shaders->GetShaders().empty()) return false;
-    depth = FlatDepth(ObjectWvp(state));
+    depth = FlatDepth(transform ? ObjectWvp(*transform, renderable) : glm::mat4(1.f));
     return depth.has_value();
 }
 
@@ -147,7 +141,10 @@ public:
         if (start->getNType() != NType::root) {
             const CRenderable* renderable = state.FindComponent<CRenderable>();
             if (!renderable || !renderable->IsRenderable()) return;
-            if (!FilteredOut(state, filter, filter_obj)) Take(*start, state);
+            CTransform* transform = state.FindComponent<CTransform>();
+            if (!FilteredOut(state, *renderable, transform, filter, filter_obj)) {
+                Take(*start, state, renderable, transform);
+            }
         }
         const CNode* node = state.FindComponent<CNode>();
         if (!node) return;
@@ -163,8 +160,10 @@ public:
         for (RenderOrder::Key& key : _keys) {
             NObj& obj = *key.obj;
             NState_Abstract& state = obj.GetAbstractState();
-            key = _order.KeyOf(obj, state);
-            TakeDepth(obj, state);
+            const CRenderable* renderable = state.FindComponent<CRenderable>();
+            CTransform* transform = state.FindComponent<CTransform>();
+            key = _order.KeyOf(obj, state, renderable, transform);
+            TakeDepth(obj, state, renderable, transform);
         }
     }
 
@@ -173,13 +172,14 @@ public:
     bool Flat() const { return _flat; }
 
 private:
-    void Take(NObj& obj, NState_Abstract& state) {
-        _keys.push_back(_order.KeyOf(obj, state));
-        TakeDepth(obj, state);
+    // The state's renderable and transform are looked up once for everything taken.
+    void Take(NObj& obj, NState_Abstract& state, const CRenderable* renderable, CTransform* transform) {
+        _keys.push_back(_order.KeyOf(obj, state, renderable, transform));
+        TakeDepth(obj, state, renderable, transform);
     }
 
-    void TakeDepth(NObj& obj, NState_Abstract& state) {
-        if (_flat) _flat = FlatDepthOf(obj, state, _depths.emplace_back());
+    void TakeDepth(NObj& obj, NState_Abstract& state, const CRenderable* renderable, CTransform* transform) {
+        if (_flat) _flat = FlatDepthOf(obj, state, renderable, transform, _depths.emplace_back());
     }
 
     const RenderOrder& _order;

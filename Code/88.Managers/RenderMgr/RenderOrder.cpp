@@ -36,16 +36,19 @@ double SquaredDistance(const CoreMath::Vector3<float>& a, const CoreMath::Vector
 RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const { return KeyOf(obj, obj.GetAbstractState()); }
 
 RenderOrder::Key RenderOrder::KeyOf(NObj& obj, NState_Abstract& state) const {
+    return KeyOf(obj, state, state.FindComponent<CRenderable>(), state.FindComponent<CTransform>());
+}
+
+RenderOrder::Key RenderOrder::KeyOf(NObj& obj, NState_Abstract& state, const CRenderable* renderable,
+                                    CTransform* transform) const {
     Key key;
     key.obj = &obj;
     if (_settings.onCameraToFront) {
-        const CRenderable* renderable = state.FindComponent<CRenderable>();
         key.onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
     }
-    CTransform* transform = state.FindComponent<CTransform>();
     key.hasTransform = transform != nullptr;
     if (!key.hasTransform) return key;
-    const CoreMath::Vector3<float> point = obj_sort_point_xyr(state);
+    const CoreMath::Vector3<float> point = obj_sort_point_xyr(state, *transform);
     key.key = _settings.byCameraDistance ? SquaredDistance(_settings.camera, point) : static_cast<double>(point.z);
     key.bottomY = GetWorldBoundsMaxY(*transform);
     key.pointY = point.y;

@@ -7,6 +7,8 @@
 
 namespace tdl {
 
+class CRenderable;
+class CTransform;
 class NObj;
 class NState_Abstract;
 
@@ -38,6 +40,8 @@ public:
     Key KeyOf(NObj& obj) const;
     // The same of the object's current state, looked up by the caller.
     Key KeyOf(NObj& obj, NState_Abstract& state) const;
+    // The same with the state's renderable and transform (none where null) looked up too.
+    Key KeyOf(NObj& obj, NState_Abstract& state, const CRenderable* renderable, CTransform* transform) const;
     bool Less(const Key& a, const Key& b) const;
     // The draw order of the keys as their indices. `order` comes in as the order of an earlier
     // frame and is kept when it still sorts the keys (as it does while nothing moves): the

@@ -14,7 +14,11 @@
 namespace tdl {
 
 CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state) {
-    CoreMath::Vector3<float> point = state.GetComponent<CTransform>().GetCenterWorldXYR();
+    return obj_sort_point_xyr(state, state.GetComponent<CTransform>());
+}
+
+CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state, CTransform& transform) {
+    CoreMath::Vector3<float> point = transform.GetCenterWorldXYR();
     if (!state.HasComponent<CTileConfiguration>()) return point;
     // A walker on a tile map sorts by the world position of its tile, keeping its own r.
     const CoreMath::Vector2<int> tile = state.GetComponent<CTileConfiguration>().GetCurrentTileXY();
@@ -50,7 +54,11 @@ float GetWorldBoundsMaxY(CTransform& transform) {
     float greatest = -std::numeric_limits<float>::infinity();
     for (const float x : {0.f, bounds.x}) {
         for (const float y : {0.f, bounds.y}) {
-            for (std::size_t i = 0; i < depths; ++i) greatest = std::max(greatest, world.TransformPoint({x, y, z[i]}).y);
+            for (std::size_t i = 0; i < depths; ++i) {
+                // TransformPoint's y without the x and z it would divide too.
+                const CoreMath::Vector4 corner = world * CoreMath::Vector4{x, y, z[i], 1.f};
+                greatest = std::max(greatest, corner.y / corner.w);
+            }
         }
     }
     return greatest;

@@ -10,6 +10,8 @@ class CTransform;
 // The point of an object that the draw order and the position queries use: the world
 // centre of its bounds as (x, y, r). Needs a CTransform in the state.
 CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state);
+// The same with the state's transform looked up by the caller.
+CoreMath::Vector3<float> obj_sort_point_xyr(CComponentContainer& state, CTransform& transform);
 // The same point with the depth r turned into the position z (r * 100).
 CoreMath::Vector3<float> obj_sort_point_xyz(CComponentContainer& state);
 

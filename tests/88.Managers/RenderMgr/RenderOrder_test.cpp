@@ -13,6 +13,7 @@
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Shader/NShader.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderOrder.h"
@@ -87,6 +88,52 @@ const OrderCase kOrderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenderOrderTest, testing::ValuesIn(kOrderCases),
                          [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// The lowest screen edge: the greatest y of the bounds' corners as the world matrix places
+// them, to the last bit, so that objects on one edge keep comparing equal.
+struct EdgeCase {
+    const char* name;
+    CoreMath::Vector3<float> bounds;
+    CoreMath::Vector3<float> rotation;
+    CoreMath::Vector3<float> scale;  // percent
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"Upright", {64, 32, 0}, {0, 0, 0}, {100, 100, 100}},
+    {"TurnedInThePicturePlane", {64, 32, 0}, {0, 0, 33}, {100, 100, 100}},
+    {"TiltedBoxWithDepth", {20, 30, 50}, {40, 25, 10}, {100, 100, 100}},
+    {"MirroredAndScaled", {64, 32, 0}, {0, 0, 200}, {-70, 130, 100}},
+};
+
+class WorldBoundsEdge : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(WorldBoundsEdge, IsTheGreatestYOfThePlacedCorners) {
+    const EdgeCase& c = GetParam();
+    CTransform transform;
+    transform.SetXYR({12.5f, 10.25f, 3.f});
+    transform.SetBounds(c.bounds);
+    transform.SetOrigin({0.5f, 0.5f, 0.f});
+    transform.SetRotation(c.rotation);
+    transform.SetScale(c.scale);
+    const CoreMath::Matrix4 world = transform.GetTransformWorld();
+    float greatest = -std::numeric_limits<float>::infinity();
+    for (const float x : {0.f, c.bounds.x}) {
+        for (const float y : {0.f, c.bounds.y}) {
+            for (const float z : {0.f, c.bounds.z}) greatest = std::max(greatest, world.TransformPoint({x, y, z}).y);
+        }
+    }
+    EXPECT_EQ(GetWorldBoundsMaxY(transform), greatest);
+}
+
+TEST(WorldBoundsEdgeOf, AnUprightPictureIsItsBottomRow) {
+    CTransform transform;
+    transform.SetXYR({5.f, 10.f, 1.f});
+    transform.SetBounds({64, 32, 0});
+    EXPECT_EQ(GetWorldBoundsMaxY(transform), 42.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorldBoundsEdge, testing::ValuesIn(kEdgeCases),
+                         [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 using RenderPassTest = test::RenderSceneTest;
 

@@ -40,6 +40,7 @@ public:
 
     void Update() override { UpdateState(); }
     void Render() override;
+    bool DrawsOneSpriteQuad() const override { return true; }
 
 private:
     std::shared_ptr<CSpriteBuffer> _buffer;

@@ -55,6 +55,7 @@ public:
 
     void Update() override;
     void Render() override;
+    bool DrawsOneSpriteQuad() const override { return true; }
     pugi::xml_node SaveObjToData(pugi::xml_node& obj_node) override;
 
     const Thresholds& GetThresholds() const { return _image_thresholds; }
