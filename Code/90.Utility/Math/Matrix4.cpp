@@ -11,13 +11,24 @@ namespace tdl::CoreMath {
 
 namespace {
 
-glm::mat4 ToGlm(const std::array<float, 16>& values) { return glm::make_mat4(values.data()); }
-
 Matrix4 FromGlm(const glm::mat4& matrix) {
     std::array<float, 16> values{};
     std::memcpy(values.data(), glm::value_ptr(matrix), sizeof(values));
     return Matrix4(values);
 }
+
+// Four floats worked on together: each lane's products and sums are the scalar ones, so
+// that a column comes out as glm's to the last bit, in a quarter of the operations (glm's
+// own vectors are not aligned for it, and its products go two lanes at a time).
+using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+
+Lanes LoadLanes(const float* values) {
+    Lanes lanes;
+    std::memcpy(&lanes, values, sizeof(lanes));
+    return lanes;
+}
+
+Lanes Splat(float value) { return Lanes{value, value, value, value}; }
 
 // A rotation in the plane of axes `a` and `b` (0 x, 1 y, 2 z), turning `a` towards `b`.
 Matrix4 PlaneRotation(int a, int b, float degrees) {
@@ -49,11 +60,27 @@ Matrix4 Matrix4::RotationX(float degrees) { return PlaneRotation(1, 2, degrees);
 Matrix4 Matrix4::RotationY(float degrees) { return PlaneRotation(2, 0, degrees); }
 Matrix4 Matrix4::RotationZ(float degrees) { return PlaneRotation(0, 1, degrees); }
 
-Matrix4 Matrix4::operator*(const Matrix4& other) const { return FromGlm(ToGlm(_m) * ToGlm(other._m)); }
+// glm's sums in glm's order: column c is ((A0 b0 + A1 b1) + A2 b2) + A3 b3 with b column c
+// of `other`.
+Matrix4 Matrix4::operator*(const Matrix4& other) const {
+    const Lanes a0 = LoadLanes(&_m[0]);
+    const Lanes a1 = LoadLanes(&_m[4]);
+    const Lanes a2 = LoadLanes(&_m[8]);
+    const Lanes a3 = LoadLanes(&_m[12]);
+    std::array<float, 16> values;
+    for (std::size_t c = 0; c < 16; c += 4) {
+        const float* b = &other._m[c];
+        const Lanes column = a0 * Splat(b[0]) + a1 * Splat(b[1]) + a2 * Splat(b[2]) + a3 * Splat(b[3]);
+        std::memcpy(&values[c], &column, sizeof(column));
+    }
+    return Matrix4(values);
+}
 
+// glm's sums in glm's order: (A0 x + A1 y) + (A2 z + A3 w).
 Vector4 Matrix4::operator*(const Vector4& vector) const {
-    const glm::vec4 result = ToGlm(_m) * glm::vec4(vector.x, vector.y, vector.z, vector.w);
-    return {result.x, result.y, result.z, result.w};
+    const Lanes result = (LoadLanes(&_m[0]) * Splat(vector.x) + LoadLanes(&_m[4]) * Splat(vector.y)) +
+                         (LoadLanes(&_m[8]) * Splat(vector.z) + LoadLanes(&_m[12]) * Splat(vector.w));
+    return {result[0], result[1], result[2], result[3]};
 }
 
 Vector3<float> Matrix4::TransformPoint(const Vector3<float>& point) const {
