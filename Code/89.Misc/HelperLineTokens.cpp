@@ -12,13 +12,17 @@ bool IsBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && isSpaceChar(c); }
 }  // namespace
 
 std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) {
+    std::vector<tstring> tokens;
+    tokenizeLine(line, options, tokens);
+    return tokens;
+}
+
+void tokenizeLine(std::wstring_view line, TokenizeOptions options, std::vector<tstring>& tokens) {
     // Every script line comes through here: the views' room is kept from line to line.
     thread_local std::vector<std::wstring_view> views;
     tokenizeLineViews(line, options, views);
-    std::vector<tstring> tokens;
-    tokens.reserve(views.size());
-    for (const std::wstring_view view : views) tokens.emplace_back(view.data(), view.size());
-    return tokens;
+    tokens.resize(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i) tokens[i].assign(views[i]);
 }
 
 void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens) {

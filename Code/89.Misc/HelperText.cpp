@@ -84,15 +84,20 @@ std::wstring_view trimView(std::wstring_view s) {
 }
 
 tstring joinTokens(const std::vector<tstring>& v) {
+    tstring out;
+    joinTokens(v, out);
+    return out;
+}
+
+void joinTokens(const std::vector<tstring>& v, tstring& out) {
     std::size_t size = v.size();
     for (const auto& token : v) size += token.size();
-    tstring out;
+    out.clear();
     out.reserve(size);
     for (const auto& token : v) {
         if (!out.empty()) out += L' ';
         out += token;
     }
-    return out;
 }
 
 tstring replaceAll(const tstring& text, const tstring& from, const tstring& to) {

@@ -46,6 +46,8 @@ std::wstring_view trimView(std::wstring_view s);
 
 // The elements joined with single blanks; empty elements at the start leave no trace.
 tstring joinTokens(const std::vector<tstring>& v);
+// The same into `out`, which keeps its room.
+void joinTokens(const std::vector<tstring>& v, tstring& out);
 // Every occurrence of `from`, left to right and never overlapping, replaced by `to`;
 // inserted text is not searched again. An empty `from` changes nothing.
 tstring replaceAll(const tstring& text, const tstring& from, const tstring& to);

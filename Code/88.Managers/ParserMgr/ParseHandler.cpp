@@ -32,15 +32,21 @@ tstring ExpandBraces(const tstring& text) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalBracesInText(text, true) : text;
 }
 
-// A command's {{...}} groups expanded, their string values standing in as placeholders of
-// `values`: the parentheses step evaluates the line once more, and a text that a variable
-// holds must be read as that text, never as an expression.
-tstring ExpandBraces(const tstring& text, Calc::Splices& values) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().ExpandBraces(text, true, nullptr, &values) : text;
+// A command's {{...}} groups expanded into `output`, their string values standing in as
+// placeholders of `values`: the parentheses step evaluates the line once more, and a text
+// that a variable holds must be read as that text, never as an expression. `groups` is
+// where the braces stand when the line's form kept it.
+void ExpandBraces(std::wstring_view text, const BraceGroups* groups, Calc::Splices& values, tstring& output) {
+    if (!CVarParserMgr::Exists()) {
+        output.assign(text);
+        return;
+    }
+    CVarParserMgr::GetInstance().ExpandBraces(text, groups, true, nullptr, &values, output);
 }
 
-tstring ExpandParentheses(const tstring& text, const Calc::Splices& values) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().ExpandParentheses(text, true, &values) : text;
+tstring ExpandParentheses(std::wstring_view text, const Calc::Splices& values) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().ExpandParentheses(text, true, &values)
+                                   : tstring(text);
 }
 
 bool IsParenthesised(std::wstring_view text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
@@ -144,7 +150,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     const std::shared_ptr<const LineForms::Form> form =
         parse_type == ParseType::own_script && parser && LineForms::Caching()
             ? parser->_line_forms.Get(current, syntax)
-            : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax));
+            : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax, false));
     const int count = static_cast<int>(form->size());
     int start = 0;
     if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {
@@ -158,36 +164,44 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         if (parse_type == ParseType::own_script && parser) parser->run_info.continue_parsing_command_index.reset();
     }
     CommandResult previous = prev_result;
+    Scratch& scratch = _scratch;
     for (int index = start; index < count; ++index) {
         const LineForms::Command& written = (*form)[static_cast<std::size_t>(index)];
-        tstring command = written.text;
+        std::wstring_view command = written.text;
         if (!command.empty() && command.front() == L'.') {
             if (parse_type == ParseType::other_source) {
                 LogOrPrint(tstring(L"sync command cannot be from non-script source"), LOG_ERROR);
                 return CommandResult::failed;
             }
-            command.erase(0, 1);
+            command.remove_prefix(1);
             if (parser) std::ignore = parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
         }
 
-        std::vector<tstring> rawTokens;
-        // The tokens after the parentheses step, where it changed the text.
-        std::optional<std::vector<tstring>> evaluatedTokens;
+        std::vector<tstring>& rawTokens = scratch.rawTokens;
+        // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
+        bool evaluatedChanged = false;
         // A condition chain's command is expanded once, when it runs as a line of its own.
         if (written.asWritten) {
             rawTokens = written.tokens;
         } else {
             Calc::Splices values;
-            const tstring expanded = written.plain ? tstring() : ExpandBraces(command, values);
-            const tstring& withValues = written.plain ? command : expanded;
-            const tstring restored = values.Empty() ? tstring() : values.Restore(withValues);
-            const tstring& text = values.Empty() ? withValues : restored;
-            rawTokens = written.plain ? written.tokens : NHelper::tokenizeLine(text, {});
+            if (!written.plain) ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
+            const std::wstring_view withValues = written.plain ? command : std::wstring_view(scratch.expanded);
+            const tstring restored = values.Empty() ? tstring() : values.Restore(tstring(withValues));
+            const std::wstring_view text = values.Empty() ? withValues : std::wstring_view(restored);
+            if (written.plain) {
+                rawTokens = written.tokens;
+            } else {
+                NHelper::tokenizeLine(text, {}, rawTokens);
+            }
             if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
             // Without a "(" the parentheses step gives the text back as it is.
-            if (withValues.find(L'(') != tstring::npos) {
+            if (withValues.find(L'(') != std::wstring_view::npos) {
                 const tstring evaluated = ExpandParentheses(withValues, values);
-                if (evaluated != text) evaluatedTokens = NHelper::tokenizeLine(evaluated, {});
+                if (evaluated != text) {
+                    NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
+                    evaluatedChanged = true;
+                }
             }
         }
         if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
@@ -195,13 +209,18 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             continue;
         }
 
-        ParseInfo info;
-        const bool evaluatedChanged = evaluatedTokens.has_value();
-        info.tokens = ApplyCommandMacros(evaluatedChanged ? std::move(*evaluatedTokens) : std::move(rawTokens), syntax);
-        info.line = NHelper::joinTokens(info.tokens);
-        info.line_non_parsed =
-            evaluatedChanged ? NHelper::joinTokens(ApplyCommandMacros(std::move(rawTokens), syntax)) : info.line;
-        info.line_as_written = std::move(command);
+        ParseInfo& info = scratch.info;
+        std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
+        ApplyCommandMacros(executed, syntax);
+        info.tokens.swap(executed);
+        NHelper::joinTokens(info.tokens, info.line);
+        if (evaluatedChanged) {
+            ApplyCommandMacros(rawTokens, syntax);
+            NHelper::joinTokens(rawTokens, info.line_non_parsed);
+        } else {
+            info.line_non_parsed.assign(info.line);
+        }
+        info.line_as_written.assign(command);
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
         info.source_parser = source;

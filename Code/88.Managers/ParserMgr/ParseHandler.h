@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/CommandMgr/ParseType.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "90.Utility/tstring.h"
@@ -16,7 +17,6 @@ namespace tdl {
 
 class Parser;
 class SyntaxCommands;
-struct ParseInfo;
 
 // Executes one script line: a line a parser reads from its script, a command line an
 // object or an event stored, or a line a command composes. It applies the line syntax of
@@ -96,7 +96,7 @@ private:
     // (a command word standing for tokens); both off while the parser being read says so.
     // The line macros answer nothing when they leave the line as it is.
     static std::optional<tstring> ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax);
-    static std::vector<tstring> ApplyCommandMacros(std::vector<tstring> tokens, const SyntaxCommands& syntax);
+    static void ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax);
 
     CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);
     // `source` is the parser with `unique_id` (empty when there is none).
@@ -105,6 +105,17 @@ private:
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
     // clears the parser's continue index accordingly.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;
+
+    // What the commands of a line are worked into. The reading loop gives all its lines to
+    // one handler, so the texts and token lists keep their room from command to command;
+    // the record a command receives is filled anew in every field.
+    struct Scratch {
+        tstring expanded;
+        std::vector<tstring> rawTokens;
+        std::vector<tstring> evaluatedTokens;
+        ParseInfo info;
+    };
+    Scratch _scratch;
 };
 
 }  // namespace tdl

@@ -118,15 +118,15 @@ std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, con
     return result;
 }
 
-std::vector<tstring> ParseHandler::ApplyCommandMacros(std::vector<tstring> tokens, const SyntaxCommands& syntax) {
-    if (tokens.empty() || !CoreHelper::SysVars_Exists()) return tokens;
+void ParseHandler::ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
+    if (tokens.empty() || !CoreHelper::SysVars_Exists()) return;
     const SysVars::MacroRes& macros = CoreHelper::SysVars().commandMacros.getCurVal(true);
-    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return tokens;
+    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return;
     const auto found = macros.find(tokens.front());
-    if (found == macros.end()) return tokens;
+    if (found == macros.end()) return;
     std::vector<tstring> expanded = NHelper::tokenizeLine(found->second.result, {});
-    expanded.insert(expanded.end(), std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
-    return expanded;
+    tokens.erase(tokens.begin());
+    tokens.insert(tokens.begin(), std::make_move_iterator(expanded.begin()), std::make_move_iterator(expanded.end()));
 }
 
 }  // namespace tdl

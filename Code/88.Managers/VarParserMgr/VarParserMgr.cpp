@@ -12,8 +12,6 @@
 namespace tdl {
 
 namespace {
-bool QuoteFlips(const tstring& text, std::size_t i) { return text[i] == L'"' && (i == 0 || text[i - 1] != L'\\'); }
-
 // A group's value as text at the end of `output`, the text Token::GetText gives. An integer,
 // the usual value of a line of {{...}} arithmetic, is written in place, without a string of
 // its own.
@@ -67,74 +65,64 @@ Calc::VarParser* CVarParserMgr::GetVarParser() {
 }
 
 tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out) {
-    const std::size_t size = text.size();
-    // Plain characters are copied in runs: `copied` is where the run not yet in `output`
-    // starts. A text that opens no group and drops no brace is given back as it is.
     tstring output;
-    bool changed = false;
-    std::size_t copied = 0;
-    const auto copyRunTo = [&](std::size_t end) {
-        if (!changed) {
-            // The expanded text is seldom much longer than the source.
-            output.reserve(size);
-            changed = true;
-        }
-        output.append(text, copied, end - copied);
-    };
-    // Every character between a group's braces belongs to its expression, so the
-    // expression is read where it stands in the text.
-    std::size_t groupStart = 0;
-    bool inQuotes = false;
-    bool inGroup = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const wchar_t c = text[i];
-        if (c != L'"' && c != L'{' && c != L'}') continue;
-        if (QuoteFlips(text, i)) inQuotes = !inQuotes;
-        if (inQuotes) continue;
-        if (c == L'{' && i + 1 < size && text[i + 1] == L'{') {
-            if (inGroup) {
-                LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
-                return text;
-            }
-            copyRunTo(i);
-            inGroup = true;
-            ++i;
-            groupStart = i + 1;
-        } else if (c == L'}' && i > 0 && text[i - 1] == L'}') {
-            if (inGroup) {
-                // The first brace of the closing pair is no part of the expression.
-                std::wstring_view expression(text.data() + groupStart, i - groupStart);
-                if (!expression.empty() && expression.back() == L'}') expression.remove_suffix(1);
-                const TokenPtr value = _varparser->Evaluate(expression, logFailure, in);
-                if (out && value->type == Calc::TokenType::STRING) {
-                    output += out->Add(value);
-                } else {
-                    AppendValueText(output, *value);
-                }
-                inGroup = false;
-            } else {
-                // A closing pair without a group: its second brace is dropped.
-                copyRunTo(i);
-            }
-            copied = i + 1;
-        }
-    }
-    if (!changed) return text;
-    // An unclosed group is dropped with its text.
-    if (!inGroup) output.append(text, copied, size - copied);
+    ExpandBraces(text, nullptr, logFailure, in, out, output);
     return output;
 }
 
-tstring CVarParserMgr::ExpandParentheses(const tstring& text, bool logFailure, const Calc::Splices* in) {
+void CVarParserMgr::ExpandBraces(std::wstring_view text, const BraceGroups* groups, bool logFailure,
+                                 const Calc::Splices* in, Calc::Splices* out, tstring& output) {
+    output.clear();
+    // Every character between a group's braces belongs to its expression, so the
+    // expression is read where it stands in the text.
+    bool expanded = true;
+    const auto expand = [&](BraceGroups::Kind kind, std::size_t start, std::size_t length) {
+        // The expanded text is seldom much longer than the source.
+        if (output.empty()) output.reserve(text.size());
+        expanded = expanded && ExpandBracePiece(kind, text.substr(start, length), logFailure, in, out, output);
+    };
+    bool changes = false;
+    if (groups) {
+        changes = groups->Changes();
+        for (const BraceGroups::Piece& piece : groups->Pieces()) expand(piece.kind, piece.start, piece.length);
+    } else {
+        changes = BraceGroups::Scan(text, expand);
+    }
+    if (!changes || !expanded) output.assign(text);
+}
+
+bool CVarParserMgr::ExpandBracePiece(BraceGroups::Kind kind, std::wstring_view piece, bool logFailure,
+                                     const Calc::Splices* in, Calc::Splices* out, tstring& output) {
+    switch (kind) {
+        case BraceGroups::Kind::literal:
+            output.append(piece);
+            return true;
+        case BraceGroups::Kind::group: {
+            const TokenPtr value = _varparser->Evaluate(piece, logFailure, in);
+            if (out && value->type == Calc::TokenType::STRING) {
+                output += out->Add(value);
+            } else {
+                AppendValueText(output, *value);
+            }
+            return true;
+        }
+        case BraceGroups::Kind::nested:
+            break;
+    }
+    LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
+    return false;
+}
+
+tstring CVarParserMgr::ExpandParentheses(std::wstring_view text, bool logFailure, const Calc::Splices* in) {
     // Without a "(" every character is kept as it is.
-    if (text.find(L'(') == tstring::npos) return in ? in->Restore(text) : text;
+    if (text.find(L'(') == std::wstring_view::npos) return in ? in->Restore(tstring(text)) : tstring(text);
     tstring output;
     tstring buffer;
     bool inQuotes = false;
     int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        if (depth == 0 && QuoteFlips(text, i)) inQuotes = !inQuotes;
+        if (depth == 0 && BraceGroups::QuoteFlips(text, i)) inQuotes = !inQuotes;
         if (!inQuotes && c == L'(') {
             ++depth;
             buffer += c;

@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "88.Managers/VarParserMgr/BraceGroups.h"
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VNVarTable.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
@@ -122,7 +124,11 @@ public:
     // placeholders of `in`; with `out`, string values go into it as placeholders instead
     // of as text, because the result is about to be evaluated again.
     tstring ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out);
-    tstring ExpandParentheses(const tstring& text, bool logFailure, const Calc::Splices* in);
+    // The same into `output` (never `text` itself), with the text's groups as found before
+    // when `groups` is given.
+    void ExpandBraces(std::wstring_view text, const BraceGroups* groups, bool logFailure, const Calc::Splices* in,
+                      Calc::Splices* out, tstring& output);
+    tstring ExpandParentheses(std::wstring_view text, bool logFailure, const Calc::Splices* in);
 
 private:
     // The built-in modules, registered in this order by the constructor.
@@ -144,6 +150,11 @@ private:
     // The user table as read, or as written, at the current line (kept when lookups are);
     // null without settings.
     UserTable* LookUpUserTable(bool write);
+
+    // One piece of a text's braces expanded at the end of `output`; false for a group inside
+    // a group, after which the text stays as it is.
+    bool ExpandBracePiece(BraceGroups::Kind kind, std::wstring_view piece, bool logFailure, const Calc::Splices* in,
+                          Calc::Splices* out, tstring& output);
 
     // The registered function of a name; null for none.
     const BuiltinFunction* FindFunction(const tstring& name);

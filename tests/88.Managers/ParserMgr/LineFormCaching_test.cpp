@@ -29,9 +29,10 @@ void PrintTo(const Received& r, std::ostream* os) {
     *os << NHelper::wideToUtf8(r.asWritten + L" -> " + r.line + L" (" + r.nonParsed + L")");
 }
 
-// Split, sync marks and tildes, braces (with errors, undefined names and a text value
-// holding blanks and a separator), parentheses, an expression command, a command macro's
-// word, a line without a command and a line the dispatch does not know.
+// Split, sync marks and tildes, braces (with errors, undefined names, a text value holding
+// blanks and a separator, stray closing braces, an escaped quote, an empty and an unclosed
+// group), parentheses, an expression command, a command macro's word, a line without a
+// command and a line the dispatch does not know.
 constexpr const char* kBlock =
     "rec {{n + 1}} {{n * 2 - 3}} | rec {{(n > 3) && (n < 100)}}\n"
     "rec a|b |  | rec \"x | y\" | rec (1 | 2) |\n"
@@ -41,6 +42,7 @@ constexpr const char* kBlock =
     "rec (n + 2) {{f}}\n"
     "(n + 0)\n"
     "rec {{ {{n}} }} | rec {{1 +}} | rec {{nope}}\n"
+    "rec {{n}}} x}} y}}} \"q\\\"{{n}}\" {{f}}{{s}} | rec {{}} | rec open {{n\n"
     "iffy a | rec b\n"
     "   // only a comment\n"
     "zzz unmatched\n";

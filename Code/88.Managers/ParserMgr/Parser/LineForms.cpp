@@ -15,14 +15,18 @@ bool& CachingFlag() {
     return on;
 }
 
-LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax) {
+LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool keep) {
     LineForms::Command command;
     command.text = std::move(text);
     std::wstring_view bare = command.text;
     if (!bare.empty() && bare.front() == L'.') bare.remove_prefix(1);
     command.asWritten = syntax.IsLuaLine(bare) || syntax.IsConditionChainLine(bare);
     command.plain = !command.asWritten && bare.find_first_of(L"{}") == std::wstring_view::npos;
-    if (command.asWritten || command.plain) command.tokens = NHelper::tokenizeLine(tstring(bare), {});
+    if (command.asWritten || command.plain) {
+        command.tokens = NHelper::tokenizeLine(tstring(bare), {});
+    } else if (keep) {
+        command.braces.emplace(bare);
+    }
     return command;
 }
 
@@ -32,12 +36,14 @@ std::shared_ptr<const LineForms::Form> LineForms::Get(const tstring& line, const
     const auto found = _forms.find(line);
     if (found != _forms.end()) return found->second;
     if (_forms.size() >= kLimit) _forms.clear();
-    return _forms.emplace(line, std::make_shared<const Form>(Make(line, syntax))).first->second;
+    return _forms.emplace(line, std::make_shared<const Form>(Make(line, syntax, true))).first->second;
 }
 
-LineForms::Form LineForms::Make(const tstring& line, const SyntaxCommands& syntax) {
+LineForms::Form LineForms::Make(const tstring& line, const SyntaxCommands& syntax, bool keep) {
     Form form;
-    for (tstring& text : ParseHandler::SplitCommands(line, syntax)) form.push_back(CommandForm(std::move(text), syntax));
+    for (tstring& text : ParseHandler::SplitCommands(line, syntax)) {
+        form.push_back(CommandForm(std::move(text), syntax, keep));
+    }
     return form;
 }
 

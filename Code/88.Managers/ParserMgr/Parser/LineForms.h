@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "88.Managers/VarParserMgr/BraceGroups.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -15,7 +17,8 @@ class SyntaxCommands;
 // lines bring the same texts again and again. The key is the line as its commands see it,
 // after comments and line macros, so a macro defined between two readings of a line makes
 // another key. A form holds nothing that variables decide: braces and parentheses are
-// expanded at every reading. The parser drops its forms with its script text.
+// expanded at every reading, only where the braces stand is kept. The parser drops its forms
+// with its script text.
 class LineForms {
 public:
     struct Command {
@@ -24,13 +27,16 @@ public:
         bool plain = false;      // no brace: expanding its braces gives it back as it is
         // The tokens of the text without its sync mark, when it is as written or plain.
         std::vector<tstring> tokens;
+        // Where the braces of the text without its sync mark stand, in a kept form of a
+        // command with braces.
+        std::optional<BraceGroups> braces;
     };
     using Form = std::vector<Command>;
 
     // The form of `line`, kept for the next reading of the same text.
     std::shared_ptr<const Form> Get(const tstring& line, const SyntaxCommands& syntax);
-    // The form of `line`, made anew.
-    static Form Make(const tstring& line, const SyntaxCommands& syntax);
+    // The form of `line`, made anew; `keep` for a form kept for later readings.
+    static Form Make(const tstring& line, const SyntaxCommands& syntax, bool keep);
     void Clear() { _forms.clear(); }
 
     // Whether parsers keep forms at all; without, every line is split at every reading.
