@@ -12,6 +12,8 @@
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VNVarTable.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
+#include "88.Managers/VarParserMgr/VariableSlot.h"
+#include "90.Utility/Foundation/LookupGeneration.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 
@@ -78,6 +80,17 @@ public:
     TokenPtr getVariableValue(const tstring& name, bool write);
     // getVariableValue(name, false) for a name IsVariableName accepts: its checks are skipped.
     TokenPtr ReadVariable(const tstring& name);
+    // ReadVariable through the slot of the operand that holds the name: a user variable the
+    // slot still stands for is taken from it without searching the table.
+    TokenPtr ReadVariable(const tstring& name, VariableSlot& slot) {
+        // The table an earlier read of this evaluation looked up is the slot's, and there are
+        // no script locals to come first: the slot's variable is the one the name reads.
+        if (_lookups.read && slot.table == _lookups.read && !_sources.scriptLocals &&
+            slot.generation == LookupGeneration::Current() && slot.var->value) {
+            return slot.var->value;
+        }
+        return ReadThroughSlot(name, slot);
+    }
     // Whether a name is read as a variable's, not as a quoted text, a number text or the
     // backlog position, whatever the state of the engine.
     static bool IsVariableName(const tstring& name);
@@ -145,8 +158,14 @@ private:
     // The variable's own value, its created_at stamped when fetched for writing;
     // UNDEFINED (logged) without a variable.
     TokenPtr NamedValue(const tstring& name, bool write);
+    // ReadVariable(name, slot) when the slot cannot answer at once; fills the slot.
+    TokenPtr ReadThroughSlot(const tstring& name, VariableSlot& slot);
+    // NamedValue for the variable found for `name` (null for none).
+    TokenPtr ValueOf(const tstring& name, VNVar* var, bool write);
     bool CoreExists();
     VNVar* UserVariable(const tstring& name, bool write);
+    // The user table as read or written at the current line, kept or looked up.
+    UserTable* CurrentUserTable(bool write);
     // The user table as read, or as written, at the current line (kept when lookups are);
     // null without settings.
     UserTable* LookUpUserTable(bool write);

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "00.Core/CoreState.h"
@@ -9,6 +10,7 @@
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/LookupGeneration.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
@@ -137,9 +139,13 @@ CVarParserMgr::UserTable* CVarParserMgr::LookUpUserTable(bool write) {
     return table;
 }
 
-VNVar* CVarParserMgr::UserVariable(const tstring& name, bool write) {
+CVarParserMgr::UserTable* CVarParserMgr::CurrentUserTable(bool write) {
     UserTable* table = _lookups.keep ? (write ? _lookups.written : _lookups.read) : nullptr;
-    if (!table) table = LookUpUserTable(write);
+    return table ? table : LookUpUserTable(write);
+}
+
+VNVar* CVarParserMgr::UserVariable(const tstring& name, bool write) {
+    UserTable* table = CurrentUserTable(write);
     return table ? FindByName(*table, name) : nullptr;
 }
 
@@ -154,7 +160,10 @@ bool CVarParserMgr::IsVariableName(const tstring& name) {
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::NamedValue(const tstring& name, bool write) {
-    VNVar* var = FindVariable(name, write);
+    return ValueOf(name, FindVariable(name, write), write);
+}
+
+CVarParserMgr::TokenPtr CVarParserMgr::ValueOf(const tstring& name, VNVar* var, bool write) {
     if (var && var->value) {
         if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
         return var->value;
@@ -172,6 +181,25 @@ CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
     if (CoreExists()) return NamedValue(name, false);
     Log(*this, tstring(L"coremgr doesn't exist!"), LOG_ERROR);
     return Calc::Token::MakeUndefined();
+}
+
+CVarParserMgr::TokenPtr CVarParserMgr::ReadThroughSlot(const tstring& name, VariableSlot& slot) {
+    if (!CoreExists()) return ReadVariable(name);
+    // The script locals come first and are asked each time: the slot only ever stands for
+    // a user variable, which is what the name reads while no local has it.
+    VNVar* var = _sources.scriptLocals ? _sources.scriptLocals(name, false) : nullptr;
+    if (!var) {
+        UserTable* table = CurrentUserTable(false);
+        // The generation is read after the table is looked up: the look-up may trim.
+        const std::uint64_t generation = LookupGeneration::Current();
+        if (slot.var && slot.table == table && slot.generation == generation) {
+            var = slot.var;
+        } else {
+            var = table ? FindByName(*table, name) : nullptr;
+            if (var) slot = VariableSlot{generation, table, var};
+        }
+    }
+    return ValueOf(name, var, false);
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, bool write) {

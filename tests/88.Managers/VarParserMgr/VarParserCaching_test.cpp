@@ -194,6 +194,33 @@ void AddChanging(std::vector<Input>& inputs) {
         L"tdArgs(y, tdChange(6), y)",
         L"x + tdChange(7) + x",
         L"vn_backlog_pos + tdChange(7) + vn_backlog_pos + x",
+        // A compiled name keeps where it found its variable from one evaluation to the
+        // next: each change below comes between two evaluations of one text.
+        L"x + y + fresh + other",
+        L"tdChange(0)",
+        L"x + y + fresh + other",
+        L"tdChange(8)",
+        L"x + y + fresh + other",
+        L"tdChange(3)",
+        L"x + y + fresh + other",
+        L"tdChange(9)",
+        L"x + y + fresh + other",
+        L"tdChange(4)",
+        L"x + y + fresh + other",
+        L"tdChange(3)",
+        L"x + y + fresh + other",
+        // The later line's table goes (trimmed by another text's read) and a new one takes
+        // its place, which may be at its address.
+        L"tdChange(4)",
+        L"y + 1",
+        L"tdChange(3)",
+        L"x + y + fresh + other",
+        L"tdChange(2)",
+        L"x + y + fresh + other",
+        L"tdChange(6)",
+        L"x + y + fresh + other",
+        L"tdChange(5)",
+        L"x + y + fresh + other",
     };
     for (int round = 0; round < 3; ++round) {
         for (const wchar_t* text : texts) inputs.push_back({0, text});
@@ -205,11 +232,14 @@ protected:
     void SetUp() override {
         ExprTest::SetUp();
         RegisterProbeFunctions();
+        saved[L"other"].value = Token::MakeString(L"loaded");
         // tdChange(k) changes what the names read: 0 defines `fresh`, 1 removes it and `x`,
         // 2 shadows `y` with a script local and 6 takes the local away, 3 moves to a later
         // line and writes `x` there (a new entry of the line history), 4 moves a line back
         // (the next read trims the later entry), 5 puts a new story state in place of the
-        // current one and 7 sets the backlog's position. It answers 0.
+        // current one, 7 sets the backlog's position, 8 removes `fresh` and defines `other`
+        // (whose entry may take the place `fresh` had) and 9 loads the current line's
+        // variables from a saved table holding `other` alone. It answers 0.
         mgr().RegisterFunction(L"tdChange", [this](const CVarParserMgr::Args& args, Calc::VarParser&) {
             const int change = args.empty() ? -1 : static_cast<int>(args.front()->number);
             auto& table = CoreHelper::SysVars().userVars;
@@ -227,6 +257,11 @@ protected:
                 case 4: CoreHelper::SetMainParserLineStandIn(line = std::max(0, line - 1)); break;
                 case 5: CoreMgr::GetInstance().vnstates.back() = std::make_shared<VNState>(); break;
                 case 6: locals.erase(L"y"); break;
+                case 8:
+                    table.getCurVal(false).erase(L"fresh");
+                    SetUser(L"other", std::make_shared<Token>(line + 0.75));
+                    break;
+                case 9: table.setCurVal(saved); break;
                 default: backlog = line; break;
             }
             return std::make_shared<Token>(0.0);
@@ -300,6 +335,8 @@ protected:
 
     std::wstring shared;
     int line = 0;
+    // What tdChange(9) loads; it outlives every load, as a loaded save does.
+    VNVarTable saved;
 };
 
 TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {

@@ -63,6 +63,7 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
         return *own;
     }
     parsed->compiled = CompiledExpression::Compile(tokens);
+    if (parsed->compiled) parsed->slots.resize(tokens.size());
     parsed->variableNames = std::all_of(tokens.begin(), tokens.end(), [](const TokenPtr& token) {
         return !token || token->type != TokenType::IDENTIFIER || CVarParserMgr::IsVariableName(token->literal);
     });

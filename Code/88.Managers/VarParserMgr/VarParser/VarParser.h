@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
+#include "88.Managers/VarParserMgr/VariableSlot.h"
 #include "88.Managers/VarParserMgr/VarParser/CompiledExpression.h"
 #include "88.Managers/VarParserMgr/VarParser/Operand.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
@@ -76,6 +77,9 @@ private:
         std::optional<CompiledExpression> compiled;
         // Every identifier of the list reads as a variable (CVarParserMgr::IsVariableName).
         bool variableNames = false;
+        // Where each token of a compiled list, read as a name, was found last: a cache the
+        // reads fill, so it changes while the list stays as it was cut.
+        mutable std::vector<VariableSlot> slots;
     };
     // The outcome of a compiled step: a value, a failure, or a false left side of "&&",
     // which ends the whole evaluation with false.
@@ -99,12 +103,13 @@ private:
     bool EvalIndexOp(Operand& result, const Operand& container, const Operand& index);
     // An identifier operand becomes its variable's value.
     void Resolve(Operand& value);
-    // Resolve for an operand of a compiled run: the list's own names were checked when it
-    // was cut.
-    void ResolveIn(const Parsed& parsed, Operand& value) {
-        if (value.Type() == TokenType::IDENTIFIER) ReadName(parsed, value);
+    // Resolve for an operand of a compiled run, `token` its position in the list when it
+    // is one of the list's own: the list's names were checked when it was cut, and each
+    // reads through its slot.
+    void ResolveIn(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token) {
+        if (value.Type() == TokenType::IDENTIFIER) ReadName(parsed, value, token);
     }
-    void ReadName(const Parsed& parsed, Operand& value);
+    void ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token);
     // The error message of a name read as undefined.
     void PushUndefined(const tstring& name);
 
@@ -120,6 +125,8 @@ private:
     // Works out a chain's groups, calls and indexes onto _stack (a call does so for all its
     // arguments first); plain operands stay in the token list.
     Step WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain);
+    // The token of an item that is an operand of the list; none for any other item.
+    static std::optional<std::uint32_t> OperandToken(const Parsed& parsed, std::uint32_t item);
     // The list's own token for a call's argument that is one name alone; null otherwise.
     static const TokenPtr* PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // Loads a link's operand into `into`: a token of the list, or the next worked-out item.

@@ -10,6 +10,11 @@
 
 namespace tdl::Calc {
 
+std::optional<std::uint32_t> VarParser::OperandToken(const Parsed& parsed, std::uint32_t id) {
+    const CompiledExpression::Item& item = parsed.compiled->ItemAt(id);
+    return item.kind == CompiledExpression::ItemKind::Operand ? std::optional<std::uint32_t>(item.token) : std::nullopt;
+}
+
 VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Operand& result) {
     const CompiledExpression::Item& item = parsed.compiled->ItemAt(id);
     switch (item.kind) {
@@ -26,11 +31,11 @@ VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Opera
     }
     Operand container;
     if (const Step step = RunItem(parsed, item.base, container); step != Step::value) return step;
-    ResolveIn(parsed, container);
+    ResolveIn(parsed, container, OperandToken(parsed, item.base));
     if (!IsContainer(container.Type())) return Step::failed;
     Operand index;
     if (const Step step = RunItem(parsed, item.index, index); step != Step::value) return step;
-    ResolveIn(parsed, index);
+    ResolveIn(parsed, index, OperandToken(parsed, item.index));
     return EvalIndexOp(result, container, index) ? Step::value : Step::failed;
 }
 
@@ -108,14 +113,14 @@ bool VarParser::RunChain(const Parsed& parsed, const CompiledExpression::Chain& 
         LoadOperand(parsed, head, next, result);
         link = 1;
         if (argument && chain.size() == 1 && !head.prefix) return true;
-        ResolveIn(parsed, result);
+        ResolveIn(parsed, result, head.operand);
         if (head.prefix && !EvalPrefixOp(result, *head.prefix, result)) return false;
     }
     Operand rhs;
     for (; link < chain.size(); ++link) {
         const CompiledExpression::Link& at = chain[link];
         LoadOperand(parsed, at, next, rhs);
-        ResolveIn(parsed, rhs);
+        ResolveIn(parsed, rhs, at.operand);
         if (at.prefix && !EvalPrefixOp(rhs, *at.prefix, rhs)) return false;
         if (!EvalInfixOp(result, result, *at.op, rhs)) return false;
     }

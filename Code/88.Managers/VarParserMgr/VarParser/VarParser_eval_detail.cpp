@@ -172,14 +172,14 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
 
 void VarParser::PushUndefined(const tstring& name) { PushError(fmt::format(L"identifier: '{}' is undefined.", name)); }
 
-void VarParser::ReadName(const Parsed& parsed, Operand& value) {
+void VarParser::ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token) {
     // A value read may be a name too (a saved one may be), and of any text.
     if (!parsed.variableNames || !value.IsBorrowed()) {
         Resolve(value);
         return;
     }
     const tstring& name = value.Literal();
-    TokenPtr read = _owner.ReadVariable(name);
+    TokenPtr read = token ? _owner.ReadVariable(name, parsed.slots[*token]) : _owner.ReadVariable(name);
     if (read->type == TokenType::UNDEFINED) PushUndefined(name);
     value.Share(std::move(read));
 }
