@@ -130,7 +130,9 @@ private:
     // The list's own token for a call's argument that is one name alone; null otherwise.
     static const TokenPtr* PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // Loads a link's operand into `into`: a token of the list, or the next worked-out item.
-    void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link, std::size_t& next, Operand& into) {
+    // Always inlined: every operand of a compiled run passes here.
+    [[gnu::always_inline]] void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link,
+                                            std::size_t& next, Operand& into) {
         if (!link.operand) {
             into = std::move(_stack[next++]);
             return;
