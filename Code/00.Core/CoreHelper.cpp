@@ -93,6 +93,11 @@ tdl::SysVars& SysVars() {
 
 bool SysVars_Exists() { return HoldsSysVars(States()); }
 
+tdl::SysVars* SysVarsIfAny() {
+    const StateStack& vnstates = States();
+    return HoldsSysVars(vnstates) ? vnstates.back()->pSysVars.get() : nullptr;
+}
+
 std::int32_t VNStateCount() {
     const CoreState* core = CoreState::Current();
     TDL_CHECK_AS(core != nullptr, kCoreExists);

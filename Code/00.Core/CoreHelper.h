@@ -35,6 +35,9 @@ tdl::Entities& Entities();
 tdl::SysVars& SysVars();
 // Whether there is a core holding a current snapshot with settings; never reports.
 bool SysVars_Exists();
+// The settings when SysVars_Exists(), else null: the test and the read in one look-up, for
+// paths that run on every line.
+tdl::SysVars* SysVarsIfAny();
 // The number of snapshots on the stack; needs the core like App().
 std::int32_t VNStateCount();
 

@@ -106,8 +106,9 @@ std::wstring_view ParseHandler::StripLineComment(std::wstring_view text) {
 }
 
 std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax) {
-    if (!CoreHelper::SysVars_Exists()) return std::nullopt;
-    const SysVars::MacroRes& macros = CoreHelper::SysVars().macros.getCurVal(true);
+    SysVars* sys = CoreHelper::SysVarsIfAny();
+    if (!sys) return std::nullopt;
+    const SysVars::MacroRes& macros = sys->macros.getCurVal(true);
     if (macros.empty() || !MacrosEnabled() || syntax.IsMacroDefinition(line)) return std::nullopt;
     tstring result(line);
     for (const auto& [pattern, macro] : macros) {
@@ -119,8 +120,9 @@ std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, con
 }
 
 void ParseHandler::ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
-    if (tokens.empty() || !CoreHelper::SysVars_Exists()) return;
-    const SysVars::MacroRes& macros = CoreHelper::SysVars().commandMacros.getCurVal(true);
+    SysVars* sys = tokens.empty() ? nullptr : CoreHelper::SysVarsIfAny();
+    if (!sys) return;
+    const SysVars::MacroRes& macros = sys->commandMacros.getCurVal(true);
     if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return;
     const auto found = macros.find(tokens.front());
     if (found == macros.end()) return;

@@ -12,14 +12,21 @@
 namespace tdl {
 
 namespace {
-// A group's value as text at the end of `output`, the text Token::GetText gives. An integer,
-// the usual value of a line of {{...}} arithmetic, is written in place, without a string of
-// its own.
+// A group's value as text at the end of `output`, the text Token::GetText gives. An integer
+// or a truth value, the usual values of a line of {{...}} arithmetic and conditions, is
+// written in place, without a string of its own.
 void AppendValueText(tstring& output, const Calc::Token& value) {
-    if (value.type == Calc::TokenType::INTEGER) {
-        NHelper::appendInt32(output, NHelper::doubleToInt32(value.number));
-    } else {
-        output += value.GetText();
+    switch (value.type) {
+        case Calc::TokenType::INTEGER:
+            NHelper::appendInt32(output, NHelper::doubleToInt32(value.number));
+            return;
+        case Calc::TokenType::BTRUE:
+        case Calc::TokenType::BFALSE:
+            // Their text is their literal.
+            output += value.literal;
+            return;
+        default:
+            output += value.GetText();
     }
 }
 }  // namespace

@@ -24,10 +24,10 @@ const tstring kTextSkipOn = L"vn_sysTextSkipOn";
 class TextReadingBefore {
 public:
     TextReadingBefore() {
-        if (!CoreHelper::SysVars_Exists()) return;
-        SysVars& sys = CoreHelper::SysVars();
-        _method = sys.sysTextReadMethod;
-        const SysVars::UserVars& vars = sys.userVars.getCurVal(true);
+        SysVars* sys = CoreHelper::SysVarsIfAny();
+        if (!sys) return;
+        _method = sys->sysTextReadMethod;
+        const SysVars::UserVars& vars = sys->userVars.getCurVal(true);
         const auto found = vars.find(kTextSkipOn);
         if (found != vars.end() && found->second.value) _skipOn = found->second.GetBool();
     }

@@ -98,10 +98,11 @@ std::pair<Parser::ReadlineRanges::iterator, bool> Parser::GetCurReadlineRange() 
 }
 
 void Parser::UpdateCurReadlineTracker() {
-    if (!TrackerActive(*this) || !CoreHelper::SysVars_Exists()) return;
+    SysVars* found = TrackerActive(*this) ? CoreHelper::SysVarsIfAny() : nullptr;
+    if (!found) return;
+    SysVars& sys = *found;
     const auto [range, read] = GetCurReadlineRange();
     const std::int32_t line = run_info.readlineno;
-    SysVars& sys = CoreHelper::SysVars();
     TrackerVars vars(sys.userVars.getCurVal(true));
 
     if (vars.normalForce().GetBool()) {
