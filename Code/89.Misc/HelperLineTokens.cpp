@@ -17,12 +17,22 @@ std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) 
     return tokens;
 }
 
-void tokenizeLine(std::wstring_view line, TokenizeOptions options, std::vector<tstring>& tokens) {
+bool tokenizeLine(std::wstring_view line, TokenizeOptions options, std::vector<tstring>& tokens) {
     // Every script line comes through here: the views' room is kept from line to line.
     thread_local std::vector<std::wstring_view> views;
     tokenizeLineViews(line, options, views);
     tokens.resize(views.size());
-    for (std::size_t i = 0; i < views.size(); ++i) tokens[i].assign(views[i]);
+    // Where the tokens so far, joined with single blanks, end in `line` while they give it back.
+    std::size_t joinedEnd = 0;
+    bool rejoins = true;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const std::wstring_view token = views[i];
+        const auto at = static_cast<std::size_t>(token.data() - line.data());
+        rejoins = rejoins && (i == 0 ? at == 0 : at == joinedEnd + 1 && line[joinedEnd] == L' ');
+        joinedEnd = at + token.size();
+        tokens[i].assign(token);
+    }
+    return rejoins && joinedEnd == line.size();
 }
 
 void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens) {

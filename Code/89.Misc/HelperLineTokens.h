@@ -22,8 +22,9 @@ struct TokenizeOptions {
 // in the tokens as written; no token is empty.
 std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options);
 // The same tokens replacing the content of `tokens`, whose strings keep their room: for a
-// caller that splits line after line into one list.
-void tokenizeLine(std::wstring_view line, TokenizeOptions options, std::vector<tstring>& tokens);
+// caller that splits line after line into one list. Answers whether the tokens joined with
+// single blanks (joinTokens) give `line` back as it is.
+bool tokenizeLine(std::wstring_view line, TokenizeOptions options, std::vector<tstring>& tokens);
 
 // The same tokens as views into `line`, replacing the content of `tokens`: for callers that
 // split many lines and keep no token (the script converter).

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "89.Misc/HelperLineTokens.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl {
 namespace {
@@ -19,6 +21,7 @@ struct TokenizeCase {
 const TokenizeCase kCases[] = {
     {"EmptyLine", L"", false, false, {}},
     {"OnlyBlanks", L" \t\v ", false, false, {}},
+    {"SingleBlanksBetweenTokens", L"{ 13 \"a b\" x", false, false, {L"{", L"13", L"\"a b\"", L"x"}},
     {"BlanksProduceNoEmptyTokens", L"  bg \t name\v\vx  ", false, false, {L"bg", L"name", L"x"}},
     {"CarriageReturnStaysInLastToken", L"bg name\r", false, false, {L"bg", L"name\r"}},
     {"CarriageReturnInsideIsOrdinary", L"a\rb c", false, false, {L"a\rb", L"c"}},
@@ -49,6 +52,20 @@ TEST_P(TokenizeTest, SplitsAsExpected) {
     const TokenizeCase& c = GetParam();
     EXPECT_EQ(NHelper::tokenizeLine(c.line, {.keep_comment = c.keep_comment, .split_quotes = c.split_quotes}),
               c.expected);
+}
+
+// The form that fills a list in use: the list's earlier tokens, more or fewer, leave no
+// trace, and its answer tells whether the tokens joined give the line back.
+TEST_P(TokenizeTest, FillsAListInUseAndTellsWhetherTheTokensRejoin) {
+    const TokenizeCase& c = GetParam();
+    const NHelper::TokenizeOptions options{.keep_comment = c.keep_comment, .split_quotes = c.split_quotes};
+    for (std::vector<std::wstring> tokens : {std::vector<std::wstring>{},
+                                             std::vector<std::wstring>{L"a long earlier token", L"x"},
+                                             std::vector<std::wstring>(6, L"earlier")}) {
+        const bool rejoins = NHelper::tokenizeLine(std::wstring_view(c.line), options, tokens);
+        EXPECT_EQ(tokens, c.expected);
+        EXPECT_EQ(rejoins, NHelper::joinTokens(c.expected) == c.line);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenizeTest, testing::ValuesIn(kCases),

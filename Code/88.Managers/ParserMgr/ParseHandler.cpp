@@ -178,6 +178,9 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         }
 
         std::vector<tstring>& rawTokens = scratch.rawTokens;
+        // The text the raw tokens were split from, and whether they give it back when joined.
+        std::wstring_view tokenText = command;
+        bool rawRejoins = written.rejoins;
         // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
         bool evaluatedChanged = false;
         // A condition chain's command is expanded once, when it runs as a line of its own.
@@ -187,18 +190,18 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             Calc::Splices values;
             if (!written.plain) ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
             const std::wstring_view withValues = written.plain ? command : std::wstring_view(scratch.expanded);
-            const tstring restored = values.Empty() ? tstring() : values.Restore(tstring(withValues));
-            const std::wstring_view text = values.Empty() ? withValues : std::wstring_view(restored);
+            if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
+            tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
             if (written.plain) {
                 rawTokens = written.tokens;
             } else {
-                NHelper::tokenizeLine(text, {}, rawTokens);
+                rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
             }
             if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
             // Without a "(" the parentheses step gives the text back as it is.
             if (withValues.find(L'(') != std::wstring_view::npos) {
                 const tstring evaluated = ExpandParentheses(withValues, values);
-                if (evaluated != text) {
+                if (evaluated != tokenText) {
                     NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
                     evaluatedChanged = true;
                 }
@@ -211,9 +214,13 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
 
         ParseInfo& info = scratch.info;
         std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
-        ApplyCommandMacros(executed, syntax);
+        const bool macro = ApplyCommandMacros(executed, syntax);
         info.tokens.swap(executed);
-        NHelper::joinTokens(info.tokens, info.line);
+        if (!evaluatedChanged && !macro && rawRejoins) {
+            info.line.assign(tokenText);
+        } else {
+            NHelper::joinTokens(info.tokens, info.line);
+        }
         if (evaluatedChanged) {
             ApplyCommandMacros(rawTokens, syntax);
             NHelper::joinTokens(rawTokens, info.line_non_parsed);

@@ -96,7 +96,8 @@ private:
     // (a command word standing for tokens); both off while the parser being read says so.
     // The line macros answer nothing when they leave the line as it is.
     static std::optional<tstring> ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax);
-    static void ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax);
+    // Answers whether a macro replaced the command word.
+    static bool ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax);
 
     CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);
     // `source` is the parser with `unique_id` (empty when there is none).
@@ -111,6 +112,7 @@ private:
     // the record a command receives is filled anew in every field.
     struct Scratch {
         tstring expanded;
+        tstring restored;
         std::vector<tstring> rawTokens;
         std::vector<tstring> evaluatedTokens;
         ParseInfo info;

@@ -119,16 +119,17 @@ std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, con
     return result;
 }
 
-void ParseHandler::ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
+bool ParseHandler::ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
     SysVars* sys = tokens.empty() ? nullptr : CoreHelper::SysVarsIfAny();
-    if (!sys) return;
+    if (!sys) return false;
     const SysVars::MacroRes& macros = sys->commandMacros.getCurVal(true);
-    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return;
+    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return false;
     const auto found = macros.find(tokens.front());
-    if (found == macros.end()) return;
+    if (found == macros.end()) return false;
     std::vector<tstring> expanded = NHelper::tokenizeLine(found->second.result, {});
     tokens.erase(tokens.begin());
     tokens.insert(tokens.begin(), std::make_move_iterator(expanded.begin()), std::make_move_iterator(expanded.end()));
+    return true;
 }
 
 }  // namespace tdl

@@ -23,7 +23,7 @@ LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool 
     command.asWritten = syntax.IsLuaLine(bare) || syntax.IsConditionChainLine(bare);
     command.plain = !command.asWritten && bare.find_first_of(L"{}") == std::wstring_view::npos;
     if (command.asWritten || command.plain) {
-        command.tokens = NHelper::tokenizeLine(tstring(bare), {});
+        command.rejoins = NHelper::tokenizeLine(bare, {}, command.tokens);
     } else if (keep) {
         command.braces.emplace(bare);
     }

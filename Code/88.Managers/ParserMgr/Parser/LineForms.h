@@ -25,8 +25,10 @@ public:
         tstring text;            // as split from the line, a sync mark included
         bool asWritten = false;  // a lua or condition-chain command: tokenised without expansion
         bool plain = false;      // no brace: expanding its braces gives it back as it is
-        // The tokens of the text without its sync mark, when it is as written or plain.
+        // The tokens of the text without its sync mark, when it is as written or plain, and
+        // whether joining them with single blanks gives that text back.
         std::vector<tstring> tokens;
+        bool rejoins = false;
         // Where the braces of the text without its sync mark stand, in a kept form of a
         // command with braces.
         std::optional<BraceGroups> braces;
