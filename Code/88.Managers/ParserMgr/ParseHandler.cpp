@@ -103,8 +103,17 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
     if (!textLine) current.resize(StripLineComment(current).size());
     if (!current.empty() && current.back() == L'\r') current.pop_back();
     if (textLine) return ExecuteTextLine(parser, prev_result);
-    const std::weak_ptr<Parser> source = owner ? owner->weak_from_this() : std::weak_ptr<Parser>();
-    return ExecuteCommandLine(unique_id, source, parser, prev_result);
+    return ExecuteCommandLine(unique_id, Source(owner), parser, prev_result);
+}
+
+const std::weak_ptr<Parser>& ParseHandler::Source(Parser* owner) {
+    // While the parser kept lives it is the one at its address; once it has gone, the
+    // pointer kept for it has expired.
+    if (owner != _scratch.owner || _scratch.source.expired()) {
+        _scratch.source = owner ? owner->weak_from_this() : std::weak_ptr<Parser>();
+        _scratch.owner = owner;
+    }
+    return _scratch.source;
 }
 
 CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_result) {
@@ -230,7 +239,11 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         info.line_as_written.assign(command);
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
-        info.source_parser = source;
+        // A record that names the parser already keeps its pointer: an assignment would
+        // change two atomic counts on every command.
+        if (info.source_parser.owner_before(source) || source.owner_before(info.source_parser)) {
+            info.source_parser = source;
+        }
         info.line_already_read = line_already_read;
         info.prev_result = previous;
         // A command that is one expression has done its work by being evaluated.

@@ -99,6 +99,9 @@ private:
     // Answers whether a macro replaced the command word.
     static bool ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax);
 
+    // A weak pointer to `owner` (empty for none), kept from line to line while it is the
+    // same live parser: making one changes atomic counts.
+    const std::weak_ptr<Parser>& Source(Parser* owner);
     CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);
     // `source` is the parser with `unique_id` (empty when there is none).
     CommandResult ExecuteCommandLine(int unique_id, const std::weak_ptr<Parser>& source, Parser* parser,
@@ -116,6 +119,8 @@ private:
         std::vector<tstring> rawTokens;
         std::vector<tstring> evaluatedTokens;
         ParseInfo info;
+        Parser* owner = nullptr;
+        std::weak_ptr<Parser> source;
     };
     Scratch _scratch;
 };
