@@ -127,6 +127,57 @@ const SkipCase kSkips[] = {
 INSTANTIATE_TEST_SUITE_P(Parser, TextReadDecisionTest, testing::ValuesIn(kSkips),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The tracker keeps what it looked up in the user table from line to line: a table changed
+// between two lines is read as it now stands, whether an entry went and came back, the
+// table was assigned over or a value changed in place.
+TEST_F(ReadlineTrackerTest, KeptLookupsFollowTheTableBetweenLines) {
+    struct Step {
+        const char* name;
+        void (*change)(SysVars::UserVars& vars);
+        TextReadMethod after;
+    };
+    const Step steps[] = {
+        {"EntryErasedAndMadeAgain",
+         [](SysVars::UserVars& vars) {
+             vars.erase(L"vn_sysTextSkipOn");
+             vars[L"vn_sysTextSkipOn"] = VNVar(false, VNVarRange::SYSTEM);
+         },
+         TextReadMethod::normal},
+        {"TableAssignedOver",
+         [](SysVars::UserVars& vars) {
+             SysVars::UserVars copy = vars;
+             copy[L"vn_sysTextSkipOn"] = VNVar(true, VNVarRange::SYSTEM);
+             vars = copy;
+         },
+         TextReadMethod::skip},
+        {"ValuesChangedInPlace",
+         [](SysVars::UserVars& vars) {
+             vars.find(L"vn_sysTextSkipOn")->second.SetFromBool(false);
+             vars.find(L"vn_sysTextAutoOn")->second.SetFromBool(true);
+         },
+         TextReadMethod::automatic},
+        {"EntryErased",
+         [](SysVars::UserVars& vars) {
+             vars.erase(L"vn_sysTextSkipOn");
+             vars.erase(L"vn_sysTextAutoOn");
+         },
+         TextReadMethod::normal},
+    };
+    Parser& main = Main();
+    main.run_info._readline_tracker = {{1, 10}};
+    SetSysVar(L"vn_sysTextSkipOn", VNVar(true, VNVarRange::SYSTEM));
+    Visit(main, {5});
+    ASSERT_EQ(Sys().sysTextReadMethod, TextReadMethod::skip);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(Sys().userVars.getCurVal(true));
+        Visit(main, {5});
+        EXPECT_EQ(Sys().sysTextReadMethod, step.after);
+    }
+    // The erased names came back at their first use.
+    EXPECT_TRUE(Sys().userVars.getCurVal(true).contains(L"vn_sysTextSkipOn"));
+}
+
 TEST_F(ReadlineTrackerTest, NormalForceStillExtendsTheRanges) {
     Parser& main = Main();
     SetSysVar(L"vn_sysTextNormalForce", VNVar(true, VNVarRange::SYSTEM));

@@ -14,6 +14,7 @@
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/Parser/ScriptType.h"
+#include "88.Managers/ParserMgr/Parser/TextReadingVars.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VNVarTable.h"
@@ -168,6 +169,9 @@ public:
     RunInfo run_info;
 
 private:
+    // The text-reading system variables as the reading loop and the tracker last found them.
+    TextReadingVars _text_reading_vars;
+
     void ReadScript_Parse();
     // Records the parser on the bookmark found at `line`, moved from line `from`.
     void StandOnBookmark(std::int32_t from, std::int32_t line, const tstring& bookmark);

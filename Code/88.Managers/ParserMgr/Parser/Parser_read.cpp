@@ -16,33 +16,30 @@ namespace tdl {
 
 namespace {
 
-// Looked up on every line: named once.
-const tstring kTextSkipOn = L"vn_sysTextSkipOn";
-
 // The text reading of the system state as it stood before a line, so that a line read
 // again (or one that jumped elsewhere) does not keep what its first reading decided.
 class TextReadingBefore {
 public:
-    TextReadingBefore() {
+    explicit TextReadingBefore(TextReadingVars& vars) : _vars(vars) {
         SysVars* sys = CoreHelper::SysVarsIfAny();
         if (!sys) return;
         _method = sys->sysTextReadMethod;
-        const SysVars::UserVars& vars = sys->userVars.getCurVal(true);
-        const auto found = vars.find(kTextSkipOn);
-        if (found != vars.end() && found->second.value) _skipOn = found->second.GetBool();
+        _vars.Use(sys->userVars.getCurVal(true));
+        const VNVar* skipOn = _vars.FindSkipOn();
+        if (skipOn && skipOn->value) _skipOn = skipOn->GetBool();
     }
 
     void Restore() const {
-        if (!CoreHelper::SysVars_Exists()) return;
-        SysVars& sys = CoreHelper::SysVars();
-        sys.sysTextReadMethod = _method;
+        SysVars* sys = CoreHelper::SysVarsIfAny();
+        if (!sys) return;
+        sys->sysTextReadMethod = _method;
         if (!_skipOn) return;
-        SysVars::UserVars& vars = sys.userVars.getCurVal(false);
-        const auto found = vars.find(kTextSkipOn);
-        if (found != vars.end()) found->second.SetFromBool(*_skipOn);
+        _vars.Use(sys->userVars.getCurVal(false));
+        if (VNVar* skipOn = _vars.FindSkipOn()) skipOn->SetFromBool(*_skipOn);
     }
 
 private:
+    TextReadingVars& _vars;
     TextReadMethod _method = TextReadMethod::normal;
     std::optional<bool> _skipOn;
 };
@@ -141,7 +138,7 @@ void Parser::ReadScript_Parse() {
             // Only the main parser's jumps move the text reading, so only it keeps its path.
             const bool isMain = run_info._stack_index == 0;
             if (isMain) pathBefore = _filepath_from_tdl_top.GetText();
-            const TextReadingBefore readingBefore;
+            const TextReadingBefore readingBefore(_text_reading_vars);
             const std::int32_t lineBefore = run_info.readlineno;
             UpdateCurReadlineTracker();
             _previous_command_result.trimToCurLine();

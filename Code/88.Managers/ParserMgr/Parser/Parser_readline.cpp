@@ -21,12 +21,6 @@ namespace {
 constexpr const wchar_t* kReadTracker = L"ReadTracker";
 constexpr const char* kScript = "Script";
 
-// The system variables the tracker reads on every line, named once.
-const tstring kTextNormalForce = L"vn_sysTextNormalForce";
-const tstring kTextReadVersion = L"vn_sysTextReadVersion";
-const tstring kTextSkipOn = L"vn_sysTextSkipOn";
-const tstring kTextAutoOn = L"vn_sysTextAutoOn";
-
 bool TrackerActive(const Parser& parser) { return parser.run_info._stack_index == 0 && CoreHelper::IsGameplayMode(); }
 
 pugi::xml_document* InstalledGlobalDocument() {
@@ -38,31 +32,6 @@ pugi::xml_document* InstalledGlobalDocument() {
 pugi::xml_node FindScript(const pugi::xml_node& tracker, const std::string& name) {
     return tracker.find_child_by_attribute(kScript, "name", name.c_str());
 }
-
-// The tracker's system variables, each looked up at its first use and then held: a line
-// asks for some of them twice, and a name missing from the table is still created at the
-// point where the tracker first asks for it.
-class TrackerVars {
-public:
-    explicit TrackerVars(SysVars::UserVars& vars) : _vars(vars) {}
-
-    VNVar& normalForce() { return Get(_normalForce, kTextNormalForce); }
-    VNVar& readVersion() { return Get(_readVersion, kTextReadVersion); }
-    VNVar& skipOn() { return Get(_skipOn, kTextSkipOn); }
-    VNVar& autoOn() { return Get(_autoOn, kTextAutoOn); }
-
-private:
-    VNVar& Get(VNVar*& held, const tstring& name) {
-        if (!held) held = &_vars[name];
-        return *held;
-    }
-
-    SysVars::UserVars& _vars;
-    VNVar* _normalForce = nullptr;
-    VNVar* _readVersion = nullptr;
-    VNVar* _skipOn = nullptr;
-    VNVar* _autoOn = nullptr;
-};
 
 // Turns skipping off. A value that already reads false is left as it is: a boolean value
 // never changes in place, so a new false value would only cost an allocation on every line.
@@ -103,18 +72,19 @@ void Parser::UpdateCurReadlineTracker() {
     SysVars& sys = *found;
     const auto [range, read] = GetCurReadlineRange();
     const std::int32_t line = run_info.readlineno;
-    TrackerVars vars(sys.userVars.getCurVal(true));
+    TextReadingVars& vars = _text_reading_vars;
+    vars.Use(sys.userVars.getCurVal(true));
 
-    if (vars.normalForce().GetBool()) {
+    if (vars.NormalForce().GetBool()) {
         sys.sysTextReadMethod = TextReadMethod::normal;
     } else {
-        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars.readVersion().GetNumber()));
+        const auto version = static_cast<std::uint8_t>(static_cast<std::int32_t>(vars.ReadVersion().GetNumber()));
         if (read) {
-            sys.sysTextReadMethod = vars.skipOn().GetBool()   ? TextReadMethod::skip
-                                    : vars.autoOn().GetBool() ? TextReadMethod::automatic
+            sys.sysTextReadMethod = vars.SkipOn().GetBool()   ? TextReadMethod::skip
+                                    : vars.AutoOn().GetBool() ? TextReadMethod::automatic
                                                               : TextReadMethod::normal;
         } else {
-            if (!vars.skipOn().GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
+            if (!vars.SkipOn().GetBool()) sys.sysTextReadMethod = TextReadMethod::normal;
             const bool skipping = sys.sysTextReadMethod == TextReadMethod::skip;
             // Skipping through unread text goes on when the skip method skips all text.
             if (!(skipping && sys.sysTextSkipMethod == 0)) {
@@ -124,8 +94,8 @@ void Parser::UpdateCurReadlineTracker() {
                                            range->second),
                                LOG_INFO);
                 }
-                if (version != 1) SetSkipOff(vars.skipOn());
-                sys.sysTextReadMethod = vars.autoOn().GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
+                if (version != 1) SetSkipOff(vars.SkipOn());
+                sys.sysTextReadMethod = vars.AutoOn().GetBool() ? TextReadMethod::automatic : TextReadMethod::normal;
             }
         }
     }
