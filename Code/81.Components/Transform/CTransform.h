@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -21,12 +22,21 @@ public:
     using Vec3 = CoreMath::Vector3<float>;
     using Matrix4 = CoreMath::Matrix4;
 
+    // A camera product of the world matrix that the camera manager keeps here while the world
+    // matrix is frozen: the frame asks for it twice per drawn object (the depth rules, then
+    // the draw). `matrices` names the camera matrices it was made from (none: nothing kept).
+    struct KeptCameraProduct {
+        const Matrix4* projection = nullptr;
+        std::uint64_t matrices = 0;
+        Matrix4 product;
+    };
+
     static constexpr float r_to_z() { return 100.f; }
     static constexpr float z_to_r() { return 0.01f; }
 
     void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<CTransform>(*this); }
     void SaveToData(pugi::xml_node& components) const override;
-    void Update_First() override { _worldFrozen = false; }
+    void Update_First() override { Unfreeze(); }
     void Update() override { GetTransformWorld(); }
     void Update_Last() override;
 
@@ -74,7 +84,11 @@ public:
     // Bounds (width, height, 0) with the pivot at their centre.
     void SetSizeAndCenterOrigin(const Vec2& size);
     // Lets the next GetTransformWorld recompute after a move within the frame.
-    void InvalidateWorldCache() { _worldFrozen = false; }
+    void InvalidateWorldCache() { Unfreeze(); }
+    // Whether the world matrix stays as it is until the next frame's first step.
+    bool IsWorldFrozen() const { return _worldFrozen; }
+    // Kept only while the world matrix is frozen: a thaw drops it.
+    KeptCameraProduct& KeptProduct() { return _keptProduct; }
     // Camera transforms turn the other way about x and y when moving and transforming.
     void SetCameraTransform(bool camera) { _camera = camera; }
 
@@ -90,6 +104,10 @@ public:
     static std::unique_ptr<CTransform> CreateFromData(const pugi::xml_node& component_node);
 
 private:
+    void Unfreeze() {
+        _worldFrozen = false;
+        _keptProduct.matrices = 0;
+    }
     const Matrix4& LocalMatrix();
     // Ry * Rx * Rz of the given angles, x and y turned the other way for a camera.
     Matrix4 Rotation(const Vec3& degrees) const;
@@ -107,6 +125,7 @@ private:
     float _scale_multiplier = 1.f;
     bool _worldFrozen = false;
     bool _camera = false;
+    KeptCameraProduct _keptProduct;
 };
 
 }  // namespace tdl

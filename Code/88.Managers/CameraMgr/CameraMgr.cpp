@@ -85,9 +85,15 @@ bool HasStoryState() { return CoreHelper::VNStateCount() > 0; }
 
 NCamera* Camera() { return HasStoryState() ? CameraSlot().get() : nullptr; }
 
+// Core thread only, like the matrices themselves.
+std::uint64_t NextMatricesMade() {
+    static std::uint64_t made = 0;
+    return ++made;
+}
+
 }  // namespace
 
-CCameraMgr::CCameraMgr() {
+CCameraMgr::CCameraMgr() : _matricesMade(NextMatricesMade()) {
     if (HasStoryState() && !CameraSlot()) CameraSlot() = NCamera::Create();
     FreeCameraReset();
     ComponentHooks::Installed().viewProjection = [](int relationship) {
@@ -134,6 +140,7 @@ bool CCameraMgr::Is2D() const {
 
 void CCameraMgr::UpdateMatrices() {
     _dirty = true;
+    _matricesMade = NextMatricesMade();
     NCamera* camera = Camera();
     if (!camera) return;
     CTransform& source = _free_camera != 0 ? _free_camera_transform : camera->GetState().GetComponent<CTransform>();
@@ -225,7 +232,18 @@ Matrix4 CCameraMgr::GetTransformationViewMatrix(CTransform& transform, int relat
 }
 
 Matrix4 CCameraMgr::GetTransformationProjectionMatrix(CTransform& transform, int relationship) const {
-    return GetProjectionMatrix(relationship) * GetTransformationViewMatrix(transform, relationship);
+    const Matrix4& projection = GetProjectionMatrix(relationship);
+    // lock_y and lock_xy turn the object by the camera's rotation of now, not the matrices'.
+    if (relationship == kLockY || relationship == kLockXY || !transform.IsWorldFrozen()) {
+        return projection * GetTransformationViewMatrix(transform, relationship);
+    }
+    // The projection's slot also names the view: each projection goes with one view.
+    CTransform::KeptCameraProduct& kept = transform.KeptProduct();
+    if (kept.matrices == _matricesMade && kept.projection == &projection) return kept.product;
+    kept.product = projection * GetTransformationViewMatrix(transform, relationship);
+    kept.projection = &projection;
+    kept.matrices = _matricesMade;
+    return kept.product;
 }
 
 }  // namespace tdl

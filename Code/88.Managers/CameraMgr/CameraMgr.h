@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "81.Components/Transform/CTransform.h"
 #include "90.Utility/Math/Matrix4.h"
@@ -48,7 +49,9 @@ public:
     // View times the transform's world matrix; lock_y and lock_xy turn the object against
     // the camera while the world matrix is taken, and put its rotation back after.
     CoreMath::Matrix4 GetTransformationViewMatrix(CTransform& transform, int relationship) const;
-    // Projection times GetTransformationViewMatrix: what the drawing code uploads.
+    // Projection times GetTransformationViewMatrix: what the drawing code uploads. Kept in a
+    // frozen transform until the matrices are made again, so that the frame's second question
+    // for an object costs no products.
     CoreMath::Matrix4 GetTransformationProjectionMatrix(CTransform& transform, int relationship) const;
 
     // Non-zero while the free camera replaces the scene camera.
@@ -77,6 +80,9 @@ private:
     bool Is2D() const;
 
     bool _dirty = true;
+    // Which making of the matrices they are, counted over every camera manager of the process
+    // (never 0), so that a product kept from other matrices never passes for one of these.
+    std::uint64_t _matricesMade;
     CoreMath::Vector2<int> _backbuffer_size;
     std::array<CoreMath::Matrix4, slot_count> _matrices{};
 };

@@ -129,6 +129,54 @@ TEST_F(CameraMgrTest, TheRelationshipsPickTheirMatrices) {
         << "drawn objects take the projection of their relationship";
 }
 
+// A frozen object's product is kept for the frame's second question; each change that gives
+// another product must show at the next question: the camera's mode, matrices made anew, the
+// object thawed and moved (a new frame, or a move within the frame), another relationship.
+TEST_F(CameraMgrTest, AKeptProductFollowsEveryChangeOfWhatItIsMadeOf) {
+    CTransform object;
+    object.SetXYR({30.f, 40.f, 1.f});
+    object.SetBounds({10.f, 10.f, 0.f});
+    object.Update_Last();
+    const auto fresh = [&](int relationship) {
+        return Cameras().GetProjectionMatrix(relationship) *
+               Cameras().GetTransformationViewMatrix(object, relationship);
+    };
+    const auto asked = [&](int relationship) {
+        return Cameras().GetTransformationProjectionMatrix(object, relationship);
+    };
+
+    const Matrix4 first = asked(0);
+    EXPECT_EQ(first, fresh(0));
+    EXPECT_EQ(asked(0), first);
+
+    CameraState()._mode.type = 0;
+    const Matrix4 threeD = asked(0);
+    EXPECT_EQ(threeD, fresh(0));
+    EXPECT_FALSE(threeD == first) << "the camera's mode picks another projection";
+
+    CameraTransform().SetXY({-50.f, 20.f});
+    Cameras().UpdateMatrices();
+    const Matrix4 moved = asked(0);
+    EXPECT_EQ(moved, fresh(0));
+    EXPECT_FALSE(moved == threeD) << "matrices made anew";
+
+    object.Update_First();
+    object.SetXY({70.f, 80.f});
+    object.Update_Last();
+    const Matrix4 nextFrame = asked(0);
+    EXPECT_EQ(nextFrame, fresh(0));
+    EXPECT_FALSE(nextFrame == moved) << "the object moved between two frames";
+
+    object.InvalidateWorldCache();
+    object.SetXY({-5.f, 6.f});
+    EXPECT_EQ(asked(0), fresh(0)) << "a move within the frame";
+
+    object.Update_Last();
+    for (const int relationship : {0, k2DView, kOnCamera, k3DView, kSkybox}) {
+        EXPECT_EQ(asked(relationship), fresh(relationship)) << relationship;
+    }
+}
+
 TEST_F(CameraMgrTest, LockYTurnsTheObjectAgainstTheCameraAndPutsItBack) {
     CameraState()._mode.type = 0;
     CameraTransform().SetRotation({0.f, 30.f, 0.f});
