@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <sstream>
 #include <thread>
 
 #include "Platform/Debug/Debugger.h"
+#include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"
 
 namespace tdl::platform {
@@ -85,6 +89,33 @@ TEST(OutputChannel, RedirectEndedOnAnotherThreadRestoresItsOwnThread) {
     WriteOutputLine(OutputChannel::Warning, "back on stderr");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "back on stderr\n");
     EXPECT_EQ(captured.str(), "");
+}
+
+// A test's capture ends by putting the previous sink back and then goes out of scope: a
+// line the log writer thread is still handing to it must be done by then.
+TEST(DebuggerOutput, ReplacingWaitsForTheCallUnderWay) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    DebuggerOutputSink previous = SetDebuggerOutputSink([&](std::wstring_view) {
+        if (first.exchange(false)) entered.set_value();
+        released.wait();
+    });
+    std::thread writer([] { WriteDebuggerOutput(L"a line\n"); });
+    entered.get_future().wait();
+
+    std::atomic<bool> replaced{false};
+    std::thread replacer([&] {
+        SetDebuggerOutputSink(std::move(previous));
+        replaced = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(replaced);
+    release.set_value();
+    replacer.join();
+    writer.join();
+    EXPECT_TRUE(replaced);
 }
 
 }  // namespace

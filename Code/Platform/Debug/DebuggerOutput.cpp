@@ -21,10 +21,7 @@ ReplaceableSink<DebuggerOutputSink>& sink() { return ProcessState::Get<DebuggerO
 }  // namespace
 
 void WriteDebuggerOutput(std::wstring_view text) {
-    if (const DebuggerOutputSink current = sink().Current()) {
-        current(text);
-        return;
-    }
+    if (sink().Call(text)) return;
     const std::string bytes = EncodeUtf8Lossy(text);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);

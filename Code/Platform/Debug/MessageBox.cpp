@@ -19,10 +19,7 @@ ReplaceableSink<MessageBoxSink>& sink() { return ProcessState::Get<MessageBoxes>
 }  // namespace
 
 void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text, std::string_view utf8Title) {
-    if (const MessageBoxSink current = sink().Current()) {
-        current(kind, utf8Text, utf8Title);
-        return;
-    }
+    if (sink().Call(kind, utf8Text, utf8Title)) return;
     const char* heading = kind == MessageBoxKind::Error         ? "[error]\n"
                           : kind == MessageBoxKind::FailedCheck ? "[failed check]\n"
                                                                 : "[message]\n";
