@@ -33,9 +33,8 @@ double SquaredDistance(const CoreMath::Vector3<float>& a, const CoreMath::Vector
 
 }  // namespace
 
-RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const { return KeyOf(obj, obj.GetAbstractState()); }
-
-RenderOrder::Key RenderOrder::KeyOf(NObj& obj, NState_Abstract& state) const {
+RenderOrder::Key RenderOrder::KeyOf(NObj& obj) const {
+    NState_Abstract& state = obj.GetAbstractState();
     return KeyOf(obj, state, state.FindComponent<CRenderable>(), state.FindComponent<CTransform>());
 }
 

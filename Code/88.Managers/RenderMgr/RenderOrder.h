@@ -38,9 +38,8 @@ public:
     explicit RenderOrder(const Settings& settings) : _settings(settings) {}
 
     Key KeyOf(NObj& obj) const;
-    // The same of the object's current state, looked up by the caller.
-    Key KeyOf(NObj& obj, NState_Abstract& state) const;
-    // The same with the state's renderable and transform (none where null) looked up too.
+    // The same of the object's current state, with its renderable and transform (none where
+    // null), all looked up by the caller.
     Key KeyOf(NObj& obj, NState_Abstract& state, const CRenderable* renderable, CTransform* transform) const;
     bool Less(const Key& a, const Key& b) const;
     // The draw order of the keys as their indices. `order` comes in as the order of an earlier
