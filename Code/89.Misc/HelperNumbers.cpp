@@ -98,7 +98,10 @@ std::int32_t floatToInt32(float v) { return doubleToInt32(static_cast<double>(v)
 void appendInt32(tstring& out, std::int32_t v) {
     char digits[std::numeric_limits<std::int32_t>::digits10 + 2];
     char* const end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
-    out.append(std::begin(digits), end);
+    // Widened here: appending a range of narrow characters makes a wide string of them first.
+    wchar_t wide[std::size(digits)];
+    const wchar_t* const wideEnd = std::copy(std::begin(digits), end, std::begin(wide));
+    out.append(std::begin(wide), static_cast<std::size_t>(wideEnd - std::begin(wide)));
 }
 
 float clamp(float v, float bound1, float bound2) {

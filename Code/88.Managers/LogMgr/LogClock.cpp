@@ -17,12 +17,14 @@ LogClock::LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs
       _thresholdMs(thresholdMs),
       _startNs(platform::SteadyNowNs()) {}
 
-LogClock::LogClock(std::function<tstring()> label, float thresholdMs)
-    : _thresholdMs(thresholdMs), _startNs(platform::SteadyNowNs()), _makeLabel(std::move(label)) {}
+LogClock::LogClock(std::function<tstring()> label, float thresholdMs, std::int64_t* endNs)
+    : _thresholdMs(thresholdMs), _startNs(platform::SteadyNowNs()), _makeLabel(std::move(label)), _endNs(endNs) {}
 
 LogClock::~LogClock() {
     // Whole milliseconds, truncated: 2.9 ms counts as 2.
-    const auto elapsedMs = static_cast<float>((platform::SteadyNowNs() - _startNs) / 1'000'000);
+    const std::int64_t endNs = platform::SteadyNowNs();
+    if (_endNs) *_endNs = endNs;
+    const auto elapsedMs = static_cast<float>((endNs - _startNs) / 1'000'000);
     if (elapsedMs < _thresholdMs) return;
     if (!CLogMgr::Exists()) return;
     const tstring label = _makeLabel             ? _makeLabel()

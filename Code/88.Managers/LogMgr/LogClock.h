@@ -16,7 +16,9 @@ public:
     LogClock(tstring label, float thresholdMs);
     LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs);
     // The label is made only when the block is logged: for blocks that run on every line.
-    LogClock(std::function<tstring()> label, float thresholdMs);
+    // `endNs`, when given, receives the reading that ends the block, for a caller that
+    // needs the time right after it.
+    LogClock(std::function<tstring()> label, float thresholdMs, std::int64_t* endNs = nullptr);
     ~LogClock();
     LogClock(const LogClock&) = delete;
     LogClock& operator=(const LogClock&) = delete;
@@ -27,6 +29,7 @@ private:
     float _thresholdMs;
     std::int64_t _startNs;
     std::function<tstring()> _makeLabel;
+    std::int64_t* _endNs = nullptr;
 };
 
 }  // namespace tdl

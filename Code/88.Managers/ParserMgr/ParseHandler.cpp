@@ -49,8 +49,6 @@ tstring ExpandParentheses(std::wstring_view text, const Calc::Splices& values) {
                                    : tstring(text);
 }
 
-bool IsParenthesised(std::wstring_view text) { return !text.empty() && text.front() == L'(' && text.back() == L')'; }
-
 // An expression command may assign variables: they get an entry for this line first.
 void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
     if (const std::shared_ptr<Parser> parser = owner.lock()) parser->Variables.pushCurVal();
@@ -82,7 +80,7 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
     const CParserMgr::InUse inUse;
     const LogClock clock(
         [this] { return fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, static_cast<int>(parse_type)); },
-        0.5f);
+        0.5f, &_lastLineEndNs);
     tstring& current = CurParsePosition::Line();
     current = line;
     CurParsePosition::Source() = source_text;
@@ -206,7 +204,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             } else {
                 rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
             }
-            if (withValues.size() > 2 && IsParenthesised(withValues)) OpenVariableEntries(source);
+            if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
             // Without a "(" the parentheses step gives the text back as it is.
             if (withValues.find(L'(') != std::wstring_view::npos) {
                 const tstring evaluated = ExpandParentheses(withValues, values);
@@ -247,7 +245,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         info.line_already_read = line_already_read;
         info.prev_result = previous;
         // A command that is one expression has done its work by being evaluated.
-        if (IsParenthesised(NHelper::trimView(info.line_as_written))) continue;
+        if (written.expression) continue;
 
         current = info.line;
         const std::uint64_t generation = CParserMgr::Generation();

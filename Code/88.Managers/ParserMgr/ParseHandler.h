@@ -44,6 +44,9 @@ public:
     // On the current parser, as a command line.
     CommandResult ParseLine();
     static CommandResult ParseLineOnParser(int unique_id, ParseHandler& handler);
+    // The steady-clock reading that ended the last line's slow-line timer: the moment that
+    // line finished, for a reading loop that needs the time right after it.
+    std::int64_t LastLineEndNs() const { return _lastLineEndNs; }
 
     // ---- execution now, or in play mode after the frame through the core's event queue
 
@@ -123,6 +126,7 @@ private:
         std::weak_ptr<Parser> source;
     };
     Scratch _scratch;
+    std::int64_t _lastLineEndNs = 0;
 };
 
 }  // namespace tdl

@@ -66,7 +66,11 @@ bool CTimeMgr::IsFixedUpdateDue() const {
 
 bool CTimeMgr::IsRenderDue() const { return ElapsedMs(_last_render_time) >= _render_lapse_ai_ms; }
 
-bool CTimeMgr::IsFrameBudgetExceeded() const { return ElapsedMs(_frame_start_time) > kFrameBudgetMs; }
+bool CTimeMgr::IsFrameBudgetExceeded() const { return IsFrameBudgetExceededAt(platform::SteadyNowNs()); }
+
+bool CTimeMgr::IsFrameBudgetExceededAt(TimePoint now) const {
+    return MsBetween(_frame_start_time, now) > kFrameBudgetMs;
+}
 
 bool CTimeMgr::IsWithinFixedLapse(TimePoint t) const {
     return _fixed_update_lapse_ai_ms > ElapsedMs(t);

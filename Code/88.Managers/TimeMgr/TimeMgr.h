@@ -34,6 +34,8 @@ public:
     bool IsFixedUpdateDue() const;
     bool IsRenderDue() const;
     bool IsFrameBudgetExceeded() const;
+    // The same test at `now`, a reading the caller has just taken for another use.
+    bool IsFrameBudgetExceededAt(TimePoint now) const;
     bool IsWithinFixedLapse(TimePoint t) const;
 
     void AddUpdateFrame();

@@ -5,6 +5,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "89.Misc/HelperLineTokens.h"
+#include "89.Misc/HelperText.h"
 
 namespace tdl {
 
@@ -22,6 +23,7 @@ LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool 
     if (!bare.empty() && bare.front() == L'.') bare.remove_prefix(1);
     command.asWritten = syntax.IsLuaLine(bare) || syntax.IsConditionChainLine(bare);
     command.plain = !command.asWritten && bare.find_first_of(L"{}") == std::wstring_view::npos;
+    command.expression = LineForms::IsParenthesised(NHelper::trimView(bare));
     if (command.asWritten || command.plain) {
         command.rejoins = NHelper::tokenizeLine(bare, {}, command.tokens);
     } else if (keep) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
         tstring text;            // as split from the line, a sync mark included
         bool asWritten = false;  // a lua or condition-chain command: tokenised without expansion
         bool plain = false;      // no brace: expanding its braces gives it back as it is
+        // One parenthesised expression, blanks around it aside: being evaluated is its work.
+        bool expression = false;
         // The tokens of the text without its sync mark, when it is as written or plain, and
         // whether joining them with single blanks gives that text back.
         std::vector<tstring> tokens;
@@ -44,6 +47,11 @@ public:
     // Whether parsers keep forms at all; without, every line is split at every reading.
     static void SetCaching(bool on);
     static bool Caching();
+
+    // Opens with "(" and closes with ")".
+    static bool IsParenthesised(std::wstring_view text) {
+        return !text.empty() && text.front() == L'(' && text.back() == L')';
+    }
 
 private:
     // A script has seldom more distinct lines than this between two loads; past it the

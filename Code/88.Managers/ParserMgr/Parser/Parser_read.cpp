@@ -51,7 +51,10 @@ std::uint8_t CurrentTextReadMethod() {
 // Lines of a manager-less tool never yield to the frame.
 bool YieldsToFrame() { return CoreHelper::IsGameplayMode() && CoreHelper::CoreVars().runMode != RunMode::no_managers; }
 
-bool FrameBudgetExceeded() { return CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceeded(); }
+// Tested at `now`, the end of the line just read: the clock is read once for both.
+bool FrameBudgetExceeded(std::int64_t now) {
+    return CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceededAt(now);
+}
 
 }  // namespace
 
@@ -128,8 +131,9 @@ void Parser::ReadScript_Parse() {
                     _ParserState = ParserState::PARALLEL_SCRIPT_YIELD;
                     break;
                 }
+                // A counted line has run in this pass: the handler holds the moment it ended.
                 if (script_type != ScriptType::read_through && script_type != ScriptType::parallel && counted &&
-                    FrameBudgetExceeded()) {
+                    FrameBudgetExceeded(handler.LastLineEndNs())) {
                     _ParserState = ParserState::WAIT_CORE_UPDATE;
                     break;
                 }
