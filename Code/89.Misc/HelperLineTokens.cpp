@@ -1,15 +1,6 @@
 #include "89.Misc/HelperLineTokens.h"
 
-#include "89.Misc/HelperText.h"
-
 namespace tdl::NHelper {
-
-namespace {
-
-// Printable ASCII is never blank; the rest asks the engine's definition.
-bool IsBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && isSpaceChar(c); }
-
-}  // namespace
 
 std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) {
     std::vector<tstring> tokens;
@@ -54,7 +45,7 @@ void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vec
             }
             continue;
         }
-        if (i < n && !IsBlank(line[i])) {
+        if (i < n && !isTokenBlank(line[i])) {
             if (line[i] == L'"') {
                 inQuote = true;
                 if (options.split_quotes) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "89.Misc/HelperText.h"
 #include "90.Utility/tstring.h"
 
 // NHelper splitting of one command line into its tokens, as scripts, saved token lists and
@@ -17,6 +18,10 @@ struct TokenizeOptions {
     // blank-delimited token it stands in.
     bool split_quotes = false;
 };
+
+// Whether `c` separates tokens. Printable ASCII is never blank; the rest asks the engine's
+// definition.
+inline bool isTokenBlank(wchar_t c) { return (c <= L' ' || c >= 0x7F) && isSpaceChar(c); }
 
 // Splits one command line into the command word and its arguments. Quotes and escapes stay
 // in the tokens as written; no token is empty.

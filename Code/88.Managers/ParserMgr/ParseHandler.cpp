@@ -201,6 +201,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
             if (written.plain) {
                 rawTokens = written.tokens;
+            } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
+                rawRejoins = written.shape->Rejoins();
             } else {
                 rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
             }

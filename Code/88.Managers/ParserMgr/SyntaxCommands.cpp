@@ -8,7 +8,10 @@ namespace tdl {
 
 namespace {
 
-bool StartsWith(std::wstring_view text, const tstring& prefix) { return !prefix.empty() && text.starts_with(prefix); }
+// Every line asks this of a few names: most lines differ at the first character already.
+bool StartsWith(std::wstring_view text, const tstring& prefix) {
+    return !prefix.empty() && !text.empty() && text.front() == prefix.front() && text.starts_with(prefix);
+}
 
 }  // namespace
 

@@ -31,8 +31,9 @@ void PrintTo(const Received& r, std::ostream* os) {
 
 // Split, sync marks and tildes, braces (with errors, undefined names, a text value holding
 // blanks and a separator, stray closing braces, an escaped quote, an empty and an unclosed
-// group), parentheses, an expression command, a command macro's word, a line without a
-// command and a line the dispatch does not know.
+// group; groups standing alone between runs of blanks and groups sharing their token),
+// parentheses, an expression command, a command macro's word, a line without a command and
+// a line the dispatch does not know.
 constexpr const char* kBlock =
     "rec {{n + 1}} {{n * 2 - 3}} | rec {{(n > 3) && (n < 100)}}\n"
     "rec a|b |  | rec \"x | y\" | rec (1 | 2) |\n"
@@ -43,6 +44,7 @@ constexpr const char* kBlock =
     "(n + 0)\n"
     "rec {{ {{n}} }} | rec {{1 +}} | rec {{nope}}\n"
     "rec {{n}}} x}} y}}} \"q\\\"{{n}}\" {{f}}{{s}} | rec {{}} | rec open {{n\n"
+    "rec  {{n}}   {{f}}  {{n > 2}} {{1 +}}  {{nope}} end | rec x{{n}} {{n}}y {{n}}\n"
     "iffy a | rec b\n"
     "   // only a comment\n"
     "zzz unmatched\n";

@@ -77,6 +77,38 @@ const RangeCase kRanges[] = {
 INSTANTIATE_TEST_SUITE_P(Parser, ReadRangesTest, testing::ValuesIn(kRanges),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The reading loop takes the update's answer for the line instead of looking the line up
+// again: the answer must be that look-up's, with the ranges already as it leaves them.
+TEST_F(ReadlineTrackerTest, UpdateAnswersAsALookUpAfterIt) {
+    struct Case {
+        const char* name;
+        Ranges start;
+        int line;
+        bool read;
+        Ranges end;
+    };
+    const Case cases[] = {
+        {"InsideARange", {{1, 10}}, 5, true, {{1, 10}}},
+        {"AtTheEndOfARange", {{1, 5}}, 5, false, {{1, 5}}},
+        {"ExtendsARange", {{1, 4}}, 5, false, {{1, 5}}},
+        {"ExtendsARangeIntoTheNext", {{1, 4}, {6, 9}}, 5, true, {{1, 9}}},
+        {"StartsARange", {{1, 4}}, 8, false, {{1, 4}, {8, 8}}},
+        {"StartsARangeJoiningTheNext", {{1, 4}, {9, 12}}, 8, true, {{1, 4}, {8, 12}}},
+        {"StartsARangeBeforeTheFirst", {{10, 12}}, 5, false, {{5, 5}, {10, 12}}},
+        {"StartsARangeJoiningTheFirst", {{6, 9}}, 5, true, {{5, 9}}},
+    };
+    Parser& main = Main();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.run_info._readline_tracker = c.start;
+        main.run_info.readlineno = c.line;
+        EXPECT_EQ(main.UpdateCurReadlineTracker(), std::optional<bool>(c.read));
+        EXPECT_EQ(main.run_info._readline_tracker, c.end);
+        EXPECT_EQ(main.GetCurReadlineRange().second, c.read);
+        EXPECT_EQ(main.run_info._readline_tracker, c.end);
+    }
+}
+
 struct SkipCase {
     const char* name;
     TextReadMethod before;

@@ -28,6 +28,7 @@ LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool 
         command.rejoins = NHelper::tokenizeLine(bare, {}, command.tokens);
     } else if (keep) {
         command.braces.emplace(bare);
+        command.shape = BraceTokens::Of(bare, *command.braces);
     }
     return command;
 }

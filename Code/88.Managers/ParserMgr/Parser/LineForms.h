@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "88.Managers/ParserMgr/Parser/BraceTokens.h"
 #include "88.Managers/VarParserMgr/BraceGroups.h"
 #include "90.Utility/tstring.h"
 
@@ -35,6 +36,8 @@ public:
         // Where the braces of the text without its sync mark stand, in a kept form of a
         // command with braces.
         std::optional<BraceGroups> braces;
+        // How the expanded text splits into tokens, where every group stands alone.
+        std::optional<BraceTokens> shape;
     };
     using Form = std::vector<Command>;
 

@@ -128,8 +128,9 @@ public:
     // ---- read-line tracker (the main parser in play mode)
 
     // Decides the text read method for the main parser's current line and extends the
-    // read ranges.
-    void UpdateCurReadlineTracker();
+    // read ranges. Answers whether the line now counts as read, as GetCurReadlineRange
+    // would; nothing when the tracker is off or there are no system variables.
+    std::optional<bool> UpdateCurReadlineTracker();
     // The range that holds or precedes the current line, and whether that line was read.
     std::pair<ReadlineRanges::iterator, bool> GetCurReadlineRange();
     // Writes the ranges of the current script into the global document (the installed

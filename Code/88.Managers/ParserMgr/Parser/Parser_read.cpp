@@ -144,7 +144,7 @@ void Parser::ReadScript_Parse() {
             if (isMain) pathBefore = _filepath_from_tdl_top.GetText();
             const TextReadingBefore readingBefore(_text_reading_vars);
             const std::int32_t lineBefore = run_info.readlineno;
-            UpdateCurReadlineTracker();
+            const std::optional<bool> alreadyRead = UpdateCurReadlineTracker();
             _previous_command_result.trimToCurLine();
             parsing_scenario.trimToCurLine();
             const ScriptStream::Position lineStart = _script_stream.tellg();
@@ -153,7 +153,7 @@ void Parser::ReadScript_Parse() {
             handler.line = _cur_line_text;
             handler.parse_type =
                 script_type == ScriptType::read_through ? ParseType::other_source : ParseType::own_script;
-            handler.line_already_read = GetCurReadlineRange().second;
+            handler.line_already_read = alreadyRead ? *alreadyRead : GetCurReadlineRange().second;
             const std::uint64_t generation = CParserMgr::Generation();
             const CommandResult result =
                 handler.ParseLine_Actual(run_info.unique_id, false, _previous_command_result.getCurVal(false));

@@ -41,6 +41,16 @@ void SetSkipOff(VNVar& skipOn) {
     skipOn.SetFromBool(false);
 }
 
+// `range` ends at the line read: where the next range starts right after it, the two become
+// one and the line counts as read.
+bool JoinNextRange(Parser::ReadlineRanges& ranges, Parser::ReadlineRanges::iterator range) {
+    const auto next = std::next(range);
+    if (next == ranges.end() || next->first != range->second + 1) return false;
+    range->second = next->second;
+    ranges.erase(next);
+    return true;
+}
+
 }  // namespace
 
 std::pair<Parser::ReadlineRanges::iterator, bool> Parser::GetCurReadlineRange() {
@@ -55,22 +65,15 @@ std::pair<Parser::ReadlineRanges::iterator, bool> Parser::GetCurReadlineRange() 
     auto range = ranges.upper_bound(line);
     if (range != ranges.begin()) --range;
     bool read = range->first <= line && line < range->second;
-    if (!read && line == range->second) {
-        const auto next = std::next(range);
-        if (next != ranges.end() && next->first == line + 1) {
-            range->second = next->second;
-            ranges.erase(next);
-            read = true;
-        }
-    }
+    if (!read && line == range->second) read = JoinNextRange(ranges, range);
     return {range, read};
 }
 
-void Parser::UpdateCurReadlineTracker() {
+std::optional<bool> Parser::UpdateCurReadlineTracker() {
     SysVars* found = TrackerActive(*this) ? CoreHelper::SysVarsIfAny() : nullptr;
-    if (!found) return;
+    if (!found) return std::nullopt;
     SysVars& sys = *found;
-    const auto [range, read] = GetCurReadlineRange();
+    auto [range, read] = GetCurReadlineRange();
     const std::int32_t line = run_info.readlineno;
     TextReadingVars& vars = _text_reading_vars;
     vars.Use(sys.userVars.getCurVal(true));
@@ -103,8 +106,10 @@ void Parser::UpdateCurReadlineTracker() {
     if (range->second + 1 == line) {
         range->second = line;
     } else if (!read && range->second != line) {
-        run_info._readline_tracker.emplace(line, line);
+        range = run_info._readline_tracker.emplace(line, line).first;
     }
+    // What a look-up of the line would answer now: an unread line ends its range.
+    return read || (range->second == line && JoinNextRange(run_info._readline_tracker, range));
 }
 
 bool Parser::SaveCurReadlineTracker() {
