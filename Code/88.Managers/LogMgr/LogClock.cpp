@@ -17,8 +17,12 @@ LogClock::LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs
       _thresholdMs(thresholdMs),
       _startNs(platform::SteadyNowNs()) {}
 
-LogClock::LogClock(std::function<tstring()> label, float thresholdMs, std::int64_t* endNs)
-    : _thresholdMs(thresholdMs), _startNs(platform::SteadyNowNs()), _makeLabel(std::move(label)), _endNs(endNs) {}
+LogClock::LogClock(LabelMaker makeLabel, const void* context, float thresholdMs, std::int64_t* endNs)
+    : _thresholdMs(thresholdMs),
+      _startNs(platform::SteadyNowNs()),
+      _makeLabel(makeLabel),
+      _context(context),
+      _endNs(endNs) {}
 
 LogClock::~LogClock() {
     // Whole milliseconds, truncated: 2.9 ms counts as 2.
@@ -27,7 +31,7 @@ LogClock::~LogClock() {
     const auto elapsedMs = static_cast<float>((endNs - _startNs) / 1'000'000);
     if (elapsedMs < _thresholdMs) return;
     if (!CLogMgr::Exists()) return;
-    const tstring label = _makeLabel             ? _makeLabel()
+    const tstring label = _makeLabel             ? _makeLabel(_context)
                           : _narrowLabel.empty() ? _wideLabel
                                                  : NHelper::utf8ToWide(_narrowLabel);
     CLogMgr::GetInstance().Log(fmt::format(L"LogClockPassed: {}ms ({})", elapsedMs, label), LOG_INFO, false);

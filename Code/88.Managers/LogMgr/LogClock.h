@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "90.Utility/tstring.h"
@@ -15,10 +14,11 @@ public:
     LogClock(std::string label, float thresholdMs);
     LogClock(tstring label, float thresholdMs);
     LogClock(std::string narrowLabel, tstring wideLabel, float thresholdMs);
-    // The label is made only when the block is logged: for blocks that run on every line.
-    // `endNs`, when given, receives the reading that ends the block, for a caller that
-    // needs the time right after it.
-    LogClock(std::function<tstring()> label, float thresholdMs, std::int64_t* endNs = nullptr);
+    // The label is made by `makeLabel(context)` only when the block is logged: for blocks
+    // that run on every line. `endNs`, when given, receives the reading that ends the
+    // block, for a caller that needs the time right after it.
+    using LabelMaker = tstring (*)(const void* context);
+    LogClock(LabelMaker makeLabel, const void* context, float thresholdMs, std::int64_t* endNs = nullptr);
     ~LogClock();
     LogClock(const LogClock&) = delete;
     LogClock& operator=(const LogClock&) = delete;
@@ -28,7 +28,8 @@ private:
     tstring _wideLabel;
     float _thresholdMs;
     std::int64_t _startNs;
-    std::function<tstring()> _makeLabel;
+    LabelMaker _makeLabel = nullptr;
+    const void* _context = nullptr;
     std::int64_t* _endNs = nullptr;
 };
 

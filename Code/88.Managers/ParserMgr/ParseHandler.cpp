@@ -55,6 +55,12 @@ void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
     if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().userVars.pushCurVal();
 }
 
+// The slow-line timer's label for the handler `handler`.
+tstring SlowLineLabel(const void* handler) {
+    const auto& of = *static_cast<const ParseHandler*>(handler);
+    return fmt::format(L"ParseLine_Actual: {} (parse_type: {})", of.line, static_cast<int>(of.parse_type));
+}
+
 // The parser the line runs for, found once per line: its commands receive it in their
 // ParseInfo.
 Parser* ParserWithId(int unique_id) {
@@ -78,12 +84,12 @@ ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
 CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result) {
     // Keeps the parsers alive should a command of the line load a save.
     const CParserMgr::InUse inUse;
-    const LogClock clock(
-        [this] { return fmt::format(L"ParseLine_Actual: {} (parse_type: {})", line, static_cast<int>(parse_type)); },
-        0.5f, &_lastLineEndNs);
+    const LogClock clock(&SlowLineLabel, this, 0.5f, &_lastLineEndNs);
     tstring& current = CurParsePosition::Line();
     current = line;
-    CurParsePosition::Source() = source_text;
+    // Most lines have no source text, nor had the line before.
+    tstring& source = CurParsePosition::Source();
+    if (source != source_text) source = source_text;
     if (!current.empty() && current.front() == L'\uFEFF') current.erase(0, 1);
 
     if (prev_result == CommandResult::in_block_comment) {
@@ -225,8 +231,11 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
         const bool macro = ApplyCommandMacros(executed, syntax);
         info.tokens.swap(executed);
+        // The record's texts are cleared and appended to: assigning over them weighs more,
+        // and nothing they are made from lies inside them.
         if (!evaluatedChanged && !macro && rawRejoins) {
-            info.line.assign(tokenText);
+            info.line.clear();
+            info.line.append(tokenText);
         } else {
             NHelper::joinTokens(info.tokens, info.line);
         }
@@ -236,7 +245,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         } else {
             info.line_non_parsed.assign(info.line);
         }
-        info.line_as_written.assign(command);
+        info.line_as_written.clear();
+        info.line_as_written.append(command);
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
         // A record that names the parser already keeps its pointer: an assignment would

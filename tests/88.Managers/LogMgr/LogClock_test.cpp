@@ -57,6 +57,33 @@ TEST_F(LogClockTest, NarrowLabelWinsOverWide) {
     EXPECT_EQ(Logged(), L"LogClockPassed: 0ms (wide \u00E4)\n");
 }
 
+// A label made on demand costs nothing for a quick block; the end reading is handed over
+// either way.
+TEST_F(LogClockTest, MakesItsLabelOnlyWhenLoggingAndHandsOverTheEnd) {
+    struct Context {
+        const wchar_t* name;
+        mutable int made = 0;
+    };
+    const auto make = [](const void* context) {
+        const auto& of = *static_cast<const Context*>(context);
+        ++of.made;
+        return std::wstring(of.name);
+    };
+    for (const double elapsedMs : {0.9, 1.5}) {
+        SCOPED_TRACE(elapsedMs);
+        Context context{L"line"};
+        std::int64_t endNs = 0;
+        {
+            LogClock timer(make, &context, 0.5f, &endNs);
+            clock.AdvanceMs(elapsedMs);
+        }
+        const bool logged = elapsedMs >= 1.0;
+        EXPECT_EQ(Logged(), logged ? L"LogClockPassed: 1ms (line)\n" : L"");
+        EXPECT_EQ(context.made, logged ? 1 : 0);
+        EXPECT_EQ(endNs, clock.NowNs());
+    }
+}
+
 TEST(LogClockWithoutLog, PrintsNothingAnywhere) {
     test::LogCapture capture;
     { LogClock timer(std::string("quiet"), 0.f); }

@@ -9,6 +9,8 @@ void ScriptStream::str(tstring text) {
     _position = 0;
 }
 
+// The line is appended to the cleared text: assigning over it weighs more, and the loop
+// reads a line this way every time.
 bool ScriptStream::getline(tstring& line) {
     line.clear();
     if (!good()) {
@@ -17,13 +19,13 @@ bool ScriptStream::getline(tstring& line) {
     }
     const std::size_t end = _text.find(L'\n', _position);
     if (end == tstring::npos) {
-        line.assign(_text, _position, tstring::npos);
+        line.append(_text.data() + _position, _text.size() - _position);
         _eof = true;
         _fail = line.empty();
         _position = _text.size();
         return !_fail;
     }
-    line.assign(_text, _position, end - _position);
+    line.append(_text.data() + _position, end - _position);
     _position = end + 1;
     return true;
 }
