@@ -80,17 +80,21 @@ public:
     TokenPtr getVariableValue(const tstring& name, bool write);
     // getVariableValue(name, false) for a name IsVariableName accepts: its checks are skipped.
     TokenPtr ReadVariable(const tstring& name);
-    // ReadVariable through the slot of the operand that holds the name: a user variable the
-    // slot still stands for is taken from it without searching the table.
-    TokenPtr ReadVariable(const tstring& name, VariableSlot& slot) {
+    // ReadVariable through the slot of the operand that holds the name, in two steps. First
+    // the value of a user variable the slot still stands for, taken from it without
+    // searching the table or running anything; null when the slot cannot answer at once.
+    const TokenPtr* KeptValue(const VariableSlot& slot) const {
         // The table an earlier read of this evaluation looked up is the slot's, and there are
         // no script locals to come first: the slot's variable is the one the name reads.
         if (_lookups.read && slot.table == _lookups.read && !_sources.scriptLocals &&
             slot.generation == LookupGeneration::Current() && slot.var->value) {
-            return slot.var->value;
+            return &slot.var->value;
         }
-        return ReadThroughSlot(name, slot);
+        return nullptr;
     }
+    // Else the full read, which fills the slot: the variable's own pointer to its value, or
+    // `fallback` holding what ReadVariable answers without one.
+    const TokenPtr& ReadThroughSlot(const tstring& name, VariableSlot& slot, TokenPtr& fallback);
     // Whether a name is read as a variable's, not as a quoted text, a number text or the
     // backlog position, whatever the state of the engine.
     static bool IsVariableName(const tstring& name);
@@ -158,10 +162,9 @@ private:
     // The variable's own value, its created_at stamped when fetched for writing;
     // UNDEFINED (logged) without a variable.
     TokenPtr NamedValue(const tstring& name, bool write);
-    // ReadVariable(name, slot) when the slot cannot answer at once; fills the slot.
-    TokenPtr ReadThroughSlot(const tstring& name, VariableSlot& slot);
-    // NamedValue for the variable found for `name` (null for none).
-    TokenPtr ValueOf(const tstring& name, VNVar* var, bool write);
+    // NamedValue for the variable found for `name` (null for none): the variable's own
+    // pointer to its value, or `fallback` holding UNDEFINED.
+    const TokenPtr& ValueOf(const tstring& name, VNVar* var, bool write, TokenPtr& fallback);
     bool CoreExists();
     VNVar* UserVariable(const tstring& name, bool write);
     // The user table as read or written at the current line, kept or looked up.

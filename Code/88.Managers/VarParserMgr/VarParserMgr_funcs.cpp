@@ -160,10 +160,13 @@ bool CVarParserMgr::IsVariableName(const tstring& name) {
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::NamedValue(const tstring& name, bool write) {
-    return ValueOf(name, FindVariable(name, write), write);
+    TokenPtr fallback;
+    const TokenPtr& value = ValueOf(name, FindVariable(name, write), write, fallback);
+    if (&value == &fallback) return fallback;
+    return value;
 }
 
-CVarParserMgr::TokenPtr CVarParserMgr::ValueOf(const tstring& name, VNVar* var, bool write) {
+const CVarParserMgr::TokenPtr& CVarParserMgr::ValueOf(const tstring& name, VNVar* var, bool write, TokenPtr& fallback) {
     if (var && var->value) {
         if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
         return var->value;
@@ -171,10 +174,10 @@ CVarParserMgr::TokenPtr CVarParserMgr::ValueOf(const tstring& name, VNVar* var, 
     if (var) {
         const Unkept unkept(*this);
         TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
-        return Calc::Token::MakeUndefined();
+        return fallback = Calc::Token::MakeUndefined();
     }
     Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
-    return Calc::Token::MakeUndefined();
+    return fallback = Calc::Token::MakeUndefined();
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
@@ -183,8 +186,9 @@ CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
     return Calc::Token::MakeUndefined();
 }
 
-CVarParserMgr::TokenPtr CVarParserMgr::ReadThroughSlot(const tstring& name, VariableSlot& slot) {
-    if (!CoreExists()) return ReadVariable(name);
+const CVarParserMgr::TokenPtr& CVarParserMgr::ReadThroughSlot(const tstring& name, VariableSlot& slot,
+                                                              TokenPtr& fallback) {
+    if (!CoreExists()) return fallback = ReadVariable(name);
     // The script locals come first and are asked each time: the slot only ever stands for
     // a user variable, which is what the name reads while no local has it.
     VNVar* var = _sources.scriptLocals ? _sources.scriptLocals(name, false) : nullptr;
@@ -199,7 +203,7 @@ CVarParserMgr::TokenPtr CVarParserMgr::ReadThroughSlot(const tstring& name, Vari
             if (var) slot = VariableSlot{generation, table, var};
         }
     }
-    return ValueOf(name, var, false);
+    return ValueOf(name, var, false, fallback);
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, bool write) {

@@ -246,6 +246,42 @@ TEST_F(EvalTest, ReadingAVariableSharesItsToken) {
     EXPECT_EQ(writes[L"l"], 1);
 }
 
+// A value read stays as it was read while code that replaces it runs before its operator
+// applies: the script-locals source at a later read, or a call worked out after a group.
+TEST_F(EvalTest, AValueReadStaysWhileLaterCodeReplacesIt) {
+    const auto replace = [] {
+        SetUser(L"s", Token::MakeString(L"new"));
+        SetUser(L"l", List({7}));
+    };
+    mgr().SetScriptLocalsSource([replace](const std::wstring& name, bool) -> VNVar* {
+        if (name == L"s2" || name == L"k") replace();
+        return nullptr;
+    });
+    mgr().RegisterFunction(L"tdReplace", [replace](const CVarParserMgr::Args&, Calc::VarParser&) {
+        replace();
+        return Token::MakeString(L"cd");
+    });
+    SetUser(L"s2", Token::MakeString(L"cd"));
+    SetUser(L"k", std::make_shared<Token>(1.0));
+    SetUser(L"w", std::make_shared<Token>(TokenType::IDENTIFIER, L"s2"));
+    const Case cases[] = {
+        {"LaterRead", L"s + s2", L"STRING \"abcd\""},
+        {"LaterReadOfAName", L"s + (w)", L"STRING \"abcd\""},
+        {"GroupBeforeACall", L"(s) + tdReplace()", L"STRING \"abcd\""},
+        {"CallBeforeTheRead", L"s + tdReplace()", L"STRING \"newcd\""},
+        {"IndexRead", L"l[k]", L"INTEGER 20"},
+        {"IndexGroup", L"l[(k)]", L"INTEGER 20"},
+    };
+    // The second round runs the compiled forms, whose names read through their slots.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SetUser(L"s", Token::MakeString(L"ab"));
+            SetUser(L"l", List({10, 20, 30}));
+            Run(&c, 1);
+        }
+    }
+}
+
 TEST_F(EvalTest, FailureWithoutLoggingStaysQuietAndErrorsAreKept) {
     EXPECT_EQ(Show(*parser().Evaluate(L"l[5]", false)), L"INVALID invalid");
     EXPECT_EQ(Logged(), L"");

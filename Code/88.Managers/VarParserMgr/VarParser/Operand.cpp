@@ -19,8 +19,9 @@ const tstring& Operand::InlineLiteral() const {
     return IsBool() ? BoolToken(_type == TokenType::BTRUE).literal : kNone;
 }
 
-std::shared_ptr<Token> Operand::Release(TokenRecycler& tokens) const {
+std::shared_ptr<Token> Operand::Release(TokenRecycler& tokens) const& {
     if (_share) return _share;
+    if (_held) return *_held;
     // Two branches: one conditional expression would copy the boolean token into a temporary.
     if (!_token && IsBool()) return tokens.Copy(BoolToken(_type == TokenType::BTRUE));
     if (!_token) {

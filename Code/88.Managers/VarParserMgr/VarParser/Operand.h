@@ -44,6 +44,22 @@ public:
         _number = token.number;
         _token = &token;
         _share.reset();
+        _held = nullptr;
+    }
+    // Becomes a variable's own value without a share of it: a read changes no count, while
+    // nothing that could change the variable runs before the value is used or pinned.
+    void Refer(const std::shared_ptr<Token>& held) {
+        _type = held->type;
+        _number = held->number;
+        _token = held.get();
+        _share.reset();
+        _held = &held;
+    }
+    // A referred value takes its share, so that it stays whatever runs next.
+    void Pin() {
+        if (!_held) return;
+        _share = *_held;
+        _held = nullptr;
     }
     // A value the evaluation holds a share of (a variable's own token, a result).
     static Operand Shared(std::shared_ptr<Token> token) {
@@ -58,6 +74,7 @@ public:
         _number = token->number;
         _token = token.get();
         _share = std::move(token);
+        _held = nullptr;
     }
 
     TokenType Type() const { return _type; }
@@ -69,23 +86,30 @@ public:
     // The token behind the value; null for an inline one.
     const Token* Get() const { return _token; }
     // A token of the evaluated list, not a value the evaluation read or computed.
-    bool IsBorrowed() const { return _token && !_share; }
+    bool IsBorrowed() const { return _token && !_share && !_held; }
 
-    // The value as a token of its own: the shared token itself, a copy of a borrowed one,
-    // a token from `tokens` for an inline one.
-    std::shared_ptr<Token> Release(TokenRecycler& tokens) const;
+    // The value as a token of its own: the shared (or referred) token itself, a copy of a
+    // borrowed one, a token from `tokens` for an inline one. An operand about to go hands
+    // its share over.
+    std::shared_ptr<Token> Release(TokenRecycler& tokens) const&;
+    std::shared_ptr<Token> Release(TokenRecycler& tokens) && {
+        return _share ? std::move(_share) : std::as_const(*this).Release(tokens);
+    }
 
 private:
     const tstring& InlineLiteral() const;
     void Drop() {
         _token = nullptr;
         _share.reset();
+        _held = nullptr;
     }
 
     TokenType _type = TokenType::INVALID;
     double _number = 0.0;
     const Token* _token = nullptr;
     std::shared_ptr<Token> _share;
+    // The variable's pointer to a referred value; null otherwise.
+    const std::shared_ptr<Token>* _held = nullptr;
 };
 
 }  // namespace tdl::Calc

@@ -1,6 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
@@ -87,7 +88,7 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
         const CVarParserMgr::KeptLookups kept(_owner, true);
         Operand result;
         switch (RunLevel(parsed, parsed.compiled->Top(), nullptr, result)) {
-            case Step::value: return result.Release(_tokens);
+            case Step::value: return std::move(result).Release(_tokens);
             case Step::falseAnd: return Operand::Bool(false).Release(_tokens);
             case Step::failed: break;
         }

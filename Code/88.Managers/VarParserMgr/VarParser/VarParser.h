@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "88.Managers/VarParserMgr/Token.h"
-#include "88.Managers/VarParserMgr/VariableSlot.h"
 #include "88.Managers/VarParserMgr/VarParser/CompiledExpression.h"
 #include "88.Managers/VarParserMgr/VarParser/Operand.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParser/TokenRecycler.h"
+#include "88.Managers/VarParserMgr/VariableSlot.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -105,11 +105,14 @@ private:
     void Resolve(Operand& value);
     // Resolve for an operand of a compiled run, `token` its position in the list when it
     // is one of the list's own: the list's names were checked when it was cut, and each
-    // reads through its slot.
-    void ResolveIn(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token) {
-        if (value.Type() == TokenType::IDENTIFIER) ReadName(parsed, value, token);
+    // reads through its slot. A variable's value is referred to, not shared (see
+    // Operand::Refer): `held`, an operand that may hold such a value meanwhile, is pinned
+    // before anything but a read from a slot runs. A run pins whatever it keeps past the
+    // operator that uses it, so no referred value outlives a chain.
+    void ResolveIn(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held) {
+        if (value.Type() == TokenType::IDENTIFIER) ReadName(parsed, value, token, held);
     }
-    void ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token);
+    void ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held);
     // The error message of a name read as undefined.
     void PushUndefined(const tstring& name);
 

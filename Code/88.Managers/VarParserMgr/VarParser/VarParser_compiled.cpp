@@ -31,11 +31,14 @@ VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Opera
     }
     Operand container;
     if (const Step step = RunItem(parsed, item.base, container); step != Step::value) return step;
-    ResolveIn(parsed, container, OperandToken(parsed, item.base));
+    ResolveIn(parsed, container, OperandToken(parsed, item.base), nullptr);
     if (!IsContainer(container.Type())) return Step::failed;
+    const std::optional<std::uint32_t> indexToken = OperandToken(parsed, item.index);
+    // A group, call or index inside the brackets may run anything.
+    if (!indexToken) container.Pin();
     Operand index;
     if (const Step step = RunItem(parsed, item.index, index); step != Step::value) return step;
-    ResolveIn(parsed, index, OperandToken(parsed, item.index));
+    ResolveIn(parsed, index, indexToken, &container);
     return EvalIndexOp(result, container, index) ? Step::value : Step::failed;
 }
 
@@ -65,7 +68,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
             }
             Operand value;
             if (!RunChain(parsed, chain, next, false, true, value)) return Step::failed;
-            args.push_back(value.Release(_tokens));
+            args.push_back(std::move(value).Release(_tokens));
         }
         return EvalFunctionOp(result, function->literal, std::move(args)) ? Step::value : Step::failed;
     }
@@ -113,17 +116,18 @@ bool VarParser::RunChain(const Parsed& parsed, const CompiledExpression::Chain& 
         LoadOperand(parsed, head, next, result);
         link = 1;
         if (argument && chain.size() == 1 && !head.prefix) return true;
-        ResolveIn(parsed, result, head.operand);
+        ResolveIn(parsed, result, head.operand, nullptr);
         if (head.prefix && !EvalPrefixOp(result, *head.prefix, result)) return false;
     }
     Operand rhs;
     for (; link < chain.size(); ++link) {
         const CompiledExpression::Link& at = chain[link];
         LoadOperand(parsed, at, next, rhs);
-        ResolveIn(parsed, rhs, at.operand);
+        ResolveIn(parsed, rhs, at.operand, &result);
         if (at.prefix && !EvalPrefixOp(rhs, *at.prefix, rhs)) return false;
         if (!EvalInfixOp(result, result, *at.op, rhs)) return false;
     }
+    result.Pin();
     return true;
 }
 

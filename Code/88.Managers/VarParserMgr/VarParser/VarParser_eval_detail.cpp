@@ -172,14 +172,37 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
 
 void VarParser::PushUndefined(const tstring& name) { PushError(fmt::format(L"identifier: '{}' is undefined.", name)); }
 
-void VarParser::ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token) {
-    // A value read may be a name too (a saved one may be), and of any text.
+void VarParser::ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held) {
+    const tstring& name = value.Literal();
+    if (token && parsed.variableNames && value.IsBorrowed()) {
+        VariableSlot& slot = parsed.slots[*token];
+        if (const TokenPtr* kept = _owner.KeptValue(slot)) {
+            if ((*kept)->type == TokenType::UNDEFINED) PushUndefined(name);
+            value.Refer(*kept);
+            return;
+        }
+        // A full read runs code the evaluator does not know (the script-locals source, a log
+        // line's sink), which may change any variable.
+        if (held) held->Pin();
+        TokenPtr fallback;
+        const TokenPtr& read = _owner.ReadThroughSlot(name, slot, fallback);
+        if (read->type == TokenType::UNDEFINED) PushUndefined(name);
+        if (&read == &fallback) {
+            value.Share(std::move(fallback));
+        } else {
+            value.Refer(read);
+        }
+        return;
+    }
+    if (held) held->Pin();
+    // A value read may be a name too (a saved one may be), and of any text: its own text
+    // must stay while it is looked up.
     if (!parsed.variableNames || !value.IsBorrowed()) {
+        value.Pin();
         Resolve(value);
         return;
     }
-    const tstring& name = value.Literal();
-    TokenPtr read = token ? _owner.ReadVariable(name, parsed.slots[*token]) : _owner.ReadVariable(name);
+    TokenPtr read = _owner.ReadVariable(name);
     if (read->type == TokenType::UNDEFINED) PushUndefined(name);
     value.Share(std::move(read));
 }
