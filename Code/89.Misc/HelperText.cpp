@@ -47,6 +47,8 @@ bool checkStringsAreQuoted(const std::vector<tstring>& v) {
 
 tstring removeQuotes(const tstring& s) {
     if (s.size() < 2 || s.front() != L'"' || s.back() != L'"') return s;
+    // Most texts hold no escaped quote: the text between the quotes, copied at once.
+    if (s.find(L"\\\"", 1) == tstring::npos) return s.substr(1, s.size() - 2);
     tstring out;
     out.reserve(s.size());
     for (std::size_t i = 1; i < s.size(); ++i) {

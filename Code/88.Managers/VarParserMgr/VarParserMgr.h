@@ -75,6 +75,11 @@ public:
     // argument is missing. The list is worked on in place and left to the caller, who may
     // use its storage again.
     TokenPtr getFunctionEval(const tstring& name, Args&& args);
+    // Whether a function takes its arguments as they stand, names unread.
+    static bool TakesNamesUnread(const tstring& name);
+    // getFunctionEval for arguments whose names were read as it reads them (never for a
+    // function that takes them unread): the call alone.
+    TokenPtr CallFunction(const tstring& name, const Args& args);
     // The value of a name: a quoted text, a number text, "vn_backlog_pos" or a variable
     // (the variable's own token). UNDEFINED (logged) when there is none. Never empty.
     TokenPtr getVariableValue(const tstring& name, bool write);
@@ -93,8 +98,9 @@ public:
         return nullptr;
     }
     // Else the full read, which fills the slot: the variable's own pointer to its value, or
-    // `fallback` holding what ReadVariable answers without one.
-    const TokenPtr& ReadThroughSlot(const tstring& name, VariableSlot& slot, TokenPtr& fallback);
+    // `fallback` holding what ReadVariable answers without one. With `write`, what
+    // getVariableValue(name, true) answers, the variable taken for writing.
+    const TokenPtr& ReadThroughSlot(const tstring& name, VariableSlot& slot, TokenPtr& fallback, bool write = false);
     // Whether a name is read as a variable's, not as a quoted text, a number text or the
     // backlog position, whatever the state of the engine.
     static bool IsVariableName(const tstring& name);

@@ -54,8 +54,10 @@ const CVarParserMgr::BuiltinFunction* CVarParserMgr::FindFunction(const tstring&
     return &found->second;
 }
 
+bool CVarParserMgr::TakesNamesUnread(const tstring& name) { return std::wstring_view(name) == L"tdDevTestFunction"; }
+
 CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args&& args) {
-    if (std::wstring_view(name) == L"tdDevTestFunction") return tdDevTestFunction(args);
+    if (TakesNamesUnread(name)) return tdDevTestFunction(args);
     // Resolved in the caller's list, whose storage then serves the next call.
     for (TokenPtr& arg : args) {
         if (!arg) {
@@ -65,6 +67,10 @@ CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args
         }
         if (arg->type == Calc::TokenType::IDENTIFIER) arg = _varparser->EvalIdentifier(arg->literal, true);
     }
+    return CallFunction(name, args);
+}
+
+CVarParserMgr::TokenPtr CVarParserMgr::CallFunction(const tstring& name, const Args& args) {
     if (const BuiltinFunction* function = FindFunction(name)) {
         const Unkept unkept(*this);
         return (*function)(args, *_varparser);
@@ -187,13 +193,13 @@ CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
 }
 
 const CVarParserMgr::TokenPtr& CVarParserMgr::ReadThroughSlot(const tstring& name, VariableSlot& slot,
-                                                              TokenPtr& fallback) {
+                                                              TokenPtr& fallback, bool write) {
     if (!CoreExists()) return fallback = ReadVariable(name);
     // The script locals come first and are asked each time: the slot only ever stands for
     // a user variable, which is what the name reads while no local has it.
-    VNVar* var = _sources.scriptLocals ? _sources.scriptLocals(name, false) : nullptr;
+    VNVar* var = _sources.scriptLocals ? _sources.scriptLocals(name, write) : nullptr;
     if (!var) {
-        UserTable* table = CurrentUserTable(false);
+        UserTable* table = CurrentUserTable(write);
         // The generation is read after the table is looked up: the look-up may trim.
         const std::uint64_t generation = LookupGeneration::Current();
         if (slot.var && slot.table == table && slot.generation == generation) {
@@ -203,7 +209,7 @@ const CVarParserMgr::TokenPtr& CVarParserMgr::ReadThroughSlot(const tstring& nam
             if (var) slot = VariableSlot{generation, table, var};
         }
     }
-    return ValueOf(name, var, false, fallback);
+    return ValueOf(name, var, write, fallback);
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::getVariableValue(const tstring& name, bool write) {

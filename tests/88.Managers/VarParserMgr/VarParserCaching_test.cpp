@@ -209,6 +209,14 @@ void AddChanging(std::vector<Input>& inputs) {
         L"x + y + fresh + other",
         L"tdChange(3)",
         L"x + y + fresh + other",
+        // A name handed to a function keeps where it was found too, taken for writing.
+        L"tdArgs(x, fresh)",
+        L"tdChange(1)",
+        L"tdArgs(x, fresh)",
+        L"tdChange(0)",
+        L"tdArgs(x, fresh)",
+        L"tdChange(8)",
+        L"tdArgs(x, fresh)",
         // The later line's table goes (trimmed by another text's read) and a new one takes
         // its place, which may be at its address.
         L"tdChange(4)",

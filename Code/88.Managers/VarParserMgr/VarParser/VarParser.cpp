@@ -27,13 +27,21 @@ void VarParser::ClearCache() {
     _recent.fill(Recent());
 }
 
+std::size_t VarParser::RecentIndex(std::wstring_view text) {
+    return (reinterpret_cast<std::uintptr_t>(text.data()) / sizeof(wchar_t) ^ text.size()) % kRecent;
+}
+
+const VarParser::Parsed* VarParser::FindRecent(std::wstring_view text) const {
+    const Recent& recent = _recent[RecentIndex(text)];
+    return recent.data == text.data() && recent.key && *recent.key == text ? recent.parsed : nullptr;
+}
+
 const VarParser::Parsed* VarParser::FindCached(std::wstring_view text) {
-    Recent& recent = _recent[(reinterpret_cast<std::uintptr_t>(text.data()) / sizeof(wchar_t) ^ text.size()) % kRecent];
-    if (recent.data == text.data() && recent.key && *recent.key == text) return recent.parsed;
+    if (const Parsed* recent = FindRecent(text)) return recent;
     const auto found = _tokenCache.find(text);
     if (found == _tokenCache.end()) return nullptr;
-    recent = {text.data(), &found->first, found->second.get()};
-    return recent.parsed;
+    _recent[RecentIndex(text)] = {text.data(), &found->first, found->second.get()};
+    return found->second.get();
 }
 
 const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splices* splices,
@@ -80,7 +88,8 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
         ~Leave() { --depth; }
     } const leave{_depth};
     std::unique_ptr<const Parsed> own;
-    const Parsed& parsed = Tokenize(text, splices, own);
+    const Parsed* const recent = _caching && (!splices || splices->Empty()) ? FindRecent(text) : nullptr;
+    const Parsed& parsed = recent ? *recent : Tokenize(text, splices, own);
     if (parsed.tokens.empty()) return Token::MakeBlank();
     if (parsed.compiled) {
         // Nothing but the evaluation's own steps runs between its reads, save for the

@@ -87,6 +87,10 @@ private:
 
     // The cached list of a text, or null.
     const Parsed* FindCached(std::wstring_view text);
+    // The cached list of a text found lately at the same address, or null: what every
+    // evaluation of a text seen before asks first, so always inlined.
+    [[gnu::always_inline]] const Parsed* FindRecent(std::wstring_view text) const;
+    static std::size_t RecentIndex(std::wstring_view text);
     void ClearCache();
     // The text's list: the cached one, or one of its own left in `own`.
     const Parsed& Tokenize(std::wstring_view text, const Splices* splices, std::unique_ptr<const Parsed>& own);
@@ -97,8 +101,11 @@ private:
     // What each operator does with its operands. `result` may be the operand `lhs` or
     // `val` itself: it is written only once the operands have been read.
     bool EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs);
+    // "+" of two strings, apart so that the arithmetic around it keeps a light frame.
+    [[gnu::noinline]] void JoinStrings(Operand& result, const Operand& lhs, const Operand& rhs);
     bool EvalPrefixOp(Operand& result, TokenType op, const Operand& val);
-    bool EvalFunctionOp(Operand& result, const tstring& fname, Values&& args);
+    // `namesRead` when the names among the arguments were read already (see Call).
+    bool EvalFunctionOp(Operand& result, const tstring& fname, Values&& args, bool namesRead = false);
     // container[index] from a level holding exactly the container and the (resolved) index.
     bool EvalIndexOp(Operand& result, const Operand& container, const Operand& index);
     // An identifier operand becomes its variable's value.
@@ -113,6 +120,9 @@ private:
         if (value.Type() == TokenType::IDENTIFIER) ReadName(parsed, value, token, held);
     }
     void ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held);
+    // ReadName when the slot cannot answer at once, or the name is not one of the list's own.
+    [[gnu::noinline]] void ReadNameFully(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token,
+                                         Operand* held);
     // The error message of a name read as undefined.
     void PushUndefined(const tstring& name);
 
@@ -127,9 +137,14 @@ private:
                   bool argument, Operand& result);
     // Works out a chain's groups, calls and indexes onto _stack (a call does so for all its
     // arguments first); plain operands stay in the token list.
-    Step WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain);
+    // Always inlined: each level runs it for each of its chains.
+    [[gnu::always_inline]] Step WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // The token of an item that is an operand of the list; none for any other item.
     static std::optional<std::uint32_t> OperandToken(const Parsed& parsed, std::uint32_t item);
+    // A compiled call of `level`, its arguments worked out: the names among them read, and
+    // the function called.
+    bool Call(const Parsed& parsed, const CompiledExpression::Level& level, const tstring& fname, Values&& args,
+              Operand& result);
     // The list's own token for a call's argument that is one name alone; null otherwise.
     static const TokenPtr* PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // Loads a link's operand into `into`: a token of the list, or the next worked-out item.

@@ -33,11 +33,26 @@ std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
 
 }  // namespace
 
+void VarParser::JoinStrings(Operand& result, const Operand& lhs, const Operand& rhs) {
+    // The left closing quote and the right opening quote are dropped as they are.
+    const tstring& left = lhs.Literal();
+    const tstring& right = rhs.Literal();
+    TokenPtr joined = _tokens.Take();
+    joined->type = TokenType::STRING;
+    joined->number = 0.0;
+    tstring& text = joined->literal;
+    text.clear();
+    if (!left.empty()) text.append(left, 0, left.size() - 1);
+    if (!right.empty()) text.append(right, 1);
+    result.Share(std::move(joined));
+}
+
 bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
     const bool numbers = lhs.IsNumber() && rhs.IsNumber();
     const bool integers = lhs.Type() == TokenType::INTEGER && rhs.Type() == TokenType::INTEGER;
     const bool bools = lhs.IsBool() && rhs.IsBool();
-    const TokenType numberType = Token::ResultNumberType(lhs.Type(), rhs.Type());
+    // Asked only by the operators that need it: a call here would weigh on every operator.
+    const auto numberType = [&] { return Token::ResultNumberType(lhs.Type(), rhs.Type()); };
     const double a = lhs.Value();
     const double b = rhs.Value();
     const auto ia = [a] { return NHelper::doubleToInt32(a); };
@@ -46,39 +61,29 @@ bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, c
     switch (op) {
         case TokenType::PLUS:
             if (numbers) {
-                result.SetNumber(numberType, a + b);
+                result.SetNumber(numberType(), a + b);
                 return true;
             }
             if (lhs.Type() == TokenType::STRING && rhs.Type() == TokenType::STRING) {
-                // The left closing quote and the right opening quote are dropped as they are.
-                const tstring& left = lhs.Literal();
-                const tstring& right = rhs.Literal();
-                TokenPtr joined = _tokens.Take();
-                joined->type = TokenType::STRING;
-                joined->number = 0.0;
-                tstring& text = joined->literal;
-                text.clear();
-                if (!left.empty()) text.append(left, 0, left.size() - 1);
-                if (!right.empty()) text.append(right, 1);
-                result = Operand::Shared(std::move(joined));
+                JoinStrings(result, lhs, rhs);
                 return true;
             }
             return false;
         case TokenType::MINUS:
             if (!numbers) return false;
-            result.SetNumber(numberType, a - b);
+            result.SetNumber(numberType(), a - b);
             return true;
         case TokenType::MULTIPLY:
             if (!numbers) return false;
-            result.SetNumber(numberType, a * b);
+            result.SetNumber(numberType(), a * b);
             return true;
         case TokenType::DIVIDE:
             if (!numbers) return false;
-            result.SetNumber(numberType, a / b);
+            result.SetNumber(numberType(), a / b);
             return true;
         case TokenType::MODULO:
             if (!numbers) return false;
-            result.SetNumber(numberType, std::fmod(a, b));
+            result.SetNumber(numberType(), std::fmod(a, b));
             return true;
         case TokenType::LESS:
             if (!numbers) return false;
@@ -148,8 +153,8 @@ bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) 
     }
 }
 
-bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& args) {
-    TokenPtr value = _owner.getFunctionEval(fname, std::move(args));
+bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& args, bool namesRead) {
+    TokenPtr value = namesRead ? _owner.CallFunction(fname, args) : _owner.getFunctionEval(fname, std::move(args));
     // The manager reads the list in place, so its storage serves the next call.
     args.clear();
     _spareArgs.push_back(std::move(args));
@@ -173,19 +178,24 @@ VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
 void VarParser::PushUndefined(const tstring& name) { PushError(fmt::format(L"identifier: '{}' is undefined.", name)); }
 
 void VarParser::ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held) {
-    const tstring& name = value.Literal();
     if (token && parsed.variableNames && value.IsBorrowed()) {
-        VariableSlot& slot = parsed.slots[*token];
-        if (const TokenPtr* kept = _owner.KeptValue(slot)) {
-            if ((*kept)->type == TokenType::UNDEFINED) PushUndefined(name);
+        if (const TokenPtr* kept = _owner.KeptValue(parsed.slots[*token])) {
+            if ((*kept)->type == TokenType::UNDEFINED) PushUndefined(value.Literal());
             value.Refer(*kept);
             return;
         }
-        // A full read runs code the evaluator does not know (the script-locals source, a log
-        // line's sink), which may change any variable.
-        if (held) held->Pin();
+    }
+    ReadNameFully(parsed, value, token, held);
+}
+
+void VarParser::ReadNameFully(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held) {
+    // A full read runs code the evaluator does not know (the script-locals source, a log
+    // line's sink), which may change any variable.
+    if (held) held->Pin();
+    const tstring& name = value.Literal();
+    if (token && parsed.variableNames && value.IsBorrowed()) {
         TokenPtr fallback;
-        const TokenPtr& read = _owner.ReadThroughSlot(name, slot, fallback);
+        const TokenPtr& read = _owner.ReadThroughSlot(name, parsed.slots[*token], fallback);
         if (read->type == TokenType::UNDEFINED) PushUndefined(name);
         if (&read == &fallback) {
             value.Share(std::move(fallback));
@@ -194,7 +204,6 @@ void VarParser::ReadName(const Parsed& parsed, Operand& value, std::optional<std
         }
         return;
     }
-    if (held) held->Pin();
     // A value read may be a name too (a saved one may be), and of any text: its own text
     // must stay while it is looked up.
     if (!parsed.variableNames || !value.IsBorrowed()) {
