@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
+#include "Platform/Gl/ClearFramebuffer.h"
 #include "Platform/Gl/CubeTexture.h"
 #include "Platform/Gl/EglContext.h"
 #include "Platform/Gl/FlatProgram.h"
+#include "Platform/Gl/Framebuffer.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/Program.h"
@@ -15,6 +18,7 @@
 #include "Platform/Gl/Shader.h"
 #include "Platform/Gl/Texture2D.h"
 #include "Platform/Gl/VertexArray.h"
+#include "Platform/Gl/WindowTarget.h"
 #include "support/GlContext.h"
 
 namespace tdl::platform::gl {
@@ -197,6 +201,57 @@ TEST(PlatformGlTexture, SixteenBitImagesUploadAsEightBits) {
     const auto pixels = gl->ReadPixels();
     EXPECT_EQ(std::vector<std::uint8_t>(pixels->Row(3) + 12, pixels->Row(3) + 16),
               (std::vector<std::uint8_t>{255, 128, 0, 255}));
+}
+
+// Translucent, transparent and opaque pixels, at every edge of a picture of odd sizes.
+TEST(PlatformGlWindow, ACopyIntoTheWindowKeepsEveryByteAndLeavesTheWindowBound) {
+    TDL_NEED_GL();
+    constexpr int kWidth = 3;
+    constexpr int kHeight = 2;
+    const std::vector<std::uint8_t> bytes{200, 100, 50, 0, 10, 20, 30, 1,   255, 255, 255, 2,  //
+                                          0,   128, 64, 3, 90, 80, 70, 128, 1,   2,   3,   255};
+    const auto image = Image::FromBytes(PixelFormat::RGBA8, kWidth, kHeight, bytes);
+    ASSERT_TRUE(image);
+    std::string error;
+    auto picture = Texture2D::FromImage(*image, error);
+    ASSERT_TRUE(picture) << error;
+    Framebuffer source = Framebuffer::Create(kWidth, kHeight);
+    source.AttachColour(*picture);
+    ASSERT_TRUE(source.IsComplete());
+    const RenderTarget& target = gl->UseWindowTarget(kWidth, kHeight);
+    const WindowTarget window = WindowTarget::Current();
+    EXPECT_TRUE(window.TakesExactCopies());
+    source.Bind();
+    window.CopyColourFrom(source.Id(), kWidth, kHeight);
+    GLint drawn = 0;
+    GLint read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    EXPECT_EQ(static_cast<unsigned>(drawn), target.Framebuffer());
+    EXPECT_EQ(static_cast<unsigned>(read), target.Framebuffer());
+    EXPECT_EQ(gl->ReadPixels()->Bytes(), bytes);
+    EXPECT_TRUE(DrainGlErrors().empty());
+}
+
+TEST(PlatformGlRenderState, OnlyClearColoursBelowFullAlphaAreCountedTranslucent) {
+    TDL_NEED_GL();
+    gl->UseWindowTarget(1, 1);
+    const struct {
+        float alpha;
+        std::uint64_t counted;
+    } cases[] = {{1.f, 0}, {2.f, 0}, {0.999f, 1}, {0.f, 1}, {std::nanf(""), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        for (const bool withDepth : {false, true}) {
+            const std::uint64_t before = TranslucentClearColourCount();
+            if (withDepth) {
+                ClearBound(0.f, 0.f, 0.f, c.alpha);
+            } else {
+                ClearFramebuffer(0.f, 0.f, 0.f, c.alpha);
+            }
+            EXPECT_EQ(TranslucentClearColourCount() - before, c.counted);
+        }
+    }
 }
 
 // A plane read in place: each row starts its stride after the one before; the uploads after

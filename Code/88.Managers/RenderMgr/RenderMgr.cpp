@@ -56,9 +56,12 @@ void CRenderMgr::SetBlendMode(const BlendMode& mode) {
                              mode.alphaDstFactor, mode.alphaEquation);
     g_appliedBlend = mode;
     g_blendApplied = true;
+    if (Exists()) GetInstance()._scene_opacity.BlendApplied(mode);
 }
 
 void CRenderMgr::ForgetAppliedBlendMode() { g_blendApplied = false; }
+
+const BlendMode* CRenderMgr::AppliedBlendMode() { return g_blendApplied ? &g_appliedBlend : nullptr; }
 
 void CRenderMgr::SetDepthTestIdle(bool idle) {
     g_depthTestIdle = idle;

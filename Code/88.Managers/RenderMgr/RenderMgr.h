@@ -10,6 +10,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Renderable/BlendMode.h"
 #include "88.Managers/ObjMgr/ReferenceObject.h"
+#include "88.Managers/RenderMgr/OpaqueScene.h"
 #include "88.Managers/RenderMgr/RenderOrder.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Vector2.h"
@@ -105,11 +106,17 @@ public:
 private:
     // Whether there is a picture to fit into a window of that size: after Init, for sizes that fit.
     bool ShowsFinalPicture(CoreMath::Vector2<int> windowSize) const;
+    // Whether copying the scene picture into the window leaves the bytes the final picture's
+    // draw over the clear colour would: an opaque picture filling the window exactly, no post
+    // shader, a window that takes copies unchanged.
+    bool CopiesSceneInto(const platform::gl::WindowTarget& window) const;
     // The picture over a square of "clear" covering the game area (unless the window's clear
     // gave its pixels already).
     void DrawFinalPicture(CoreMath::Vector2<int> windowSize, const CoreMath::Colour& clear, bool withSquare);
     // The next SetBlendMode reaches GL whatever it asks.
     static void ForgetAppliedBlendMode();
+    // The mode GL blends with; null until one was applied.
+    static const BlendMode* AppliedBlendMode();
     // Turns the depth test off and keeps it off until called with false.
     static void SetDepthTestIdle(bool idle);
     CWireBufferImpl& WireBuffer();
@@ -132,6 +139,7 @@ private:
     std::vector<std::uint32_t> _render_order;
     std::shared_ptr<CSquareColouredImpl> _square;
     std::shared_ptr<CWireBufferImpl> _wire_buffer;
+    OpaqueScene _scene_opacity;
     ReferenceObject _render_filter_obj;
     std::uint64_t _draw_count = 0;
 };

@@ -122,6 +122,7 @@ bool CRenderMgr::Init(int width, int height) {
     _rendertex_shader_auto = std::move(automatic->texture);
     _frame_buffer_shader_auto = std::move(automatic->framebuffer);
     _buffer_impl = std::move(quad);
+    _scene_opacity.Forget();
     ClearPostShaders();
     _post_shaders = std::make_shared<CShaderCtrl>();
     // The first point where a context is sure to be current: GL's blending is made to match
@@ -151,6 +152,7 @@ bool CRenderMgr::ClearRender() {
     _frame_buffer->Bind();
     const glm::vec4 unit = ToUnitColour(clear);
     platform::gl::ClearBound(unit.r, unit.g, unit.b, unit.a);
+    _scene_opacity.Cleared(unit.a, AppliedBlendMode(), platform::gl::TranslucentClearColourCount());
     return true;
 }
 
@@ -170,14 +172,19 @@ bool CRenderMgr::Render() {
     const platform::gl::WindowTarget window = GetDefaultFramebuffer();
     window.Bind();
     const CoreMath::Vector2<int> windowSize{window.Width(), window.Height()};
-    // An opaque square of "clear" over the whole window leaves exactly the pixels a clear with
-    // that colour leaves, for a full-screen pass less.
-    const bool squareIsClear = ShowsFinalPicture(windowSize) && windowSize == CoreHelper::CoreVars().viewportSize &&
-                               IsOpaqueWholeColour(clear);
-    ClearBoundColour(squareIsClear ? clear : settings.windowClearColour.getCurVal(true));
     if (!_square) _square = std::make_shared<CSquareColouredImpl>();
     SetBlendMode(BlendAlpha);
-    DrawFinalPicture(windowSize, clear, !squareIsClear);
+    if (CopiesSceneInto(window)) {
+        // Every pixel of the window is the picture's: no clear, no full-screen draw.
+        window.CopyColourFrom(_frame_buffer->Id(), windowSize.x, windowSize.y);
+    } else {
+        // An opaque square of "clear" over the whole window leaves exactly the pixels a clear
+        // with that colour leaves, for a full-screen pass less.
+        const bool squareIsClear = ShowsFinalPicture(windowSize) && windowSize == CoreHelper::CoreVars().viewportSize &&
+                                   IsOpaqueWholeColour(clear);
+        ClearBoundColour(squareIsClear ? clear : settings.windowClearColour.getCurVal(true));
+        DrawFinalPicture(windowSize, clear, !squareIsClear);
+    }
     CheckRendererStatusForced(__FILE__, __LINE__);
     return allowRender;
 }
@@ -185,6 +192,15 @@ bool CRenderMgr::Render() {
 bool CRenderMgr::ShowsFinalPicture(CoreMath::Vector2<int> windowSize) const {
     // Nothing to show before Init, nor for a size nothing fits into.
     return _buffer_impl && _rendertex && Letterbox::Fit(windowSize, CoreHelper::CoreVars().viewportSize);
+}
+
+bool CRenderMgr::CopiesSceneInto(const platform::gl::WindowTarget& window) const {
+    const CoreMath::Vector2<int> windowSize{window.Width(), window.Height()};
+    // Equal sizes place the picture's pixels on the window's one to one, as a copy does; over
+    // an opaque pixel the draw's alpha blending gives the pixel itself.
+    return ShowsFinalPicture(windowSize) && !HasPostShaders() && windowSize == CoreHelper::CoreVars().viewportSize &&
+           windowSize == GetTargetSize() && _scene_opacity.IsOpaque(platform::gl::TranslucentClearColourCount()) &&
+           window.TakesExactCopies();
 }
 
 void CRenderMgr::DrawFinalPicture(CoreMath::Vector2<int> windowSize, const CoreMath::Colour& clear, bool withSquare) {

@@ -8,6 +8,7 @@ namespace {
 
 // GL thread only, as every call here.
 std::uint64_t g_blendApplications = 0;
+std::uint64_t g_translucentClearColours = 0;
 
 }  // namespace
 
@@ -36,8 +37,15 @@ void SetDepthFunctionLessOrEqual() { glDepthFunc(GL_LEQUAL); }
 
 void SetDepthFunctionLess() { glDepthFunc(GL_LESS); }
 
-void ClearBound(float r, float g, float b, float a) {
+void SetClearColour(float r, float g, float b, float a) {
+    if (!(a >= 1.f)) ++g_translucentClearColours;
     glClearColor(r, g, b, a);
+}
+
+std::uint64_t TranslucentClearColourCount() { return g_translucentClearColours; }
+
+void ClearBound(float r, float g, float b, float a) {
+    SetClearColour(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -17,6 +17,11 @@ void SetDepthWrites(bool enabled);
 void SetDepthFunctionLessOrEqual();
 // A fragment passes at a depth less than the stored one.
 void SetDepthFunctionLess();
+// The colour the next clears write, channels from 0 to 1.
+void SetClearColour(float r, float g, float b, float a);
+// How many clear colours with an alpha below 1 were set in this process: a picture known to
+// be opaque stays so while the count stands.
+std::uint64_t TranslucentClearColourCount();
 // Clears colour and depth of the bound draw framebuffer.
 void ClearBound(float r, float g, float b, float a);
 

@@ -15,6 +15,13 @@ public:
 
     // Binds it for drawing and reading and sets the viewport to all of it.
     void Bind() const;
+    // Whether RGBA8 pixels copied into it land unchanged: single-sampled, linear (not sRGB),
+    // with 8 bits to each colour channel and alpha of 8 bits or none. Asked of GL, with it
+    // bound, the first time after the window was set; false for a window no longer current.
+    bool TakesExactCopies() const;
+    // Copies the colour of the framebuffer `source` from (0, 0) to (width, height) pixel for
+    // pixel to the same place here, then binds it as Bind does.
+    void CopyColourFrom(unsigned source, int width, int height) const;
 
     unsigned Framebuffer() const { return _framebuffer; }
     int Width() const { return _width; }

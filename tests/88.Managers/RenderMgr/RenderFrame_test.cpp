@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <glm/gtc/matrix_transform.hpp>
 #include <optional>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Shader/NShader.h"
+#include "88.Managers/BufferMgr/CSquareColouredImpl.h"
 #include "88.Managers/RenderMgr/Letterbox.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
@@ -207,6 +209,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnderTheSceneTest, testing::ValuesIn(kUnderTheSc
                          [](const testing::TestParamInfo<UnderTheSceneCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A window of the game size may take the final picture as a copy: it must leave the bytes
+// the picture's draw over "clear" leaves, which shows at scale 1 in a window two rows taller,
+// between one-row bars. Each scene draws a square over the left half of the game in its blend
+// mode: some keep every pixel opaque, the others leave pixels translucent, as do a hole
+// cleared into the scene and a translucent "clear".
+struct CopyCase {
+    const char* name;
+    BlendMode mode;
+    CoreMath::Colour square;
+    bool hole;
+    CoreMath::Colour clear;
+};
+
+class FinalCopyTest : public RenderFrameTest, public testing::WithParamInterface<CopyCase> {
+protected:
+    // The window's bytes after a frame, bottom row first; `bars` rows left out above and below.
+    std::vector<std::uint8_t> Shown(CoreMath::Vector2<int> game, int bars) {
+        Sizes({game.x, game.y + 2 * bars}, game);
+        Frame();
+        const auto image = gl->ReadPixels();
+        const std::size_t row = 4 * static_cast<std::size_t>(game.x);
+        const auto first = image->Bytes().begin() + static_cast<std::ptrdiff_t>(row) * bars;
+        return {first, first + static_cast<std::ptrdiff_t>(row) * game.y};
+    }
+};
+
+TEST_P(FinalCopyTest, TheWindowOfTheGameSizeShowsTheBytesOfTheDraw) {
+    const CopyCase& c = GetParam();
+    constexpr CoreMath::Vector2<int> kGame{5, 3};
+    CoreHelper::SysVars().clear.setCurVal(c.clear);
+    CSquareColouredImpl square;
+    auto probe = Placed(L"square", {});
+    probe->onRender = [&] {
+        CRenderMgr::SetBlendMode(c.mode);
+        // The left half of the target in clip space.
+        square.Render(glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(-1.f, -1.f, 0.f)), glm::vec3(1.f, 2.f, 1.f)),
+                      c.square);
+        CRenderMgr::SetBlendMode(BlendAlpha);
+        if (c.hole) ClearLowerLeftPixel();
+    };
+    const std::vector<std::uint8_t> drawn = Shown(kGame, 1);
+    const std::vector<std::uint8_t> shown = Shown(kGame, 0);
+    EXPECT_EQ(shown, drawn);
+    EXPECT_EQ(shown[3], 255) << "the window's alpha";
+}
+
+constexpr CoreMath::Colour kHalfGreen{0, 255, 0, 128};
+
+const CopyCase kCopyCases[] = {
+    {"HalfTransparentSquareBlended", BlendAlpha, kHalfGreen, false, kRed},
+    {"HalfTransparentSquareAdded", BlendAdd, {0, 40, 255, 100}, false, kRed},
+    {"HalfTransparentSquareUnblended", BlendNone, kHalfGreen, false, kRed},
+    {"HalfTransparentSquareMultiplied", BlendMultiply, kHalfGreen, false, kRed},
+    {"HoleClearedIntoTheScene", BlendAlpha, kHalfGreen, true, kRed},
+    {"TranslucentClearColour", BlendAlpha, kHalfGreen, false, {255, 0, 0, 128}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinalCopyTest, testing::ValuesIn(kCopyCases),
+                         [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderFrameTest, WithoutRenderingTheLastPictureIsShownAgain) {
     Sizes({8, 4}, {4, 4});
