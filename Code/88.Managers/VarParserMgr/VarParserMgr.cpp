@@ -80,12 +80,17 @@ tstring CVarParserMgr::ExpandBraces(const tstring& text, bool logFailure, const 
 void CVarParserMgr::ExpandBraces(std::wstring_view text, const BraceGroups* groups, bool logFailure,
                                  const Calc::Splices* in, Calc::Splices* out, tstring& output) {
     output.clear();
+    // The expanded text is seldom much longer than the source.
+    if (output.capacity() < text.size()) output.reserve(text.size());
     // Every character between a group's braces belongs to its expression, so the
     // expression is read where it stands in the text.
     bool expanded = true;
     const auto expand = [&](BraceGroups::Kind kind, std::size_t start, std::size_t length) {
-        // The expanded text is seldom much longer than the source.
-        if (output.empty()) output.reserve(text.size());
+        // Runs kept as they are, the most pieces of a line, are copied here.
+        if (kind == BraceGroups::Kind::literal) {
+            output.append(text.data() + start, length);
+            return;
+        }
         expanded = expanded && ExpandBracePiece(kind, text.substr(start, length), logFailure, in, out, output);
     };
     bool changes = false;
@@ -100,24 +105,17 @@ void CVarParserMgr::ExpandBraces(std::wstring_view text, const BraceGroups* grou
 
 bool CVarParserMgr::ExpandBracePiece(BraceGroups::Kind kind, std::wstring_view piece, bool logFailure,
                                      const Calc::Splices* in, Calc::Splices* out, tstring& output) {
-    switch (kind) {
-        case BraceGroups::Kind::literal:
-            output.append(piece);
-            return true;
-        case BraceGroups::Kind::group: {
-            const TokenPtr value = _varparser->Evaluate(piece, logFailure, in);
-            if (out && value->type == Calc::TokenType::STRING) {
-                output += out->Add(value);
-            } else {
-                AppendValueText(output, *value);
-            }
-            return true;
-        }
-        case BraceGroups::Kind::nested:
-            break;
+    if (kind == BraceGroups::Kind::nested) {
+        LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
+        return false;
     }
-    LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
-    return false;
+    const TokenPtr value = _varparser->Evaluate(piece, logFailure, in);
+    if (out && value->type == Calc::TokenType::STRING) {
+        output += out->Add(value);
+    } else {
+        AppendValueText(output, *value);
+    }
+    return true;
 }
 
 tstring CVarParserMgr::ExpandParentheses(std::wstring_view text, bool logFailure, const Calc::Splices* in) {

@@ -179,8 +179,9 @@ private:
     // null without settings.
     UserTable* LookUpUserTable(bool write);
 
-    // One piece of a text's braces expanded at the end of `output`; false for a group inside
-    // a group, after which the text stays as it is.
+    // A group of a text's braces expanded at the end of `output` (the runs kept as they are
+    // are copied by the caller); false for a group inside a group, after which the text
+    // stays as it is.
     bool ExpandBracePiece(BraceGroups::Kind kind, std::wstring_view piece, bool logFailure, const Calc::Splices* in,
                           Calc::Splices* out, tstring& output);
 
