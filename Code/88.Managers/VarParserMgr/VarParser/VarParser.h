@@ -130,6 +130,15 @@ private:
     // reading the tokens. Operands wait on _stack until their level's operators apply.
     Step RunLevel(const Parsed& parsed, const CompiledExpression::Level& level, const Token* function, Operand& result);
     Step RunItem(const Parsed& parsed, std::uint32_t item, Operand& result);
+    // RunItem for a part of an index, which is most often an operand of the list, loaded
+    // here where it stands.
+    Step RunPart(const Parsed& parsed, std::uint32_t item, Operand& result) {
+        const CompiledExpression::Item& part = parsed.compiled->ItemAt(item);
+        if (part.kind != CompiledExpression::ItemKind::Operand) return RunItem(parsed, item, result);
+        const Token& token = *parsed.tokens[part.token];
+        result.Borrow(token, token.type);
+        return Step::value;
+    }
     // Applies one chain, its worked-out items taken from _stack[next] on, in place in
     // `result`; `continued` when `result` already holds the value of the chains before a
     // "&&". A call's argument that is one operand is passed as it stands.

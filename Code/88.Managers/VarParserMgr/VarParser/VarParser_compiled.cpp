@@ -28,11 +28,7 @@ std::optional<std::uint32_t> VarParser::OperandToken(const Parsed& parsed, std::
 VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Operand& result) {
     const CompiledExpression::Item& item = parsed.compiled->ItemAt(id);
     switch (item.kind) {
-        case CompiledExpression::ItemKind::Operand: {
-            const Token& token = *parsed.tokens[item.token];
-            result.Borrow(token, token.type);
-            return Step::value;
-        }
+        case CompiledExpression::ItemKind::Operand: return RunPart(parsed, id, result);
         case CompiledExpression::ItemKind::Group:
             return RunLevel(parsed, parsed.compiled->LevelAt(item.level), nullptr, result);
         case CompiledExpression::ItemKind::Call:
@@ -40,14 +36,14 @@ VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Opera
         case CompiledExpression::ItemKind::Index: break;
     }
     Operand container;
-    if (const Step step = RunItem(parsed, item.base, container); step != Step::value) return step;
+    if (const Step step = RunPart(parsed, item.base, container); step != Step::value) return step;
     ResolveIn(parsed, container, OperandToken(parsed, item.base), nullptr);
     if (!IsContainer(container.Type())) return Step::failed;
     const std::optional<std::uint32_t> indexToken = OperandToken(parsed, item.index);
     // A group, call or index inside the brackets may run anything.
     if (!indexToken) container.Pin();
     Operand index;
-    if (const Step step = RunItem(parsed, item.index, index); step != Step::value) return step;
+    if (const Step step = RunPart(parsed, item.index, index); step != Step::value) return step;
     ResolveIn(parsed, index, indexToken, &container);
     return EvalIndexOp(result, container, index) ? Step::value : Step::failed;
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
@@ -29,6 +30,13 @@ std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
     const auto bits = static_cast<unsigned>(count) & 31u;
     if (left) return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << bits);
     return value >> bits;
+}
+
+// The list a container is, or null: a list's own type is told apart at once, and only
+// another type pays for the search of its bases.
+const ListToken* AsList(const Token& container) {
+    if (typeid(container) == typeid(ListToken)) return static_cast<const ListToken*>(&container);
+    return dynamic_cast<const ListToken*>(&container);
 }
 
 }  // namespace
@@ -219,7 +227,7 @@ void VarParser::ReadNameFully(const Parsed& parsed, Operand& value, std::optiona
 bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Operand& index) {
     if (!container.Get() || !IsContainer(container.Type())) return false;
 
-    if (const auto* list = dynamic_cast<const ListToken*>(container.Get())) {
+    if (const auto* list = AsList(*container.Get())) {
         if (!index.IsNumber()) return false;
         // In 64 bits, so that no count or index wraps into another element.
         const std::int64_t i = NHelper::doubleToInt32(index.Value());
