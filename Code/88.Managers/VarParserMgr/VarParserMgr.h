@@ -115,7 +115,12 @@ public:
     // code the manager does not know (a built-in function, a log line's sink, the backlog)
     // runs with the setting off. Every change of the setting forgets what was kept. Answers
     // the setting before.
-    bool KeepLookups(bool on);
+    bool KeepLookups(bool on) {
+        const bool before = _lookups.keep;
+        _lookups = Lookups();
+        _lookups.keep = on;
+        return before;
+    }
     // The setting for a scope, put back as it was at the scope's end.
     class KeptLookups {
     public:
@@ -171,6 +176,9 @@ private:
     // NamedValue for the variable found for `name` (null for none): the variable's own
     // pointer to its value, or `fallback` holding UNDEFINED.
     const TokenPtr& ValueOf(const tstring& name, VNVar* var, bool write, TokenPtr& fallback);
+    // ValueOf without a value: UNDEFINED, reported. Apart, so that a read that finds its
+    // value keeps a light frame.
+    [[gnu::noinline]] TokenPtr MissingValue(const tstring& name, const VNVar* var);
     bool CoreExists();
     VNVar* UserVariable(const tstring& name, bool write);
     // The user table as read or written at the current line, kept or looked up.

@@ -120,13 +120,6 @@ tdl::SysVars* CurrentSysVars() {
 
 }  // namespace
 
-bool CVarParserMgr::KeepLookups(bool on) {
-    const bool before = _lookups.keep;
-    _lookups = Lookups();
-    _lookups.keep = on;
-    return before;
-}
-
 bool CVarParserMgr::CoreExists() {
     if (!_lookups.keep) return CoreState::Current() != nullptr;
     if (!_lookups.core) _lookups.core = CoreState::Current() != nullptr;
@@ -177,13 +170,17 @@ const CVarParserMgr::TokenPtr& CVarParserMgr::ValueOf(const tstring& name, VNVar
         if (write && _sources.currentLocation) var->created_at = _sources.currentLocation();
         return var->value;
     }
+    return fallback = MissingValue(name, var);
+}
+
+CVarParserMgr::TokenPtr CVarParserMgr::MissingValue(const tstring& name, const VNVar* var) {
     if (var) {
         const Unkept unkept(*this);
         TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
-        return fallback = Calc::Token::MakeUndefined();
+        return Calc::Token::MakeUndefined();
     }
     Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
-    return fallback = Calc::Token::MakeUndefined();
+    return Calc::Token::MakeUndefined();
 }
 
 CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
