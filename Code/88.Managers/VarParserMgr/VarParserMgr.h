@@ -19,6 +19,8 @@
 
 namespace tdl {
 
+class CoreState;
+
 namespace Calc {
 class VarParser;
 }
@@ -108,9 +110,9 @@ public:
     // variable; with `write`, taken for writing at the current line. Null for neither.
     VNVar* FindVariable(const tstring& name, bool write);
 
-    // Whether variable reads keep what they looked up (whether a core exists, the user table
-    // as read and as written at the current line) for the reads after them, instead of asking
-    // the core and trimming the table at each read. The evaluator keeps them for a compiled
+    // Whether variable reads keep what they looked up (the core, the user table as read and
+    // as written at the current line) for the reads after them, instead of asking the core
+    // and trimming the table at each read. The evaluator keeps them for a compiled
     // evaluation, where nothing but its own reads and arithmetic runs between two reads;
     // code the manager does not know (a built-in function, a log line's sink, the backlog)
     // runs with the setting off. Every change of the setting forgets what was kept. Answers
@@ -179,7 +181,9 @@ private:
     // ValueOf without a value: UNDEFINED, reported. Apart, so that a read that finds its
     // value keeps a light frame.
     [[gnu::noinline]] TokenPtr MissingValue(const tstring& name, const VNVar* var);
-    bool CoreExists();
+    bool CoreExists() { return CurrentCore() != nullptr; }
+    // The core, kept when lookups are.
+    CoreState* CurrentCore();
     VNVar* UserVariable(const tstring& name, bool write);
     // The user table as read or written at the current line, kept or looked up.
     UserTable* CurrentUserTable(bool write);
@@ -199,7 +203,7 @@ private:
     // What the reads of a compiled evaluation looked up; null, or unknown, when not yet.
     struct Lookups {
         bool keep = false;
-        std::optional<bool> core;
+        std::optional<CoreState*> core;
         UserTable* read = nullptr;
         UserTable* written = nullptr;
     };

@@ -110,24 +110,23 @@ VNVar* FindByName(SysVars::UserVars& vars, const tstring& name) {
     return nullptr;
 }
 
-// The settings of the current snapshot, or null without them: what SysVars_Exists() and
-// SysVars() answer together, in one look at the core where they take two and a check.
-tdl::SysVars* CurrentSysVars() {
-    const CoreState* core = CoreState::Current();
+// The settings of the core's current snapshot, or null without them: what SysVars_Exists()
+// and SysVars() answer together, in one look at the core where they take two and a check.
+tdl::SysVars* SysVarsOf(const CoreState* core) {
     if (!core || core->vnstates.empty() || !core->vnstates.back()) return nullptr;
     return core->vnstates.back()->pSysVars.get();
 }
 
 }  // namespace
 
-bool CVarParserMgr::CoreExists() {
-    if (!_lookups.keep) return CoreState::Current() != nullptr;
-    if (!_lookups.core) _lookups.core = CoreState::Current() != nullptr;
+CoreState* CVarParserMgr::CurrentCore() {
+    if (!_lookups.keep) return CoreState::Current();
+    if (!_lookups.core) _lookups.core = CoreState::Current();
     return *_lookups.core;
 }
 
 CVarParserMgr::UserTable* CVarParserMgr::LookUpUserTable(bool write) {
-    tdl::SysVars* sysVars = CurrentSysVars();
+    tdl::SysVars* sysVars = SysVarsOf(CurrentCore());
     UserTable* table = nullptr;
     if (sysVars) table = write ? &sysVars->userVars.pushCurVal() : &sysVars->userVars.getCurVal(true);
     if (!_lookups.keep) return table;
