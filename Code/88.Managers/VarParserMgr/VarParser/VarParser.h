@@ -154,8 +154,8 @@ private:
     // the function called.
     bool Call(const Parsed& parsed, const CompiledExpression::Level& level, const tstring& fname, Values&& args,
               Operand& result);
-    // The list's own token for a call's argument that is one name alone; null otherwise.
-    static const TokenPtr* PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
+    // Whether a call's argument is one name of the list alone, read by Call.
+    static bool IsPlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
     // Loads a link's operand into `into`: a token of the list, or the next worked-out item.
     // Always inlined: every operand of a compiled run passes here.
     [[gnu::always_inline]] void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link,

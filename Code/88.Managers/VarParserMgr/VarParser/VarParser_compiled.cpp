@@ -79,7 +79,7 @@ VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpressi
         std::size_t next = base;
         for (const CompiledExpression::Chain* chain = first; chain != end; ++chain) {
             // A name handed over as it stands is read once every argument is in (see Call).
-            if (PlainName(parsed, *chain)) {
+            if (IsPlainName(parsed, *chain)) {
                 args.emplace_back();
                 continue;
             }
@@ -129,11 +129,10 @@ bool VarParser::Call(const Parsed& parsed, const CompiledExpression::Level& leve
     return EvalFunctionOp(result, fname, std::move(args), !unread);
 }
 
-const VarParser::TokenPtr* VarParser::PlainName(const Parsed& parsed, const CompiledExpression::Chain& chain) {
+bool VarParser::IsPlainName(const Parsed& parsed, const CompiledExpression::Chain& chain) {
     const std::vector<CompiledExpression::Link>& links = chain.links;
-    if (links.size() != 1 || links.front().prefix || !links.front().operand) return nullptr;
-    const TokenPtr& token = parsed.tokens[*links.front().operand];
-    return token->type == TokenType::IDENTIFIER ? &token : nullptr;
+    if (links.size() != 1 || links.front().prefix || !links.front().operand) return false;
+    return parsed.tokens[*links.front().operand]->type == TokenType::IDENTIFIER;
 }
 
 // The chain's value is worked on in `result` and each right-hand operand in one `rhs`, so
