@@ -4,6 +4,7 @@
 #include <array>
 
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Prefetch.h"
 
 namespace tdl {
 
@@ -14,6 +15,9 @@ constexpr std::size_t kStackListSize = 16;
 // Room the index takes at once: most objects hold a few components (a glyph three), and
 // growing one by one would reallocate at each of the first insertions.
 constexpr std::size_t kIndexStartSize = 4;
+// How much of each component a prefetch asks for: its first fields, where a component
+// keeps what a frame reads of it (a transform's matrices for the frame start there).
+constexpr std::size_t kComponentPrefetchBytes = 2 * kCacheLineBytes;
 
 }  // namespace
 
@@ -65,25 +69,38 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
     for (const auto& entry : _components) {
         const CComponent& held = *entry.second;
         const std::type_info& type = typeid(held);
-        _index.push_back({&type, type.hash_code(), entry.second.get()});
-        _heldBits |= HeldBit(_index.back().hash);
+        const std::size_t hash = type.hash_code();
+        _index.push_back({&type, entry.second.get(), static_cast<std::uint32_t>(hash), held._noLastStep});
+        _heldBits |= HeldBit(hash);
     }
     return emplaced;
 }
 
 CComponent* CComponentContainer::Search(const TypeKey& key) const {
     const std::type_info* const type = key.type;
-    const std::size_t hash = key.hash;
+    const auto hashLow = static_cast<std::uint32_t>(key.hash);
     for (std::size_t place = 0; place < _index.size(); ++place) {
         const IndexEntry& entry = _index[place];
         // The same type_info object nearly always; the names decide only where a type has
         // more, and only between types whose names hash alike.
-        if (entry.type == type || (entry.hash == hash && *entry.type == *type)) {
+        if (entry.type == type || (entry.hashLow == hashLow && *entry.type == *type)) {
             key.lastPlace.store(place, std::memory_order_relaxed);
             return entry.component;
         }
     }
     return nullptr;
+}
+
+void CComponentContainer::PrefetchLookUpFields() const {
+    // The vtable pointer, the index and the held bits lie first.
+    const auto* const start = reinterpret_cast<const char*>(this);
+    PrefetchBytes(start, static_cast<std::size_t>(reinterpret_cast<const char*>(&_heldBits + 1) - start));
+}
+
+void CComponentContainer::PrefetchIndex() const { PrefetchBytes(_index.data(), _index.size() * sizeof(IndexEntry)); }
+
+void CComponentContainer::PrefetchComponents() const {
+    for (const IndexEntry& entry : _index) PrefetchBytes(entry.component, kComponentPrefetchBytes);
 }
 
 void CComponentContainer::ReportMissingComponent() { TDL_CHECK_AS_IN(false, "false", "GetComponent"); }
@@ -99,8 +116,8 @@ void CComponentContainer::Broadcast(Step step, Listed listed) {
     CComponent** list = size > stackList.size() ? heapList.data() : stackList.data();
     std::size_t count = 0;
     // The index, side by side, in the table's order: the table's nodes lie scattered.
-    for (const IndexEntry& entry : _index) {
-        if (listed(*entry.component)) list[count++] = entry.component;
+    for (IndexEntry& entry : _index) {
+        if (listed(entry)) list[count++] = entry.component;
     }
     ++_broadcastDepth;
     for (std::size_t i = 0; i < count; ++i) step(*list[i]);
@@ -119,8 +136,14 @@ void CComponentContainer::Broadcast_Update() {
 }
 
 void CComponentContainer::Broadcast_Update_Last() {
-    // Most components have no last step: once one showed it has none, it is not asked again.
-    Broadcast([](CComponent& c) { c.Update_Last(); }, [](const CComponent& c) { return !c._noLastStep; });
+    // Most components have no last step: once one showed it has none, it is not asked again,
+    // and once its entry took that over, the component is not even read (every object's
+    // components lie in as many scattered allocations, each a cache miss a frame).
+    Broadcast([](CComponent& c) { c.Update_Last(); },
+              [](IndexEntry& entry) {
+                  entry.noLastStep = entry.noLastStep || entry.component->_noLastStep;
+                  return !entry.noLastStep;
+              });
 }
 
 void CComponentContainer::Broadcast_Update_Fixed() {

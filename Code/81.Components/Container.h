@@ -71,6 +71,12 @@ public:
         return Find(TypeKey::Of<T>()) != nullptr;
     }
 
+    // Ask the memory ahead, changing nothing: for the fields a look-up reads here; for the
+    // component index; for the components it points to (where each keeps what a frame reads).
+    void PrefetchLookUpFields() const;
+    void PrefetchIndex() const;
+    void PrefetchComponents() const;
+
     NObj* GetOwnerObj() const { return _owner; }
     void SetOwnerObj(NObj* owner) { _owner = owner; }
     const Table& GetComponents() const { return _components; }
@@ -117,28 +123,34 @@ private:
     }
     CComponent* Search(const TypeKey& key) const;
     static void ReportMissingComponent();
-    struct Every {
-        bool operator()(const CComponent&) const { return true; }
-    };
-    // Calls `step` on every component listed when the broadcast starts that `listed` takes.
-    // A component that a step replaces is kept until the outermost broadcast ends.
-    template <class Step, class Listed = Every>
-    void Broadcast(Step step, Listed listed = {});
-
     // Where Find looks: the table's components by type, side by side. Renderers ask for
     // several components of every object each frame, and a short run of neighbours answers
     // that faster than the table's scattered nodes.
     struct IndexEntry {
         const std::type_info* type;
-        std::size_t hash;
         CComponent* component;
+        // The low half of the type name's hash, which tells most other types apart without
+        // comparing names.
+        std::uint32_t hashLow;
+        // The component's class has no last step, as the component showed once: the last
+        // broadcast then passes it over without reading the component at all.
+        bool noLastStep;
     };
 
-    NObj* _owner = nullptr;
-    Table _components;
+    struct Every {
+        bool operator()(IndexEntry&) const { return true; }
+    };
+    // Calls `step` on every component listed when the broadcast starts whose entry `listed`
+    // takes. A component that a step replaces is kept until the outermost broadcast ends.
+    template <class Step, class Listed = Every>
+    void Broadcast(Step step, Listed listed = {});
+
+    // What look-ups read first, beside the vtable pointer.
     std::vector<IndexEntry> _index;
     // The held types' bits (HeldBit): a look-up of a type whose bit is clear misses at once.
     std::uint64_t _heldBits = 0;
+    NObj* _owner = nullptr;
+    Table _components;
     int _broadcastDepth = 0;
     std::vector<std::unique_ptr<CComponent>> _replacedDuringBroadcast;
 };

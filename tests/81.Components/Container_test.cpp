@@ -187,7 +187,7 @@ TEST_F(ContainerTest, LookUpsAnswerEachContainersOwnComponents) {
 
 // The last-step broadcast passes over the components found to have no last step: those
 // that have one must still step every time, also when added after the others were found
-// out, and in a copy of the container.
+// out, and in a copy or a move of the container.
 TEST_F(ContainerTest, LastStepsRunEveryTimeBesideComponentsWithout) {
     CComponentContainer container;
     EmplaceRecorders<'A', 'B'>(container);
@@ -211,6 +211,8 @@ TEST_F(ContainerTest, LastStepsRunEveryTimeBesideComponentsWithout) {
     expectBothInTableOrder(container);
     CComponentContainer copy(container);
     expectBothInTableOrder(copy);
+    CComponentContainer moved(std::move(copy));
+    expectBothInTableOrder(moved);
 }
 
 TEST_F(ContainerTest, AComponentReplacedDuringABroadcastFinishesItsStep) {

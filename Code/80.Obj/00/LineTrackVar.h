@@ -21,6 +21,13 @@ class LineTrackVar {
 public:
     using History = std::map<std::int32_t, T>;
 
+private:
+    // The entry of the greatest line, null while the history is empty: the map's nodes stay
+    // where they are until erased, and every change of the lines goes through Relink. The
+    // first field, so that every read finds it beside the owner's fields before it.
+    typename History::value_type* _latest = nullptr;
+
+public:
     LineTrackVar() = default;
     explicit LineTrackVar(T defaultValue) : _default(std::move(defaultValue)) {}
     // A copy points at its own latest entry, never at the source's.
@@ -74,6 +81,9 @@ public:
         return true;
     }
 
+    // The value a read without a trim gives now, for asking the memory for it ahead.
+    const T& peekLatest() const { return _latest ? _latest->second : _default; }
+
     bool empty() const { return _history.empty(); }
     // Forgets every line's entry: the value is the default again.
     void clearHistory() {
@@ -124,9 +134,6 @@ private:
     T& latest() { return _latest ? _latest->second : _default; }
 
     History _history;
-    // The entry of the greatest line, null while the history is empty: the map's nodes stay
-    // where they are until erased, and every change of the lines goes through Relink.
-    typename History::value_type* _latest = nullptr;
 };
 
 }  // namespace tdl

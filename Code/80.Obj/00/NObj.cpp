@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -11,12 +12,14 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/IdleChildLists.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/PrefetchAhead.h"
 #include "80.Obj/00/TreeChanges.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
 #include "81.Components/Tween/CTweenCtrl.h"
 #include "89.Misc/HelperRegex.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/Prefetch.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
@@ -52,7 +55,7 @@ std::string ToString(NRunState value) {
     return EnumText("NRunState", kRunStateNames, static_cast<std::int64_t>(value));
 }
 
-NObj::NObj(const NType& type, const tstring& name) : _name(name), _ntype(type), _runState(NRunState::not_created) {
+NObj::NObj(const NType& type, const tstring& name) : _ntype(type), _runState(NRunState::not_created), _name(name) {
     _runState.setCurVal(NRunState::alive);
 }
 
@@ -81,6 +84,10 @@ pugi::xml_node NObj::SaveObjToData(pugi::xml_node& obj_node) { return obj_node.a
 NState_Abstract& NObj::GetAbstractState(const NStateGetMethod&) {
     // Held by the process state: objects destroyed at process exit may still ask for it.
     return platform::ProcessState::Get<NState_Abstract>();
+}
+
+void NObj::Prefetch(PrefetchStep step) const {
+    if (step == PrefetchStep::records) PrefetchBytes(&_runState.peekLatest(), sizeof(NRunState));
 }
 
 const tstring& NObj::getName() { return _name.getCurVal(true); }
@@ -150,13 +157,19 @@ void NObj::WalkDFS(Phase phase) {
     // this object, which this walk does not see.
     const auto children = GetAbstractState().GetComponent<CNode>().ChildrenSnapshot();
     if (!children) return;
+    const auto walkChildren = [&] {
+        for (std::size_t place = 0; place < children->size(); ++place) {
+            PrefetchObjectsAhead(*children, place);
+            (*children)[place]->WalkDFS(phase);
+        }
+    };
     if constexpr (std::is_same_v<Phase, FixedStep>) {
         if (IdleChildLists::Holds(*children)) return;
         const IdleChildLists walk = IdleChildLists::Before(*children);
-        for (const auto& child : *children) child->WalkDFS(phase);
+        walkChildren();
         walk.After();
     } else {
-        for (const auto& child : *children) child->WalkDFS(phase);
+        walkChildren();
     }
 }
 

@@ -29,6 +29,15 @@ std::string ToString(NRunState value);
 
 constexpr bool is_terminated_state(NRunState state) { return static_cast<std::uint32_t>(state) - 1u < 2u; }
 
+// The steps in which a walk asks the memory ahead for what a frame reads of an object: its
+// current records (the run state's and the state's entries), then the state's component
+// index, then the components. Each step reads only what the step before asked for.
+enum class PrefetchStep : std::uint8_t {
+    records,
+    index,
+    components,
+};
+
 // How GetAbstractState hands out the state: for reading, or for writing at the current line.
 enum class NStateGetMethod : std::uint8_t {
     GET = 0,
@@ -65,6 +74,10 @@ public:
     virtual pugi::xml_node SaveObjToData(pugi::xml_node& obj_node);
     // The state record. A plain object has none: it answers one shared empty record.
     virtual NState_Abstract& GetAbstractState(const NStateGetMethod& method = NStateGetMethod::GET);
+    // Asks the memory ahead for one step of what a frame reads of the object, changing
+    // nothing: a walk takes the steps for the objects a few places ahead of it
+    // (PrefetchObjectsAhead), which then wait on no memory when it reaches them.
+    virtual void Prefetch(PrefetchStep step) const;
 
     const tstring& getName();
     // Renames the object from the current line on; a rollback before it restores the old name.
@@ -113,9 +126,11 @@ protected:
     // For objects alive at every line (the scene root and the other system objects).
     void MakePermanent();
 
-    LineTrackVar<tstring> _name;
+    // The kind and the run state first: every walk of a frame reads them for every object,
+    // and they then share a cache line with the object's vtable pointer.
     NType _ntype;
     LineTrackVar<NRunState> _runState;
+    LineTrackVar<tstring> _name;
 
 private:
     template <class Phase>

@@ -39,6 +39,16 @@ public:
         return static_cast<sX&>(GetAbstractState(method));
     }
 
+    void Prefetch(PrefetchStep step) const override {
+        NObj::Prefetch(step);
+        const sX& state = _objState.peekLatest();
+        switch (step) {
+            case PrefetchStep::records: state.PrefetchLookUpFields(); break;
+            case PrefetchStep::index: state.PrefetchIndex(); break;
+            case PrefetchStep::components: state.PrefetchComponents(); break;
+        }
+    }
+
     // The per-frame state update of the concrete classes' Update: the components' first
     // and main steps on the current record, then the object base's Update. True when the
     // trim dropped entries.

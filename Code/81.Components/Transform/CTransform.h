@@ -113,19 +113,22 @@ private:
     Matrix4 Rotation(const Vec3& degrees) const;
     void SetPosition(const Vec3& position);
 
+    // What the frame reads of every drawn object, side by side: a transform lies in three
+    // cache lines this way where these fields spread over six.
+    bool _worldFrozen = false;
+    std::optional<Vec3> _bounds;
+    KeptCameraProduct _keptProduct;
+    Matrix4 _world;
+    // What a change and the update phases read.
     float _r = 0.f;
     Vec3 _position;
     Vec3 _rotation;
     Vec3 _scale{1.f, 1.f, 1.f};
-    std::optional<Vec3> _bounds;
     Vec3 _origin;
     bool _dirty = true;
-    Matrix4 _local;
-    Matrix4 _world;
-    float _scale_multiplier = 1.f;
-    bool _worldFrozen = false;
     bool _camera = false;
-    KeptCameraProduct _keptProduct;
+    float _scale_multiplier = 1.f;
+    Matrix4 _local;
 };
 
 }  // namespace tdl

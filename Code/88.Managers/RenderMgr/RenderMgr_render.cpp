@@ -1,10 +1,12 @@
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/00/PrefetchAhead.h"
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
 #include "80.Obj/Effects/Skybox/NSkybox.h"
@@ -148,8 +150,10 @@ public:
         }
         const CNode* node = state.FindComponent<CNode>();
         if (!node) return;
-        for (const auto& child : node->GetChildren()) {
-            Walk(child.get(), filter, filter_obj);
+        const CNode::ChildList& children = node->GetChildren();
+        for (std::size_t place = 0; place < children.size(); ++place) {
+            PrefetchObjectsAhead(children, place);
+            Walk(children[place].get(), filter, filter_obj);
         }
     }
 
@@ -251,7 +255,9 @@ void CRenderMgr::RenderEntities() {
 
     if (depthTestIdle) SetDepthTestIdle(true);
     AutoShaderPass automatic(*this, automaticShader);
-    for (NObj* obj : _render_list) {
+    for (std::size_t place = 0; place < _render_list.size(); ++place) {
+        PrefetchObjectsAhead(_render_list, place);
+        NObj* obj = _render_list[place];
         if (obj->getRunState() != NRunState::alive) continue;
         automatic.Before(*obj);
         // Alive as just asked: the automatic pass only binds and composites its target.

@@ -187,6 +187,22 @@ TEST_F(RenderPassTest, AnObjectDestroyedByAnEarlierDrawIsNotDrawn) {
     EXPECT_THAT(Drawn(), ElementsAre(L"first", L"third"));
 }
 
+// Each object draws as the draws before it left it: at a later line, which gives it new
+// records, not as it stood when the list was taken or its records were asked for ahead.
+TEST_F(RenderPassTest, ADrawSeesWhatAnEarlierDrawChanged) {
+    auto first = Placed(L"first", {.r = 1});
+    auto second = Placed(L"second", {.r = 2});
+    Line(5);
+    first->onRender = [&second] {
+        second->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetR(7);
+        second->setName(L"renamed");
+    };
+    float seenR = 0.f;
+    second->onRender = [&] { seenR = second->GetAbstractState().GetComponent<CTransform>().GetR(); };
+    EXPECT_THAT(Drawn(), ElementsAre(L"first", L"renamed"));
+    EXPECT_EQ(seenR, 7.f);
+}
+
 TEST_F(RenderPassTest, TheDistanceFilterMeasuresFromItsObject) {
     Placed(L"ref", {});
     Placed(L"at_6_8", {.x = 6, .y = 8});                // d = 100
