@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreState.h"
+#include "00.Core/VNState/VNState.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/Camera/NCamera.h"
@@ -83,7 +85,16 @@ std::shared_ptr<NCamera>& CameraSlot() { return CoreHelper::Entities().pCamera; 
 
 bool HasStoryState() { return CoreHelper::VNStateCount() > 0; }
 
-NCamera* Camera() { return HasStoryState() ? CameraSlot().get() : nullptr; }
+// Read for every drawn object twice a frame (which projection the camera's mode takes): the
+// top story state's slot is read straight from the core's stack where all is in place,
+// through the helpers only otherwise, which report what is missing.
+NCamera* Camera() {
+    if (const CoreState* core = CoreState::Current(); core && !core->vnstates.empty()) {
+        const VNState* top = core->vnstates.back().get();
+        if (top && top->pEntities) return top->pEntities->pCamera.get();
+    }
+    return HasStoryState() ? CameraSlot().get() : nullptr;
+}
 
 // Core thread only, like the matrices themselves.
 std::uint64_t NextMatricesMade() {

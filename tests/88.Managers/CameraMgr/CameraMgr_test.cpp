@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreState.h"
+#include "00.Core/VNState/Entities.h"
+#include "00.Core/VNState/VNState.h"
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "81.Components/ComponentHooks.h"
@@ -175,6 +179,27 @@ TEST_F(CameraMgrTest, AKeptProductFollowsEveryChangeOfWhatItIsMadeOf) {
     for (const int relationship : {0, k2DView, kOnCamera, k3DView, kSkybox}) {
         EXPECT_EQ(asked(relationship), fresh(relationship)) << relationship;
     }
+}
+
+// The mode that picks the projection is the camera's of the top story state, read anew at
+// every question: a state pushed over the first with a camera of its own decides while it is
+// on top, one without entities has no camera (two dimensions), and the first decides again.
+TEST_F(CameraMgrTest, TheTopStoryStatesCameraPicksTheProjection) {
+    const Matrix4 twoD = Cameras().GetProjectionMatrix(k2DView);
+    const Matrix4 threeD = Cameras().GetProjectionMatrix(k3DView);
+    ASSERT_EQ(Cameras().GetProjectionMatrix(0), twoD);
+    auto top = std::make_shared<VNState>();
+    top->pEntities = std::make_shared<Entities>();
+    top->pEntities->pCamera = NCamera::Create();
+    top->pEntities->pCamera->GetState(NStateGetMethod::PUSH)._mode.type = 0;
+    std::deque<std::shared_ptr<VNState>>& states = CoreState::Current()->vnstates;
+    states.push_back(top);
+    EXPECT_EQ(Cameras().GetProjectionMatrix(0), threeD);
+    top->pEntities.reset();
+    EXPECT_EQ(Cameras().GetProjectionMatrix(0), twoD);
+    states.pop_back();
+    CameraState()._mode.type = 0;
+    EXPECT_EQ(Cameras().GetProjectionMatrix(0), threeD);
 }
 
 TEST_F(CameraMgrTest, LockYTurnsTheObjectAgainstTheCameraAndPutsItBack) {
