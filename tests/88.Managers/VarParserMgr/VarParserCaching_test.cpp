@@ -341,6 +341,20 @@ protected:
         return outcomes;
     }
 
+    void ExpectCachedAndUncachedAgree(const std::vector<Input>& inputs) {
+        const std::vector<std::wstring> uncached = Run(inputs, false);
+        const std::vector<std::wstring> cached = Run(inputs, true);
+        ASSERT_EQ(cached.size(), uncached.size());
+        for (std::size_t i = 0; i < cached.size(); ++i) {
+            if (cached[i] == uncached[i]) continue;
+            ADD_FAILURE() << "input " << i << " (form " << inputs[i].form
+                          << "): " << testing::PrintToString(inputs[i].text)
+                          << "\ncached:   " << testing::PrintToString(cached[i])
+                          << "\nuncached: " << testing::PrintToString(uncached[i]);
+            break;
+        }
+    }
+
     std::wstring shared;
     int line = 0;
     // What tdChange(9) loads; it outlives every load, as a loaded save does.
@@ -357,16 +371,30 @@ TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
     const std::vector<Input> once = inputs;
     inputs.insert(inputs.end(), once.begin(), once.end());
 
-    const std::vector<std::wstring> uncached = Run(inputs, false);
-    const std::vector<std::wstring> cached = Run(inputs, true);
-    ASSERT_EQ(cached.size(), uncached.size());
-    for (std::size_t i = 0; i < cached.size(); ++i) {
-        if (cached[i] == uncached[i]) continue;
-        ADD_FAILURE() << "input " << i << " (form " << inputs[i].form << "): " << testing::PrintToString(inputs[i].text)
-                      << "\ncached:   " << testing::PrintToString(cached[i])
-                      << "\nuncached: " << testing::PrintToString(uncached[i]);
-        break;
+    ExpectCachedAndUncachedAgree(inputs);
+}
+
+// A value a compiled evaluation refers to where its variable holds it must stay the value
+// of the moment it was read, when an assignment later in the same text writes the variable.
+TEST_F(VarParserCachingTest, ANameReadBeforeAnAssignmentToItKeepsItsValue) {
+    static const wchar_t* const texts[] = {
+        L"x + (x = 7)",           L"(x = 7) + x",
+        L"x * (x = x + 1) + x",   L"x + ((x = 2) + x)",
+        L"tdArgs(x, (x = 9), x)", L"x = x + 1",
+        L"s + (s = \"q\") + s",   L"x = (x = 3) + x",
+        L"l[(i = 1)] + l[i]",     L"y + (y = y + 1) * y",
+        L"x == (x = 5) && x",     L"fresh2 + (fresh2 = 1)",
+        L"(fresh3 = 2) + fresh3", L"x = tdChange(3) + x",
+        L"x + (x = tdChange(4))", L"tdArgs((x = 1), x) + x",
+        L"-x + (x = -x)",         L"!t && (t = true) && t",
+        L"(x) + (x = 3)",         L"(s) + (s = \"q\")",
+        L"tdArgs((x), (x = 4))",  L"l[(i)] + (i = 0)",
+    };
+    std::vector<Input> inputs;
+    for (int round = 0; round < 3; ++round) {
+        for (const wchar_t* text : texts) inputs.push_back({0, text});
     }
+    ExpectCachedAndUncachedAgree(inputs);
 }
 
 }  // namespace
