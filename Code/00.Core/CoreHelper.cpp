@@ -93,9 +93,15 @@ tdl::SysVars& SysVars() {
 
 bool SysVars_Exists() { return HoldsSysVars(States()); }
 
-tdl::SysVars* SysVarsIfAny() {
+tdl::SysVars* SysVarsIfAny() { return SysVarsIfAny(CoreState::Current()); }
+
+tdl::SysVars* SysVarsIfAny(const CoreState* core) {
+    return core && HoldsSysVars(core->vnstates) ? core->vnstates.back()->pSysVars.get() : nullptr;
+}
+
+tdl::Entities* EntitiesIfAny() {
     const StateStack& vnstates = States();
-    return HoldsSysVars(vnstates) ? vnstates.back()->pSysVars.get() : nullptr;
+    return !vnstates.empty() && vnstates.back() ? vnstates.back()->pEntities.get() : nullptr;
 }
 
 std::int32_t VNStateCount() {

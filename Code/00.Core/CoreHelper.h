@@ -9,6 +9,7 @@
 
 namespace tdl {
 
+class CoreState;
 class Entities;
 class HostApp;
 class SysVars;
@@ -38,6 +39,10 @@ bool SysVars_Exists();
 // The settings when SysVars_Exists(), else null: the test and the read in one look-up, for
 // paths that run on every line.
 tdl::SysVars* SysVarsIfAny();
+// SysVarsIfAny for a core the caller has looked up already (null for none).
+tdl::SysVars* SysVarsIfAny(const CoreState* core);
+// The system objects of the current snapshot when it has them, else null; never reports.
+tdl::Entities* EntitiesIfAny();
 // The number of snapshots on the stack; needs the core like App().
 std::int32_t VNStateCount();
 

@@ -9,8 +9,6 @@
 #include <limits>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreState.h"
-#include "00.Core/VNState/VNState.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/Camera/NCamera.h"
@@ -86,13 +84,10 @@ std::shared_ptr<NCamera>& CameraSlot() { return CoreHelper::Entities().pCamera; 
 bool HasStoryState() { return CoreHelper::VNStateCount() > 0; }
 
 // Read for every drawn object twice a frame (which projection the camera's mode takes): the
-// top story state's slot is read straight from the core's stack where all is in place,
-// through the helpers only otherwise, which report what is missing.
+// top story state's slot in one look where all is in place, through the checked helpers
+// only otherwise, which report what is missing.
 NCamera* Camera() {
-    if (const CoreState* core = CoreState::Current(); core && !core->vnstates.empty()) {
-        const VNState* top = core->vnstates.back().get();
-        if (top && top->pEntities) return top->pEntities->pCamera.get();
-    }
+    if (Entities* entities = CoreHelper::EntitiesIfAny()) return entities->pCamera.get();
     return HasStoryState() ? CameraSlot().get() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
@@ -110,13 +111,6 @@ VNVar* FindByName(SysVars::UserVars& vars, const tstring& name) {
     return nullptr;
 }
 
-// The settings of the core's current snapshot, or null without them: what SysVars_Exists()
-// and SysVars() answer together, in one look at the core where they take two and a check.
-tdl::SysVars* SysVarsOf(const CoreState* core) {
-    if (!core || core->vnstates.empty() || !core->vnstates.back()) return nullptr;
-    return core->vnstates.back()->pSysVars.get();
-}
-
 }  // namespace
 
 CoreState* CVarParserMgr::CurrentCore() {
@@ -126,7 +120,7 @@ CoreState* CVarParserMgr::CurrentCore() {
 }
 
 CVarParserMgr::UserTable* CVarParserMgr::LookUpUserTable(bool write) {
-    tdl::SysVars* sysVars = SysVarsOf(CurrentCore());
+    tdl::SysVars* sysVars = CoreHelper::SysVarsIfAny(CurrentCore());
     UserTable* table = nullptr;
     if (sysVars) table = write ? &sysVars->userVars.pushCurVal() : &sysVars->userVars.getCurVal(true);
     if (!_lookups.keep) return table;
