@@ -159,6 +159,54 @@ void AddGenerated(std::vector<Input>& inputs) {
     inputs.insert(inputs.end(), generated.rbegin(), generated.rend());
 }
 
+// Shapes the compiled form lays out in steps of their own: groups nested in calls and
+// indexes, indexes of groups and of calls, "&&" in groups and after calls, prefixes before
+// groups, and a failure at each kind of step (a prefix, an operator, a "&&" left side that
+// is no boolean, a container that is none, an index out of range or of the wrong kind, a
+// call). Each runs with several sets of values.
+void AddCompiledShapes(std::vector<Input>& inputs) {
+    static const wchar_t* const texts[] = {
+        // Nesting.
+        L"tdArgs((x + (y)), ((s)), tdArgs((t), -(x)))",
+        L"tdMax(tdMax((x), 1), -(y) * 2) + ((x))",
+        L"tdArgs(l[(x)], (l)[0], m[(s)], \"q\", 3, t)",
+        L"(l)[x] + (m)[s] + tdCopyDeep(l)[1] + l[l[0]]",
+        L"((l))[(tdSize(l) - 2)] * (x)",
+        L"(w)[0]",
+        L"-(w) + (w)",
+        L"tdArgs(w, (w), -w)",
+        L"l[w]",
+        // "&&" in groups and after calls; prefixes before groups.
+        L"(t && (x < 9) && !(y > 1)) && t",
+        L"tdMax(x, y) > 1 && t && (tdArgs(x) == \"x\" || t)",
+        L"tdArgs(x) && t",
+        L"t && tdArgs((t && (x > 1)))",
+        L"!(t && t) || -(x) < +(y * 2)",
+        L"(t) && ((t)) && (((t && x > 0)))",
+        // A failure at each kind of step.
+        L"-s + x",
+        L"x + -s",
+        L"x + (s - 1) + nope",
+        L"(x && t) + nope",
+        L"t && (x) && nope",
+        L"x[0] + nope",
+        L"(s)[0]",
+        L"tdArgs(x)[0]",
+        L"l[9] + nope",
+        L"l[s]",
+        L"m[l] + nope",
+        L"e[(x)]",
+        L"tdBad(x) + nope",
+        L"tdNone((x), y)",
+        L"tdArgs(tdBad(), nope)",
+        L"nope[0]",
+        L"(nope)[(gone)]",
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (const wchar_t* text : texts) inputs.push_back({round == 3 ? 6 : 0, text});
+    }
+}
+
 // Texts whose call changes the tables between two reads of one evaluation (see tdChange),
 // and texts evaluated again after a change, with names defined, removed or shadowed since.
 void AddChanging(std::vector<Input>& inputs) {
@@ -194,6 +242,11 @@ void AddChanging(std::vector<Input>& inputs) {
         L"tdArgs(y, tdChange(6), y)",
         L"x + tdChange(7) + x",
         L"vn_backlog_pos + tdChange(7) + vn_backlog_pos + x",
+        // A value read before a call that replaces its whole table (a worked-out name, an
+        // index's container) must stay the value it was.
+        L"tdArgs((s), tdChange(5), (s))",
+        L"l[tdChange(5)] + l[0]",
+        L"tdArgs(m[(tdChange(5) + 1)], s)",
         // A compiled name keeps where it found its variable from one evaluation to the
         // next: each change below comes between two evaluations of one text.
         L"x + y + fresh + other",
@@ -366,6 +419,7 @@ TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
     AddFuzzSeeds(inputs);
     AddTestTableTexts(inputs);
     AddGenerated(inputs);
+    AddCompiledShapes(inputs);
     AddChanging(inputs);
     // The corpus twice, so that the cached run meets every text again with other values.
     const std::vector<Input> once = inputs;

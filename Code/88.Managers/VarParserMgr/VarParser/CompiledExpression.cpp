@@ -1,10 +1,18 @@
 #include "88.Managers/VarParserMgr/VarParser/CompiledExpression.h"
 
+#include <limits>
 #include <utility>
+
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 
 namespace tdl::Calc {
 
 namespace {
+
+using Step = CompiledExpression::Step;
+using Code = CompiledExpression::Code;
+using Source = CompiledExpression::Source;
+using Tokens = std::vector<std::shared_ptr<Token>>;
 
 bool IsOperandType(TokenType t) {
     switch (t) {
@@ -19,24 +27,58 @@ bool IsOperandType(TokenType t) {
     }
 }
 
-}  // namespace
+// The shape of the list as it is read, before it is written out as steps.
+enum class ItemKind : std::uint8_t { Operand, Group, Call, Index };
+
+// An operand, a group (level), a call (name token and level) or an index (the item
+// indexed and the item inside the brackets).
+struct Item {
+    ItemKind kind = ItemKind::Operand;
+    std::uint32_t token = 0;
+    std::uint32_t level = 0;
+    std::uint32_t base = 0;
+    std::uint32_t index = 0;
+};
+
+// An item with the operator that joins it to what stands before it (none for the first of
+// a chain) and its prefix operator, if any.
+struct Link {
+    std::optional<TokenType> op;
+    std::optional<TokenType> prefix;
+    std::uint32_t item = 0;
+};
+
+// Items joined by operators.
+using Chain = std::vector<Link>;
+
+// A group's chains are joined by "&&" (each later chain starts with that operator); a
+// call's chains are its arguments.
+struct Level {
+    bool call = false;
+    std::vector<Chain> chains;
+};
+
+struct Shape {
+    std::vector<Level> levels;
+    std::vector<Item> items;
+};
 
 // Reads the tokens front to back, the way the evaluator meets them, and gives up at the
 // first token that would not have its plain meaning there.
-class CompiledExpression::Reader {
+class Reader {
 public:
-    Reader(const std::vector<std::shared_ptr<Token>>& tokens, CompiledExpression& out) : _tokens(tokens), _out(out) {}
+    Reader(const Tokens& tokens, Shape& out) : _tokens(tokens), _out(out) {}
 
     // The level from the current token to its closing ")" (a group or a call) or to the
     // end of the list (the whole expression).
     std::optional<std::uint32_t> ReadLevel(bool call, bool closed) {
-        const auto id = static_cast<std::uint32_t>(_out._levels.size());
-        _out._levels.emplace_back();
+        const auto id = static_cast<std::uint32_t>(_out.levels.size());
+        _out.levels.emplace_back();
         Level level;
         level.call = call;
         if (call && !AtEnd() && Next() == TokenType::RPAREN) {
             ++_pos;
-            _out._levels[id] = std::move(level);
+            _out.levels[id] = std::move(level);
             return id;
         }
         Chain chain;
@@ -51,12 +93,7 @@ public:
             const std::optional<std::uint32_t> item = ReadPostfix();
             if (!item) return std::nullopt;
             link.item = *item;
-            if (const Item& read = _out._items[*item]; read.kind == ItemKind::Operand) {
-                link.operand = read.token;
-            } else {
-                chain.worked = true;
-            }
-            chain.links.push_back(link);
+            chain.push_back(link);
             if (AtEnd()) {
                 if (closed) return std::nullopt;
                 break;
@@ -81,7 +118,7 @@ public:
             }
         }
         level.chains.push_back(std::move(chain));
-        _out._levels[id] = std::move(level);
+        _out.levels[id] = std::move(level);
         return id;
     }
 
@@ -91,8 +128,8 @@ private:
     TokenType Next() const { return _tokens[_pos] ? _tokens[_pos]->type : TokenType::INVALID; }
 
     std::uint32_t Add(Item item) {
-        _out._items.push_back(item);
-        return static_cast<std::uint32_t>(_out._items.size() - 1);
+        _out.items.push_back(item);
+        return static_cast<std::uint32_t>(_out.items.size() - 1);
     }
 
     // An operand, group or call, with the indexes that follow it.
@@ -132,15 +169,192 @@ private:
         return Add(item);
     }
 
-    const std::vector<std::shared_ptr<Token>>& _tokens;
-    CompiledExpression& _out;
+    const Tokens& _tokens;
+    Shape& _out;
     std::size_t _pos = 0;
 };
 
+// Writes a read shape out as steps, in the order the evaluator takes them, giving each
+// worked-out value a register of its own.
+class Writer {
+public:
+    Writer(const Tokens& tokens, const Shape& shape, std::vector<Step>& steps)
+        : _tokens(tokens), _shape(shape), _steps(steps) {}
+
+    void WriteLevel(const Level& level, std::uint16_t target) {
+        for (std::size_t i = 0; i < level.chains.size(); ++i) {
+            const Chain& chain = level.chains[i];
+            const bool continued = i > 0;
+            std::vector<Step> operands = WorkOut(chain, continued ? std::nullopt : std::optional(target));
+            WriteLinks(chain, operands, target, continued);
+            if (i + 1 < level.chains.size()) {
+                Step test;
+                test.code = Code::AndTest;
+                test.target = target;
+                _steps.push_back(test);
+            }
+        }
+    }
+
+    // The registers written, or none when a register or an argument count is more than a
+    // step can name.
+    std::optional<std::uint16_t> Registers() const {
+        if (!_fits || _registers > kMost) return std::nullopt;
+        return static_cast<std::uint16_t>(_registers);
+    }
+
+private:
+    std::uint16_t NewRegister() { return static_cast<std::uint16_t>(_registers++); }
+
+    // Where an item that is an operand of the list is taken from.
+    Step OperandAt(std::uint32_t token) const {
+        Step step;
+        step.source = _tokens[token]->type == TokenType::IDENTIFIER ? Source::Name : Source::Literal;
+        step.from = token;
+        return step;
+    }
+
+    // Works out a chain's groups, calls and indexes, a first one into `head` (the chain's
+    // own register when it starts the chain's value), and answers where each link's operand
+    // is taken from.
+    std::vector<Step> WorkOut(const Chain& chain, std::optional<std::uint16_t> head) {
+        std::vector<Step> operands;
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            const Item& item = _shape.items[chain[k].item];
+            if (item.kind == ItemKind::Operand) {
+                operands.push_back(OperandAt(item.token));
+                continue;
+            }
+            const std::uint16_t into = k == 0 && head ? *head : NewRegister();
+            WriteItem(item, into);
+            Step step;
+            step.source = Source::Register;
+            step.from = into;
+            operands.push_back(step);
+        }
+        return operands;
+    }
+
+    // Applies the links of a chain, their operands worked out, into `target`: the first
+    // starts the value unless the chain goes on from the chains before a "&&".
+    void WriteLinks(const Chain& chain, std::vector<Step>& operands, std::uint16_t target, bool continued) {
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            Step& step = operands[k];
+            const bool head = k == 0 && !continued;
+            step.code = head ? Code::Head : Code::Apply;
+            step.target = target;
+            if (head && step.source == Source::Register && step.from == target) step.source = Source::Here;
+            if (chain[k].op) step.op = *chain[k].op;
+            if (chain[k].prefix) {
+                step.prefixed = true;
+                step.prefix = *chain[k].prefix;
+            }
+            // A name's value alone may be referred to where its variable holds it; what an
+            // operator makes is the evaluation's own.
+            step.flag = head && chain.size() == 1 && step.source == Source::Name && !step.prefixed;
+            _steps.push_back(step);
+        }
+    }
+
+    void WriteItem(const Item& item, std::uint16_t target) {
+        switch (item.kind) {
+            case ItemKind::Group: WriteLevel(_shape.levels[item.level], target); return;
+            case ItemKind::Call: WriteCall(_shape.levels[item.level], item.token, target); return;
+            case ItemKind::Index: WriteIndex(item, target); return;
+            case ItemKind::Operand: return;
+        }
+    }
+
+    // An argument that is one link without a prefix is handed over as it stands: a literal
+    // copied, a name read by the call, a worked-out value as it came.
+    static bool StandsAlone(const Chain& chain) { return chain.size() == 1 && !chain.front().prefix; }
+
+    void WriteCall(const Level& level, std::uint32_t name, std::uint16_t target) {
+        // Every argument's groups, calls and indexes are worked out before any argument's
+        // operands are read.
+        std::vector<std::vector<Step>> operands;
+        std::vector<std::uint16_t> registers;
+        for (const Chain& chain : level.chains) {
+            const bool plain = StandsAlone(chain) && _shape.items[chain.front().item].kind == ItemKind::Operand;
+            registers.push_back(plain ? 0 : NewRegister());
+            operands.push_back(WorkOut(chain, plain ? std::nullopt : std::optional(registers.back())));
+        }
+        std::vector<Step> arguments;
+        for (std::size_t k = 0; k < level.chains.size(); ++k) {
+            const Chain& chain = level.chains[k];
+            Step argument = operands[k].front();
+            if (!StandsAlone(chain)) {
+                WriteLinks(chain, operands[k], registers[k], false);
+                argument.source = Source::Register;
+                argument.from = registers[k];
+            }
+            argument.code = Code::Argument;
+            arguments.push_back(argument);
+        }
+        Step call;
+        call.code = Code::Call;
+        call.target = target;
+        call.from = name;
+        call.other = static_cast<std::uint16_t>(arguments.size());
+        call.flag = CVarParserMgr::TakesNamesUnread(_tokens[name]->literal);
+        _steps.push_back(call);
+        _steps.insert(_steps.end(), arguments.begin(), arguments.end());
+        if (arguments.size() > kMost) _fits = false;
+    }
+
+    void WriteIndex(const Item& index, std::uint16_t target) {
+        const Item& base = _shape.items[index.base];
+        const Item& inside = _shape.items[index.index];
+        const std::uint16_t holder = NewRegister();
+        Step container;
+        if (base.kind == ItemKind::Operand) {
+            container = OperandAt(base.token);
+        } else {
+            WriteItem(base, holder);
+            container.source = Source::Here;
+        }
+        container.code = Code::Container;
+        container.target = holder;
+        // A group, call or index inside the brackets may run anything.
+        container.flag = inside.kind != ItemKind::Operand;
+        _steps.push_back(container);
+
+        Step step;
+        if (inside.kind == ItemKind::Operand) {
+            step = OperandAt(inside.token);
+        } else {
+            step.source = Source::Register;
+            step.from = NewRegister();
+            WriteItem(inside, static_cast<std::uint16_t>(step.from));
+        }
+        step.code = Code::Index;
+        step.target = target;
+        step.other = holder;
+        _steps.push_back(step);
+    }
+
+    // The most registers, and arguments of a call, that a step can name.
+    static constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
+
+    const Tokens& _tokens;
+    const Shape& _shape;
+    std::vector<Step>& _steps;
+    std::size_t _registers = 1;
+    bool _fits = true;
+};
+
+}  // namespace
+
 std::optional<CompiledExpression> CompiledExpression::Compile(const std::vector<std::shared_ptr<Token>>& tokens) {
-    CompiledExpression out;
-    Reader reader(tokens, out);
+    Shape shape;
+    Reader reader(tokens, shape);
     if (tokens.empty() || !reader.ReadLevel(false, false) || !reader.AtEnd()) return std::nullopt;
+    CompiledExpression out;
+    Writer writer(tokens, shape, out._steps);
+    writer.WriteLevel(shape.levels.front(), 0);
+    const std::optional<std::uint16_t> registers = writer.Registers();
+    if (!registers) return std::nullopt;
+    out._registers = *registers;
     return out;
 }
 

@@ -18,66 +18,77 @@ constexpr TokenType PrefixOf(TokenType t) {
     }
 }
 
-// The shape of a well-formed token list, worked out once so that evaluating it again needs
-// no reading of tokens: which operands each group, call and index holds and which operators
-// join them. It holds token positions, never values, so variables are still read at each
-// evaluation. Only lists whose every token has its plain meaning compile: operands joined
-// by infix operators, one prefix before an operand, closed groups, calls whose arguments
-// are separated by single commas, "&&" outside calls, and indexes holding one operand.
-// Everything else (stray brackets, commas in groups, doubled prefixes, a value where an
-// operator belongs) is left to the evaluator's reading of the tokens, whose answers to such
-// texts are kept exactly as they are.
+// A well-formed token list compiled once into a flat run of steps, so that evaluating it
+// again needs no reading of tokens and no walk of its shape: one loop runs the steps over a
+// few registers (operands). It holds token positions, never values, so variables are still
+// read at each evaluation. Only lists whose every token has its plain meaning compile:
+// operands joined by infix operators, one prefix before an operand, closed groups, calls
+// whose arguments are separated by single commas, "&&" outside calls, and indexes holding
+// one operand. Everything else (stray brackets, commas in groups, doubled prefixes, a value
+// where an operator belongs) is left to the evaluator's reading of the tokens, whose answers
+// to such texts are kept exactly as they are.
+//
+// The steps come in the order the evaluator takes them: a chain's groups, calls and indexes
+// are worked out (each into a register of its own) before the chain's operands are read,
+// and a chain after a "&&" only once the chains before it are true.
 class CompiledExpression {
 public:
-    enum class ItemKind : std::uint8_t { Operand, Group, Call, Index };
-
-    // An operand, a group (level), a call (name token and level) or an index (the item
-    // indexed and the item inside the brackets).
-    struct Item {
-        ItemKind kind = ItemKind::Operand;
-        std::uint32_t token = 0;
-        std::uint32_t level = 0;
-        std::uint32_t base = 0;
-        std::uint32_t index = 0;
+    // Where a step's operand comes from.
+    enum class Source : std::uint8_t {
+        Literal,   // a token of the list that is not a name
+        Name,      // a name of the list, read where it stands
+        Register,  // a worked-out value, moved out of its register
+        Here,      // the worked-out value already in the step's own register
     };
 
-    // An item with the operator that joins it to what stands before it (none for the first
-    // of a chain) and its prefix operator, if any.
-    struct Link {
-        std::optional<TokenType> op;
-        std::optional<TokenType> prefix;
-        std::uint32_t item = 0;
-        // The token of an item that is an operand of the list, read where it stands; none
-        // for a group, call or index, which is worked out first.
-        std::optional<std::uint32_t> operand;
+    enum class Code : std::uint8_t {
+        // target = the operand, resolved; then its prefix, if any.
+        Head,
+        // target = target `op` the operand (resolved, with its prefix): the names read
+        // meanwhile pin the target first when the read runs other code.
+        Apply,
+        // The target, the chains of a group before a "&&", must be true to go on; false
+        // ends the whole evaluation with false, anything else fails it.
+        AndTest,
+        // target = the operand, resolved, which must be a container.
+        Container,
+        // target = the container in register `other` [the operand, resolved].
+        Index,
+        // target = the function named by token `from` called with the values of the `other`
+        // Argument steps that follow.
+        Call,
+        // One of a call's arguments: a literal handed as a copy, a name read by the call
+        // itself once every argument is in, or a worked-out value.
+        Argument,
     };
 
-    // Items joined by operators; `worked` when any of them is a group, call or index, which
-    // is worked out before the chain's operands are read.
-    struct Chain {
-        std::vector<Link> links;
-        bool worked = false;
-    };
-
-    // A group's chains are joined by "&&" (each later chain starts with that operator); a
-    // call's chains are its arguments.
-    struct Level {
-        bool call = false;
-        std::vector<Chain> chains;
+    struct Step {
+        Code code = Code::Head;
+        Source source = Source::Literal;
+        // Head: the value may be referred to where its variable holds it, and is kept past
+        // its chain, so it takes a share. Container: the inside of the brackets runs code,
+        // so the container takes a share first. Call: the function takes names unread.
+        bool flag = false;
+        // Head and Apply: the operand's prefix operator.
+        bool prefixed = false;
+        TokenType prefix = TokenType::PREFIX_PLUS;
+        TokenType op = TokenType::PLUS;
+        std::uint16_t target = 0;
+        std::uint16_t other = 0;
+        // The token of a Literal or Name, the register of a Register.
+        std::uint32_t from = 0;
     };
 
     // The compiled form of a token list, or none when it is not well formed.
     static std::optional<CompiledExpression> Compile(const std::vector<std::shared_ptr<Token>>& tokens);
 
-    const Level& Top() const { return _levels.front(); }
-    const Level& LevelAt(std::uint32_t i) const { return _levels[i]; }
-    const Item& ItemAt(std::uint32_t i) const { return _items[i]; }
+    const std::vector<Step>& Steps() const { return _steps; }
+    // The registers a run uses; the value ends in register 0.
+    std::uint16_t Registers() const { return _registers; }
 
 private:
-    class Reader;
-
-    std::vector<Level> _levels;
-    std::vector<Item> _items;
+    std::vector<Step> _steps;
+    std::uint16_t _registers = 1;
 };
 
 }  // namespace tdl::Calc

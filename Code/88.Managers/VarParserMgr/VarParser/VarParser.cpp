@@ -95,12 +95,13 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
         // Nothing but the evaluation's own steps runs between its reads, save for the
         // calls, which the manager runs with the setting off.
         const CVarParserMgr::KeptLookups kept(_owner, true);
-        Operand result;
-        switch (RunLevel(parsed, parsed.compiled->Top(), nullptr, result)) {
-            case Step::value: return std::move(result).Release(_tokens);
-            case Step::falseAnd: return Operand::Bool(false).Release(_tokens);
-            case Step::failed: break;
-        }
+        const std::uint16_t count = parsed.compiled->Registers();
+        Operand* const registers = Registers(count);
+        const Outcome outcome = Run(parsed, registers);
+        if (outcome == Outcome::value) return std::move(registers[0]).Release(_tokens);
+        // The values a run left on its way out go now, not at the next run of this depth.
+        for (std::uint16_t k = 0; k < count; ++k) registers[k] = Operand();
+        if (outcome == Outcome::falseAnd) return Operand::Bool(false).Release(_tokens);
     } else {
         TokenPtr result;
         if (Eval(result, parsed.tokens) && result) return result;

@@ -81,9 +81,9 @@ private:
         // reads fill, so it changes while the list stays as it was cut.
         mutable std::vector<VariableSlot> slots;
     };
-    // The outcome of a compiled step: a value, a failure, or a false left side of "&&",
-    // which ends the whole evaluation with false.
-    enum class Step : std::uint8_t { value, failed, falseAnd };
+    // The outcome of a compiled run: a value, a failure, or a false left side of "&&", which
+    // ends the whole evaluation with false.
+    enum class Outcome : std::uint8_t { value, failed, falseAnd };
 
     // The cached list of a text, or null.
     const Parsed* FindCached(std::wstring_view text);
@@ -127,46 +127,24 @@ private:
     void PushUndefined(const tstring& name);
 
     // The compiled form's evaluation: the same steps in the same order as Eval, without
-    // reading the tokens. Operands wait on _stack until their level's operators apply.
-    Step RunLevel(const Parsed& parsed, const CompiledExpression::Level& level, const Token* function, Operand& result);
-    Step RunItem(const Parsed& parsed, std::uint32_t item, Operand& result);
-    // RunItem for a part of an index, which is most often an operand of the list, loaded
-    // here where it stands.
-    Step RunPart(const Parsed& parsed, std::uint32_t item, Operand& result) {
-        const CompiledExpression::Item& part = parsed.compiled->ItemAt(item);
-        if (part.kind != CompiledExpression::ItemKind::Operand) return RunItem(parsed, item, result);
-        const Token& token = *parsed.tokens[part.token];
-        result.Borrow(token, token.type);
-        return Step::value;
-    }
-    // Applies one chain, its worked-out items taken from _stack[next] on, in place in
-    // `result`; `continued` when `result` already holds the value of the chains before a
-    // "&&". A call's argument that is one operand is passed as it stands.
-    bool RunChain(const Parsed& parsed, const CompiledExpression::Chain& chain, std::size_t& next, bool continued,
-                  bool argument, Operand& result);
-    // Works out a chain's groups, calls and indexes onto _stack (a call does so for all its
-    // arguments first); plain operands stay in the token list.
-    // Always inlined: each level runs it for each of its chains.
-    [[gnu::always_inline]] Step WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain);
-    // The token of an item that is an operand of the list; none for any other item.
-    static std::optional<std::uint32_t> OperandToken(const Parsed& parsed, std::uint32_t item);
-    // A compiled call of `level`, its arguments worked out: the names among them read, and
-    // the function called.
-    bool Call(const Parsed& parsed, const CompiledExpression::Level& level, const tstring& fname, Values&& args,
-              Operand& result);
-    // Whether a call's argument is one name of the list alone, read by Call.
-    static bool IsPlainName(const Parsed& parsed, const CompiledExpression::Chain& chain);
-    // Loads a link's operand into `into`: a token of the list, or the next worked-out item.
+    // reading the tokens. The value ends in registers[0]; after a failure or a false "&&"
+    // the registers may still hold values.
+    Outcome Run(const Parsed& parsed, Operand* registers);
+    // Loads a step's operand into `into` and resolves it; `held` as for ResolveIn.
     // Always inlined: every operand of a compiled run passes here.
-    [[gnu::always_inline]] void LoadOperand(const Parsed& parsed, const CompiledExpression::Link& link,
-                                            std::size_t& next, Operand& into) {
-        if (!link.operand) {
-            into = std::move(_stack[next++]);
-            return;
-        }
-        const Token& token = *parsed.tokens[*link.operand];
-        into.Borrow(token, token.type);
+    [[gnu::always_inline]] void Load(const Parsed& parsed, const CompiledExpression::Step& step, Operand* registers,
+                                     Operand& into, Operand* held);
+    // A compiled call, its Argument steps following `call`: the names among them read, and
+    // the function called.
+    bool Call(const Parsed& parsed, const CompiledExpression::Step& call, Operand* registers, Operand& result);
+    // The registers of a compiled run at this depth of evaluation: a nested evaluation (a
+    // function's) takes its own, so that these stay where they are.
+    Operand* Registers(std::size_t count) {
+        const auto depth = static_cast<std::size_t>(_depth);
+        if (depth <= _registers.size() && _registers[depth - 1].size() >= count) return _registers[depth - 1].data();
+        return MoreRegisters(count);
     }
+    Operand* MoreRegisters(std::size_t count);
 
     // An evaluation's token types and enclosing levels.
     struct Scratch {
@@ -209,7 +187,8 @@ private:
     std::vector<Level> _spareLevels;
     std::vector<Scratch> _spareScratch;
     std::vector<Values> _spareArgs;
-    std::vector<Operand> _stack;
+    // The registers of the compiled runs under way, one list for each depth of evaluation.
+    std::vector<std::vector<Operand>> _registers;
     TokenRecycler _tokens;
 };
 

@@ -11,111 +11,115 @@
 
 namespace tdl::Calc {
 
+using Code = CompiledExpression::Code;
+using Source = CompiledExpression::Source;
+
+Operand* VarParser::MoreRegisters(std::size_t count) {
+    const auto depth = static_cast<std::size_t>(_depth);
+    if (_registers.size() < depth) _registers.resize(depth);
+    // Moving the lists of the depths leaves each one's storage where it is.
+    std::vector<Operand>& registers = _registers[depth - 1];
+    if (registers.size() < count) registers.resize(count);
+    return registers.data();
+}
+
 namespace {
 
-// Drops the values above `size` one by one: most levels leave none to drop.
-void TruncateTo(std::vector<Operand>& stack, std::size_t size) {
-    while (stack.size() > size) stack.pop_back();
+void Borrow(const std::vector<std::shared_ptr<Token>>& tokens, const CompiledExpression::Step& step, Operand& into) {
+    const Token& token = *tokens[step.from];
+    into.Borrow(token, token.type);
 }
 
 }  // namespace
 
-std::optional<std::uint32_t> VarParser::OperandToken(const Parsed& parsed, std::uint32_t id) {
-    const CompiledExpression::Item& item = parsed.compiled->ItemAt(id);
-    return item.kind == CompiledExpression::ItemKind::Operand ? std::optional<std::uint32_t>(item.token) : std::nullopt;
-}
-
-VarParser::Step VarParser::RunItem(const Parsed& parsed, std::uint32_t id, Operand& result) {
-    const CompiledExpression::Item& item = parsed.compiled->ItemAt(id);
-    switch (item.kind) {
-        case CompiledExpression::ItemKind::Operand: return RunPart(parsed, id, result);
-        case CompiledExpression::ItemKind::Group:
-            return RunLevel(parsed, parsed.compiled->LevelAt(item.level), nullptr, result);
-        case CompiledExpression::ItemKind::Call:
-            return RunLevel(parsed, parsed.compiled->LevelAt(item.level), parsed.tokens[item.token].get(), result);
-        case CompiledExpression::ItemKind::Index: break;
+void VarParser::Load(const Parsed& parsed, const CompiledExpression::Step& step, Operand* registers, Operand& into,
+                     Operand* held) {
+    switch (step.source) {
+        case Source::Literal: Borrow(parsed.tokens, step, into); return;
+        case Source::Name:
+            Borrow(parsed.tokens, step, into);
+            ReadName(parsed, into, step.from, held);
+            return;
+        case Source::Register: into = std::move(registers[step.from]); break;
+        case Source::Here: break;
     }
-    Operand container;
-    if (const Step step = RunPart(parsed, item.base, container); step != Step::value) return step;
-    ResolveIn(parsed, container, OperandToken(parsed, item.base), nullptr);
-    if (!IsContainer(container.Type())) return Step::failed;
-    const std::optional<std::uint32_t> indexToken = OperandToken(parsed, item.index);
-    // A group, call or index inside the brackets may run anything.
-    if (!indexToken) container.Pin();
-    Operand index;
-    if (const Step step = RunPart(parsed, item.index, index); step != Step::value) return step;
-    ResolveIn(parsed, index, indexToken, &container);
-    return EvalIndexOp(result, container, index) ? Step::value : Step::failed;
+    ResolveIn(parsed, into, std::nullopt, held);
 }
 
-VarParser::Step VarParser::WorkOut(const Parsed& parsed, const CompiledExpression::Chain& chain) {
-    if (!chain.worked) return Step::value;
-    for (const CompiledExpression::Link& link : chain.links) {
-        if (link.operand) continue;
-        Operand value;
-        if (const Step step = RunItem(parsed, link.item, value); step != Step::value) return step;
-        _stack.push_back(std::move(value));
-    }
-    return Step::value;
-}
-
-VarParser::Step VarParser::RunLevel(const Parsed& parsed, const CompiledExpression::Level& level, const Token* function,
-                                    Operand& result) {
-    const std::size_t base = _stack.size();
-    struct Unwind {
-        std::vector<Operand>& stack;
-        std::size_t base;
-        ~Unwind() { TruncateTo(stack, base); }
-    } const unwind{_stack, base};
-    const CompiledExpression::Chain* const first = level.chains.data();
-    const CompiledExpression::Chain* const end = first + level.chains.size();
-
-    if (level.call) {
-        for (const CompiledExpression::Chain* chain = first; chain != end; ++chain) {
-            if (const Step step = WorkOut(parsed, *chain); step != Step::value) return step;
-        }
-        Values args = TakeArgs();
-        args.reserve(level.chains.size());
-        std::size_t next = base;
-        for (const CompiledExpression::Chain* chain = first; chain != end; ++chain) {
-            // A name handed over as it stands is read once every argument is in (see Call).
-            if (IsPlainName(parsed, *chain)) {
-                args.emplace_back();
-                continue;
+// A value leaves its register when it is used (an operand, an argument, a container, the
+// result), so a run that ends with a value leaves no share behind. The one operand `rhs`
+// serves every step, each of which is done with it when it ends.
+VarParser::Outcome VarParser::Run(const Parsed& parsed, Operand* registers) {
+    const std::vector<CompiledExpression::Step>& steps = parsed.compiled->Steps();
+    Operand rhs;
+    for (const CompiledExpression::Step* at = steps.data(), *const end = at + steps.size(); at != end; ++at) {
+        Operand& target = registers[at->target];
+        switch (at->code) {
+            case Code::Head:
+                Load(parsed, *at, registers, target, nullptr);
+                if (at->prefixed && !EvalPrefixOp(target, at->prefix, target)) return Outcome::failed;
+                if (at->flag) target.Pin();
+                break;
+            case Code::Apply:
+                Load(parsed, *at, registers, rhs, &target);
+                if (at->prefixed && !EvalPrefixOp(rhs, at->prefix, rhs)) return Outcome::failed;
+                if (!EvalInfixOp(target, target, at->op, rhs)) return Outcome::failed;
+                break;
+            case Code::AndTest:
+                if (target.Type() != TokenType::BTRUE) {
+                    return target.Type() == TokenType::BFALSE ? Outcome::falseAnd : Outcome::failed;
+                }
+                break;
+            case Code::Container:
+                Load(parsed, *at, registers, target, nullptr);
+                if (!IsContainer(target.Type())) return Outcome::failed;
+                if (at->flag) target.Pin();
+                break;
+            case Code::Index: {
+                Operand container = std::move(registers[at->other]);
+                Load(parsed, *at, registers, rhs, &container);
+                if (!EvalIndexOp(target, container, rhs)) return Outcome::failed;
+                break;
             }
-            Operand value;
-            if (!RunChain(parsed, *chain, next, false, true, value)) return Step::failed;
-            args.push_back(std::move(value).Release(_tokens));
-        }
-        return Call(parsed, level, function->literal, std::move(args), result) ? Step::value : Step::failed;
-    }
-
-    // The value of the chains so far stays in `result`, where the next chain goes on from it.
-    for (const CompiledExpression::Chain* chain = first; chain != end; ++chain) {
-        if (const Step step = WorkOut(parsed, *chain); step != Step::value) return step;
-        std::size_t next = base;
-        if (!RunChain(parsed, *chain, next, chain != first, false, result)) return Step::failed;
-        if (chain->worked) TruncateTo(_stack, base);
-        if (chain + 1 != end && result.Type() != TokenType::BTRUE) {
-            return result.Type() == TokenType::BFALSE ? Step::falseAnd : Step::failed;
+            case Code::Call:
+                if (!Call(parsed, *at, registers, target)) return Outcome::failed;
+                at += at->other;
+                break;
+            case Code::Argument: break;
         }
     }
-    return Step::value;
+    return Outcome::value;
 }
 
-bool VarParser::Call(const Parsed& parsed, const CompiledExpression::Level& level, const tstring& fname, Values&& args,
-                     Operand& result) {
+bool VarParser::Call(const Parsed& parsed, const CompiledExpression::Step& call, Operand* registers, Operand& result) {
+    const CompiledExpression::Step* const arguments = &call + 1;
+    Values args = TakeArgs();
+    args.reserve(call.other);
+    for (std::size_t k = 0; k < call.other; ++k) {
+        const CompiledExpression::Step& argument = arguments[k];
+        switch (argument.source) {
+            case Source::Literal: {
+                Operand copy;
+                Borrow(parsed.tokens, argument, copy);
+                args.push_back(std::move(copy).Release(_tokens));
+                break;
+            }
+            case Source::Name: args.emplace_back(); break;
+            case Source::Register:
+            case Source::Here: args.push_back(std::move(registers[argument.from]).Release(_tokens)); break;
+        }
+    }
     // The names among the arguments are read in their order as the manager reads them, each
     // taken for writing so that the function may change it in place; an argument left empty
     // is a name of the list, read through its slot.
-    const bool unread = CVarParserMgr::TakesNamesUnread(fname);
+    const bool unread = call.flag;
     for (std::size_t k = 0; k < args.size(); ++k) {
         TokenPtr& arg = args[k];
         if (arg) {
             if (!unread && arg->type == TokenType::IDENTIFIER) arg = EvalIdentifier(arg->literal, true);
             continue;
         }
-        const std::uint32_t token = *level.chains[k].links.front().operand;
+        const std::uint32_t token = arguments[k].from;
         const TokenPtr& name = parsed.tokens[token];
         if (unread || !parsed.variableNames) {
             arg = unread ? name : EvalIdentifier(name->literal, true);
@@ -124,39 +128,13 @@ bool VarParser::Call(const Parsed& parsed, const CompiledExpression::Level& leve
         TokenPtr fallback;
         const TokenPtr& value = _owner.ReadThroughSlot(name->literal, parsed.slots[token], fallback, true);
         if (value->type == TokenType::UNDEFINED) PushUndefined(name->literal);
-        arg = &value == &fallback ? std::move(fallback) : value;
+        if (&value == &fallback) {
+            arg = std::move(fallback);
+        } else {
+            arg = value;
+        }
     }
-    return EvalFunctionOp(result, fname, std::move(args), !unread);
-}
-
-bool VarParser::IsPlainName(const Parsed& parsed, const CompiledExpression::Chain& chain) {
-    const std::vector<CompiledExpression::Link>& links = chain.links;
-    if (links.size() != 1 || links.front().prefix || !links.front().operand) return false;
-    return parsed.tokens[*links.front().operand]->type == TokenType::IDENTIFIER;
-}
-
-// The chain's value is worked on in `result` and each right-hand operand in one `rhs`, so
-// no step moves an operand through a temporary.
-bool VarParser::RunChain(const Parsed& parsed, const CompiledExpression::Chain& worked, std::size_t& next,
-                         bool continued, bool argument, Operand& result) {
-    const CompiledExpression::Link* at = worked.links.data();
-    const CompiledExpression::Link* const end = at + worked.links.size();
-    if (!continued) {
-        const CompiledExpression::Link& head = *at++;
-        LoadOperand(parsed, head, next, result);
-        if (argument && at == end && !head.prefix) return true;
-        ResolveIn(parsed, result, head.operand, nullptr);
-        if (head.prefix && !EvalPrefixOp(result, *head.prefix, result)) return false;
-    }
-    Operand rhs;
-    for (; at != end; ++at) {
-        LoadOperand(parsed, *at, next, rhs);
-        ResolveIn(parsed, rhs, at->operand, &result);
-        if (at->prefix && !EvalPrefixOp(rhs, *at->prefix, rhs)) return false;
-        if (!EvalInfixOp(result, result, *at->op, rhs)) return false;
-    }
-    result.Pin();
-    return true;
+    return EvalFunctionOp(result, parsed.tokens[call.from]->literal, std::move(args), !unread);
 }
 
 }  // namespace tdl::Calc
