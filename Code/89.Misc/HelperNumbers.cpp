@@ -87,12 +87,6 @@ std::optional<int> parseInt(const tstring& s) {
     return value;
 }
 
-std::int32_t doubleToInt32(double v) {
-    // NaN fails both comparisons.
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
 std::int32_t floatToInt32(float v) { return doubleToInt32(static_cast<double>(v)); }
 
 void appendInt32(tstring& out, std::int32_t v) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -29,8 +30,12 @@ std::optional<int> parseInt(const tstring& s);
 
 // A double or float converted to a 32-bit int by truncation toward zero. A value outside
 // the int range, and NaN, give INT_MIN: the value x86 gives and scripts have always seen
-// (3e9 becomes -2147483648).
-std::int32_t doubleToInt32(double v);
+// (3e9 becomes -2147483648). Inline: every integer result of an expression passes here.
+inline std::int32_t doubleToInt32(double v) {
+    // NaN fails both comparisons.
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
 std::int32_t floatToInt32(float v);
 // Appends the decimal text of `v` that std::to_wstring gives, without going through the C
 // library's wide printf.

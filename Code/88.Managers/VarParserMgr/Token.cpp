@@ -31,7 +31,7 @@ tstring GetTypeName(TokenType type) {
     }
 }
 
-Token::Token(bool b) : type(b ? TokenType::BTRUE : TokenType::BFALSE), literal(b ? L"true" : L"false") {}
+Token::Token(bool b) : type(b ? TokenType::BTRUE : TokenType::BFALSE), literal(BoolText(b)) {}
 
 Token::Token(double x) : type(TokenType::FLOAT), number(x) {
     if (!std::isnan(x) && std::fmod(x, 1.0) == 0.0) {
@@ -117,10 +117,6 @@ double Token::SingleFromNumberText(const tstring& numberText) {
         value = 0.0f;
     }
     return negative ? -static_cast<double>(value) : static_cast<double>(value);
-}
-
-TokenType Token::ResultNumberType(TokenType a, TokenType b) {
-    return (a == TokenType::FLOAT || b == TokenType::FLOAT) ? TokenType::FLOAT : TokenType::INTEGER;
 }
 
 bool Token::IsSameType(const Token& other) const { return type == other.type || (IsBool() && other.IsBool()); }

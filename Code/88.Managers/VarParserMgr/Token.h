@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "88.Managers/VarParserMgr/TokenType.h"
 #include "90.Utility/tstring.h"
@@ -41,6 +42,10 @@ struct Token {
     // else by text; lists element by element in order, hash maps key by key.
     virtual bool Equals(const Token& other) const;
 
+    // A boolean token's text.
+    static constexpr wchar_t kTrueText[] = L"true";
+    static constexpr wchar_t kFalseText[] = L"false";
+    static constexpr std::wstring_view BoolText(bool b) { return b ? kTrueText : kFalseText; }
     static std::shared_ptr<Token> MakeTrue();
     static std::shared_ptr<Token> MakeFalse();
     static std::shared_ptr<Token> MakeBlank();
@@ -58,7 +63,9 @@ struct Token {
     // precision and widened. A fraction too small for a float gives the nearest float.
     static double SingleFromNumberText(const tstring& numberText);
     // FLOAT when either operand is FLOAT, else INTEGER.
-    static TokenType ResultNumberType(TokenType a, TokenType b);
+    static TokenType ResultNumberType(TokenType a, TokenType b) {
+        return (a == TokenType::FLOAT || b == TokenType::FLOAT) ? TokenType::FLOAT : TokenType::INTEGER;
+    }
 
     bool IsNumber() const { return IsNumberType(type); }
     bool IsBool() const { return IsBoolToken(type); }

@@ -90,6 +90,18 @@ TEST_F(EvalTest, ArithmeticKeepsIntegersAndTruncates) {
         {"PrefixPlus", L"+2.5", L"FLOAT 2.5"},
         {"NegatedFloatStaysFloat", L"-2.5", L"FLOAT -2.5"},
         {"NegatedIntMinStaysIntMin", L"-(2147483647 + 1)", L"INTEGER -2147483648"},
+        {"ProductOverflowIsIntMin", L"65536 * 65536", L"INTEGER -2147483648"},
+        {"HighestIntegerStays", L"65535 * 32768 + 32767", L"INTEGER 2147483647"},
+        {"LowestIntegerStays", L"0 - 65536 * 32768", L"INTEGER -2147483648"},
+        {"IntegerNaNIsIntMin", L"0 / 0", L"INTEGER -2147483648"},
+        {"InfinitePowerIsIntMin", L"(1.0 / 0) ** 1", L"INTEGER -2147483648"},
+        {"NaNPowerIsIntMin", L"(0.0 / 0) ** 2", L"INTEGER -2147483648"},
+        {"IntegerPlusFloat", L"1 + 0.5", L"FLOAT 1.5"},
+        {"WholeFloatSumStaysFloat", L"0.5 + 0.5", L"FLOAT 1"},
+        {"FloatTimesIntegerStaysFloat", L"1.5 * 2", L"FLOAT 3"},
+        {"FloatMinusInteger", L"2.5 - 3", L"FLOAT -0.5"},
+        {"BitOrOfNegative", L"-8 | 3", L"INTEGER -5"},
+        {"NegativeShiftCountUsesLowBits", L"1 << -1", L"INTEGER -2147483648"},
     };
     Run(cases, std::size(cases));
 }
@@ -118,6 +130,14 @@ TEST_F(EvalTest, ComparisonsLogicAndStrings) {
         {"MissingVariableIsNotOne", L"nope == 1", L"BFALSE false",
          L"(warning) [getVariableValue] value:'nope' DOES NOT EXIST\n"},
         {"LetIsAnOperand", L"let", L"other let"},
+        {"IntegerLessFloat", L"1 < 1.5", L"BTRUE true"},
+        {"NaNEqualsNothing", L"(0.0 / 0) == (0.0 / 0)", L"BFALSE false"},
+        {"NaNDiffersFromEverything", L"(0.0 / 0) != (0.0 / 0)", L"BTRUE true"},
+        {"NaNIsNotLess", L"(0.0 / 0) < 1", L"BFALSE false"},
+        {"NegativeZeroEqualsZero", L"0.0 * -1 == 0", L"BTRUE true"},
+        {"BoolsNotEqual", L"true != false", L"BTRUE true"},
+        {"NumberNotEqualString", L"1 != \"1\"", L"BTRUE true"},
+        {"OrOfFalses", L"false || f0", L"BFALSE false"},
     };
     Run(cases, std::size(cases));
 }
@@ -138,6 +158,8 @@ TEST_F(EvalTest, OperandsOfTheWrongKindFail) {
         {"Assignment", L"x = 1", L"INVALID invalid", L"invalid calc expression: x = 1 \nerror info: \n"},
         {"InfixNot", L"1 ! 2", L"INVALID invalid", L"invalid calc expression: 1 ! 2 \nerror info: \n"},
         {"AndOfNumber", L"1 && true", L"INVALID invalid", L"invalid calc expression: 1 && true \nerror info: \n"},
+        {"BitOrOfBools", L"true | f0", L"INVALID invalid", L"invalid calc expression: true | f0 \nerror info: \n"},
+        {"MinusOfStrings", L"s - s", L"INVALID invalid", L"invalid calc expression: s - s \nerror info: \n"},
         {"UndefinedOperand", L"y + 1", L"INVALID invalid",
          L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
          L"invalid calc expression: y + 1 \nerror info: \nidentifier: 'y' is undefined.\n"},
@@ -347,6 +369,48 @@ TEST_F(EvalTest, AResultTokenUsedAgainCarriesNothingOfItsLastValue) {
         }
     }
     EXPECT_EQ(Logged(), L"");
+}
+
+// A caller may change a result it was handed and then drop it: the next result is whole.
+TEST_F(EvalTest, AResultChangedByItsCallerLeavesNoTraceInLaterResults) {
+    const struct {
+        const char* name;
+        std::function<void(Token&)> change;
+    } changes[] = {
+        {"TextOfTheSameSize", [](Token& t) { t.literal = t.literal.size() == 4 ? L"abcd" : L"abcde"; }},
+        {"EmptyText", [](Token& t) { t.literal.clear(); }},
+        {"LongText", [](Token& t) { t.literal.assign(300, L'z'); }},
+        {"TypeAndNumber",
+         [](Token& t) {
+             t.type = TokenType::STRING;
+             t.number = 7;
+         }},
+    };
+    // Not a variable read or a list's element: those are the variable's own token.
+    const wchar_t* const texts[] = {L"x < 2", L"x > 2", L"x == 1 && (t)", L"x + 1", L"x / 4", L"s + \"cd\""};
+    for (const wchar_t* text : texts) {
+        const std::wstring whole = Whole(*parser().Evaluate(text, true));
+        for (const auto& change : changes) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(text)) + " after " + change.name);
+            change.change(*parser().Evaluate(text, true));
+            EXPECT_EQ(Whole(*parser().Evaluate(text, true)), whole);
+        }
+    }
+    EXPECT_EQ(Logged(), L"");
+}
+
+// -0 is an INTEGER's 0, while a FLOAT keeps its sign.
+TEST_F(EvalTest, NegativeZeroKeepsItsSignInFloatsOnly) {
+    const struct {
+        const wchar_t* text;
+        const wchar_t* whole;
+    } cases[] = {
+        {L"0 * -1", L"INTEGER 0||0"},
+        {L"-0", L"INTEGER 0||0"},
+        {L"0.0 * -1", L"FLOAT -0||-0"},
+        {L"-0.0", L"FLOAT -0||-0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Whole(*parser().Evaluate(c.text, true)), c.whole) << c.text;
 }
 
 TEST_F(EvalTest, AResultKeptByItsCallerIsNeverChangedByLaterEvaluations) {

@@ -91,18 +91,28 @@ public:
     // The value as a token of its own: the shared (or referred) token itself, a copy of a
     // borrowed one, a token from `tokens` for an inline one. An operand about to go hands
     // its share over.
-    std::shared_ptr<Token> Release(TokenRecycler& tokens) const&;
+    std::shared_ptr<Token> Release(TokenRecycler& tokens) const& {
+        if (_share) return _share;
+        if (_held) return *_held;
+        if (_token) return CopyOut(tokens);
+        return IsBool() ? tokens.Bool(_type == TokenType::BTRUE) : tokens.Plain(_type, _number);
+    }
     std::shared_ptr<Token> Release(TokenRecycler& tokens) && {
         return _share ? std::move(_share) : std::as_const(*this).Release(tokens);
     }
 
 private:
     const tstring& InlineLiteral() const;
+    // Release of a borrowed token: a copy of it, with the type it is read as.
+    std::shared_ptr<Token> CopyOut(TokenRecycler& tokens) const;
+    // An operator's result most often goes over an operand that holds no share: letting
+    // one go is kept out of the operators' code.
     void Drop() {
         _token = nullptr;
-        _share.reset();
+        if (_share) DropShare();
         _held = nullptr;
     }
+    [[gnu::noinline]] void DropShare();
 
     TokenType _type = TokenType::INVALID;
     double _number = 0.0;

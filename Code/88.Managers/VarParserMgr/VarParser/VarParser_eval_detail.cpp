@@ -32,6 +32,89 @@ std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
     return value >> bits;
 }
 
+// The operators on two numbers that scripts seldom run, apart from the others (see NumberOp).
+[[gnu::noinline]] bool RareNumberOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
+    const double a = lhs.Value();
+    const double b = rhs.Value();
+    switch (op) {
+        case TokenType::MODULO:
+            result.SetNumber(Token::ResultNumberType(lhs.Type(), rhs.Type()), std::fmod(a, b));
+            return true;
+        case TokenType::POWER: result.SetNumber(TokenType::INTEGER, std::pow(a, b)); return true;
+        default: break;
+    }
+    // The bit operators take integers only.
+    if (lhs.Type() != TokenType::INTEGER || rhs.Type() != TokenType::INTEGER) return false;
+    const std::int32_t ia = NHelper::doubleToInt32(a);
+    const std::int32_t ib = NHelper::doubleToInt32(b);
+    switch (op) {
+        case TokenType::BIT_OR: result.SetNumber(TokenType::INTEGER, ia | ib); return true;
+        case TokenType::BIT_AND: result.SetNumber(TokenType::INTEGER, ia & ib); return true;
+        case TokenType::SHIFT_LEFT: result.SetNumber(TokenType::INTEGER, Shift(ia, ib, true)); return true;
+        case TokenType::SHIFT_RIGHT: result.SetNumber(TokenType::INTEGER, Shift(ia, ib, false)); return true;
+        default: return false;
+    }
+}
+
+// An operator on two numbers, the case of nearly every operator a script runs: the result
+// type is decided once, the other operand kinds are not looked at, and the common operators
+// are worked out without a call.
+bool NumberOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
+    const double a = lhs.Value();
+    const double b = rhs.Value();
+    double value = 0.0;
+    switch (op) {
+        case TokenType::PLUS: value = a + b; break;
+        case TokenType::MINUS: value = a - b; break;
+        case TokenType::MULTIPLY: value = a * b; break;
+        case TokenType::DIVIDE: value = a / b; break;
+        case TokenType::LESS: result.SetBool(a < b); return true;
+        case TokenType::GREATER: result.SetBool(a > b); return true;
+        case TokenType::LESS_EQUAL: result.SetBool(a <= b); return true;
+        case TokenType::GREATER_EQUAL: result.SetBool(a >= b); return true;
+        case TokenType::EQUAL: result.SetBool(a == b); return true;
+        case TokenType::NOT_EQUAL: result.SetBool(!(a == b)); return true;
+        default: return RareNumberOp(result, lhs, op, rhs);
+    }
+    result.SetNumber(Token::ResultNumberType(lhs.Type(), rhs.Type()), value);
+    return true;
+}
+
+// The operators on anything but two numbers, save "+": apart, so that the numbers' code
+// keeps a light frame.
+[[gnu::noinline]] bool OtherOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
+    switch (op) {
+        case TokenType::OR:
+            if (!lhs.IsBool() || !rhs.IsBool()) return false;
+            result.SetBool(lhs.Type() == TokenType::BTRUE || rhs.Type() == TokenType::BTRUE);
+            return true;
+        case TokenType::AND:
+            if (!lhs.IsBool() || !rhs.IsBool()) return false;
+            result.SetBool(lhs.Type() == TokenType::BTRUE && rhs.Type() == TokenType::BTRUE);
+            return true;
+        case TokenType::EQUAL: result.SetBool(OperatorEquals(lhs, rhs)); return true;
+        case TokenType::NOT_EQUAL: result.SetBool(!OperatorEquals(lhs, rhs)); return true;
+        default: return false;
+    }
+}
+
+// Apart, so that an index in range sets up no message.
+[[gnu::noinline]] void PushOutOfRange(VarParser& parser, std::int64_t index, std::int64_t count) {
+    if (count > 0) {
+        parser.PushError(fmt::format(L"index: '{}' out of range: [0, {}]", index, count - 1));
+    } else {
+        parser.PushError(fmt::format(L"index: '{}' out of range. list empty", index));
+    }
+}
+
+// map[index]: apart, so that a list's index keeps a light frame.
+[[gnu::noinline]] bool MapEntry(Operand& result, const HashMapToken& map, const Operand& index, TokenRecycler& tokens) {
+    if (!IsStringOrNumber(index.Type())) return false;
+    const auto found = map.entries.find(HashMapToken::KeyText(*index.Release(tokens)));
+    result = Operand::Shared(found != map.entries.end() && found->second ? found->second : Token::MakeUndefined());
+    return true;
+}
+
 // The list a container is, or null: a list's own type is told apart at once, and only
 // another type pays for the search of its bases.
 const ListToken* AsList(const Token& container) {
@@ -45,102 +128,26 @@ void VarParser::JoinStrings(Operand& result, const Operand& lhs, const Operand& 
     // The left closing quote and the right opening quote are dropped as they are.
     const tstring& left = lhs.Literal();
     const tstring& right = rhs.Literal();
+    const std::size_t leftKept = left.empty() ? 0 : left.size() - 1;
+    const std::size_t rightKept = right.empty() ? 0 : right.size() - 1;
     TokenPtr joined = _tokens.Take();
     joined->type = TokenType::STRING;
     joined->number = 0.0;
     tstring& text = joined->literal;
     text.clear();
-    if (!left.empty()) text.append(left, 0, left.size() - 1);
-    if (!right.empty()) text.append(right, 1);
+    // A recycled token's text most often has room already.
+    if (text.capacity() < leftKept + rightKept) text.reserve(leftKept + rightKept);
+    text.append(left.data(), leftKept);
+    text.append(right.data() + (right.empty() ? 0 : 1), rightKept);
     result.Share(std::move(joined));
 }
 
 bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
-    const bool numbers = lhs.IsNumber() && rhs.IsNumber();
-    const bool integers = lhs.Type() == TokenType::INTEGER && rhs.Type() == TokenType::INTEGER;
-    const bool bools = lhs.IsBool() && rhs.IsBool();
-    // Asked only by the operators that need it: a call here would weigh on every operator.
-    const auto numberType = [&] { return Token::ResultNumberType(lhs.Type(), rhs.Type()); };
-    const double a = lhs.Value();
-    const double b = rhs.Value();
-    const auto ia = [a] { return NHelper::doubleToInt32(a); };
-    const auto ib = [b] { return NHelper::doubleToInt32(b); };
-
-    switch (op) {
-        case TokenType::PLUS:
-            if (numbers) {
-                result.SetNumber(numberType(), a + b);
-                return true;
-            }
-            if (lhs.Type() == TokenType::STRING && rhs.Type() == TokenType::STRING) {
-                JoinStrings(result, lhs, rhs);
-                return true;
-            }
-            return false;
-        case TokenType::MINUS:
-            if (!numbers) return false;
-            result.SetNumber(numberType(), a - b);
-            return true;
-        case TokenType::MULTIPLY:
-            if (!numbers) return false;
-            result.SetNumber(numberType(), a * b);
-            return true;
-        case TokenType::DIVIDE:
-            if (!numbers) return false;
-            result.SetNumber(numberType(), a / b);
-            return true;
-        case TokenType::MODULO:
-            if (!numbers) return false;
-            result.SetNumber(numberType(), std::fmod(a, b));
-            return true;
-        case TokenType::LESS:
-            if (!numbers) return false;
-            result.SetBool(a < b);
-            return true;
-        case TokenType::GREATER:
-            if (!numbers) return false;
-            result.SetBool(a > b);
-            return true;
-        case TokenType::LESS_EQUAL:
-            if (!numbers) return false;
-            result.SetBool(a <= b);
-            return true;
-        case TokenType::GREATER_EQUAL:
-            if (!numbers) return false;
-            result.SetBool(a >= b);
-            return true;
-        case TokenType::POWER:
-            if (!numbers) return false;
-            result.SetNumber(TokenType::INTEGER, std::pow(a, b));
-            return true;
-        case TokenType::BIT_OR:
-            if (!integers) return false;
-            result.SetNumber(TokenType::INTEGER, ia() | ib());
-            return true;
-        case TokenType::BIT_AND:
-            if (!integers) return false;
-            result.SetNumber(TokenType::INTEGER, ia() & ib());
-            return true;
-        case TokenType::SHIFT_LEFT:
-            if (!integers) return false;
-            result.SetNumber(TokenType::INTEGER, Shift(ia(), ib(), true));
-            return true;
-        case TokenType::SHIFT_RIGHT:
-            if (!integers) return false;
-            result.SetNumber(TokenType::INTEGER, Shift(ia(), ib(), false));
-            return true;
-        case TokenType::OR:
-            if (!bools) return false;
-            result.SetBool(lhs.Type() == TokenType::BTRUE || rhs.Type() == TokenType::BTRUE);
-            return true;
-        case TokenType::AND:
-            if (!bools) return false;
-            result.SetBool(lhs.Type() == TokenType::BTRUE && rhs.Type() == TokenType::BTRUE);
-            return true;
-        case TokenType::EQUAL: result.SetBool(OperatorEquals(lhs, rhs)); return true;
-        case TokenType::NOT_EQUAL: result.SetBool(!OperatorEquals(lhs, rhs)); return true;
-        default: return false;
-    }
+    if (lhs.IsNumber() && rhs.IsNumber()) return NumberOp(result, lhs, op, rhs);
+    if (op != TokenType::PLUS) return OtherOp(result, lhs, op, rhs);
+    if (lhs.Type() != TokenType::STRING || rhs.Type() != TokenType::STRING) return false;
+    JoinStrings(result, lhs, rhs);
+    return true;
 }
 
 bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) {
@@ -235,22 +242,14 @@ bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Ope
         if (i >= 0 && i < count) {
             const TokenPtr& element = list->elements[static_cast<std::size_t>(i)];
             if (!element) return false;
-            result = Operand::Shared(element);
+            result.Share(TokenPtr(element));
             return true;
         }
-        if (count > 0) {
-            PushError(fmt::format(L"index: '{}' out of range: [0, {}]", i, count - 1));
-        } else {
-            PushError(fmt::format(L"index: '{}' out of range. list empty", i));
-        }
+        PushOutOfRange(*this, i, count);
         return false;
     }
-    if (const auto* map = dynamic_cast<const HashMapToken*>(container.Get())) {
-        if (!IsStringOrNumber(index.Type())) return false;
-        const auto found = map->entries.find(HashMapToken::KeyText(*index.Release(_tokens)));
-        result = Operand::Shared(found != map->entries.end() && found->second ? found->second : Token::MakeUndefined());
-        return true;
-    }
+    if (const auto* map = dynamic_cast<const HashMapToken*>(container.Get()))
+        return MapEntry(result, *map, index, _tokens);
     return false;
 }
 
