@@ -51,8 +51,17 @@ public:
     // the line has none. Entries after the line go first: a write into one of them would
     // be lost at the next trim and would not show at the current line meanwhile.
     T& pushCurVal() {
-        trimToCurLine();
-        const std::int32_t key = CurrentKey();
+        // One look at the mode and the line serves both the trim and the key.
+        std::int32_t key = 0;
+        if (CoreHelper::IsGameplayMode()) {
+            key = CoreHelper::GameplayLineNo() + 1;
+        } else {
+            key = CoreHelper::MainParserLineNo();
+            trimAfter(key);
+        }
+        // Most writes land on the line written last, which the latest entry tells without
+        // a search.
+        if (_latest && _latest->first == key) return _latest->second;
         auto found = _history.lower_bound(key);
         if (found != _history.end() && found->first == key) return found->second;
         T copy = latest();
@@ -73,12 +82,7 @@ public:
     // parser's has nothing to drop, which the latest entry tells without a search.
     bool trimToCurLine() {
         if (!_latest || CoreHelper::IsGameplayMode()) return false;
-        const std::int32_t line = CoreHelper::MainParserLineNo();
-        if (_latest->first <= line) return false;
-        _history.erase(_history.upper_bound(line), _history.end());
-        Relink();
-        if (_history.empty()) LineTrackVarDebugPrint(L"linetrackvar empty\n");
-        return true;
+        return trimAfter(CoreHelper::MainParserLineNo());
     }
 
     // The value a read without a trim gives now, for asking the memory for it ahead.
@@ -126,6 +130,15 @@ public:
 private:
     static std::int32_t CurrentKey() {
         return CoreHelper::IsGameplayMode() ? CoreHelper::GameplayLineNo() + 1 : CoreHelper::MainParserLineNo();
+    }
+
+    // The trim at `line`, outside play mode.
+    bool trimAfter(std::int32_t line) {
+        if (!_latest || _latest->first <= line) return false;
+        _history.erase(_history.upper_bound(line), _history.end());
+        Relink();
+        if (_history.empty()) LineTrackVarDebugPrint(L"linetrackvar empty\n");
+        return true;
     }
 
     // Finds the latest entry again after the history's lines changed.

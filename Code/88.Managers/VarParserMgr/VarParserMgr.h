@@ -29,6 +29,8 @@ class VarParser;
 // built-in `td...` functions, answers names and calls for the evaluator, and gives command
 // handlers their arguments with {{...}} and (...) groups replaced by values.
 class CVarParserMgr : public CoreUtility::Singleton<CVarParserMgr> {
+    using UserTable = VNVarTable;
+
 public:
     using TokenPtr = std::shared_ptr<Calc::Token>;
     using Args = std::vector<TokenPtr>;
@@ -90,19 +92,26 @@ public:
     // ReadVariable through the slot of the operand that holds the name, in two steps. First
     // the value of a user variable the slot still stands for, taken from it without
     // searching the table or running anything; null when the slot cannot answer at once.
-    const TokenPtr* KeptValue(const VariableSlot& slot) const {
-        // The table an earlier read of this evaluation looked up is the slot's, and there are
-        // no script locals to come first: the slot's variable is the one the name reads.
-        if (_lookups.read && slot.table == _lookups.read && !_sources.scriptLocals &&
-            slot.generation == LookupGeneration::Current() && slot.var->value) {
-            return &slot.var->value;
-        }
-        return nullptr;
-    }
+    const TokenPtr* KeptValue(const VariableSlot& slot) const { return KeptIn(_lookups.read, slot); }
+    // KeptValue for the first read of an evaluation, which looks the user table up for the
+    // reads after it: whether the look-up is still to come, and the look-up followed by
+    // KeptValue. The look-up may trim the table's history, which drops the entries after
+    // the current line, so the caller lets go of any value it only refers to first.
+    bool ReadTableUnknown() const { return TableUnknown(_lookups.read); }
+    const TokenPtr* LookUpKeptValue(const VariableSlot& slot) { return LookUpKept(slot, false); }
     // Else the full read, which fills the slot: the variable's own pointer to its value, or
     // `fallback` holding what ReadVariable answers without one. With `write`, what
-    // getVariableValue(name, true) answers, the variable taken for writing.
-    const TokenPtr& ReadThroughSlot(const tstring& name, VariableSlot& slot, TokenPtr& fallback, bool write = false);
+    // getVariableValue(name, true) answers, the variable taken for writing: the slot answers
+    // at once here too, through the line's entry kept for writing (looked up by the first
+    // such read of an evaluation), save when its created_at is to be stamped.
+    const TokenPtr& ReadThroughSlot(const tstring& name, VariableSlot& slot, TokenPtr& fallback, bool write = false) {
+        if (write && !_sources.currentLocation) {
+            const TokenPtr* kept = KeptIn(_lookups.written, slot);
+            if (!kept && TableUnknown(_lookups.written)) kept = LookUpKept(slot, true);
+            if (kept) return *kept;
+        }
+        return ReadThroughSlotFully(name, slot, fallback, write);
+    }
     // Whether a name is read as a variable's, not as a quoted text, a number text or the
     // backlog position, whatever the state of the engine.
     static bool IsVariableName(const tstring& name);
@@ -170,8 +179,6 @@ private:
     void RegisterStringFunctions();
     void RegisterSystemFunctions();
 
-    using UserTable = VNVarTable;
-
     // The variable's own value, its created_at stamped when fetched for writing;
     // UNDEFINED (logged) without a variable.
     TokenPtr NamedValue(const tstring& name, bool write);
@@ -181,6 +188,21 @@ private:
     // ValueOf without a value: UNDEFINED, reported. Apart, so that a read that finds its
     // value keeps a light frame.
     [[gnu::noinline]] TokenPtr MissingValue(const tstring& name, const VNVar* var);
+    // The value of the slot's variable when it stands for its name in `table`, kept by the
+    // reads of a compiled evaluation: the table is the slot's, and there are no script
+    // locals to come first.
+    const TokenPtr* KeptIn(const UserTable* table, const VariableSlot& slot) const {
+        if (table && slot.table == table && !_sources.scriptLocals && slot.generation == LookupGeneration::Current() &&
+            slot.var->value) {
+            return &slot.var->value;
+        }
+        return nullptr;
+    }
+    // Whether a kept table is still to be looked up (null, while lookups are kept and no
+    // script locals come first), and the look-up followed by KeptIn.
+    bool TableUnknown(const UserTable* kept) const { return _lookups.keep && !kept && !_sources.scriptLocals; }
+    [[gnu::noinline]] const TokenPtr* LookUpKept(const VariableSlot& slot, bool write);
+    const TokenPtr& ReadThroughSlotFully(const tstring& name, VariableSlot& slot, TokenPtr& fallback, bool write);
     bool CoreExists() { return CurrentCore() != nullptr; }
     // The core, kept when lookups are.
     CoreState* CurrentCore();

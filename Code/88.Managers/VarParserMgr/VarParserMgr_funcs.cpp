@@ -131,6 +131,10 @@ CVarParserMgr::UserTable* CVarParserMgr::LookUpUserTable(bool write) {
     return table;
 }
 
+const CVarParserMgr::TokenPtr* CVarParserMgr::LookUpKept(const VariableSlot& slot, bool write) {
+    return KeptIn(LookUpUserTable(write), slot);
+}
+
 CVarParserMgr::UserTable* CVarParserMgr::CurrentUserTable(bool write) {
     UserTable* table = _lookups.keep ? (write ? _lookups.written : _lookups.read) : nullptr;
     return table ? table : LookUpUserTable(write);
@@ -182,8 +186,8 @@ CVarParserMgr::TokenPtr CVarParserMgr::ReadVariable(const tstring& name) {
     return Calc::Token::MakeUndefined();
 }
 
-const CVarParserMgr::TokenPtr& CVarParserMgr::ReadThroughSlot(const tstring& name, VariableSlot& slot,
-                                                              TokenPtr& fallback, bool write) {
+const CVarParserMgr::TokenPtr& CVarParserMgr::ReadThroughSlotFully(const tstring& name, VariableSlot& slot,
+                                                                   TokenPtr& fallback, bool write) {
     if (!CoreExists()) return fallback = ReadVariable(name);
     // The script locals come first and are asked each time: the slot only ever stands for
     // a user variable, which is what the name reads while no local has it.

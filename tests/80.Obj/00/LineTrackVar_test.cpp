@@ -93,6 +93,7 @@ const PushCase kPushCases[] = {
     {"NewLineCopiesTheLatestValue", {{5, "a"}}, {{5, "a"}, {7, "a+w"}}, "a+w"},
     {"NewLineDropsLaterEntriesFirst", {{5, "a"}, {12, "b"}}, {{5, "a"}, {7, "a+w"}}, "a+w"},
     {"EmptyHistoryStartsFromTheDefault", {}, {{7, "default+w"}}, "default+w"},
+    {"LatestLineIsWrittenInPlace", {{5, "a"}, {7, "b"}}, {{5, "a"}, {7, "b+w"}}, "b+w"},
     // The write goes to the current line's own entry, never into line 12's entry that
     // the next trim would throw away together with the write.
     {"ExistingLineIsWrittenEvenWithLaterEntries", {{7, "a"}, {12, "b"}}, {{7, "a+w"}}, "a+w"},

@@ -428,6 +428,29 @@ TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
     ExpectCachedAndUncachedAgree(inputs);
 }
 
+// Without script locals, or a location to stamp into what is taken for writing, a compiled
+// evaluation's first read looks the table up for the reads after it and a name handed to a
+// function answers from its slot while the line's entry is kept: the corpus, with its
+// changes between evaluations and between the reads of one, must agree all the same.
+TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgreeWithoutScriptLocals) {
+    mgr().SetScriptLocalsSource(nullptr);
+    mgr().SetCurrentLocationSource(nullptr);
+    std::vector<Input> inputs;
+    AddTestTableTexts(inputs);
+    AddGenerated(inputs);
+    AddChanging(inputs);
+    // Written, then read, on a line that later moves back: the next first read trims.
+    static const wchar_t* const texts[] = {
+        L"tdArgs(x, y) + tdChange(3) + tdArgs(x, y)", L"x + y", L"tdChange(4)", L"x + y",
+        L"tdArgs(x, y)", L"tdChange(3)", L"tdArgs(x, y)", L"tdChange(5)",
+        L"tdArgs(x, y) + x", L"tdChange(1)", L"tdArgs(x, y) + x", L"l[x] + tdChange(4) + l[x]",
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const wchar_t* text : texts) inputs.push_back({0, text});
+    }
+    ExpectCachedAndUncachedAgree(inputs);
+}
+
 // A value a compiled evaluation refers to where its variable holds it must stay the value
 // of the moment it was read, when an assignment later in the same text writes the variable.
 TEST_F(VarParserCachingTest, ANameReadBeforeAnAssignmentToItKeepsItsValue) {

@@ -199,6 +199,24 @@ TEST_F(VarParserMgrTest, UserNamesAreToldApartAtEveryTableSize) {
     }
 }
 
+// A name handed to a function is taken for writing, so it is stamped with the location of
+// the moment, the names after the first one of a call too, whatever the reads kept.
+TEST_F(VarParserMgrTest, NamesHandedToAFunctionAreStampedWherever) {
+    RegisterProbeFunctions();
+    SetUser(L"p", std::make_shared<Token>(1.0));
+    SetUser(L"q", std::make_shared<Token>(2.0));
+    for (const bool locals : {true, false}) {
+        if (!locals) mgr().SetScriptLocalsSource(nullptr);
+        for (const wchar_t* where : {L"a.txt:1", L"a.txt:2"}) {
+            SCOPED_TRACE(testing::Message() << locals << ' ' << testing::PrintToString(std::wstring(where)));
+            location = where;
+            EXPECT_EQ(Eval(L"tdArgs(p, q)"), L"STRING \"[INTEGER 1][INTEGER 2]\"");
+            EXPECT_EQ(User(L"p").created_at, where);
+            EXPECT_EQ(User(L"q").created_at, where);
+        }
+    }
+}
+
 TEST_F(VarParserMgrTest, WithoutACoreNothingIsLookedUp) {
     CoreMgr::Destroy();
     EXPECT_EQ(Show(*mgr().getVariableValue(L"n", false)), L"UNDEFINED undefined");

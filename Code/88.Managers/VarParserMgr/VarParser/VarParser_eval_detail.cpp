@@ -194,7 +194,15 @@ void VarParser::PushUndefined(const tstring& name) { PushError(fmt::format(L"ide
 
 void VarParser::ReadName(const Parsed& parsed, Operand& value, std::optional<std::uint32_t> token, Operand* held) {
     if (token && parsed.variableNames && value.IsBorrowed()) {
-        if (const TokenPtr* kept = _owner.KeptValue(parsed.slots[*token])) {
+        const VariableSlot& slot = parsed.slots[*token];
+        const TokenPtr* kept = _owner.KeptValue(slot);
+        // The first read of an evaluation looks the table up for the reads after it. The
+        // look-up may trim, which may take a value `held` refers to away: it is pinned first.
+        if (!kept && _owner.ReadTableUnknown()) {
+            if (held) held->Pin();
+            kept = _owner.LookUpKeptValue(slot);
+        }
+        if (kept) {
             if ((*kept)->type == TokenType::UNDEFINED) PushUndefined(value.Literal());
             value.Refer(*kept);
             return;
