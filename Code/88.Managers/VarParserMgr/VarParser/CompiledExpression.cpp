@@ -252,6 +252,7 @@ private:
             // A name's value alone may be referred to where its variable holds it; what an
             // operator makes is the evaluation's own.
             step.flag = head && chain.size() == 1 && step.source == Source::Name && !step.prefixed;
+            if (head && step.source == Source::Here && !step.prefixed) step.code = Code::Resolve;
             _steps.push_back(step);
         }
     }

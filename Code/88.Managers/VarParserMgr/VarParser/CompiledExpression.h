@@ -44,6 +44,9 @@ public:
     enum class Code : std::uint8_t {
         // target = the operand, resolved; then its prefix, if any.
         Head,
+        // A Head whose operand, a worked-out value without a prefix, is already in target:
+        // it is only resolved.
+        Resolve,
         // target = target `op` the operand (resolved, with its prefix): the names read
         // meanwhile pin the target first when the read runs other code.
         Apply,
@@ -79,7 +82,8 @@ public:
         std::uint32_t from = 0;
     };
 
-    // The compiled form of a token list, or none when it is not well formed.
+    // The compiled form of a token list, or none when it is not well formed (or names more
+    // registers, or passes a call more arguments, than a step can count).
     static std::optional<CompiledExpression> Compile(const std::vector<std::shared_ptr<Token>>& tokens);
 
     const std::vector<Step>& Steps() const { return _steps; }

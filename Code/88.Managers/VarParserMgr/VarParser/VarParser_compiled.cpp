@@ -60,6 +60,7 @@ VarParser::Outcome VarParser::Run(const Parsed& parsed, Operand* registers) {
                 if (at->prefixed && !EvalPrefixOp(target, at->prefix, target)) return Outcome::failed;
                 if (at->flag) target.Pin();
                 break;
+            case Code::Resolve: ResolveIn(parsed, target, std::nullopt, nullptr); break;
             case Code::Apply:
                 Load(parsed, *at, registers, rhs, &target);
                 if (at->prefixed && !EvalPrefixOp(rhs, at->prefix, rhs)) return Outcome::failed;
