@@ -163,7 +163,7 @@ void AddGenerated(std::vector<Input>& inputs) {
 // indexes, indexes of groups and of calls, "&&" in groups and after calls, prefixes before
 // groups, and a failure at each kind of step (a prefix, an operator, a "&&" left side that
 // is no boolean, a container that is none, an index out of range or of the wrong kind, a
-// call). Each runs with several sets of values.
+// call). Each runs four times with other values, the last time from the buffer texts share.
 void AddCompiledShapes(std::vector<Input>& inputs) {
     static const wchar_t* const texts[] = {
         // Nesting.
