@@ -109,8 +109,8 @@ private:
     // one go is kept out of the operators' code.
     void Drop() {
         _token = nullptr;
-        if (_share) DropShare();
         _held = nullptr;
+        if (_share) DropShare();
     }
     [[gnu::noinline]] void DropShare();
 

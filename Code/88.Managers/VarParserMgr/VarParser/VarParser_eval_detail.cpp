@@ -80,21 +80,24 @@ bool NumberOp(Operand& result, const Operand& lhs, TokenType op, const Operand& 
     return true;
 }
 
-// The operators on anything but two numbers, save "+": apart, so that the numbers' code
-// keeps a light frame.
+// The operators on anything but two numbers, save "+" and the logic of two booleans: apart,
+// so that the common cases keep a light frame. "||" and "&&" take booleans only.
 [[gnu::noinline]] bool OtherOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
     switch (op) {
-        case TokenType::OR:
-            if (!lhs.IsBool() || !rhs.IsBool()) return false;
-            result.SetBool(lhs.Type() == TokenType::BTRUE || rhs.Type() == TokenType::BTRUE);
-            return true;
-        case TokenType::AND:
-            if (!lhs.IsBool() || !rhs.IsBool()) return false;
-            result.SetBool(lhs.Type() == TokenType::BTRUE && rhs.Type() == TokenType::BTRUE);
-            return true;
         case TokenType::EQUAL: result.SetBool(OperatorEquals(lhs, rhs)); return true;
         case TokenType::NOT_EQUAL: result.SetBool(!OperatorEquals(lhs, rhs)); return true;
         default: return false;
+    }
+}
+
+// An operator on two booleans: "||" and "&&" are settled here.
+bool BoolOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
+    const bool a = lhs.Type() == TokenType::BTRUE;
+    const bool b = rhs.Type() == TokenType::BTRUE;
+    switch (op) {
+        case TokenType::OR: result.SetBool(a || b); return true;
+        case TokenType::AND: result.SetBool(a && b); return true;
+        default: return OtherOp(result, lhs, op, rhs);
     }
 }
 
@@ -143,7 +146,10 @@ void VarParser::JoinStrings(Operand& result, const Operand& lhs, const Operand& 
 }
 
 bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
-    if (lhs.IsNumber() && rhs.IsNumber()) return NumberOp(result, lhs, op, rhs);
+    if (lhs.IsNumber() && rhs.IsNumber()) [[likely]] {
+        return NumberOp(result, lhs, op, rhs);
+    }
+    if (lhs.IsBool() && rhs.IsBool()) return BoolOp(result, lhs, op, rhs);
     if (op != TokenType::PLUS) return OtherOp(result, lhs, op, rhs);
     if (lhs.Type() != TokenType::STRING || rhs.Type() != TokenType::STRING) return false;
     JoinStrings(result, lhs, rhs);
