@@ -43,8 +43,8 @@ public:
         _type = type;
         _number = token.number;
         _token = &token;
-        _share.reset();
         _held = nullptr;
+        if (_share) DropShare();
     }
     // Becomes a variable's own value without a share of it: a read changes no count, while
     // nothing that could change the variable runs before the value is used or pinned.
@@ -52,8 +52,8 @@ public:
         _type = held->type;
         _number = held->number;
         _token = held.get();
-        _share.reset();
         _held = &held;
+        if (_share) DropShare();
     }
     // A referred value takes its share, so that it stays whatever runs next.
     void Pin() {
@@ -105,8 +105,8 @@ private:
     const tstring& InlineLiteral() const;
     // Release of a borrowed token: a copy of it, with the type it is read as.
     std::shared_ptr<Token> CopyOut(TokenRecycler& tokens) const;
-    // An operator's result most often goes over an operand that holds no share: letting
-    // one go is kept out of the operators' code.
+    // An operand written over (a loaded operand, an operator's result) most often holds no
+    // share: letting one go is kept out of the evaluation's code.
     void Drop() {
         _token = nullptr;
         _held = nullptr;
