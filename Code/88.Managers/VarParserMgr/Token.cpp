@@ -33,8 +33,19 @@ tstring GetTypeName(TokenType type) {
 
 Token::Token(bool b) : type(b ? TokenType::BTRUE : TokenType::BFALSE), literal(BoolText(b)) {}
 
+namespace {
+// Whether fmod(x, 1.0) is zero, without the library call: every value that a built-in
+// function or a saved number makes passes here.
+bool IsWhole(double x) {
+    // Every double of this size or more is whole; below it, the conversion is exact.
+    constexpr double kAllWhole = 4503599627370496.0;  // 2 to the 52nd
+    if (!(std::abs(x) < kAllWhole)) return std::isfinite(x);
+    return static_cast<double>(static_cast<std::int64_t>(x)) == x;
+}
+}  // namespace
+
 Token::Token(double x) : type(TokenType::FLOAT), number(x) {
-    if (!std::isnan(x) && std::fmod(x, 1.0) == 0.0) {
+    if (IsWhole(x)) {
         type = TokenType::INTEGER;
         number = NHelper::doubleToInt32(x);
     }
