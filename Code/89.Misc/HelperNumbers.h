@@ -33,8 +33,10 @@ std::optional<int> parseInt(const tstring& s);
 // (3e9 becomes -2147483648). Inline: every integer result of an expression passes here.
 inline std::int32_t doubleToInt32(double v) {
     // NaN fails both comparisons.
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
+    if (v > -2147483649.0 && v < 2147483648.0) [[likely]] {
+        return static_cast<std::int32_t>(v);
+    }
+    return std::numeric_limits<std::int32_t>::min();
 }
 std::int32_t floatToInt32(float v);
 // Appends the decimal text of `v` that std::to_wstring gives, without going through the C
