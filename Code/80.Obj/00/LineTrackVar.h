@@ -52,13 +52,9 @@ public:
     // be lost at the next trim and would not show at the current line meanwhile.
     T& pushCurVal() {
         // One look at the mode and the line serves both the trim and the key.
-        std::int32_t key = 0;
-        if (CoreHelper::IsGameplayMode()) {
-            key = CoreHelper::GameplayLineNo() + 1;
-        } else {
-            key = CoreHelper::MainParserLineNo();
-            trimAfter(key);
-        }
+        const bool playMode = CoreHelper::IsGameplayMode();
+        const std::int32_t key = KeyIn(playMode);
+        if (!playMode) trimAfter(key);
         // Most writes land on the line written last, which the latest entry tells without
         // a search.
         if (_latest && _latest->first == key) return _latest->second;
@@ -128,8 +124,11 @@ public:
     T _default{};
 
 private:
-    static std::int32_t CurrentKey() {
-        return CoreHelper::IsGameplayMode() ? CoreHelper::GameplayLineNo() + 1 : CoreHelper::MainParserLineNo();
+    static std::int32_t CurrentKey() { return KeyIn(CoreHelper::IsGameplayMode()); }
+    // The key of the current line, in play mode or out of it: outside play mode it is the
+    // main parser's line, which is also where a trim cuts.
+    static std::int32_t KeyIn(bool playMode) {
+        return playMode ? CoreHelper::GameplayLineNo() + 1 : CoreHelper::MainParserLineNo();
     }
 
     // The trim at `line`, outside play mode.

@@ -112,6 +112,12 @@ public:
         }
         return ReadThroughSlotFully(name, slot, fallback, write);
     }
+    // What a read that answers either a variable's value or `fallback` (ReadThroughSlot,
+    // ValueOf) gave, as a pointer of its own: `fallback`'s token handed over, or a share of
+    // the variable's value.
+    static TokenPtr Owned(const TokenPtr& value, TokenPtr& fallback) {
+        return &value == &fallback ? std::move(fallback) : value;
+    }
     // Whether a name is read as a variable's, not as a quoted text, a number text or the
     // backlog position, whatever the state of the engine.
     static bool IsVariableName(const tstring& name);

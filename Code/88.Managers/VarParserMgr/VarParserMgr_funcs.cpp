@@ -157,9 +157,7 @@ bool CVarParserMgr::IsVariableName(const tstring& name) {
 
 CVarParserMgr::TokenPtr CVarParserMgr::NamedValue(const tstring& name, bool write) {
     TokenPtr fallback;
-    const TokenPtr& value = ValueOf(name, FindVariable(name, write), write, fallback);
-    if (&value == &fallback) return fallback;
-    return value;
+    return Owned(ValueOf(name, FindVariable(name, write), write, fallback), fallback);
 }
 
 const CVarParserMgr::TokenPtr& CVarParserMgr::ValueOf(const tstring& name, VNVar* var, bool write, TokenPtr& fallback) {

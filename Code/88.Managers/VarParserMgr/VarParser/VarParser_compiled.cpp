@@ -129,11 +129,7 @@ bool VarParser::Call(const Parsed& parsed, const CompiledExpression::Step& call,
         TokenPtr fallback;
         const TokenPtr& value = _owner.ReadThroughSlot(name->literal, parsed.slots[token], fallback, true);
         if (value->type == TokenType::UNDEFINED) PushUndefined(name->literal);
-        if (&value == &fallback) {
-            arg = std::move(fallback);
-        } else {
-            arg = value;
-        }
+        arg = CVarParserMgr::Owned(value, fallback);
     }
     return EvalFunctionOp(result, parsed.tokens[call.from]->literal, std::move(args), !unread);
 }
