@@ -15,8 +15,9 @@ namespace tdl::CoreUtility {
 
 // The holder of one engine manager: at most one instance per type, reached from anywhere
 // through the manager's class (`CLogMgr::GetInstance()`). One non-recursive mutex per type
-// guards creation, replacement and destruction; `GetInstance()` and `Exists()` read the
-// published instance without it.
+// guards creation, replacement and destruction. `Exists()` reads the published instance
+// without it, and so does `GetInstance()` when an instance is there: only a reader that finds
+// none takes the mutex, so that it waits for a creation in progress on another thread.
 //
 // T's constructor and destructor run under T's own mutex, so they must not call these
 // operations of T itself; calling those of other managers is fine.
@@ -45,11 +46,12 @@ public:
         return *_instance.load();
     }
 
-    // Reads the published instance without the mutex: managers are created and destroyed
-    // on the core thread, which is also where nearly every call comes from.
+    // The instance is published only once constructed, so reading it without the mutex
+    // hands out what a locked read would: the lock would be let go before the caller uses
+    // the instance anyway. The expression evaluator asks for managers many times a line.
     static T& GetInstance() {
         if (T* instance = _instance.load(std::memory_order_acquire)) return *instance;
-        ReportMissing();
+        return InstanceOrReportMissing();
     }
 
     static bool Exists() { return _valid.load() && _instance.load() != nullptr; }
@@ -86,11 +88,13 @@ private:
         return std::unique_ptr<T>(_instance.exchange(created.release()));
     }
 
-    // A caller that reaches a missing manager has skipped its Exists() test; going on
-    // would only move the fault somewhere harder to find.
-    [[noreturn]] static void ReportMissing() {
+    // Looks again under the mutex: another thread may be creating the instance. A caller
+    // that still finds none has skipped its Exists() test; going on would only move the
+    // fault somewhere harder to find.
+    static T& InstanceOrReportMissing() {
         {
             std::lock_guard lock(_mutex);
+            if (T* instance = _instance.load()) return *instance;
             Diagnose("false", __LINE__, true);
             platform::BreakIfDebuggerAttached();
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "90.Utility/Singleton/Singleton.h"
@@ -80,6 +82,25 @@ TEST_F(SingletonTest, RecreateReplacesAndHidesBothWhileSwapping) {
     EXPECT_EQ(Probe::alive, 1);
     EXPECT_EQ(Probe::existsSeen, (std::vector<bool>{false, false}));
     EXPECT_TRUE(Probe::Exists());
+}
+
+// A manager whose constructor lets another thread ask for it before it is published: the
+// other thread must wait for the creation rather than report the manager missing.
+struct SlowProbe : CoreUtility::Singleton<SlowProbe> {
+    static inline std::thread reader;
+    static inline int seen = 0;
+    SlowProbe() {
+        reader = std::thread([] { seen = SlowProbe::GetInstance().value; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int value = 9;
+};
+
+TEST_F(SingletonTest, GetInstanceOnAnotherThreadWaitsForACreationInProgress) {
+    SlowProbe::Create();
+    SlowProbe::reader.join();
+    EXPECT_EQ(SlowProbe::seen, 9);
+    SlowProbe::Destroy();
 }
 
 TEST(SingletonDeathTest, GetInstanceWithoutInstanceNamesTheType) {
