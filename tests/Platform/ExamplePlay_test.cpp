@@ -30,8 +30,6 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr int kGameWidth = 960;
-constexpr int kGameHeight = 540;
 constexpr double kFrameMs = 250;
 constexpr int kMaxFrames = 200;  // for one step of the story; the whole play takes about 150
 constexpr int kFramesPerClick = 3;
@@ -67,19 +65,27 @@ private:
     const test::GlContext& _gl;
 };
 
-// The example project played headless as a reader plays it, with the fonts the demo copies
-// in: the engine's own frame step on a fixed clock, the scene drawn every frame (the text
-// reveal runs in the draw), clicks and keys through the host's scripted input.
+// One of the example projects played headless as a reader plays it, with the fonts the demo
+// copies in: the engine's own frame step on a fixed clock, the scene drawn every frame (the
+// text reveal runs in the draw), clicks and keys through the host's scripted input. Both
+// examples show their dialogue in a text box named "box".
 class ExamplePlay : public testing::Test {
 protected:
+    struct Game {
+        test::Example example;
+        int width;
+        int height;
+    };
+    explicit ExamplePlay(Game game = {test::Example::lanternKeeper, 960, 540}) : _game(game) {}
+
     void SetUp() override {
         gl = test::GlContext::Shared();
         if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
         for (test::TestFont font : {test::TestFont::dejaVuSans, test::TestFont::ipaGothic}) {
             if (const std::string why = test::MissingTestFont(font); !why.empty()) GTEST_SKIP() << why;
         }
-        test::WriteExampleProject(project);
-        gl->UseWindowTarget(kGameWidth, kGameHeight);
+        test::WriteExampleProject(project, _game.example);
+        gl->UseWindowTarget(_game.width, _game.height);
         host.emplace(*gl);
         engine.emplace(project, *host);
         ASSERT_TRUE(engine->Init());
@@ -159,6 +165,31 @@ protected:
     test::TempProject project;
     std::optional<DrawingHost> host;
     std::optional<test::EngineRun> engine;
+
+private:
+    Game _game;
+};
+
+// One door of "Two Doors": the middle of its button in the game (the buttons are 220 x 44
+// at (90, 215) and (330, 215)), what its ending says and the value the click gives the choice.
+struct Door {
+    const char* name;
+    int x;
+    int y;
+    const char* ending;
+    const wchar_t* value;
+};
+void PrintTo(const Door& door, std::ostream* out) { *out << door.name; }
+
+const Door kDoors[] = {
+    {"red", 200, 237, "Behind the red door a fire is burning", L"1"},
+    {"blue", 440, 237, "Behind the blue door the sea is calm", L"2"},
+};
+
+// "Two Doors", the worked example of docs/authoring.md, at its 640 x 360, through one door.
+class MinimalExamplePlay : public ExamplePlay, public testing::WithParamInterface<Door> {
+protected:
+    MinimalExamplePlay() : ExamplePlay({test::Example::minimal, 640, 360}) {}
 };
 
 // The whole story: past the title to the first line, a quick save on the voiced line, the
@@ -231,6 +262,42 @@ TEST_F(ExamplePlay, TheReadingKeysStartAutomaticAndSkipReadingAndAClickEndsThem)
     }
     EXPECT_THAT(Host().errorBoxes, IsEmpty());
 }
+
+// The guide's example read as a reader reads it: the title passes by itself, clicks read on
+// through both lines, the door is clicked, its own ending shows, and the game's own endGame
+// closes the engine. Nothing on the way is an error, a warning or a failed check: the guide
+// promises an example that runs clean.
+TEST_P(MinimalExamplePlay, TwoDoorsPlaysThroughTheChosenDoorToTheGamesOwnEnd) {
+    const Door& door = GetParam();
+    ASSERT_TRUE(RunUntil([&] { return !Host().dialogues.empty() && WaitsForTheReader(); }));
+    EXPECT_THAT(Host().dialogues.back(), HasSubstr("You stand in a quiet hall."));
+    ASSERT_TRUE(ReadOn());
+    EXPECT_THAT(Host().dialogues.back(), HasSubstr("Which one do you open?"));
+
+    Click();
+    // A button takes no click before it is fully opaque, so not while it fades in.
+    ASSERT_TRUE(RunUntil([] {
+        return CParserMgr::GetInstance().CurParser()->getParserState() == ParserState::WAIT_BTNSEL &&
+               checkTweensFinished({L"door_red", L"door_blue"});
+    }));
+    ClickAt(door.x, door.y);
+    ASSERT_TRUE(RunUntil([&] { return Host().dialogues.size() == 3 && WaitsForTheReader(); }))
+        << "the choice leads to an ending";
+    EXPECT_THAT(Host().dialogues.back(), HasSubstr(door.ending));
+    EXPECT_EQ(Var(L"door"), door.value);
+
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return engine->Core().IsClosed(); })) << "endGame closes the engine";
+    EXPECT_EQ(Host().closed, 1);
+    EXPECT_EQ(Host().dialogues.size(), 3U) << "the other door's ending never shows";
+
+    EXPECT_THAT(Host().errorBoxes, IsEmpty());
+    EXPECT_THAT(engine->Log(), Not(Contains(HasSubstr(L"(warning)"))));
+    EXPECT_THAT(engine->FailedChecks(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, MinimalExamplePlay, testing::ValuesIn(kDoors),
+                         [](const testing::TestParamInfo<Door>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tdl
