@@ -81,6 +81,9 @@ public:
     TokenPtr getFunctionEval(const tstring& name, Args&& args);
     // Whether a function takes its arguments as they stand, names unread.
     static bool TakesNamesUnread(const tstring& name);
+    // Every name a script may call as a function, sorted: the authors' reference is checked
+    // against it.
+    std::vector<tstring> FunctionNames() const;
     // getFunctionEval for arguments whose names were read as it reads them (never for a
     // function that takes them unread): the call alone.
     TokenPtr CallFunction(const tstring& name, const Args& args);

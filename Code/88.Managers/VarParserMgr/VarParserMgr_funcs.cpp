@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
@@ -56,6 +58,14 @@ const CVarParserMgr::BuiltinFunction* CVarParserMgr::FindFunction(const tstring&
 }
 
 bool CVarParserMgr::TakesNamesUnread(const tstring& name) { return std::wstring_view(name) == L"tdDevTestFunction"; }
+
+std::vector<tstring> CVarParserMgr::FunctionNames() const {
+    // The development aid is answered before the table is asked, so it has no entry there.
+    std::vector<tstring> names{L"tdDevTestFunction"};
+    for (const auto& entry : _functions) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 CVarParserMgr::TokenPtr CVarParserMgr::getFunctionEval(const tstring& name, Args&& args) {
     if (TakesNamesUnread(name)) return tdDevTestFunction(args);
