@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
 #include "FontTestBase.h"
 
@@ -31,6 +34,25 @@ TEST_F(FontMgrTest, ReleaseKeepsHeldAndPersistentFonts) {
     Fonts().ReleaseUnused(true);
     EXPECT_TRUE(persistent.expired());
     EXPECT_EQ(Sans(), held);
+}
+
+// The release of unused resources takes the fonts that only their pool holds, and with each
+// the file its face read: those bytes leave the loaded total in the same release.
+TEST_F(FontMgrTest, TheReleaseOfUnusedResourcesDropsAFontNobodyHoldsAndItsFileFromTheTotal) {
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    const std::uint64_t sansBytes = ReadTestFont(TestFont::dejaVuSans).size();
+    const std::uint64_t monoBytes = ReadTestFont(TestFont::dejaVuSansMono).size();
+    RecomputeLoadedResourceBytes();
+    const std::uint64_t before = GetLoadedResourceBytes();
+    auto held = Sans();
+    std::weak_ptr<Font> unheld = Mono();
+    ASSERT_TRUE(held && !unheld.expired());
+    EXPECT_EQ(GetLoadedResourceBytes(), before + sansBytes + monoBytes);
+
+    Release_UnusedResources(false);
+    EXPECT_TRUE(unheld.expired());
+    EXPECT_EQ(Get(L"/fonts/sans.ttf"), held);
+    EXPECT_EQ(GetLoadedResourceBytes(), sansBytes);
 }
 
 TEST_F(FontMgrTest, DestructionPrintsThePoolThenSaysItIsComplete) {

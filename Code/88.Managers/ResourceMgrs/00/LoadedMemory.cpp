@@ -11,6 +11,7 @@
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "90.Utility/Log/Log.h"
@@ -123,11 +124,12 @@ std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
 void Release_UnusedResources(bool force) {
     if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
     LogOrPrint("\nRelease_UnusedResources.\n", LOG_INFO);
-    // The fonts join here, around the textures and the audio and before the streams, once
-    // their manager releases. Maps go before the textures they hold.
+    // Maps go before the textures they hold, and every pool before the streams its
+    // resources keep (a font keeps the file its face reads).
     if (CBufferMgr::Exists()) CBufferMgr::GetInstance().ReleaseUnused(force);
     if (CTilemapBufferMgr::Exists()) CTilemapBufferMgr::GetInstance().ReleaseUnused(force);
     if (CTextureMgr::Exists()) CTextureMgr::GetInstance().ReleaseUnused(force);
+    if (CFontMgr::Exists()) CFontMgr::GetInstance().ReleaseUnused(force);
     if (CAudioMgr::Exists()) CAudioMgr::GetInstance().ReleaseUnused(force);
     if (CStreamLoadMgr::Exists()) CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(force);
     LogOrPrint("\n", LOG_INFO);
@@ -137,6 +139,7 @@ void Release_UnusedResources(bool force) {
 void RecomputeLoadedResourceBytes() {
     std::uint64_t total = 0;
     if (CTextureMgr::Exists()) total += CTextureMgr::GetInstance().GetMemoryUsage();
+    if (CFontMgr::Exists()) total += CFontMgr::GetInstance().GetMemoryUsage();
     if (CAudioMgr::Exists()) total += CAudioMgr::GetInstance().GetMemoryUsage();
     if (CStreamLoadMgr::Exists()) total += CStreamLoadMgr::GetInstance().GetCachedStreamBytes();
     g_totalBytes = total;

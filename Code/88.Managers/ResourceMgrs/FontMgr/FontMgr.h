@@ -7,7 +7,8 @@
 namespace tdl {
 
 // Shares every font by path: one pooled Font per font file, released when nothing else
-// holds it. Fonts count nothing in the loaded-memory total.
+// holds it. A font counts nothing of its own in the loaded-memory total: its file's bytes
+// count as the stream its face reads, which lives as long as the font.
 class CFontMgr : public CResourceMgrAbstract<CFontMgr, Font>, public CoreUtility::Singleton<CFontMgr> {
 public:
     CFontMgr();
