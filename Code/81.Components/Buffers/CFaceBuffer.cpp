@@ -122,8 +122,6 @@ void CFaceBuffer::Draw(NState_Abstract& parentState, const glm::mat4& transforma
     if (alpha == 0) return;
     const auto& render = BufferHooks::Installed().renderGlyph;
     if (!render) return;
-    // Seam: the draw is counted under the owner's name and the character once the render
-    // manager keeps draw statistics.
     if (const auto quad = Quad(transformation, alpha, outline)) {
         render(outline ? _outline_face : _fill_face, parentState, *quad->glyph, quad->transformation, quad->paint);
     }

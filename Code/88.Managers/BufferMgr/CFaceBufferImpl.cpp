@@ -79,9 +79,10 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
                 mesh->Draw();
             }
         }
-        // The render manager's default blend mode. Seam: the frame's draw-call count goes up
-        // here once the render manager keeps one.
+        // The render manager's default blend mode. The glyph counts one draw call, also when
+        // its mask left nothing to draw.
         CRenderMgr::SetBlendMode(BlendAlpha);
+        CRenderMgr::CountDraws();
         CheckRendererStatus(__FILE__, __LINE__);
     }
     if (CRenderMgr::Exists()) {

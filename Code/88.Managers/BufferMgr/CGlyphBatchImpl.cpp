@@ -73,7 +73,9 @@ void CGlyphBatchImpl::Render(NState_Abstract& parentState, std::span<const Glyph
     }
     const Program* program = CShaderMgr::GetInstance().GlyphBatchProgram();
     if (!program) return;
-    Collect(quads);
+    // The draw calls counted are the glyphs', as one at a time: the frame's count does not
+    // depend on how the glyphs share pages.
+    CRenderMgr::CountDraws(Collect(quads));
     if (_runs.empty()) return;
     CheckRendererStatus(__FILE__, __LINE__);
     CRenderMgr::SetBlendMode(BlendAlpha);
@@ -86,10 +88,11 @@ void CGlyphBatchImpl::Render(NState_Abstract& parentState, std::span<const Glyph
     CheckRendererStatus(__FILE__, __LINE__);
 }
 
-void CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
+std::size_t CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
     _vertices.clear();
     _runs.clear();
     _vertices.reserve(quads.size() * kVerticesPerQuad * static_cast<std::size_t>(kFloatsPerVertex));
+    std::size_t visible = 0;
     int count = 0;
     // Nothing is added to a page while the pass is collected: one look at each page is enough.
     const GlyphTexture* lastPicture = nullptr;
@@ -97,6 +100,7 @@ void CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
     for (const GlyphQuad& quad : quads) {
         const Glyph& glyph = *quad.glyph;
         if (!glyph.texture || quad.paint.colour0.a <= 0) continue;
+        ++visible;
         if (!lastPicture || !glyph.texture->SharesPageWith(*lastPicture)) {
             page = glyph.texture->getTextureToRender();
             lastPicture = &*glyph.texture;
@@ -113,6 +117,7 @@ void CGlyphBatchImpl::Collect(std::span<const GlyphQuad> quads) {
         PushVertex(_vertices, corners[1] + corners[3], 0.f, 1.f, look);
         PushVertex(_vertices, corners[0] + corners[1] + corners[3], 1.f, 1.f, look);
     }
+    return visible;
 }
 
 }  // namespace tdl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,8 +35,9 @@ private:
     };
 
     // Turns the quads into vertices and runs; the pages are brought up to date on the way,
-    // before anything is drawn from them.
-    void Collect(std::span<const GlyphQuad> quads);
+    // before anything is drawn from them. Answers the glyphs with a picture and a visible
+    // colour: those that draw, as each would one at a time.
+    std::size_t Collect(std::span<const GlyphQuad> quads);
 
     std::shared_ptr<CFaceBufferImpl> _single;
     std::unique_ptr<platform::gl::QuadStream> _stream;

@@ -126,6 +126,7 @@ void CModelBufferImpl::Draw(const Drawable& drawable, const glm::mat4& modelRoot
     }
     program.GlProgram().Use();
     _meshes[drawable.mesh].mesh->Draw();
+    CRenderMgr::CountDraws();
 }
 
 }  // namespace tdl

@@ -129,9 +129,10 @@ void CSpriteBufferImpl::Draw(const Parts& parts, const TextureInfo& picture, con
     } else {
         DrawChained(*texture, picture.texture->getTextureSize(), matrix, colour, passes);
     }
-    // The render manager's default blend mode. Seam: the frame's draw-call count goes up
-    // here once the render manager keeps one.
+    // The render manager's default blend mode. The sprite counts one draw call, also when
+    // its mask or a missing picture left nothing to draw.
     CRenderMgr::SetBlendMode(BlendAlpha);
+    CRenderMgr::CountDraws();
     CheckRendererStatus(__FILE__, __LINE__);
 }
 

@@ -183,7 +183,7 @@ void CTilemapBufferImpl::RenderLayer(CTilemapBuffer& map, NObj& layer, const tst
         _shader->Use(tileMatrix, tint);
         _shader->SetTextureMatrix(textureMatrix);
         _mesh->Draw();
-        if (CRenderMgr::Exists()) CRenderMgr::GetInstance().CountDraw();
+        CRenderMgr::CountDraws();
         CheckRendererStatus(__FILE__, __LINE__);
     }
     if (CRenderMgr::Exists()) {

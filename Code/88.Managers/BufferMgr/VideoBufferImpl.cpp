@@ -83,7 +83,9 @@ void VideoBufferImpl::Render(sMovie& movie, const VideoPlanes& planes, const glm
             program.SetTransformationProjectionMatrix(matrix);
             _mesh.Draw();
         }
+        // A movie with object shaders draws no picture and still counts its draw call.
         CRenderMgr::SetBlendMode(BlendAlpha);
+        CRenderMgr::CountDraws();
         CheckRendererStatus(__FILE__, __LINE__);
     }
     if (CRenderMgr::Exists()) {

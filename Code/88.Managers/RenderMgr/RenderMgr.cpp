@@ -59,6 +59,10 @@ void CRenderMgr::SetBlendMode(const BlendMode& mode) {
     if (Exists()) GetInstance()._scene_opacity.BlendApplied(mode);
 }
 
+void CRenderMgr::CountDraws(std::uint64_t draws) {
+    if (Exists()) GetInstance()._draw_count += draws;
+}
+
 void CRenderMgr::ForgetAppliedBlendMode() { g_blendApplied = false; }
 
 const BlendMode* CRenderMgr::AppliedBlendMode() { return g_blendApplied ? &g_appliedBlend : nullptr; }

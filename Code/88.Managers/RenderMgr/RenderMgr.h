@@ -99,8 +99,10 @@ public:
     void RenderColliderSphere(const CoreMath::Matrix4& matrix);
     bool HasWireBuffer() const { return _wire_buffer != nullptr; }
 
-    // The draws counted since the manager was made (the tile layers count each tile).
-    void CountDraw() { ++_draw_count; }
+    // The draw calls of the frame: every sprite, glyph, model mesh, tile and movie picture
+    // drawn counts one, and each scene pass starts again from 0. Counts nothing while no
+    // render manager exists.
+    static void CountDraws(std::uint64_t draws = 1);
     std::uint64_t GetDrawCount() const { return _draw_count; }
 
 private:

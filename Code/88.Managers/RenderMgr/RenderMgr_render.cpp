@@ -220,6 +220,7 @@ bool CRenderMgr::OrderRenderList(const RenderOrder& order, bool flat) {
 
 void CRenderMgr::RenderEntities() {
     LogClock clock(std::string("RenderEntities"), kSlowPassMs);
+    _draw_count = 0;
     SysVars& settings = CoreHelper::SysVars();
     Entities& entities = CoreHelper::Entities();
 

@@ -15,6 +15,7 @@
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Shader/NShader.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/Shader_VideoBuffer.h"
@@ -204,6 +205,34 @@ TEST_F(VideoBufferPictureTest, AlphaZeroOrAnObjectShaderDrawsNoPicture) {
     movie.EmplaceComponent<CShaderCtrl>();
     ASSERT_TRUE(movie.GetComponent<CShaderCtrl>().AddShader(std::make_shared<WithProgram>()));
     EXPECT_EQ(Render(), (Rgba{0, 0, 0, 0}));
+}
+
+// A movie drawn with a visible colour counts one draw call, also when its object shaders
+// leave the picture undrawn; a transparent one counts none.
+TEST_F(VideoBufferPictureTest, AVisibleMovieCountsOneDrawCallEachTimeItIsDrawn) {
+    ASSERT_TRUE(Open(Solid("white")));
+    struct Case {
+        const char* name;
+        float alpha;
+        bool objectShader;
+        std::uint64_t draws;
+    };
+    const Case cases[] = {
+        {"visible", 255, false, 1},
+        {"transparent", 0, false, 0},
+        {"under an object shader", 255, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movie.GetComponent<CColour>().SetColour({255, 255, 255, c.alpha});
+        if (c.objectShader) {
+            movie.EmplaceComponent<CShaderCtrl>();
+            ASSERT_TRUE(movie.GetComponent<CShaderCtrl>().AddShader(std::make_shared<WithProgram>()));
+        }
+        const std::uint64_t before = CRenderMgr::GetInstance().GetDrawCount();
+        std::ignore = Render();
+        EXPECT_EQ(CRenderMgr::GetInstance().GetDrawCount() - before, c.draws);
+    }
 }
 
 // A picture whose height is no whole number of macroblocks shows its own rows only: its
