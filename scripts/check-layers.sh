@@ -16,6 +16,8 @@ layer_of() {
         # values the utilities use.
         88.Managers/ResourceMgrs/00/NFilepath*|88.Managers/ResourceMgrs/00/StreamLoadTypes.*) echo 1 ;;
         88.Managers/ResourceMgrs/00/StreamAccess.*|88.Managers/ResourceMgrs/00/NStream.h) echo 1 ;;
+        # The scoped log clock logs through the log sink, as the other utilities do.
+        88.Managers/LogMgr/LogClock.*) echo 1 ;;
         # The decoded sound and its player are what sound objects hold; the pool above them
         # installs the hooks they load through.
         88.Managers/ResourceMgrs/AudioMgr/AudioData.*|88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.*) echo 3 ;;

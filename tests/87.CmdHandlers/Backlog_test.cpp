@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "80.Obj/Text/Backlog/BacklogHooks.h"
@@ -123,6 +125,32 @@ TEST_F(BacklogTest, TheRenderStepShowsTheViewTextAndSaysWhenItPutOneIn) {
     backlog.scrollBacklog(-1, true);
     EXPECT_TRUE(backlog.ApplyPendingText());
     EXPECT_EQ(Box(L"blbox")->GetState().text, L"5\n6\n7\n8");
+}
+
+// Every scroll that moves the view is logged with its time, however short; one of no lines
+// is not. Updates are logged only when slow.
+TEST_F(BacklogTest, EveryScrollIsTimedInTheLogAndOnlyASlowUpdate) {
+    NBacklog& backlog = Configured(120);
+    ASSERT_TRUE(backlog.pushNewLine(L"0\n1\n2\n3\n4\n5\n6\n7\n8\n9", true));
+    runner->Log();
+    backlog.scrollBacklog(-3, true);
+    backlog.scrollBacklog(0, true);
+    backlog.scrollBacklog(1, false);
+    const std::vector<std::wstring> lines = runner->Log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"LogClockPassed: 0ms (scrollBacklog)"), 2);
+
+    const auto timed = [this](const std::wstring& label) {
+        const std::vector<std::wstring> logged = runner->Log();
+        return std::count_if(logged.begin(), logged.end(), [&label](const std::wstring& line) {
+            return line.starts_with(L"LogClockPassed: ") && line.ends_with(L"ms (" + label + L")");
+        });
+    };
+    runner->StepFrames(3);
+    EXPECT_EQ(timed(L"NBacklog::Update"), 0);
+    runner->Clock().AdvanceOnEveryReadingMs(500);
+    backlog.Update();
+    runner->Clock().AdvanceOnEveryReadingMs(0);
+    EXPECT_EQ(timed(L"NBacklog::Update"), 1);
 }
 
 TEST_F(BacklogTest, AReplayKeepsAFileNameWithABlankWhole) {

@@ -11,7 +11,9 @@
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/LogMgr/LogClock.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 namespace tdl {
 
@@ -20,6 +22,13 @@ namespace {
 constexpr int kWholeText = -1;
 constexpr int kShadowWithOutline = 1;
 const CoreMath::Colour kBoundingBoxColour{153, 50, 204, 255};
+// A box whose text takes this long to draw is logged.
+constexpr float kSlowDrawMs = 1000.f;
+
+// The slow draw's label, made only when it is logged: every box is drawn every frame.
+tstring SlowDrawLabel(const void* name) {
+    return fmt::format(L"RenderTextbox. name: '{}'", *static_cast<const tstring*>(name));
+}
 
 glm::mat4 ToGlm(const CoreMath::Matrix4& m) { return glm::make_mat4(m.Data().data()); }
 
@@ -58,6 +67,7 @@ void CTextboxBuffer::Render(NTextbox& box, int startLetter, int revealed, int el
 }
 
 void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
+    const LogClock clock(&SlowDrawLabel, &box.getName(), kSlowDrawMs);
     sTextbox& state = box.GetState();
     const auto& viewProjection = ComponentHooks::Installed().viewProjection;
     const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);

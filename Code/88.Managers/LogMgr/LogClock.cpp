@@ -1,8 +1,9 @@
 #include "88.Managers/LogMgr/LogClock.h"
 
-#include "88.Managers/LogMgr/LogMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
+#include "90.Utility/Log/LogSink.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl {
@@ -30,11 +31,13 @@ LogClock::~LogClock() {
     if (_endNs) *_endNs = endNs;
     const auto elapsedMs = static_cast<float>((endNs - _startNs) / 1'000'000);
     if (elapsedMs < _thresholdMs) return;
-    if (!CLogMgr::Exists()) return;
+    // Only the log takes these lines: without a log manager they go nowhere.
+    LogSink* log = LogSink::Installed();
+    if (!log) return;
     const tstring label = _makeLabel             ? _makeLabel(_context)
                           : _narrowLabel.empty() ? _wideLabel
                                                  : NHelper::utf8ToWide(_narrowLabel);
-    CLogMgr::GetInstance().Log(fmt::format(L"LogClockPassed: {}ms ({})", elapsedMs, label), LOG_INFO, false);
+    log->Log(fmt::format(L"LogClockPassed: {}ms ({})", elapsedMs, label), LOG_INFO);
 }
 
 }  // namespace tdl

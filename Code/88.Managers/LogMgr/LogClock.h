@@ -8,7 +8,8 @@
 namespace tdl {
 
 // Times the block it is declared in and logs "LogClockPassed: {}ms ({})" when the block
-// ends, if it took at least `thresholdMs` whole milliseconds.
+// ends, if it took at least `thresholdMs` whole milliseconds and a log manager takes it.
+// It logs through the log sink, so that objects time their slow steps too.
 class LogClock {
 public:
     LogClock(std::string label, float thresholdMs);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -27,6 +29,10 @@
 
 namespace tdl::test {
 namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
 
 TEST(CalcAlphaLetter, LettersShowAtTheirTimeAndFadeInOverTheStrength) {
     struct Case {
@@ -183,6 +189,21 @@ TEST_F(TextboxBufferTest, RevealedLettersAreWholeTheNextFadesInAndLaterOnesAreNo
     for (int n = 0; n < 5; ++n) EXPECT_EQ(AlphaOf(image, n), 255) << "block " << n;
     EXPECT_NEAR(AlphaOf(image, 5), 106, 1);
     EXPECT_EQ(AlphaOf(image, 9), 0);
+}
+
+// A box whose draw takes a second or more is logged under its name; a quick one is not.
+TEST_F(TextboxBufferTest, ASlowDrawIsLoggedWithTheBoxsName) {
+    std::ignore = Drawn(-1, -1, -1);
+    EXPECT_THAT(Log(), Not(Contains(HasSubstr(L"RenderTextbox"))));
+    runner->Clock().AdvanceOnEveryReadingMs(1000);
+    std::ignore = Drawn(-1, -1, -1);
+    runner->Clock().AdvanceOnEveryReadingMs(0);
+    const std::vector<std::wstring> lines = Log();
+    const auto slow = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::wstring& line) { return line.find(L"RenderTextbox") != line.npos; });
+    ASSERT_NE(slow, lines.end());
+    EXPECT_TRUE(slow->starts_with(L"LogClockPassed: ")) << *slow;
+    EXPECT_TRUE(slow->ends_with(L"ms (RenderTextbox. name: 'box')")) << *slow;
 }
 
 TEST_F(TextboxBufferTest, ARevealEndsAtTheLastLetterAlsoWhenTheBoxAlphaHasAFraction) {

@@ -8,6 +8,7 @@
 #include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Text/Backlog/BacklogHooks.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -18,6 +19,9 @@ namespace tdl {
 namespace {
 
 constexpr int kNone = -1;
+// Every scroll is logged with its time; an update only when it took this long.
+constexpr float kScrollLogMs = 0.f;
+constexpr float kSlowUpdateMs = 500.f;
 
 SysVars& Sys() { return CoreHelper::SysVars(); }
 
@@ -163,7 +167,9 @@ void NBacklog::scrollBacklog(int lines, bool close_at_end) {
         LogOrPrint(tstring(L"attempting to scroll backlog when not initialised"), LOG_ERROR);
         return;
     }
-    if (lines == 0 || _max_lines_to_display_in_view == kNone) return;
+    if (lines == 0) return;
+    const LogClock clock(std::string("scrollBacklog"), kScrollLogMs);
+    if (_max_lines_to_display_in_view == kNone) return;
     const int rows = _max_lines_to_display_in_view;
     const int last = static_cast<int>(_lines.size()) - 1;
     int target = _last_shown_line + lines;
@@ -248,6 +254,7 @@ void NBacklog::Reset() {
 }
 
 void NBacklog::Update() {
+    const LogClock clock(std::string("NBacklog::Update"), kSlowUpdateMs);
     if (!CoreHelper::CoreVars().gameplaymode) {
         ClearLines();
         _pending_voices.clear();
