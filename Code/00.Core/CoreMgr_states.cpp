@@ -29,8 +29,8 @@ void PushStateDFS(NObj& object) {
     }
 }
 
-// The camera and the backlog live outside the tree and get their entry after it; the
-// backlog once it is built.
+// The camera lives outside the tree and gets its entry after it. The backlog, outside it
+// too, keeps no state per line, so it has no entry to get.
 void PushObjectStates(Entities& entities) {
     if (entities.pRoot) PushStateDFS(*entities.pRoot);
     if (entities.pCamera) entities.pCamera->GetAbstractState(NStateGetMethod::PUSH);

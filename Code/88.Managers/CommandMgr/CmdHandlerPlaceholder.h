@@ -5,8 +5,9 @@
 
 namespace tdl::NCommands {
 
-// The handler of every command whose own handler is not part of the build yet: it does
-// nothing and answers 13, which the dispatch reports as "Command: {} is not_implemented.".
+// The handler every command starts with, until the command handlers register their own
+// (the converter, which only maps names, never registers them): it does nothing and
+// answers 13, which the dispatch reports as "Command: {} is not_implemented.".
 CommandResult Execute_notImplemented(const ParseInfo& info);
 
 }  // namespace tdl::NCommands
