@@ -119,6 +119,8 @@ bool CoreMgr::InitManagers() {
     // The continue and wait steps see the current text area and end its display.
     ScriptServices::Installed().currentTextArea = NCommands::CurrentTextArea;
     ScriptServices::Installed().finishTextDisplay = NCommands::FinishCurrentTextDisplay;
+    // A script waiting for text input lets the player type through the host.
+    ScriptServices::Installed().startTextInput = [] { CoreMgr::GetInstance().App()->StartTextInput(); };
     ScriptServices::Installed().globalDocument = [] {
         return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
     };

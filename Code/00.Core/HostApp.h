@@ -61,6 +61,10 @@ public:
     virtual void ShowSystemCursor(bool show) { _systemCursorShown = show; }
     // Moves the platform's pointer to a position of the window, in window pixels.
     virtual void WarpPointer(CoreMath::Vector2<int> /*position*/) {}
+    // Lets the player type text, for a script that waits for text input; this base only
+    // counts the requests.
+    virtual void StartTextInput() { ++_textInputStarts; }
+    int TextInputStarts() const { return _textInputStarts; }
 
     // The keyboard and mouse as the platform sees them now, so that a key whose release never
     // arrived (the window lost the focus) still ends its hold. This base answers from its
@@ -105,6 +109,7 @@ private:
     CoreMath::Vector2<int> _windowSize;
     WindowKind _windowKind = WindowKind::window;
     bool _systemCursorShown = true;
+    int _textInputStarts = 0;
     InputSink _inputSink;
     ScriptedInput _scriptedInput;
     tstring _textBuffer;

@@ -90,12 +90,13 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
             if (!parser.setParserState(wait)) return WaitRefused(info);
         }
     } else if (n == 2 && IsTarget(info, L"textInputFin")) {
-        // Only the host's text input ends this wait: without one the script would stop for good.
-        if (!services.startTextInput || !services.startTextInput()) {
+        // Without a host to type into, the script would stop for good.
+        if (!services.startTextInput) {
             LogOrPrint(tstring(L"wait textInputFin: no text input available. the script goes on"), LOG_ERROR);
             return CommandResult::failed;
         }
         if (!parser.setParserState(ParserState::WAIT_TEXTINPUT)) return WaitRefused(info);
+        services.startTextInput();
     } else if (n == 2 && NHelper::checkStringsAreNumbers({info.tokens.back()})) {
         parser.SetScriptDelay(LeadingInteger(info.tokens[1]));
     } else if (n == 2 && IsTarget(info, L"preventContinueRead")) {

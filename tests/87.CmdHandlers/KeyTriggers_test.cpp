@@ -182,7 +182,6 @@ TEST_F(KeyTriggerTest, ARightClickEndsOnlyAMovieThePlayerMayEnd) {
 
 // Keys typed into a text input wait fire no keyDown or keyUp triggers; held keys still do.
 TEST_F(KeyTriggerTest, TextInputSilencesAllButHeldKeys) {
-    ScriptServices::Installed().startTextInput = [] { return true; };
     ScriptRunner& run = Begin("keyDown a mark down\nkeyUp a mark up\nkeyPress a mark held\nwait textInputFin\nwait");
     ASSERT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_TEXTINPUT);
     Key(kKeyA, false);

@@ -57,12 +57,7 @@ const WaitCase kWaits[] = {
     {"MessageBox", "wait msgboxSelect", State::WAIT_MSGBOXSEL, {}, {}, {}},
     {"TextWithoutTextArea", "wait textDisplayFin", State::PARSE_FIN, {15}, {}, {L"no textbox exists"}},
     {"MovieWithoutMovieGoesOn", "wait movieFin", State::PARSE_FIN, {0}, {}, {L"wait for: wait movieFin"}},
-    {"TextInputWithoutInputGoesOn",
-     "wait textInputFin",
-     State::PARSE_FIN,
-     {12},
-     {},
-     {L"wait textInputFin: no text input available. the script goes on"}},
+    {"TextInput", "wait textInputFin", State::WAIT_TEXTINPUT, {}, {}, {L"wait for: wait textInputFin"}},
     {"PreventContinueRead", "wait preventContinueRead", State::WAIT_PREVENTCONTINUEREAD, {}, {}, {}},
     {"StateUpdate", "wait stateUpdate", State::WAIT_STATE_UPDATE, {}, {}, {}},
     {"ButtonsOfTheScreenSpaceOpener", "wait buttonSelect btn_", State::WAIT_BTNSEL, {}, {}, {}},
@@ -94,13 +89,40 @@ TEST_F(WaitInputTest, ButtonWaitOnlyForTheScreenSpaceOpener) {
     EXPECT_THAT(Messages(), Contains(L"button clicks only affect screenspace base stack script: (id: 0)"));
 }
 
-TEST_F(WaitInputTest, TextInputWaitsWhenTheHostHasIt) {
-    int started = 0;
-    ScriptServices::Installed().startTextInput = [&started] { return ++started > 0; };
-    ScriptRunner& run = Start("wait textInputFin\nnote done");
+// The wait starts the host's text input. Nothing watches the input's end: what is typed or
+// clicked, and the player's continue, leave the parser waiting until a line asks another
+// state of it, here a jump from the held Enter key's trigger.
+TEST_F(WaitInputTest, TextInputWaitsUntilAStateRequestEndsIt) {
+    ScriptRunner& run =
+        Start("keyPress enter jump typed\nwait textInputFin\nnote never\nbookmark typed\nkeyTriggerReset\nnote after");
+    run.StepFrames(1);
+    ASSERT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_TEXTINPUT);
+    EXPECT_EQ(run.Host().TextInputStarts(), 1);
+    ScriptedInput& input = run.Host().Input();
+    input.Queue(InputReport::PlatformKey('a', false));
+    input.Queue(InputReport::PlatformKey('a', true), 2);
+    input.Queue(InputReport::EngineKey(L"l.click", false), 3);
+    input.Queue(InputReport::EngineKey(L"l.click", true), 4);
+    run.StepFrames(6);
+    RunLine(L"continueRead");
     run.StepFrames(2);
-    EXPECT_EQ(started, 1);
     EXPECT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_TEXTINPUT);
+    EXPECT_THAT(notes, IsEmpty());
+
+    input.Queue(InputReport::PlatformKey(13, false));
+    run.StepFrames(10);
+    EXPECT_THAT(notes, ElementsAre(L"after"));
+    EXPECT_EQ(run.Host().TextInputStarts(), 1);
+}
+
+// An engine without a host to type into would never end the wait: the line fails instead.
+TEST_F(WaitInputTest, TextInputWithoutAHostGoesOn) {
+    ScriptRunner& run = Start("wait textInputFin\nprev");
+    ScriptServices::Installed().startTextInput = nullptr;
+    run.StepFrames(1);
+    EXPECT_EQ(Mgr().MainParser()->getParserState(), State::PARSE_FIN);
+    EXPECT_EQ(results, std::vector<int>{12});
+    EXPECT_THAT(Messages(), Contains(L"wait textInputFin: no text input available. the script goes on"));
 }
 
 TEST_F(WaitInputTest, ContinueReadLetsAPausedParserReadOnAndRunsItsLine) {

@@ -65,7 +65,8 @@ TEST(HeadlessHost, ScriptedKeysStayHeldUntilReleasedOrTheFocusIsLost) {
 
 // The window mode stored by the last game comes back at start-up, and what the game asks of
 // the window and the user reaches the host: modes and sizes, message boxes with their
-// titles, the error box of a script error, the pointer hidden behind the cursor's image.
+// titles, the error box of a script error, the pointer hidden behind the cursor's image, the
+// text input a script waits for.
 TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
     test::KeepGlDriverLoaded();
     std::string error;
@@ -76,7 +77,8 @@ TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
                                "SystemDialog \"hello\" \"Greeting\"\n"
                                "SystemError boom\n"
                                "screen 0 100 50\n"
-                               "mouseCursor dot.png\n");
+                               "mouseCursor dot.png\n"
+                               "wait textInputFin\n");
     std::string settings = project.Read("Config/settings.xml");
     settings.replace(settings.find("<GameSettings>"), 14,
                      "<GameSettings vn_sysWindowMode=\"2\" vn_win_width=\"80\" vn_win_height=\"60\">");
@@ -101,6 +103,7 @@ TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
         EXPECT_EQ(host->MessageBoxes()[0].title, "Greeting");
         EXPECT_THAT(host->ErrorBoxes(), Contains(testing::HasSubstr("boom")));
         EXPECT_FALSE(host->IsSystemCursorShown());
+        EXPECT_EQ(host->TextInputStarts(), 1);
         pugi::xml_document doc;
         ASSERT_TRUE(NHelperXML::LoadConfigFile(doc));
         const pugi::xml_node game = doc.child("Vantrelle").child("GameSettings");

@@ -41,9 +41,9 @@ struct ScriptServices {
     std::function<bool()> movieExists;
     // Renames every voice object to its name followed by "_auto_destroyed_voice".
     std::function<void()> markVoicesForFadeout;
-    // Starts the host's text input, whose end releases WAIT_TEXTINPUT; false when the host
-    // has none.
-    std::function<bool()> startTextInput;
+    // Starts the host's text input for a WAIT_TEXTINPUT. Nothing watches the input's end:
+    // the wait lasts until a line asks another state of the parser.
+    std::function<void()> startTextInput;
     // The global document (SaveData/global0.xml), marked changed; null without one.
     std::function<pugi::xml_document*()> globalDocument;
 

@@ -99,6 +99,11 @@ void SdlHost::WarpPointer(CoreMath::Vector2<int> position) {
     if (_window) SDL_WarpMouseInWindow(_window->Window(), position.x, position.y);
 }
 
+void SdlHost::StartTextInput() {
+    SDL_StartTextInput();
+    HostApp::StartTextInput();
+}
+
 bool SdlHost::IsKeyCodeDown(std::int32_t keyCode) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);

@@ -31,6 +31,7 @@ public:
     bool CanRender() override { return _window != nullptr; }
     void ShowSystemCursor(bool show) override;
     void WarpPointer(CoreMath::Vector2<int> position) override;
+    void StartTextInput() override;
     bool IsKeyCodeDown(std::int32_t keyCode) override;
     std::uint32_t MouseButtonMask() override;
 
