@@ -72,19 +72,13 @@ CommandResult Execute_dialog(const ParseInfo& info) {
             return *fetch;
     }
     if (!NDialog::Exists()) return CommandResult::failed;
-    NDialog& dialog = NDialog::GetInstance();
-    // One question at a time: a second one is not shown and its command never runs.
-    if (dialog.IsActive()) {
-        LogOrPrint(fmt::format(L"[CCommandMgr::ExecuteMessageBox] a dialog is already active. dropped: '{}', '{}'",
-                               message, trueCommand),
-                   LOG_ERROR);
-        return CommandResult::failed_assumed_handled;
-    }
     auto onYes = [askingId, trueCommand] {
         ParseHandler handler(L"NDialog", trueCommand);
         ParseHandler::ParseLineOnParser(askingId, handler);
     };
-    return dialog.Show(message, std::move(onYes)) ? CommandResult::success : CommandResult::failed;
+    // One question at a time: while a box is open the dialog drops this one, and its command
+    // never runs.
+    return NDialog::GetInstance().Show(message, std::move(onYes)) ? CommandResult::success : CommandResult::failed;
 }
 
 CommandResult Execute_dialogResult(const ParseInfo& info) {

@@ -79,11 +79,15 @@ TEST_F(DialogTest, AButtonOfTheMessageBoxScriptAnswers) {
     EXPECT_THAT(notes, ElementsAre(L"confirmed", L"closed", L"after"));
 }
 
-TEST_F(DialogTest, ASecondQuestionWhileOneIsOpenIsDroppedAndSaidSo) {
+// One question at a time: a second one while a box is open is not shown, answers success
+// like a shown one, says nothing and its command never runs, whatever the answer to the first.
+TEST_F(DialogTest, ASecondQuestionWhileOneIsOpenIsDroppedSilently) {
     Ask();
-    EXPECT_EQ(Run(L"dialog other note second"), R::failed_assumed_handled);
-    EXPECT_THAT(Messages(), Contains(L"[CCommandMgr::ExecuteMessageBox] a dialog is already active. dropped: "
-                                     L"'other', 'note second'"));
+    EXPECT_EQ(Run(L"dialog other note second"), R::success);
+    Settle();
+    EXPECT_THAT(notes, IsEmpty());
+    EXPECT_THAT(Messages(), IsEmpty());
+    EXPECT_TRUE(NDialog::GetInstance().IsActive());
     Run(L"dialogResult yes");
     Settle();
     EXPECT_THAT(notes, ElementsAre(L"confirmed", L"closed", L"after"));
