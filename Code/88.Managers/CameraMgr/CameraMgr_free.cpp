@@ -28,9 +28,8 @@ float UserNumber(const tstring& name) {
     return found == vars.end() ? 0.f : static_cast<float>(found->second.GetNumber());
 }
 
-// The frame's mouse wheel value; the input collection brings it. Until then the wheel
-// never turns, and the free camera does not zoom.
-float MouseWheel() { return 0.f; }
+// The wheel movement the host reported in this input frame.
+float MouseWheel() { return CInputMgr::Exists() ? static_cast<float>(CInputMgr::GetInstance().GetWheelDelta()) : 0.f; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
+#include "00.Core/InputReport.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/Camera/NCamera.h"
@@ -298,6 +299,34 @@ TEST_F(CameraMgrTest, TheFreeCameraActsOnTheFirstKeyHeld) {
     EXPECT_EQ(cameras._free_camera_transform.GetXYR(), before) << "only switch 1 moves the free camera";
     cameras.UpdateMatrices();
     EXPECT_AT(Drawn(0, {400.f, 300.f, 0.f}), 400.f, 300.f);
+}
+
+// The wheel zooms the free camera by k = dt / 1000 * 15 of its x and y scale a frame, in the
+// wheel's direction whatever the amount; z keeps its scale.
+TEST_F(CameraMgrTest, TheWheelZoomsTheFreeCamera) {
+    struct Case {
+        const char* name;
+        std::int32_t wheel;
+        float direction;
+    };
+    const Case cases[] = {{"Up", 1, 1.f}, {"DownTwoSteps", -2, -1.f}, {"Still", 0, 0.f}};
+    // The engine updates while a script runs.
+    project.Write("Data/Scripts/main.txt", "wait\n");
+    ASSERT_TRUE(runner->Start(L"main.txt"));
+    CCameraMgr& cameras = Cameras();
+    cameras._free_camera = CCameraMgr::kFreeCameraMoving;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 before = cameras._free_camera_transform.GetScale();
+        if (c.wheel != 0) runner->Host().Input().Queue(InputReport::Wheel(c.wheel));
+        runner->StepFrames(1);
+        const float k = static_cast<float>(CTimeMgr::GetInstance().GetDeltaUpdateMs()) / 1000.f * 15.f;
+        ASSERT_GT(k, 0.f);
+        const Vec3 after = cameras._free_camera_transform.GetScale();
+        EXPECT_NEAR(after.x, before.x * (1.f + c.direction * k), 1e-3f);
+        EXPECT_NEAR(after.y, before.y * (1.f + c.direction * k), 1e-3f);
+        EXPECT_EQ(after.z, before.z);
+    }
 }
 
 }  // namespace
