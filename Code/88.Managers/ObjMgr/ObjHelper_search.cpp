@@ -20,7 +20,8 @@
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 
-// The object lookups. They search, in this order: the camera (whatever its run state), the
+// The object lookups. They search, in this order: the camera (whatever its run state), for
+// the searches that collect every match also the mouse cursor and the last system slot, the
 // live part of the scene tree depth first (an object that is not alive hides its whole
 // subtree), then the object manager's extra objects.
 
@@ -73,7 +74,7 @@ ObjList getObjsIf(const Predicate& predicate) {
     };
     if (Entities* entities = CurrentEntities()) {
         if (entities->pCamera) collect(entities->pCamera);
-        // The mouse cursor is collected here, after the camera, once it is built.
+        if (entities->pMouseCursor) collect(entities->pMouseCursor);
         if (entities->pSystemEntity) collect(entities->pSystemEntity);
         if (entities->pRoot) VisitLive(entities->pRoot, collect);
     }

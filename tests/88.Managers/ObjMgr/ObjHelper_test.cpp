@@ -127,11 +127,23 @@ TEST_F(ObjHelperTest, CollectingByKindLeavesOutTheBacklogsLineObjects) {
     Added(L"a", NType::cg);
     Added(L"~vn_backlog_1", NType::text);
     const auto b = Added(L"b", NType::bg);
-    EXPECT_THAT(Names(getObjsWithNTypes({NType::all})), ElementsAre(L"vn_sys_camera", L"vn_root", L"a", L"b"));
+    EXPECT_THAT(Names(getObjsWithNTypes({NType::all})),
+                ElementsAre(L"vn_sys_camera", L"vn_mousecursor", L"vn_root", L"a", L"b"));
     EXPECT_THAT(Names(getObjsWithNTypes({NType::cg, NType::bg})), ElementsAre(L"a", L"b"));
     Line(2);
     b->Destroy();
     EXPECT_THAT(Names(getObjsWithNType(NType::bg)), IsEmpty());
+}
+
+// The collecting searches take the mouse cursor, after the camera and before the scene; the
+// lookups of one object by name or kind do not see it.
+TEST_F(ObjHelperTest, CollectingSearchesTakeTheCursorAfterTheCamera) {
+    Added(L"vn_mouse", NType::cg);
+    EXPECT_THAT(Names(getObjsWithNameRegex(L"vn_.*", true)),
+                ElementsAre(L"vn_sys_camera", L"vn_mousecursor", L"vn_root", L"vn_mouse"));
+    EXPECT_THAT(Names(getObjsWithNType(NType::sysMouseCursor)), ElementsAre(L"vn_mousecursor"));
+    EXPECT_EQ(getObjWithName(L"vn_mousecursor"), nullptr);
+    EXPECT_EQ(getObjWithNType(NType::sysMouseCursor), nullptr);
 }
 
 TEST_F(ObjHelperTest, PatternsMatchWholeNames) {
