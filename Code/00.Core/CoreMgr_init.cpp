@@ -10,6 +10,7 @@
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
+#include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
@@ -48,14 +49,11 @@
 #include "90.Utility/Log/Log.h"
 
 // Start-up and shut-down: the one place that knows every manager and the order in which
-// they come and go. A manager that is not part of the engine yet keeps its place in each
-// order as a marked line.
+// they come and go.
 
 namespace tdl {
 
 namespace {
-
-// The run mode in which the core makes no managers: tools that only need the state records.
 
 constexpr int kRenderFps = 120;
 constexpr int kUpdateFps = 500;
@@ -95,8 +93,11 @@ bool CoreMgr::InitManagers() {
     CTilemapBufferMgr::Create();
     CAudioMgr::Create();
     CShaderMgr::Create();
-    // CShaderMgr::Init: the GLSL 300 check and the built-in shaders, checked here
-    // ("CShaderMgr::GetInstance().Init()") once the shader manager has them.
+    // A GL that cannot run the built-in programs stops the start-up here, before any script
+    // runs, rather than at the first frame.
+    if (!CShaderMgr::GetInstance().Init()) {
+        return StepFailed("CShaderMgr::GetInstance().Init()", __LINE__, "InitManagers");
+    }
     CCSVMgr::Create();
     if (!CCommandMgr::Exists()) {
         NCommands::RegisterHandlers(CCommandMgr::Create());
@@ -157,18 +158,19 @@ bool CoreMgr::Init() {
     core.gameplayLineNo = 0;
     core.core_thread_id = std::this_thread::get_id();
 
+    Entities& entities = CoreHelper::Entities();
     if (runMode != RunMode::no_managers) {
-        Entities& entities = CoreHelper::Entities();
         entities.pAxes = std::make_shared<NAxes>();
         entities.pGrid = std::make_shared<NGrid>();
-        entities.pMouseCursor = NCursor::Create();
         entities.pBacklog = std::make_shared<NBacklog>();
         InstallBacklogHooks();
-        // Puts the camera (NCamera::Create) into the first state's Entities.
-        CCameraMgr::Create();
     }
+    // Every run mode has a camera and a cursor: a story state without them cannot be saved.
+    entities.pCamera = NCamera::Create();
+    entities.pMouseCursor = NCursor::Create();
 
     if (runMode != RunMode::no_managers) {
+        CCameraMgr::Create();
         CTimeMgr& time = CTimeMgr::GetInstance();
         time.SetRenderFPS(kRenderFps);
         time.SetUpdateFPS(kUpdateFps);

@@ -5,21 +5,26 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/EventFunction.h"
+#include "00.Core/VNState/Entities.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "support/EngineRun.h"
+#include "support/GlContext.h"
 #include "support/TempProject.h"
 
 namespace tdl {
 namespace {
 
 using testing::Contains;
+using testing::HasSubstr;
 using testing::Not;
 
 class EngineStartup : public testing::Test {
@@ -74,6 +79,39 @@ TEST_F(EngineStartup, AFailingCommandManagerStopsTheStartUpWithTheEarlierManager
     EXPECT_FALSE(engine.Core().IsInitialised());
     EXPECT_THAT(engine.Log(), Not(Contains(L"CoreMgr::Init complete")));
     EXPECT_THAT(engine.FailedChecks(), Contains(testing::HasSubstr("CCommandMgr::GetInstance().Init()")));
+}
+
+// The shader step comes before the CSV and command managers: a GL without the shading
+// language of the built-in programs (here no GL at all) stops the start-up there.
+TEST_F(EngineStartup, AGlWithoutTheNeededShadingLanguageStopsTheStartUpAtTheShaderStep) {
+    WriteGame();
+    test::EngineRun engine(project);
+    bool started = true;
+    {
+        test::WithoutGlContext noGl;
+        started = engine.Init();
+    }
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(CShaderMgr::Exists());
+    EXPECT_FALSE(CCSVMgr::Exists());
+    EXPECT_FALSE(CCommandMgr::Exists());
+    EXPECT_TRUE(engine.Core().vnstates.empty());
+    EXPECT_THAT(engine.FailedChecks(), Contains(HasSubstr("CShaderMgr::GetInstance().Init()")));
+    const auto log = engine.Log();
+    EXPECT_THAT(log, Contains(HasSubstr(L"glsl required version 300 is not supported"))) << "the reason is logged";
+    EXPECT_THAT(log, Not(Contains(L"CoreMgr::Init complete")));
+}
+
+// A save needs both, so every run mode makes them, run mode 3 without managers included.
+TEST_F(EngineStartup, EveryRunModeHasACameraAndAMouseCursor) {
+    WriteGame();
+    for (const RunMode mode : {RunMode::application, RunMode::editor, RunMode::no_managers, RunMode::text_collection}) {
+        SCOPED_TRACE(ToString(mode));
+        test::EngineRun engine(project, mode);
+        ASSERT_TRUE(engine.Init());
+        EXPECT_NE(CoreHelper::Entities().pCamera, nullptr);
+        EXPECT_NE(CoreHelper::Entities().pMouseCursor, nullptr);
+    }
 }
 
 TEST_F(EngineStartup, ACommandManagerMadeBeforehandIsKept) {

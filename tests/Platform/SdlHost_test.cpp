@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -10,6 +12,7 @@
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "Platform/Gl/GlVersion.h"
 #include "Platform/Host/SdlHost.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
@@ -19,44 +22,62 @@ namespace {
 
 class SdlHostOffscreen : public testing::Test {
 protected:
-    SdlHostOffscreen() {
+    void SetUp() override {
         test::KeepGlDriverLoaded();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        host.SetInputSink([this](const InputReport& report) { reports.push_back(report); });
+        std::string error;
+        host = SdlHost::Create(RunMode::application, error);
+        ASSERT_TRUE(host) << error;
+        host->SetInputSink([this](const InputReport& report) { reports.push_back(report); });
     }
     ~SdlHostOffscreen() override {
+        host.reset();
         if (auto* gl = test::GlContext::Shared()) gl->MakeCurrent();
     }
 
     static void Push(SDL_Event event) { SDL_PushEvent(&event); }
 
-    SdlHost host{RunMode::application};
+    std::unique_ptr<SdlHost> host;
     std::vector<InputReport> reports;
 };
 
+// The engine checks the context's shading language while it starts, before it knows the
+// game's size: the context is current from the start, the window shows at the first size.
+TEST_F(SdlHostOffscreen, ItsContextIsCurrentBeforeTheWindowShows) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(window);
+    EXPECT_GE(platform::gl::ContextEsVersion(), 300);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_FALSE(host->CanRender());
+    EXPECT_FALSE(host->ReadFrame());
+    ASSERT_TRUE(host->SetWindowSize({64, 48}));
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_TRUE(host->CanRender());
+}
+
 TEST_F(SdlHostOffscreen, OpensTheWindowAtTheFirstSizeWithTheTitle) {
-    host.SetWindowTitle("Lantern - Tandrel");
-    ASSERT_TRUE(host.SetWindowSize({320, 200}));
+    host->SetWindowTitle("Lantern - Tandrel");
+    ASSERT_TRUE(host->SetWindowSize({320, 200}));
     CoreMath::Vector2<int> size;
-    host.GetWindowSize(size);
+    host->GetWindowSize(size);
     EXPECT_EQ(size, (CoreMath::Vector2<int>{320, 200}));
-    host.SetWindowTitle("Lantern 2");
-    EXPECT_TRUE(host.CanRender());
-    const std::optional<platform::Image> frame = host.ReadFrame();
+    host->SetWindowTitle("Lantern 2");
+    EXPECT_TRUE(host->CanRender());
+    const std::optional<platform::Image> frame = host->ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->Width(), 320);
     EXPECT_EQ(frame->Height(), 200);
 }
 
 TEST_F(SdlHostOffscreen, RefusesASizeNoWindowCanHave) {
-    EXPECT_FALSE(host.SetWindowSize({0, 600}));
-    EXPECT_FALSE(host.CanRender());
+    EXPECT_FALSE(host->SetWindowSize({0, 600}));
+    EXPECT_FALSE(host->CanRender());
 }
 
 // Kind 4 fills the screen at the desktop's resolution; kind 1 is a window of the size again.
 // (The offscreen driver draws no frames, so it cannot show kind 3's missing border.)
 TEST_F(SdlHostOffscreen, WindowModesFillTheScreenOrSizeTheWindow) {
-    host.SetWindowMode(WindowKind::window, {300, 200});
+    host->SetWindowMode(WindowKind::window, {300, 200});
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_TRUE(window);
     int width = 0;
@@ -64,16 +85,16 @@ TEST_F(SdlHostOffscreen, WindowModesFillTheScreenOrSizeTheWindow) {
     SDL_GetWindowSize(window, &width, &height);
     EXPECT_EQ(width, 300);
     EXPECT_EQ(height, 200);
-    host.SetWindowMode(WindowKind::desktop_fullscreen, {320, 240});
+    host->SetWindowMode(WindowKind::desktop_fullscreen, {320, 240});
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    host.SetWindowMode(WindowKind::window, {320, 240});
+    host->SetWindowMode(WindowKind::window, {320, 240});
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     SDL_GetWindowSize(window, &width, &height);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
-    host.SetWindowMode(WindowKind::desktop_fullscreen, {320, 240});
+    host->SetWindowMode(WindowKind::desktop_fullscreen, {320, 240});
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    EXPECT_EQ(host.GetWindowKind(), WindowKind::desktop_fullscreen);
+    EXPECT_EQ(host->GetWindowKind(), WindowKind::desktop_fullscreen);
 }
 
 // Without a display that can show SDL's box the text still reaches the user, with its title.
@@ -81,7 +102,7 @@ TEST_F(SdlHostOffscreen, AMessageBoxWithoutADisplayGoesToTheLogAndTheErrorStream
     // No display server either, so that no box could wait for a user on a desktop machine.
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(display);
     test::LogCapture capture;
-    host.ShowMessageBox("text; $(x)", "Title");
+    host->ShowMessageBox("text; $(x)", "Title");
     ASSERT_EQ(capture.MessageBoxes().size(), 1u);
     EXPECT_EQ(capture.MessageBoxes()[0].second, "text; $(x)");
     EXPECT_EQ(capture.MessageBoxTitles(), std::vector<std::string>{"Title"});
@@ -99,8 +120,8 @@ TEST_F(SdlHostOffscreen, StartsTheTextInputOfTheWindow) {
 }
 
 TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
-    ASSERT_TRUE(host.SetWindowSize({64, 48}));
-    host.PumpEvents();
+    ASSERT_TRUE(host->SetWindowSize({64, 48}));
+    host->PumpEvents();
     reports.clear();
 
     SDL_Event key{};
@@ -124,7 +145,7 @@ TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
-    host.PumpEvents();
+    host->PumpEvents();
 
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports[0].kind, InputReport::Kind::platformKey);
@@ -135,7 +156,7 @@ TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
     EXPECT_EQ(reports[2].kind, InputReport::Kind::pointerPosition);
     EXPECT_EQ(reports[2].position, (CoreMath::Vector2<int>{10, 20}));
     EXPECT_EQ(reports[3].keyName, L"l.click") << "a touch is one left click";
-    EXPECT_TRUE(host.CloseRequested());
+    EXPECT_TRUE(host->CloseRequested());
 }
 
 // The window's host feeding the input manager: what SDL reports reaches the key states, the
@@ -143,10 +164,10 @@ TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
 TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
     // SDL's events without a window: the pointer's window pixels are the game's.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    host.PumpEvents();
-    CoreMgr::Create(&host).vnstates.push_back(std::make_shared<VNState>());
+    host->PumpEvents();
+    CoreMgr::Create(host.get()).vnstates.push_back(std::make_shared<VNState>());
     CInputMgr::Create();
-    host.SetInputSink([](const InputReport& report) { CInputMgr::GetInstance().TakeReport(report); });
+    host->SetInputSink([](const InputReport& report) { CInputMgr::GetInstance().TakeReport(report); });
     CInputMgr& input = CInputMgr::GetInstance();
     input.StartFrame();
 
@@ -167,7 +188,7 @@ TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
     motion.motion.x = 32;
     motion.motion.y = 12;
     Push(motion);
-    host.PumpEvents();
+    host->PumpEvents();
 
     for (const wchar_t* name : {L"enter", L"l.click", L"wheel.down"}) {
         EXPECT_EQ(input.FindTdlKeyStateInfo(name)->state, TdlKeyState::down) << NHelper::wideToUtf8(name);
@@ -184,14 +205,14 @@ TEST_F(SdlHostOffscreen, EventsReachTheEnginesInput) {
     finger.type = SDL_FINGERDOWN;
     finger.tfinger.fingerId = 7;
     Push(finger);
-    host.PumpEvents();
-    EXPECT_NE(host.MouseButtonMask() & kMouseButtonLeft, 0u);
+    host->PumpEvents();
+    EXPECT_NE(host->MouseButtonMask() & kMouseButtonLeft, 0u);
     finger.type = SDL_FINGERUP;
     Push(finger);
-    host.PumpEvents();
-    EXPECT_EQ(host.MouseButtonMask() & kMouseButtonLeft, 0u);
+    host->PumpEvents();
+    EXPECT_EQ(host->MouseButtonMask() & kMouseButtonLeft, 0u);
 
-    host.SetInputSink({});
+    host->SetInputSink({});
     CInputMgr::Destroy();
     CoreMgr::Destroy();
     CoreHelper::CoreVars(true);

@@ -22,6 +22,7 @@
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/Helper_xml.h"
+#include "support/GlContext.h"
 #include "support/PlainCommandFile.h"
 #include "support/TempProject.h"
 
@@ -51,6 +52,8 @@ EngineRun::EngineRun(const TempProject& project, RunMode runMode) : EngineRun(pr
 EngineRun::EngineRun(const TempProject& project, HostApp& host) : EngineRun(project, host.RunMode(), &host) {}
 
 EngineRun::EngineRun(const TempProject& project, RunMode runMode, HostApp* host) : _host(runMode) {
+    // The start-up checks the shading language of the current context.
+    if (!host && !GlContext::Shared()) ADD_FAILURE() << GlContext::WhyUnavailable();
     NHelperXML::ForgetRememberedAnswers();
     CStreamLoadMgr::Create(std::uint8_t{1});
     EXPECT_TRUE(CStreamLoadMgr::GetInstance().Init(project.ReadDirectory(), project.WriteDirectory()));

@@ -54,7 +54,8 @@ public:
 };
 
 // The whole engine started by the core on a temporary project, the way the player starts
-// it; the managers the core leaves alive at close are removed again at the end.
+// it: on the test process's GL context (a host given to it brings its own); the managers
+// the core leaves alive at close are removed again at the end.
 //
 //     test::TempProject project;
 //     test::EngineRun::WriteGame(project, "main.txt", "x = 1");

@@ -1,5 +1,6 @@
 #include "support/GlContext.h"
 
+#include <EGL/egl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -72,5 +73,13 @@ const platform::gl::RenderTarget& GlContext::UseWindowTarget(int width, int heig
 std::optional<platform::Image> GlContext::ReadPixels() const {
     return platform::gl::ReadFramebufferImage(_target.Framebuffer(), _target.Width(), _target.Height());
 }
+
+WithoutGlContext::WithoutGlContext() {
+    if (const EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY) {
+        EXPECT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT));
+    }
+}
+
+WithoutGlContext::~WithoutGlContext() { GlContext::Shared(); }
 
 }  // namespace tdl::test

@@ -35,6 +35,16 @@ private:
     platform::gl::RenderTarget _target;
 };
 
+// While alive, the calling thread has no current GL context, so that the engine meets a GL
+// that reports no version at all; the shared context is current again afterwards.
+class WithoutGlContext {
+public:
+    WithoutGlContext();
+    ~WithoutGlContext();
+    WithoutGlContext(const WithoutGlContext&) = delete;
+    WithoutGlContext& operator=(const WithoutGlContext&) = delete;
+};
+
 // Keeps Mesa's software driver loaded until the process ends. EGL unloads it when the last
 // display terminates, after which the leak check sees its allocations as unnamed leaks.
 // Call before the first context (GlContext::Shared does).

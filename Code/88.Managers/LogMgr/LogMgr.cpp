@@ -154,6 +154,7 @@ void CLogMgr::RedirectLibraryOutput() {
     using platform::OutputRedirect;
     RestoreLibraryOutput();
     auto& redirects = libraryRedirects();
+    _libraryOutputThread = std::this_thread::get_id();
     redirects.debug = std::make_unique<OutputRedirect>(OutputChannel::Debug, _debugCapture);
     redirects.warning = std::make_unique<OutputRedirect>(OutputChannel::Warning, _debugCapture);
     redirects.error = std::make_unique<OutputRedirect>(OutputChannel::Error, _errorCapture);
@@ -198,7 +199,7 @@ void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog) {
 
     std::string debugCapture;
     std::string errorCapture;
-    if (CoreHelper::IsCoreThread()) {
+    if (std::this_thread::get_id() == _libraryOutputThread) {
         debugCapture = TakeStream(_debugCapture);
         errorCapture = TakeStream(_errorCapture);
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "00.Core/RunMode.h"
 #include "90.Utility/Foundation/ConcurrentQueue.h"
@@ -82,6 +83,9 @@ protected:
     ConcurrentQueue _writer{"logmgr", 1};
     std::stringstream _debugCapture;
     std::stringstream _errorCapture;
+    // The thread whose library output the streams capture: the only one that writes them,
+    // so the only one that takes them, from the start-up on (before the core thread is known).
+    std::thread::id _libraryOutputThread;
     tstring _logText;
     std::mutex _messageMutex;
 

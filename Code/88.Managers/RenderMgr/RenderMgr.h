@@ -45,8 +45,7 @@ public:
 
     // Makes the scene target and the automatic shader's target at the game size, the
     // screen quad and an empty post-shader list (the shaders before are dropped, their
-    // waiting parsers released). On a failure nothing is replaced. Needs the shader
-    // manager's programs, which it readies first.
+    // waiting parsers released). On a failure nothing is replaced.
     bool Init(int width, int height);
     // The game size Init made the targets for; (0, 0) before.
     CoreMath::Vector2<int> GetTargetSize() const;

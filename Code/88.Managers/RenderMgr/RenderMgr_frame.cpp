@@ -16,7 +16,6 @@
 #include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -94,10 +93,6 @@ std::optional<Target> MakeTarget(int width, int height, const platform::gl::Rend
 
 bool CRenderMgr::Init(int width, int height) {
     CheckRendererStatusForced(__FILE__, __LINE__);
-    if (CShaderMgr::Exists() &&
-        !TDL_CHECK_AS_IN(CShaderMgr::GetInstance().Init(), "CShaderMgr::GetInstance().Init()", "Init")) {
-        return false;
-    }
     std::string error;
     auto depth =
         platform::gl::Renderbuffer::Allocate(platform::gl::Renderbuffer::Format::depth32f, width, height, error);

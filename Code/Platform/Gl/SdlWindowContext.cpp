@@ -15,12 +15,15 @@ constexpr int kMaxWindowSide = 16384;
 
 }  // namespace
 
+bool SdlWindowContext::SizeAllowed(int width, int height, std::string& error) {
+    if (width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide) return true;
+    error = fmt::format("no window can be {}x{} pixels (each side from 1 to {})", width, height, kMaxWindowSide);
+    return false;
+}
+
 std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& utf8Title, int width, int height,
-                                                           std::string& error) {
-    if (width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide) {
-        error = fmt::format("no window can be {}x{} pixels (each side from 1 to {})", width, height, kMaxWindowSide);
-        return nullptr;
-    }
+                                                           std::string& error, bool hidden) {
+    if (!SizeAllowed(width, height, error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("SDL video did not start: {}", SDL_GetError());
         return nullptr;
@@ -36,7 +39,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& ut
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                          height, SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
     if (!window) {
         error = fmt::format("SDL refused a {}x{} window: {}", width, height, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

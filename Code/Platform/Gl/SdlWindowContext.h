@@ -13,10 +13,13 @@ namespace tdl::platform::gl {
 // video subsystem while alive.
 class SdlWindowContext {
 public:
-    // The window is shown and its context current; empty with the reason in `error` when the
-    // size is not one a window can have or SDL refuses the window or the context.
+    // The window is shown (or made hidden, for its owner to show later) and its context
+    // current; empty with the reason in `error` when the size is not one a window can have
+    // or SDL refuses the window or the context.
     static std::unique_ptr<SdlWindowContext> Create(const std::string& utf8Title, int width, int height,
-                                                    std::string& error);
+                                                    std::string& error, bool hidden = false);
+    // Whether a window can be that large; the reason in `error` when not.
+    static bool SizeAllowed(int width, int height, std::string& error);
     ~SdlWindowContext();
     SdlWindowContext(const SdlWindowContext&) = delete;
     SdlWindowContext& operator=(const SdlWindowContext&) = delete;

@@ -12,6 +12,8 @@ namespace tdl {
 namespace {
 
 constexpr const char* kUntitled = "Tandrel";
+// The hidden window's size until the engine asks for one.
+constexpr int kFirstSide = 64;
 
 // The engine's names of the mouse buttons; other buttons are not reported.
 const wchar_t* MouseButtonName(std::uint8_t button) {
@@ -28,7 +30,16 @@ static_assert(SDL_BUTTON_LMASK == kMouseButtonLeft && SDL_BUTTON_MMASK == kMouse
 
 }  // namespace
 
-SdlHost::SdlHost(tdl::RunMode runMode) : PlayerHost(runMode) {
+std::unique_ptr<SdlHost> SdlHost::Create(tdl::RunMode runMode, std::string& error) {
+    // The engine checks the context's shading language while it starts, before it knows the
+    // game's size: the window is made at once and shown at the first size.
+    auto window = platform::gl::SdlWindowContext::Create(kUntitled, kFirstSide, kFirstSide, error, true);
+    if (!window) return nullptr;
+    return std::unique_ptr<SdlHost>(new SdlHost(runMode, std::move(window)));
+}
+
+SdlHost::SdlHost(tdl::RunMode runMode, std::unique_ptr<platform::gl::SdlWindowContext> window)
+    : PlayerHost(runMode), _window(std::move(window)) {
     // A touch is reported once, as itself; SDL's mouse copy of it would report it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 }
@@ -36,22 +47,22 @@ SdlHost::SdlHost(tdl::RunMode runMode) : PlayerHost(runMode) {
 SdlHost::~SdlHost() = default;
 
 void SdlHost::SetWindowTitle(std::string title) {
-    if (_window && title != WindowTitle()) SDL_SetWindowTitle(_window->Window(), title.c_str());
+    if (title != WindowTitle()) SDL_SetWindowTitle(_window->Window(), title.c_str());
     HostApp::SetWindowTitle(std::move(title));
 }
 
 bool SdlHost::SetWindowSize(CoreMath::Vector2<int> size) {
-    if (_window) {
-        SDL_SetWindowSize(_window->Window(), size.x, size.y);
-        platform::gl::WindowTarget::Set(_window->Target());
-        return HostApp::SetWindowSize(size);
-    }
     std::string error;
-    const std::string title = WindowTitle().empty() ? kUntitled : WindowTitle();
-    _window = platform::gl::SdlWindowContext::Create(title, size.x, size.y, error);
-    if (!_window) {
+    if (!platform::gl::SdlWindowContext::SizeAllowed(size.x, size.y, error)) {
         LogOrPrint(fmt::format("the host refused the window size: {}", error), LOG_ERROR);
         return false;
+    }
+    SDL_Window* window = _window->Window();
+    SDL_SetWindowSize(window, size.x, size.y);
+    if (!_shown) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_ShowWindow(window);
+        _shown = true;
     }
     platform::gl::WindowTarget::Set(_window->Target());
     return HostApp::SetWindowSize(size);
@@ -59,7 +70,7 @@ bool SdlHost::SetWindowSize(CoreMath::Vector2<int> size) {
 
 void SdlHost::SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) {
     HostApp::SetWindowMode(kind, size);
-    if (!_window) return;
+    if (!_shown) return;
     SDL_Window* window = _window->Window();
     const bool fullscreen = kind == WindowKind::desktop_fullscreen;
     const int failed = SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
@@ -71,7 +82,7 @@ void SdlHost::SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) {
 }
 
 void SdlHost::ShowMessageBox(const std::string& text, const std::string& title) {
-    SDL_Window* parent = _window ? _window->Window() : nullptr;
+    SDL_Window* parent = _shown ? _window->Window() : nullptr;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent) == 0) return;
     LogOrPrint(fmt::format("no message box ({}): {}", SDL_GetError(), title.empty() ? text : title + "\n" + text),
                LOG_INFO);
@@ -79,7 +90,7 @@ void SdlHost::ShowMessageBox(const std::string& text, const std::string& title) 
 }
 
 void SdlHost::GetWindowSize(CoreMath::Vector2<int>& size) {
-    if (_window) {
+    if (_shown) {
         SDL_GetWindowSize(_window->Window(), &size.x, &size.y);
     } else {
         HostApp::GetWindowSize(size);
@@ -87,7 +98,7 @@ void SdlHost::GetWindowSize(CoreMath::Vector2<int>& size) {
 }
 
 void SdlHost::PresentFrame() {
-    if (_window) _window->Swap();
+    if (_shown) _window->Swap();
 }
 
 void SdlHost::ShowSystemCursor(bool show) {
@@ -96,7 +107,7 @@ void SdlHost::ShowSystemCursor(bool show) {
 }
 
 void SdlHost::WarpPointer(CoreMath::Vector2<int> position) {
-    if (_window) SDL_WarpMouseInWindow(_window->Window(), position.x, position.y);
+    if (_shown) SDL_WarpMouseInWindow(_window->Window(), position.x, position.y);
 }
 
 void SdlHost::StartTextInput() {
@@ -163,7 +174,7 @@ void SdlHost::Translate(const SDL_Event& event) {
 }
 
 std::optional<platform::Image> SdlHost::ReadFrame() {
-    if (!_window) return std::nullopt;
+    if (!_shown) return std::nullopt;
     return platform::gl::ReadFramebufferImage(_window->Target());
 }
 

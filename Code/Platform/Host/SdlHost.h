@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "Platform/Gl/SdlWindowContext.h"
 #include "Platform/Host/PlayerHost.h"
@@ -11,15 +12,17 @@ union SDL_Event;
 
 namespace tdl {
 
-// The desktop host: an SDL window with a GLES 3 context, made at the first size the engine
-// asks for, titled as the engine says; its events become the engine's input reports.
+// The desktop host: an SDL window with a GLES 3 context, hidden until the engine asks for
+// its first size, titled as the engine says; its events become the engine's input reports.
 class SdlHost : public PlayerHost {
 public:
-    explicit SdlHost(tdl::RunMode runMode);
+    // The host with its window's context current, so that the engine starts on it; empty
+    // with the reason in `error` when SDL gives no window or no context.
+    static std::unique_ptr<SdlHost> Create(tdl::RunMode runMode, std::string& error);
     ~SdlHost() override;
 
     void SetWindowTitle(std::string title) override;
-    // The first call opens the window; refused (and logged) for a size no window can have.
+    // The first call shows the window; refused (and logged) for a size no window can have.
     bool SetWindowSize(CoreMath::Vector2<int> size) override;
     // Framed (kind 1) or borderless (3) at the size, or fullscreen at the desktop's resolution (4).
     void SetWindowMode(WindowKind kind, CoreMath::Vector2<int> size) override;
@@ -28,7 +31,7 @@ public:
     void ShowMessageBox(const std::string& text, const std::string& title) override;
     void GetWindowSize(CoreMath::Vector2<int>& size) override;
     void PresentFrame() override;
-    bool CanRender() override { return _window != nullptr; }
+    bool CanRender() override { return _shown; }
     void ShowSystemCursor(bool show) override;
     void WarpPointer(CoreMath::Vector2<int> position) override;
     void StartTextInput() override;
@@ -40,9 +43,12 @@ public:
     std::optional<platform::Image> ReadFrame() override;
 
 private:
+    SdlHost(tdl::RunMode runMode, std::unique_ptr<platform::gl::SdlWindowContext> window);
+
     void Translate(const SDL_Event& event);
 
     std::unique_ptr<platform::gl::SdlWindowContext> _window;
+    bool _shown = false;
     bool _closeRequested = false;
     std::set<std::int64_t> _fingersDown;  // touches are held like the left button
 };

@@ -124,13 +124,15 @@ int Play(const PlayerOptions& options) {
     std::unique_ptr<FixedStepClock> clock;
     if (options.fixedTimeStepMs) clock = std::make_unique<FixedStepClock>(*options.fixedTimeStepMs);
 
+    // The host's GL context comes first: the engine's start-up checks it.
     std::unique_ptr<PlayerHost> host;
+    std::string error;
     if (options.headless) {
-        std::string error;
         host = HeadlessHost::Create(RunMode::application, error);
         if (!host) return Fail(kExitFailed, "no headless OpenGL ES 3 context: " + error);
     } else {
-        host = std::make_unique<SdlHost>(RunMode::application);
+        host = SdlHost::Create(RunMode::application, error);
+        if (!host) return Fail(kExitFailed, "no window with an OpenGL ES 3 context: " + error);
     }
 
     // The game's folder is both where it reads and, as for an executable in its folder, where it writes.
