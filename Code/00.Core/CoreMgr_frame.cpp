@@ -189,8 +189,9 @@ void CoreMgr::Render(bool force) {
         time.SetRenderFPS(core.gameplaymode ? kEditorPlayRenderFps : kEditorIdleRenderFps);
     }
     if (core.engineState != EngineState::breakpoint) {
-        if (!force && !time.IsRenderDue()) return;
+        // The post shaders advance on every call, a frame that is not drawn included.
         if (CRenderMgr::Exists()) CRenderMgr::GetInstance().UpdatePostShaders();
+        if (!force && !time.IsRenderDue()) return;
         CObjMgr::GetInstance().Update_Last();
     } else if (!force && !time.IsRenderDue()) {
         return;
@@ -198,9 +199,13 @@ void CoreMgr::Render(bool force) {
     if (CCameraMgr::Exists()) CCameraMgr::GetInstance().UpdateMatrices();
     time.AddRenderFrame();
     RenderFrame();
-    CheckRendererStatusForced(__FILE__, __LINE__);
+    // A save screenshot's frame stays unpresented for the save to read back; the render the
+    // save runs after reading checks GL for both.
     if (core.engineState == EngineState::save_screenshot) return;
+    CheckRendererStatusForced(__FILE__, __LINE__);
     App()->PresentFrame();
+    // The host's presentation may leave errors of its own.
+    CheckRendererStatusForced(__FILE__, __LINE__);
 }
 
 void CoreMgr::RenderFrame() {

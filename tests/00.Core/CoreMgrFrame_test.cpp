@@ -6,8 +6,11 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
+#include "81.Components/Shader/NShader.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
+#include "Platform/Gl/GlErrors.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"
@@ -18,6 +21,7 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 class EngineFrame : public testing::Test {
@@ -223,6 +227,76 @@ TEST_F(EngineFrame, ASaveScreenshotRenderIsNotPresented) {
     engine->Clock().AdvanceMs(10);
     Core().Render(false);
     EXPECT_EQ(engine->Host().presented, 1);
+}
+
+// A post shader that counts its steps.
+class CountingPostShader : public NShader {
+public:
+    CountingPostShader() : NShader(L"counting") {}
+    bool Update(float) override {
+        ++steps;
+        return false;
+    }
+    int steps = 0;
+};
+
+TEST_F(EngineFrame, PostShadersAdvanceOnEveryRenderCallButNotAtABreakpoint) {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(2, 2);
+    Core().Render(true);  // makes the render targets, which drops any post shader
+    const auto shader = std::make_shared<CountingPostShader>();
+    ASSERT_TRUE(CRenderMgr::GetInstance().AddPostShader(shader));
+    Core().Render(false);
+    EXPECT_EQ(shader->steps, 1) << "a call with no frame due";
+    EXPECT_EQ(engine->Host().presented, 1);
+    CoreHelper::CoreVars().engineState = EngineState::breakpoint;
+    Core().Render(true);
+    EXPECT_EQ(shader->steps, 1);
+    EXPECT_EQ(engine->Host().presented, 2);
+}
+
+void LeaveAGlError() { platform::gl::InjectGlError(platform::gl::GlError::invalidEnum); }
+
+// The frame a save reads back is not checked: the render the save runs after reading
+// reports what was left. (Without the render manager the frame is only cleared, so an
+// error left before it reaches the core's own checks.)
+TEST_F(EngineFrame, ASaveScreenshotRenderLeavesTheGlCheckToTheNextRender) {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(2, 2);
+    CRenderMgr::Destroy();
+    LeaveAGlError();
+    CoreHelper::CoreVars().engineState = EngineState::save_screenshot;
+    Core().Render(true);
+    EXPECT_THAT(engine->FailedChecks(), IsEmpty());
+    CoreHelper::CoreVars().engineState = EngineState::normal;
+    Core().Render(true);
+    EXPECT_THAT(engine->FailedChecks(), Contains(HasSubstr("gl error: GL_INVALID_ENUM")));
+}
+
+// A host whose presentation leaves a GL error behind, as a driver's swap may.
+class ErringHost : public test::RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void PresentFrame() override {
+        RecordingHost::PresentFrame();
+        LeaveAGlError();
+    }
+};
+
+TEST_F(EngineFrame, AGlErrorOfThePresentationIsReportedByTheSameRender) {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(2, 2);
+    engine.reset();
+    ErringHost host(RunMode::application);
+    test::EngineRun erring(project, host);
+    ASSERT_TRUE(erring.Init());
+    ASSERT_THAT(erring.FailedChecks(), IsEmpty());
+    erring.Core().Render(true);
+    EXPECT_EQ(host.presented, 1);
+    EXPECT_THAT(erring.FailedChecks(), Contains(HasSubstr("gl error: GL_INVALID_ENUM")));
 }
 
 }  // namespace
