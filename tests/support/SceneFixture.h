@@ -32,9 +32,17 @@ public:
         UpdateState();
         if (onUpdate) onUpdate(*this);
     }
+    void Update_First() override {
+        ++firstUpdates;
+        StateObj<sProbe>::Update_First();
+    }
     void Update_Fixed() override {
         ++fixedUpdates;
         StateObj<sProbe>::Update_Fixed();
+    }
+    void Update_Last() override {
+        ++lastUpdates;
+        StateObj<sProbe>::Update_Last();
     }
     void Restore() override {
         ++restores;
@@ -45,8 +53,10 @@ public:
         StateObj<sProbe>::Release();
     }
 
+    int firstUpdates = 0;
     int updates = 0;
     int fixedUpdates = 0;
+    int lastUpdates = 0;
     int restores = 0;
     int releases = 0;
     std::function<void(ProbeObj&)> onUpdate;

@@ -65,15 +65,18 @@ std::optional<LocationGuard> LockLocation(const tstring& location) {
     return std::optional<LocationGuard>(std::in_place);
 }
 
+// Every phase walks the root's tree and the camera; only the update phase goes on to the
+// backlog, the cursor and the last system slot.
 template <class Walk>
-void WalkTree(const wchar_t* location, Walk walk, bool withSystemEntity) {
+void WalkTree(const wchar_t* location, Walk walk, bool withSystemEntities) {
     const auto guard = LockLocation(location);
     if (!guard) return;
     if (NRoot* root = CurrentRoot()) walk(*root);
     if (NObj* camera = CurrentCamera()) walk(*camera);
+    if (!withSystemEntities) return;
     if (NObj* backlog = CurrentBacklog()) walk(*backlog);
-    if (NObj* cursor = CurrentCursor(); cursor && withSystemEntity) walk(*cursor);
-    if (NObj* system = CurrentSystemEntity(); system && withSystemEntity) walk(*system);
+    if (NObj* cursor = CurrentCursor()) walk(*cursor);
+    if (NObj* system = CurrentSystemEntity()) walk(*system);
 }
 
 // A destroyed object leaves the tree in play mode, except the backlog's own objects.

@@ -3,7 +3,13 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Camera/NCamera.h"
+#include "80.Obj/System/Cursor/NCursor.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
@@ -171,6 +177,55 @@ TEST_F(ObjMgrTest, PhasesWalkTheLiveTree) {
     Objects().Update_Last();
     EXPECT_EQ(obj->updates, afterAdd + 1);
     EXPECT_EQ(obj->fixedUpdates, 1);
+}
+
+// A backlog that counts the phases that reach it (a backlog has no children to probe).
+class PhaseCountingBacklog : public NBacklog {
+public:
+    void Update_First() override { ++counts[0]; }
+    void Update() override {
+        ++counts[1];
+        NBacklog::Update();
+    }
+    void Update_Fixed() override { ++counts[2]; }
+    void Update_Last() override { ++counts[3]; }
+
+    std::array<int, 4> counts{};
+};
+
+// Every phase walks the root's tree and the camera; only the update phase goes on to the
+// backlog and the mouse cursor.
+TEST_F(ObjMgrTest, OnlyTheUpdatePhaseWalksTheBacklogAndTheCursor) {
+    Entities& entities = CoreHelper::Entities();
+    const auto backlog = std::make_shared<PhaseCountingBacklog>();
+    entities.pBacklog = backlog;
+    const auto inRoot = Probe(L"in_root");
+    const auto underCamera = Probe(L"under_camera");
+    const auto underCursor = Probe(L"under_cursor");
+    ASSERT_TRUE(Attach(Root(), inRoot));
+    ASSERT_TRUE(Attach(*entities.pCamera, underCamera));
+    ASSERT_TRUE(Attach(*entities.pMouseCursor, underCursor));
+    Objects().Update_First();
+    Objects().Update();
+    Objects().Update_Fixed();
+    Objects().Update_Last();
+    const auto counts = [](const ProbeObj& probe) {
+        return std::array<int, 4>{probe.firstUpdates, probe.updates, probe.fixedUpdates, probe.lastUpdates};
+    };
+    struct Case {
+        const char* name;
+        std::array<int, 4> walked;  // first, update, fixed, last
+        std::array<int, 4> expected;
+    } const cases[] = {
+        {"Root", counts(*inRoot), {1, 1, 1, 1}},
+        {"Camera", counts(*underCamera), {1, 1, 1, 1}},
+        {"Backlog", backlog->counts, {0, 1, 0, 0}},
+        {"Cursor", counts(*underCursor), {0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.walked, c.expected);
+    }
 }
 
 TEST_F(ObjMgrTest, RemovingTheEntitiesDestroysEveryObject) {
