@@ -61,6 +61,13 @@ NObj::NObj(const NType& type, const tstring& name) : _ntype(type), _runState(NRu
 
 NObj::~NObj() = default;
 
+void NObj::CheckNoSyncTweenLeft(const NState_Abstract& latest) {
+    if (!CoreHelper::CoreVars().gameplaymode) return;
+    if (const CTweenCtrl* tweenctrl = latest.FindComponent<CTweenCtrl>()) {
+        TDL_CHECK_AS_IN(!tweenctrl->HasSyncTween(), "!tweenctrl.HasSyncTween()", "~NObj");
+    }
+}
+
 void NObj::MakePermanent() {
     _runState.clearHistory();
     _runState._default = NRunState::alive;

@@ -125,6 +125,9 @@ public:
 protected:
     // For objects alive at every line (the scene root and the other system objects).
     void MakePermanent();
+    // In play mode an object should not go while a parser still waits for one of the tweens
+    // of its latest record: reported, and the destruction goes on.
+    static void CheckNoSyncTweenLeft(const NState_Abstract& latest);
 
     // The kind and the run state first: every walk of a frame reads them for every object,
     // and they then share a cache line with the object's vtable pointer.

@@ -18,6 +18,8 @@ public:
     }
     // Copies every record with cloned components; the records keep their source's owner.
     StateObj(const StateObj&) = default;
+    // Checked while the records are still there.
+    ~StateObj() override { CheckNoSyncTweenLeft(_objState.peekLatest()); }
 
     void Update_First() override { CurrentState().Broadcast_Update_First(); }
     void Update_Last() override { CurrentState().Broadcast_Update_Last(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
@@ -10,6 +11,7 @@
 #include "88.Managers/TweenMgr/Easing.h"
 #include "88.Managers/TweenMgr/TweenWorldQueries.h"
 #include "TweenObjectTest.h"
+#include "support/LogCapture.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
@@ -32,6 +34,36 @@ protected:
         return types;
     }
 };
+
+// An object destroyed in play mode while a parser still waits for one of its tweens is a
+// failed check; the object goes all the same.
+TEST_F(TweenCtrlTest, AnObjectDestroyedWithASyncTweenInPlayModeIsAFailedCheck) {
+    struct Case {
+        const char* name;
+        bool gameplay;
+        bool sync;
+        bool reported;
+    } const cases[] = {
+        {"SyncTweenInPlayMode", true, true, true},
+        {"PlainTweenInPlayMode", true, false, false},
+        {"SyncTweenOutsidePlayMode", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<NEmpty> obj = NEmpty::Create(L"a");
+        TweenInfo tween = Tween(*obj, TweenType::MoveX, {0}, {100}, 1000);
+        tween.isSyncCmd = c.sync;
+        ASSERT_TRUE(Push(*obj, tween));
+        ASSERT_EQ(Ctrl(*obj).HasSyncTween(), c.sync);
+        const std::weak_ptr<NEmpty> watched = obj;
+        CoreHelper::CoreVars().gameplaymode = c.gameplay;
+        LogCapture capture;
+        obj.reset();
+        CoreHelper::CoreVars().gameplaymode = true;
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(capture.ReportedCheck(L"!tweenctrl.HasSyncTween()", L"~NObj"), c.reported);
+    }
+}
 
 TEST_F(TweenCtrlTest, AMoveRunsFromItsStartToItsExactEnd) {
     auto a = Empty(L"a");
