@@ -1,6 +1,7 @@
 #include "90.Utility/Foundation/WideFormat.h"
 
 #include <thread>
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
@@ -47,6 +48,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/Log/StartupError.h"
 
 // Start-up and shut-down: the one place that knows every manager and the order in which
 // they come and go.
@@ -145,6 +147,8 @@ bool CoreMgr::InitManagers() {
 }
 
 bool CoreMgr::Init() {
+    // A reason left by an earlier start in this process is not this start's.
+    std::ignore = StartupError::Take();
     const RunMode runMode = App()->RunMode();
     if (runMode != RunMode::no_managers && !InitManagers()) return false;
 

@@ -8,6 +8,7 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Log/StartupError.h"
 #include "Platform/Memory/Allocator.h"
 
 // The script converter: started from a folder one level below a game project, it rewrites
@@ -23,7 +24,12 @@ int main() {
     const tstring projectDirectory = L"../";
     if (!loader.Init(projectDirectory, projectDirectory)) return -1;
     if (!CLogMgr::Exists()) CLogMgr::Create(loader);
-    if (!CCommandMgr::Create().Init()) return -1;
+    if (!CCommandMgr::Create().Init()) {
+        if (const tstring reason = StartupError::Take(); !reason.empty()) {
+            std::cerr << NHelper::wideToUtf8(reason) << std::endl;
+        }
+        return -1;
+    }
 
     static const std::array<tstring, 2> folders{L"Scripts/", L"Plugins/"};
     for (const tstring& folder : folders) {

@@ -123,6 +123,97 @@ TEST_F(Player, AnEngineThatCannotStartEndsWithTheLogsPath) {
     EXPECT_THAT(run.output, HasSubstr("tdl::CVNLayerMgr::GetInstance().Init()"));
 }
 
+// A project whose start-up stops at one fault of its files: the player says which file and
+// what is wrong with it in one sentence, above its closing line, and ends with 1. Where the
+// log runs, it holds the sentence before the failed check the fault leads to.
+struct BrokenProject {
+    const char* name;
+    const char* settingsPath;
+    std::string settings;
+    std::string commands;  // Config/commands.xml
+    std::string sentence;
+    const char* failedCheck;  // null where no log runs: the settings cannot be read
+};
+
+std::string Settings(const std::string& attributes) {
+    return "<?xml version=\"1.0\"?>\n<Vantrelle><Settings " + attributes + "/><GameSettings/></Vantrelle>\n";
+}
+
+const std::string kGoodAttributes =
+    R"(lang="eng" CommandFile="commands.xml" InitialScript="main.txt" Width="64" Height="48")";
+const std::string kTypes = R"(<Type name="all"/><Type name="backlog"/><Type name="camera"/>)";
+
+std::string Commands(const std::string& types) {
+    return "<ScriptStrings><Keywords><Types>" + types + "</Types></Keywords></ScriptStrings>";
+}
+
+const BrokenProject kBrokenProjects[] = {
+    {"NoCommandFile", "Config/settings.xml", Settings(R"(lang="eng" InitialScript="main.txt" Width="64" Height="48")"),
+     Commands(kTypes), "Config/settings.xml: no CommandFile attribute on <Settings>", "FAILED CHECK: stream \r\n"},
+    {"EmptyCommandFile", "Config/settings.xml",
+     Settings(R"(lang="eng" CommandFile="" InitialScript="main.txt" Width="64" Height="48")"), Commands(kTypes),
+     "Config/settings.xml: the CommandFile attribute on <Settings> is empty", "FAILED CHECK: stream \r\n"},
+    {"CommandFileMissing", "Config/settings.xml",
+     Settings(R"(lang="eng" CommandFile="words.xml" InitialScript="main.txt" Width="64" Height="48")"),
+     Commands(kTypes), "Config/words.xml does not exist (named by CommandFile in Config/settings.xml)",
+     "FAILED CHECK: stream \r\n"},
+    {"SettingsAtTheTop", "settings.xml", Settings(R"(lang="eng" InitialScript="main.txt" Width="64" Height="48")"),
+     Commands(kTypes), "settings.xml: no CommandFile attribute on <Settings>", "FAILED CHECK: stream \r\n"},
+    {"CommandFileNotXml", "Config/settings.xml", Settings(kGoodAttributes), "<ScriptStrings><Keywords>",
+     "Config/commands.xml is not valid XML: Start-end tags mismatch (at byte 24)",
+     "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
+    {"UnknownTypeWord", "Config/settings.xml", Settings(kGoodAttributes), Commands(kTypes + R"(<Type name="sprite"/>)"),
+     "Config/commands.xml: <Types> names 'sprite', which is no type word (the type words are all, backlog, camera "
+     "and the English names of the commands that create objects)",
+     "FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \r\n"},
+    {"SettingsNotXml", "Config/settings.xml", R"(<Vantrelle><Settings lang="eng"></Vantrelle>)", Commands(kTypes),
+     "Config/settings.xml is not valid XML: Start-end tags mismatch (at byte 34)", nullptr},
+    {"SettingsEmpty", "Config/settings.xml", "", Commands(kTypes), "Config/settings.xml is empty", nullptr},
+    {"WrongRoot", "Config/settings.xml", "<Game><Settings " + kGoodAttributes + "/></Game>", Commands(kTypes),
+     "Config/settings.xml: the root element is <Game>, not <Vantrelle>", nullptr},
+    {"NoSettingsElement", "Config/settings.xml", "<Vantrelle><GameSettings/></Vantrelle>", Commands(kTypes),
+     "Config/settings.xml: no <Settings> element in <Vantrelle>", nullptr},
+    {"NoInitialScript", "Config/settings.xml",
+     Settings(R"(lang="eng" CommandFile="commands.xml" Width="64" Height="48")"), Commands(kTypes),
+     "Config/settings.xml: no InitialScript attribute on <Settings>",
+     "FAILED CHECK: CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script) \r\n"},
+    {"InitialScriptMissing", "Config/settings.xml",
+     Settings(R"(lang="eng" CommandFile="commands.xml" InitialScript="start.txt" Width="64" Height="48")"),
+     Commands(kTypes),
+     "Config/settings.xml: the InitialScript 'start.txt' on <Settings> names no script in Data/Scripts/",
+     "FAILED CHECK: CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script) \r\n"},
+    {"ZeroWidth", "Config/settings.xml",
+     Settings(R"(lang="eng" CommandFile="commands.xml" InitialScript="main.txt" Width="0" Height="48")"),
+     Commands(kTypes), "Config/settings.xml: Width on <Settings> must be a whole number of at least 1, not '0'",
+     "FAILED CHECK: tdl::CVNLayerMgr::GetInstance().Init() \r\n"},
+    {"NoHeight", "Config/settings.xml",
+     Settings(R"(lang="eng" CommandFile="commands.xml" InitialScript="main.txt" Width="64")"), Commands(kTypes),
+     "Config/settings.xml: no Height attribute on <Settings>",
+     "FAILED CHECK: tdl::CVNLayerMgr::GetInstance().Init() \r\n"},
+};
+
+class PlayerStartup : public Player, public testing::WithParamInterface<BrokenProject> {};
+
+TEST_P(PlayerStartup, NamesTheFileAndTheFault) {
+    const BrokenProject& c = GetParam();
+    project.Write(c.settingsPath, c.settings);
+    project.Write("Config/commands.xml", c.commands);
+    project.Write("Data/Scripts/main.txt", "waitClick\n");
+    const test::PlayerRun run = Headless({"--frames", "5"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output, HasSubstr("tdl-player: " + c.sentence +
+                                      "\ntdl-player: the engine did not start (the reason is above); the log is at '" +
+                                      Folder() + "debug.txt'\n"));
+    if (!c.failedCheck) return;
+    const std::string log = project.Read("debug.txt");
+    const std::size_t sentence = log.find(c.sentence);
+    ASSERT_NE(sentence, std::string::npos) << log;
+    EXPECT_NE(log.find(c.failedCheck, sentence), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerStartup, testing::ValuesIn(kBrokenProjects),
+                         [](const testing::TestParamInfo<BrokenProject>& test) { return test.param.name; });
+
 TEST_F(Player, AScreenshotShowsTheClearColourAndRepeatsAtAFixedStep) {
     WriteGame();
     const std::string first = Folder() + "first.png";

@@ -237,30 +237,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterFailedFolderTest, testing::Values
 struct StartFailureCase {
     const char* name;
     void (*prepare)(const TempProject& project);
-    const char* logged;  // a text debug.txt must hold; null when no log file exists yet
+    const char* logged;    // a text debug.txt must hold; null when no log file exists yet
+    const char* sentence;  // what the start-up tells the author, in debug.txt; null for nothing
 };
 
 const StartFailureCase kStartFailures[] = {
-    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); }, nullptr},
+    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); }, nullptr, nullptr},
     {"NoCommandFileSetting",
      [](const TempProject& project) {
          project.Write("Config/settings.xml", "<Vantrelle><Settings lang=\"jap\"/></Vantrelle>");
      },
-     "FAILED CHECK: stream \r\n"},
+     "FAILED CHECK: stream \r\n", "Config/settings.xml: no CommandFile attribute on <Settings>"},
     {"CommandFileMissing", [](const TempProject& project) { project.Remove("Config/commands.xml"); },
-     "FAILED CHECK: stream \r\n"},
+     "FAILED CHECK: stream \r\n", "Config/commands.xml does not exist (named by CommandFile in Config/settings.xml)"},
     {"CommandFileDoesNotParse",
      [](const TempProject& project) { project.Write("Config/commands.xml", "<ScriptStrings><Commands>"); },
-     "command file: 'Config/commands.xml' is not valid XML: "},
+     "Config/commands.xml is not valid XML: ", nullptr},
     {"CommandFileHasAnUnknownType",
      [](const TempProject& project) {
          project.Write("Config/commands.xml",
                        "<ScriptStrings><Keywords><Types><Type name=\"all\"/><Type name=\"backlog\"/>"
                        "<Type name=\"camera\"/><Type name=\"sprite\"/></Types></Keywords></ScriptStrings>");
      },
-     "FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \r\n"},
+     "FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \r\n",
+     "Config/commands.xml: <Types> names 'sprite', which is no type word"},
     {"WriteDirectoryFailsItsWriteTest", [](const TempProject& project) { project.MakeFolder("tdl_write_check.png"); },
-     nullptr},
+     nullptr, nullptr},
 };
 
 class ScriptConverterStartTest : public ScriptConverterTest, public testing::WithParamInterface<StartFailureCase> {};
@@ -276,6 +278,9 @@ TEST_P(ScriptConverterStartTest, EndsWithMinusOneAndConvertsNothing) {
     EXPECT_FALSE(_project.Exists("Data/_mod_Scripts"));
     if (GetParam().logged) {
         EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();
+    }
+    if (GetParam().sentence) {
+        EXPECT_NE(DebugLog().find(GetParam().sentence), std::string::npos) << DebugLog();
     }
 }
 

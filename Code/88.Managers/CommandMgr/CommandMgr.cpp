@@ -1,5 +1,6 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -12,10 +13,12 @@
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/Log/StartupError.h"
 
 namespace tdl {
 
@@ -60,6 +63,16 @@ const std::array<std::pair<NType, std::shared_ptr<NCommand> CommandTable::*>, 27
     {NType::sysBackgroundMusic, &CommandTable::bgm},
     {NType::sysSkybox, &CommandTable::sky},
 }};
+
+// 'a', 'b' and 'c'.
+tstring QuotedList(const std::vector<tstring>& words) {
+    tstring list;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) list += i + 1 == words.size() ? L" and " : L", ";
+        list += L"'" + words[i] + L"'";
+    }
+    return list;
+}
 
 tstring Attribute(const pugi::xml_node& node, const char* name) {
     return NHelper::utf8ToWide(node.attribute(name).value());
@@ -109,6 +122,31 @@ void ApplyCommandNames(const pugi::xml_node& section, const tstring& lang, const
     }
 }
 
+// The keys of the Types section that are neither a static type word nor the English name
+// of a creating command, in the order of their texts.
+std::vector<tstring> UnknownTypeWords(const CCommandMgr::Data& data, const CommandTable& commands) {
+    const auto known = [&](const tstring& key) {
+        return std::ranges::any_of(kStaticTypeKeywords, [&](const auto& entry) { return key == entry.second; }) ||
+               std::ranges::any_of(kTypeCommands, [&](const auto& entry) {
+                   const std::shared_ptr<NCommand>& command = commands.*(entry.second);
+                   return command && command->_english_name == key;
+               });
+    };
+    std::vector<tstring> unknown;
+    for (const auto& [key, texts] : data.typeStringMap) {
+        if (!known(key)) unknown.push_back(key);
+    }
+    std::ranges::sort(unknown);
+    return unknown;
+}
+
+// Why the command file named by the settings gave no stream.
+tstring CommandFileProblem(const pugi::xml_node& settings, const tstring& path) {
+    if (tstring problem = NHelperXML::RequiredSettingProblem(settings, "CommandFile"); !problem.empty()) return problem;
+    if (CStreamLoadMgr::GetInstance().HasFile(NFilepath(path), StreamDirectory::read)) return path + L" is empty";
+    return fmt::format(L"{} does not exist (named by CommandFile in {})", path, NHelperXML::SettingsFileName());
+}
+
 }  // namespace
 
 CCommandMgr::CCommandMgr() = default;
@@ -124,13 +162,19 @@ bool CCommandMgr::Init() {
     NHelperXML::ConfigSettings config = NHelperXML::getConfigSettings();
     // Without the settings element there is nothing to default: saving would write an
     // empty settings file over the project's own (its loader has reported the failure).
-    if (!config.node) return false;
+    if (!config.node) {
+        if (const tstring problem = NHelperXML::SettingsFileProblem(); !problem.empty()) StartupError::Record(problem);
+        return false;
+    }
     pugi::xml_attribute langAttribute = NHelperXML::getOrAddAttribute(config.node, L"lang").first;
     tstring lang = NHelperXML::fromXml(langAttribute.value());
     if (lang.empty()) {
         lang = L"jap";
         langAttribute.set_value("jap");
+        const tstring settingsFile = NHelperXML::SettingsFileName();
         if (!NHelperXML::SaveConfigFile(*config.document)) {
+            StartupError::Record(settingsFile +
+                                 L": <Settings> names no lang, and the file cannot be written to add it");
             ReportFailedCheck("NHelperXML::SaveConfigFile(config)", __FILE__, __LINE__, __func__, std::string());
             platform::BreakIfDebuggerAttached();
             return false;
@@ -140,6 +184,7 @@ bool CCommandMgr::Init() {
     const tstring path = CONFIG_FOLDER + NHelperXML::fromXml(config.node.attribute("CommandFile").value());
     const std::shared_ptr<NStream> stream =
         CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
+    if (!stream) StartupError::Record(CommandFileProblem(config.node, path));
     if (!TDL_CHECK(stream)) return false;
     return ApplyCommandFile(stream->content(), lang, path);
 }
@@ -156,15 +201,21 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
     // Reading what a broken file still gave would leave the scripts half renamed without
     // a word; the project must mend the file first.
     if (!parsed) {
-        LogOrPrint(fmt::format(L"command file: '{}' is not valid XML: {} (at byte {})", path,
-                               NHelper::utf8ToWide(parsed.description()), parsed.offset),
-                   LOG_ERROR);
+        StartupError::Record(NHelperXML::NotValidXml(path, parsed));
         return false;
     }
     const pugi::xml_node root = document.child("ScriptStrings");
     ApplyKeywordSection(root.child("Keywords").child("Types"), lang, _data.typeStringMap);
     ApplyKeywordSection(root.child("Keywords").child("CmdOptions"), lang, _data.cmdOptionMap);
     ApplyCommandNames(root.child("Commands"), lang, _data);
+    // Told before the check below reports the same in the code's terms.
+    const std::vector<tstring> unknown = _commands ? UnknownTypeWords(_data, *_commands) : std::vector<tstring>();
+    if (!unknown.empty()) {
+        StartupError::Record(
+            fmt::format(L"{}: <Types> names {}, which {} no type word (the type words are all, "
+                        L"backlog, camera and the English names of the commands that create objects)",
+                        path, QuotedList(unknown), unknown.size() == 1 ? L"is" : L"are"));
+    }
     RebuildTypeMap();
 
     if (!TDL_CHECK(_data.typeStringMap.size() == _data.typeMap.size())) return false;

@@ -3,6 +3,7 @@
 #include "90.Utility/Foundation/WideFormat.h"
 
 #include <functional>
+#include <utility>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
@@ -18,8 +19,10 @@
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "88.Managers/VarParserMgr/Token.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/Log/StartupError.h"
 
 // The project settings file (Config/settings.xml): the core's settings, the defaults of a
 // few line-tracked system settings, the eleven settings variables, and the initial script.
@@ -70,6 +73,29 @@ constexpr std::size_t kBoolTestAfter = 5;
 
 VNVar DefaultOf(const SettingsVarDefault& entry) {
     return entry.isBool ? VNVar(entry.value != 0.0f, VNVarRange::SYSTEM) : VNVar(entry.value, VNVarRange::SYSTEM);
+}
+
+// Why the main parser could not start on the initial script the settings name.
+tstring InitialScriptProblem(const pugi::xml_node& settings, const tstring& script) {
+    if (tstring problem = NHelperXML::RequiredSettingProblem(settings, "InitialScript"); !problem.empty()) {
+        return problem;
+    }
+    return fmt::format(L"{}: the InitialScript '{}' on <Settings> names no script in Data/Scripts/",
+                       NHelperXML::SettingsFileName(), script);
+}
+
+// Why the host refused the window size the settings ask for.
+tstring WindowSizeProblem(const pugi::xml_node& settings, CoreMath::Vector2<int> size) {
+    for (const auto& [name, value] : {std::pair{"Width", size.x}, std::pair{"Height", size.y}}) {
+        if (tstring problem = NHelperXML::RequiredSettingProblem(settings, name); !problem.empty()) return problem;
+        if (value < 1) {
+            return fmt::format(L"{}: {} on <Settings> must be a whole number of at least 1, not '{}'",
+                               NHelperXML::SettingsFileName(), fromXml(name),
+                               fromXml(settings.attribute(name).value()));
+        }
+    }
+    return fmt::format(L"{}: the window size {}x{} (Width and Height on <Settings>) was refused; the log says why",
+                       NHelperXML::SettingsFileName(), size.x, size.y);
 }
 
 }  // namespace
@@ -184,6 +210,7 @@ bool CVNLayerMgr::Init() {
     }
     const tstring initial_script = fromXml(config.node.attribute("InitialScript").value());
     if (!CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)) {
+        StartupError::Record(InitialScriptProblem(config.node, initial_script));
         ReportFailedCheck("CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)", __FILE__, __LINE__,
                           "Init", std::string());
         return false;
@@ -194,7 +221,10 @@ bool CVNLayerMgr::Init() {
     if (runMode == RunMode::application || runMode == RunMode::editor) {
         const CoreMath::Vector2<int> size{config.node.attribute("Width").as_int(0),
                                           config.node.attribute("Height").as_int(0)};
-        if (!CoreHelper::App()->SetWindowSize(size)) return false;
+        if (!CoreHelper::App()->SetWindowSize(size)) {
+            StartupError::Record(WindowSizeProblem(config.node, size));
+            return false;
+        }
         tstring windowMode = fromXml(getOrAddAttribute(gameSettings, L"vn_sysWindowMode").first.value());
         if (windowMode.empty()) windowMode = kDefaultWindowMode;
         // The mode and size the game left last time; the command reports its own failures.

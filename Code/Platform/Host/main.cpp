@@ -18,6 +18,7 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "90.Utility/Log/StartupError.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
@@ -145,6 +146,10 @@ int Play(const PlayerOptions& options) {
     CoreMgr& core = CoreMgr::Create(host.get());
     int code = kExitOk;
     if (!core.Init()) {
+        // The reason in the author's terms, where a step of the start-up could give one.
+        if (const tstring reason = StartupError::Take(); !reason.empty()) {
+            Fail(kExitFailed, NHelper::wideToUtf8(reason));
+        }
         code = Fail(kExitFailed, "the engine did not start (the reason is above); the log is at '" + logPath + "'");
     } else {
         std::vector<bool> shotWritten(options.frameShots.size(), false);

@@ -179,7 +179,7 @@ class CommandFileBrokenTest : public CommandFileTest, public testing::WithParamI
 // a word of warning: the file is refused whole.
 TEST_P(CommandFileBrokenTest, AFileThatDoesNotParseIsRefusedWithAMessage) {
     EXPECT_FALSE(Apply(GetParam().xml));
-    EXPECT_EQ(_capture.ErrorChannel().rfind("command file: 'Config/commands.xml' is not valid XML: ", 0), 0u)
+    EXPECT_EQ(_capture.ErrorChannel().rfind("Config/commands.xml is not valid XML: ", 0), 0u)
         << _capture.ErrorChannel();
     EXPECT_EQ(Command(L"bg")._token_name, L"bg");
 }
