@@ -278,6 +278,7 @@ TEST_F(ScriptStackTest, OptionWordsOfTheCommandFileLanguage) {
     options.commandFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <ScriptStrings>
   <Keywords>
+    <Types><Type name="all"/><Type name="camera"/><Type name="backlog"/></Types>
     <CmdOptions>
       <Option name="current"><Text lang="jap" value="ima"/></Option>
       <Option name="freeOnReturnToMain"><Text lang="jap" value="jiyuu"/></Option>

@@ -162,6 +162,13 @@ const BrokenProject kBrokenProjects[] = {
     {"CommandFileNotXml", "Config/settings.xml", Settings(kGoodAttributes), "<ScriptStrings><Keywords>",
      "Config/commands.xml is not valid XML: Start-end tags mismatch (at byte 24)",
      "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
+    {"TypeWordMissing", "Config/settings.xml", Settings(kGoodAttributes),
+     Commands(R"(<Type name="all"/><Type name="backlog"/>)"),
+     "Config/commands.xml: the type word 'camera' is missing for lang 'eng'",
+     "FAILED CHECK: _data.typeStringMap.count(string) \r\n"},
+    {"TypeWordsMissing", "Config/settings.xml", Settings(kGoodAttributes), Commands(""),
+     "Config/commands.xml: the type words 'all', 'backlog' and 'camera' are missing for lang 'eng'",
+     "FAILED CHECK: _data.typeStringMap.count(string) \r\n"},
     {"UnknownTypeWord", "Config/settings.xml", Settings(kGoodAttributes), Commands(kTypes + R"(<Type name="sprite"/>)"),
      "Config/commands.xml: <Types> names 'sprite', which is no type word (the type words are all, backlog, camera "
      "and the English names of the commands that create objects)",

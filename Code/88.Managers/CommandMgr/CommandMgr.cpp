@@ -122,6 +122,18 @@ void ApplyCommandNames(const pugi::xml_node& section, const tstring& lang, const
     }
 }
 
+// The static type words that the file's Types section does not define. An entry the file
+// defined accepts at least its key; the type map's rebuild leaves an empty one for a word
+// the file lacks.
+std::vector<tstring> MissingStaticTypeWords(const CCommandMgr::Data& data) {
+    std::vector<tstring> missing;
+    for (const auto& [type, keyword] : kStaticTypeKeywords) {
+        const auto found = data.typeStringMap.find(keyword);
+        if (found == data.typeStringMap.end() || found->second.accepted.empty()) missing.emplace_back(keyword);
+    }
+    return missing;
+}
+
 // The keys of the Types section that are neither a static type word nor the English name
 // of a creating command, in the order of their texts.
 std::vector<tstring> UnknownTypeWords(const CCommandMgr::Data& data, const CommandTable& commands) {
@@ -186,7 +198,9 @@ bool CCommandMgr::Init() {
         CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
     if (!stream) StartupError::Record(CommandFileProblem(config.node, path));
     if (!TDL_CHECK(stream)) return false;
-    return ApplyCommandFile(stream->content(), lang, path);
+    // Scripts could not name every kind of object with a type word missing: the engine does
+    // not start on such a file, and the author has been told which words to add.
+    return ApplyCommandFile(stream->content(), lang, path) && MissingStaticTypeWords(_data).empty();
 }
 
 void CCommandMgr::BuildCommandTable() {
@@ -208,7 +222,12 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
     ApplyKeywordSection(root.child("Keywords").child("Types"), lang, _data.typeStringMap);
     ApplyKeywordSection(root.child("Keywords").child("CmdOptions"), lang, _data.cmdOptionMap);
     ApplyCommandNames(root.child("Commands"), lang, _data);
-    // Told before the check below reports the same in the code's terms.
+    // Told before the checks below report the same in the code's terms.
+    if (const std::vector<tstring> missing = MissingStaticTypeWords(_data); !missing.empty()) {
+        StartupError::Record(fmt::format(L"{}: the type {} {} {} missing for lang '{}'", path,
+                                         missing.size() == 1 ? L"word" : L"words", QuotedList(missing),
+                                         missing.size() == 1 ? L"is" : L"are", lang));
+    }
     const std::vector<tstring> unknown = _commands ? UnknownTypeWords(_data, *_commands) : std::vector<tstring>();
     if (!unknown.empty()) {
         StartupError::Record(
