@@ -221,6 +221,20 @@ TEST_P(PlayerStartup, NamesTheFileAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerStartup, testing::ValuesIn(kBrokenProjects),
                          [](const testing::TestParamInfo<BrokenProject>& test) { return test.param.name; });
 
+// A settings file without lang starts in "jap" and gets lang="jap" written into it: the
+// log says so, so that the change to the author's file is no surprise.
+TEST_F(Player, AMissingLangIsSaidAndWrittenBack) {
+    WriteGame();
+    project.Write("Config/settings.xml",
+                  Settings(R"(CommandFile="commands.xml" InitialScript="main.txt" Width="64" Height="48")"));
+    const test::PlayerRun run = Headless({"--frames", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(project.Read("debug.txt"),
+                HasSubstr("(warning) Config/settings.xml: <Settings> names no lang, so the command language is 'jap', "
+                          "and lang=\"jap\" is written into the file\r\n"));
+    EXPECT_THAT(project.Read("Config/settings.xml"), HasSubstr("lang=\"jap\""));
+}
+
 TEST_F(Player, AScreenshotShowsTheClearColourAndRepeatsAtAFixedStep) {
     WriteGame();
     const std::string first = Folder() + "first.png";

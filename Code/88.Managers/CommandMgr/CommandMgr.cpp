@@ -183,7 +183,12 @@ bool CCommandMgr::Init() {
     if (lang.empty()) {
         lang = L"jap";
         langAttribute.set_value("jap");
+        // The file the author wrote changes under their hands: say so where they look.
         const tstring settingsFile = NHelperXML::SettingsFileName();
+        LogOrPrint(fmt::format(L"{}: <Settings> names no lang, so the command language is 'jap', and lang=\"jap\" is "
+                               L"written into the file",
+                               settingsFile),
+                   LOG_WARNING);
         if (!NHelperXML::SaveConfigFile(*config.document)) {
             StartupError::Record(settingsFile +
                                  L": <Settings> names no lang, and the file cannot be written to add it");
