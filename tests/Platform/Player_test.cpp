@@ -162,13 +162,6 @@ const BrokenProject kBrokenProjects[] = {
     {"CommandFileNotXml", "Config/settings.xml", Settings(kGoodAttributes), "<ScriptStrings><Keywords>",
      "Config/commands.xml is not valid XML: Start-end tags mismatch (at byte 24)",
      "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
-    {"TypeWordMissing", "Config/settings.xml", Settings(kGoodAttributes),
-     Commands(R"(<Type name="all"/><Type name="backlog"/>)"),
-     "Config/commands.xml: the type word 'camera' is missing for lang 'eng'",
-     "FAILED CHECK: _data.typeStringMap.count(string) \r\n"},
-    {"TypeWordsMissing", "Config/settings.xml", Settings(kGoodAttributes), Commands(""),
-     "Config/commands.xml: the type words 'all', 'backlog' and 'camera' are missing for lang 'eng'",
-     "FAILED CHECK: _data.typeStringMap.count(string) \r\n"},
     {"UnknownTypeWord", "Config/settings.xml", Settings(kGoodAttributes), Commands(kTypes + R"(<Type name="sprite"/>)"),
      "Config/commands.xml: <Types> names 'sprite', which is no type word (the type words are all, backlog, camera "
      "and the English names of the commands that create objects)",
@@ -220,6 +213,32 @@ TEST_P(PlayerStartup, NamesTheFileAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerStartup, testing::ValuesIn(kBrokenProjects),
                          [](const testing::TestParamInfo<BrokenProject>& test) { return test.param.name; });
+
+// A command file without a type word still starts (that kind of object just has no word);
+// the log names the missing words before the failed checks that say the same in the code's terms.
+TEST_F(Player, AMissingTypeWordIsNamedAndTheGameStarts) {
+    const struct {
+        const char* name;
+        std::string types;
+        std::string sentence;
+    } cases[] = {
+        {"one", R"(<Type name="all"/><Type name="backlog"/>)",
+         "Config/commands.xml: the type word 'camera' is missing for lang 'eng'"},
+        {"all three", "", "Config/commands.xml: the type words 'all', 'backlog' and 'camera' are missing for lang 'eng'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Write("Config/settings.xml", Settings(kGoodAttributes));
+        project.Write("Config/commands.xml", Commands(c.types));
+        project.Write("Data/Scripts/main.txt", "waitClick\n");
+        const test::PlayerRun run = Headless({"--frames", "3"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string log = project.Read("debug.txt");
+        const std::size_t sentence = log.find(c.sentence);
+        ASSERT_NE(sentence, std::string::npos) << log;
+        EXPECT_NE(log.find("FAILED CHECK: _data.typeStringMap.count(string) \r\n", sentence), std::string::npos) << log;
+    }
+}
 
 // A settings file without lang starts in "jap" and gets lang="jap" written into it: the
 // log says so, so that the change to the author's file is no surprise.

@@ -203,9 +203,7 @@ bool CCommandMgr::Init() {
         CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
     if (!stream) StartupError::Record(CommandFileProblem(config.node, path));
     if (!TDL_CHECK(stream)) return false;
-    // Scripts could not name every kind of object with a type word missing: the engine does
-    // not start on such a file, and the author has been told which words to add.
-    return ApplyCommandFile(stream->content(), lang, path) && MissingStaticTypeWords(_data).empty();
+    return ApplyCommandFile(stream->content(), lang, path);
 }
 
 void CCommandMgr::BuildCommandTable() {
@@ -227,11 +225,13 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
     ApplyKeywordSection(root.child("Keywords").child("Types"), lang, _data.typeStringMap);
     ApplyKeywordSection(root.child("Keywords").child("CmdOptions"), lang, _data.cmdOptionMap);
     ApplyCommandNames(root.child("Commands"), lang, _data);
-    // Told before the checks below report the same in the code's terms.
+    // Told before the checks below report the same in the code's terms. The engine still
+    // starts: that kind of object simply has no word the scripts can name it by.
     if (const std::vector<tstring> missing = MissingStaticTypeWords(_data); !missing.empty()) {
-        StartupError::Record(fmt::format(L"{}: the type {} {} {} missing for lang '{}'", path,
-                                         missing.size() == 1 ? L"word" : L"words", QuotedList(missing),
-                                         missing.size() == 1 ? L"is" : L"are", lang));
+        LogOrPrint(fmt::format(L"{}: the type {} {} {} missing for lang '{}'", path,
+                               missing.size() == 1 ? L"word" : L"words", QuotedList(missing),
+                               missing.size() == 1 ? L"is" : L"are", lang),
+                   LOG_ERROR);
     }
     const std::vector<tstring> unknown = _commands ? UnknownTypeWords(_data, *_commands) : std::vector<tstring>();
     if (!unknown.empty()) {

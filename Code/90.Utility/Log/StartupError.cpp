@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
@@ -14,10 +15,7 @@ struct Kept {
     tstring sentence;
 };
 
-Kept& kept() {
-    static Kept instance;
-    return instance;
-}
+Kept& kept() { return platform::ProcessState::Get<Kept>(); }
 
 }  // namespace
 
