@@ -17,7 +17,7 @@ protected:
 
     // The camera's element as a save of the running game writes it.
     static std::string CameraText() {
-        const CGameStateMgr::Document doc = Game().BuildSaveDocument();
+        const CGameStateMgr::Document doc = Game().BuildSaveDocument(GlobalVarsRecord::leave);
         if (!doc) return "no document";
         std::ostringstream text;
         doc->child("SysEntities").child("Camera").print(text);

@@ -152,6 +152,48 @@ TEST_F(SaveLoadTest, RollbackLoadsTheNewestPointBehindTheCurrentPosition) {
     EXPECT_FALSE(Sys().allow_render.getCurVal(true));
 }
 
+// The global variables come from the global document, never from the slot or the rollback
+// point: a load or a rollback reads them as that document holds them when it runs, however
+// the running game had them in memory, and writes nothing into the global file.
+TEST_F(SaveLoadTest, ALoadReadsTheGlobalVariablesAsTheGlobalDocumentHasThem) {
+    enum class Change { file_deleted, document_rewritten };
+    struct Case {
+        const char* name;
+        const wchar_t* request;  // "load 1" loads the slot, "rollback" the point
+        Change change;           // made to the global store between the request and the load
+        const wchar_t* seen;     // the global variable after the load
+    };
+    const Case cases[] = {
+        {"LoadAfterTheGlobalFileWasDeleted", L"load 1", Change::file_deleted, L"missing"},
+        {"LoadAfterTheDocumentChanged", L"load 1", Change::document_rewritten, L"5"},
+        {"RollbackAfterTheGlobalFileWasDeleted", L"rollback", Change::file_deleted, L"missing"},
+        {"RollbackAfterTheDocumentChanged", L"rollback", Change::document_rewritten, L"5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(L"rollback_points_clear");
+        Run(L"globalvar seen = 1");
+        ASSERT_EQ(Run(L"save 1"), R::success);
+        ASSERT_TRUE(Game().saveSaveData(NFilepath(L"_rollback_elsewhere"), {false, 0, 0, true}));
+        Run(L"globalvar seen = 2");
+        ASSERT_EQ(Run(c.request), R::success);
+
+        if (c.change == Change::file_deleted) {
+            ASSERT_EQ(Run(L"deleteglobalinfo"), R::success);
+        } else {
+            SetUser(L"seen", Int(5), VNVarRange::GLOBAL);
+            ASSERT_TRUE(Game().record_global_variables());
+            SetUser(L"seen", Int(2), VNVarRange::GLOBAL);
+        }
+        const std::string globalFile = project.Read("SaveData/global0.mcdat", kWrite);
+        runner->StepFrames(1);
+
+        ASSERT_EQ(Core().engineState, EngineState::normal);
+        EXPECT_EQ(Var(L"seen"), c.seen);
+        EXPECT_EQ(project.Read("SaveData/global0.mcdat", kWrite), globalFile);
+    }
+}
+
 TEST_F(SaveLoadTest, NoRollbackFromTheOnlyPointOfTheCurrentPosition) {
     ASSERT_EQ(Run(L"rollback_point"), R::success);
     EXPECT_EQ(Run(L"rollback"), R::success);

@@ -55,7 +55,7 @@ protected:
 
     // The running game as a save would hold it, without the save's date.
     static std::string GameText() {
-        const CGameStateMgr::Document doc = Game().BuildSaveDocument();
+        const CGameStateMgr::Document doc = Game().BuildSaveDocument(GlobalVarsRecord::leave);
         if (!doc) return "no document";
         doc->remove_child("Info");
         std::ostringstream text;

@@ -27,6 +27,12 @@ namespace tdl {
 class NShader;
 class NTextbox;
 
+// Whether a save of the system settings also writes the global variables into the global
+// document. A save does; the copy a load keeps of the running game, to go back to should
+// the load fail, must not: the load reads the global variables from that document, as it
+// holds them, not as the game had them in memory.
+enum class GlobalVarsRecord : std::uint8_t { record, leave };
+
 // The running game's system settings, one record per story-state snapshot. Nearly every
 // member is line-tracked, so that trimming to the current line (once per frame) rolls every
 // setting back together with the objects; the five plain members change only by assignment
@@ -161,10 +167,10 @@ public:
     bool LoadGlobalVars(const pugi::xml_document& globalDoc);
 
     // Appends a "SysVars" element under `parent` with the current value of every saved
-    // member (trimmed to the current line first), then has the global variables written.
-    // False, after a failed check, when a data variable cannot be written; the global
-    // variables are written all the same.
-    bool SaveToData(pugi::xml_node parent);
+    // member (trimmed to the current line first), then has the global variables written
+    // unless told to leave them. False, after a failed check, when a data variable cannot be
+    // written; the global variables are written all the same.
+    bool SaveToData(pugi::xml_node parent, GlobalVarsRecord globals = GlobalVarsRecord::record);
     // A new record from the "SysVars" element under `parent`, each member's value at the
     // current line; an attribute that is absent reads as 0, false or empty, not as the
     // member's default. Null, after a failed check, when the element is missing or malformed.

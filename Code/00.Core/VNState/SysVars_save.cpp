@@ -420,7 +420,7 @@ void LoadVariables(const pugi::xml_node& node, LineTrackVar<SysVars::UserVars>& 
 
 }  // namespace
 
-bool SysVars::SaveToData(pugi::xml_node parent) {
+bool SysVars::SaveToData(pugi::xml_node parent, GlobalVarsRecord globals) {
     pugi::xml_node sysVarsNode = parent.append_child("SysVars");
     pugi::xml_node settings = sysVarsNode.append_child("Settings");
     SettingsWriter settingsWriter(settings);
@@ -448,6 +448,7 @@ bool SysVars::SaveToData(pugi::xml_node parent) {
 
     // A data variable that could not be written must not cost the player the global
     // variables as well: they are written whatever happened above.
+    if (globals == GlobalVarsRecord::leave) return varsSaved;
     if (const auto& saveGlobalVars = SysVarsHooks::Installed().saveGlobalVars) saveGlobalVars();
     return varsSaved;
 }

@@ -20,6 +20,7 @@ namespace tdl {
 
 class SysVars;
 class Texture;
+enum class GlobalVarsRecord : std::uint8_t;
 
 // What the game keeps from one run to the next and along the story: the save folders, the
 // slot files with their screenshots, the in-memory rollback points and the global document
@@ -78,9 +79,10 @@ public:
     // once the document is in place) or keeps the document as the newest rollback point.
     // Refused outside the normal engine state. False when nothing new is in place.
     bool saveSaveData(const NFilepath& slot, SaveDataOptions options);
-    // The save document of the running game; null, after the failed check of the saver that
-    // failed, when one could not write its element.
-    Document BuildSaveDocument();
+    // The save document of the running game, which writes the global variables into the
+    // global document or leaves them; null, after the failed check of the saver that failed,
+    // when one could not write its element.
+    Document BuildSaveDocument(GlobalVarsRecord globals);
 
     // ---- loading and rollback (GameStateMgr_load.cpp)
 

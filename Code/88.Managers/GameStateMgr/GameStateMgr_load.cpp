@@ -172,8 +172,9 @@ bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
     if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
         CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
     }
-    // The running game, kept to be put back should a step of the load fail.
-    const Document backup = BuildSaveDocument();
+    // The running game, kept to be put back should a step of the load fail. It leaves the
+    // global document alone: the load reads the global variables back from there.
+    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave);
     if (!backup) {
         LogLoadProblem(L"load refused: the running game could not be kept to return to");
         core.engineState = EngineState::normal;

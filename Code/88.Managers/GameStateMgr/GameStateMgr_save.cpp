@@ -74,7 +74,7 @@ void LogScreenshotFailed(const NFilepath& slot) {
 
 }  // namespace
 
-CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
+CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord globals) {
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_node root = *doc;
     AppendInfo(root);
@@ -122,7 +122,7 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument() {
         }
     }
     // Its failure has been reported by its own check; the slot is still worth keeping.
-    if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().SaveToData(root);
+    if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().SaveToData(root, globals);
     return doc;
 }
 
@@ -184,7 +184,7 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
     }
     const tstring filename = slot.GetText() + L".xml";
     LogOrPrint(tstring(L"\nSAVE STARTED"), LOG_INFO);
-    Document doc = BuildSaveDocument();
+    Document doc = BuildSaveDocument(GlobalVarsRecord::record);
     if (!doc) return false;
     NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
 
