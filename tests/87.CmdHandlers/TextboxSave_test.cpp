@@ -213,5 +213,34 @@ TEST_F(TextboxSaveTest, ARollbackBringsBackTheTextOfItsLine) {
     EXPECT_EQ(Box()->GetState().text, L"First");
 }
 
+// A slot's Info carries the line the current text box shows, for a load menu to list: its
+// line breaks made spaces under save-text method 0, kept as they are under any other.
+TEST_F(TextboxSaveTest, TheSlotInfoCarriesTheShownLineAsTheSaveTextMethodSays) {
+    struct Case {
+        const char* name;
+        const char* method;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"LineBreaksBecomeSpaces", "0", L"one two"},
+        {"LineBreaksKept", "1", L"one\ntwo"},
+        {"AnyOtherMethodKeepsThem", "2", L"one\ntwo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        // The line goes on without waiting for a click ("\c"), straight to the save.
+        StartMain(std::string("textbox box 0 0 0 400 100 mono.ttf 20\nuseTextbox box\nsaveTextMethod ") + c.method +
+                  "\n\"one\\ntwo\\c\n~save 1\n~var shown = tdSaveInfo(1, \"text\")\n");
+        runner->RunUntilIdle();
+        ASSERT_EQ(Box()->GetState().text, L"one\ntwo");
+
+        EXPECT_EQ(runner->Var(L"shown").value_or(L"missing"), c.text);
+        const auto doc = SlotDocument(1);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(NHelper::utf8ToWide(doc->child("Info").attribute("text").value()), c.text);
+    }
+}
+
 }  // namespace
 }  // namespace tdl::test

@@ -1,6 +1,8 @@
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/Entities.h"
@@ -8,6 +10,7 @@
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
@@ -50,11 +53,20 @@ tstring SaveDate() {
     return NHelper::getCurrentTimeString(format);
 }
 
+// What a load menu lists of the slot: the date, and the line the current text area shows,
+// on one line unless the save-text method keeps its line breaks.
 void AppendInfo(pugi::xml_node doc) {
     pugi::xml_node info = doc.append_child("Info");
     NHelperXML::appendTextAttribute(info, "date", SaveDate());
-    // "text" (the current text area's line, its line breaks made spaces unless the
-    // SaveTextMethod says otherwise) is written here once text display is part of the engine.
+    if (!CoreHelper::SysVars_Exists()) return;
+    SysVars& sys = CoreHelper::SysVars();
+    const std::shared_ptr<NTextbox> textarea = sys.GetCurUseTextarea();
+    if (!textarea) return;
+    tstring text = textarea->GetState().laid_out_text;
+    if (sys.save_text_method.getCurVal(true) == SaveTextMethod::line_breaks_to_spaces) {
+        std::ranges::replace(text, L'\n', L' ');
+    }
+    NHelperXML::appendTextAttribute(info, "text", text);
 }
 
 // Whether the frame can be scaled to that size at all, asked before anything is drawn or held.
