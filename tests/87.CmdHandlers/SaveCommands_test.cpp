@@ -1,3 +1,6 @@
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/Camera/NCamera.h"
+#include "80.Obj/System/Cursor/NCursor.h"
 #include "Platform/Media/ImageImport.h"
 #include "SaveTestBase.h"
 
@@ -151,6 +154,46 @@ TEST_F(SaveTest, TheSlotHoldsItsNineElementsInOrder) {
     EXPECT_STREQ(info.first_attribute().name(), "date");
     EXPECT_STREQ(info.first_attribute().value(), "saved");
     EXPECT_THAT(Messages(), testing::IsSupersetOf({L"\nSAVE STARTED", L"SAVE COMPLETE "}));
+}
+
+// A slot without the camera or the mouse cursor is one its loader refuses: the save fails
+// with the check of what is missing, writes no new slot and leaves the one before in place.
+TEST_F(SaveTest, ASaveWithoutTheCameraOrTheCursorFailsAndWritesNothing) {
+    struct Case {
+        const char* name;
+        bool camera;
+        bool cursor;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"WithoutTheCamera", false, true, "entities.pCamera"},
+        {"WithoutTheCursor", true, false, "entities.pMouseCursor"},
+    };
+    ASSERT_EQ(Run(L"save 1 2 2"), R::success);
+    const std::vector<std::string> files = SaveFiles(project);
+    const std::string document = project.Read("SaveData/saveslot1.mcdat", kWrite);
+    const std::string picture = project.Read("SaveData/saveslot1.png", kWrite);
+    Entities& entities = CoreHelper::Entities();
+    const std::shared_ptr<NCamera> camera = entities.pCamera;
+    const std::shared_ptr<NCursor> cursor = entities.pMouseCursor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.camera) entities.pCamera.reset();
+        if (!c.cursor) entities.pMouseCursor.reset();
+        runner->FailedChecks();
+        Messages();
+
+        EXPECT_EQ(Run(L"save 1 2 2"), R::failed);
+        EXPECT_EQ(Run(L"save 2"), R::failed);
+        EXPECT_THAT(runner->FailedChecks(), Contains(Check(c.check)));
+        EXPECT_THAT(Messages(), testing::Not(Contains(L"SAVE COMPLETE ")));
+        EXPECT_EQ(SaveFiles(project), files);
+        EXPECT_TRUE(project.Read("SaveData/saveslot1.mcdat", kWrite) == document) << "the slot was rewritten";
+        EXPECT_TRUE(project.Read("SaveData/saveslot1.png", kWrite) == picture) << "the picture was rewritten";
+
+        entities.pCamera = camera;
+        entities.pMouseCursor = cursor;
+    }
 }
 
 TEST_F(SaveTest, SavedeleteRemovesThePictureThenTheDocument) {

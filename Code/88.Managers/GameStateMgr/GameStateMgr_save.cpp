@@ -121,17 +121,18 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord global
             return nullptr;
         }
     }
-    if (const auto& camera = CoreHelper::Entities().pCamera) {
-        pugi::xml_node cameraNode = sysEntities.append_child("Camera");
-        if (!TDL_CHECK_AS(camera->SaveObjToDataDFS(cameraNode), "pCamera->SaveObjToDataDFS(camera_node)")) {
-            return nullptr;
-        }
+    // The loader cannot do without the camera and the cursor: a slot without them is no save.
+    const auto& camera = CoreHelper::Entities().pCamera;
+    if (!TDL_CHECK_AS(camera != nullptr, "entities.pCamera")) return nullptr;
+    pugi::xml_node cameraNode = sysEntities.append_child("Camera");
+    if (!TDL_CHECK_AS(camera->SaveObjToDataDFS(cameraNode), "pCamera->SaveObjToDataDFS(camera_node)")) {
+        return nullptr;
     }
-    if (const auto& cursor = CoreHelper::Entities().pMouseCursor) {
-        pugi::xml_node cursorNode = sysEntities.append_child("MouseCursor");
-        if (!TDL_CHECK_AS(cursor->SaveObjToDataDFS(cursorNode), "pMouseCursor->SaveObjToDataDFS(cursor_node)")) {
-            return nullptr;
-        }
+    const auto& cursor = CoreHelper::Entities().pMouseCursor;
+    if (!TDL_CHECK_AS(cursor != nullptr, "entities.pMouseCursor")) return nullptr;
+    pugi::xml_node cursorNode = sysEntities.append_child("MouseCursor");
+    if (!TDL_CHECK_AS(cursor->SaveObjToDataDFS(cursorNode), "pMouseCursor->SaveObjToDataDFS(cursor_node)")) {
+        return nullptr;
     }
     // Its failure has been reported by its own check; the slot is still worth keeping.
     if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().SaveToData(root, globals);
