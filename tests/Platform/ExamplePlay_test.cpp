@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
@@ -201,10 +202,14 @@ TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
 
     ASSERT_TRUE(ReadUntil("You came back!"));
     const Place saved = Here();
+    std::vector<std::wstring> log = engine->Log();
     Key(kKeyS);
     Frame();
     Frame();
     EXPECT_TRUE(CGameStateMgr::GetInstance().SaveExists(L"0"));
+    const std::vector<std::wstring> saving = engine->Log();
+    EXPECT_THAT(saving, Not(Contains(HasSubstr(L"(warning)")))) << "the quick save";
+    log.insert(log.end(), saving.begin(), saving.end());
 
     Key(kKeyB);
     ASSERT_TRUE(RunUntil(BacklogShows)) << "B opens the backlog";
@@ -236,7 +241,9 @@ TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
     EXPECT_TRUE(RunUntil([&] { return Here() != saved; })) << "reading goes on after the load";
 
     EXPECT_THAT(Host().errorBoxes, IsEmpty());
-    EXPECT_THAT(engine->Log(), Not(Contains(HasSubstr(L"<<extern>>"))));
+    const std::vector<std::wstring> rest = engine->Log();
+    log.insert(log.end(), rest.begin(), rest.end());
+    EXPECT_THAT(log, Not(Contains(HasSubstr(L"<<extern>>"))));
     EXPECT_THAT(engine->FailedChecks(), IsEmpty());
 }
 
@@ -298,6 +305,12 @@ TEST_P(MinimalExamplePlay, TwoDoorsPlaysThroughTheChosenDoorToTheGamesOwnEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Doors, MinimalExamplePlay, testing::ValuesIn(kDoors),
                          [](const testing::TestParamInfo<Door>& info) { return std::string(info.param.name); });
+
+TEST_F(ExamplePlay, TheWindowTitleIsTheGamesTitleWithoutFrameRates) {
+    Frame();
+    ASSERT_THAT(Host().titles, Not(IsEmpty()));
+    EXPECT_EQ(Host().titles.back(), "The Lantern Keeper - Tandrel (Cindral Engine) ");
+}
 
 }  // namespace
 }  // namespace tdl
