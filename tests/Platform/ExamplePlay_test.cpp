@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,11 +14,14 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/InputReport.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Colour/CColour.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "89.Misc/HelperUtf8.h"
 #include "support/EngineRun.h"
 #include "support/ExampleProject.h"
@@ -42,6 +48,16 @@ constexpr std::int32_t kKeyK = 107;
 // The button "Climb the tower with Mara": 420 x 56 at (270, 130) in the game.
 constexpr int kTowerButtonX = 480;
 constexpr int kTowerButtonY = 158;
+// The button "Keep watch on the shore", below it at (270, 210).
+constexpr int kShoreButtonY = 238;
+
+using Rgba = std::array<int, 4>;
+
+// The pixel at (x, y) of the game, counted from its top-left.
+Rgba PixelAt(const platform::Image& image, int x, int y) {
+    const std::uint8_t* p = image.Row(image.Height() - 1 - y) + static_cast<std::size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
 
 // Where the reader stands: the script and line of the parser that shows the text, and the text.
 struct Place {
@@ -150,6 +166,22 @@ protected:
         return found ? found->GetState().text : std::wstring();
     }
     static bool BacklogShows() { return CoreHelper::SysVars().backlog_showing.getCurVal(true); }
+    static bool WaitsForAChoice() {
+        return CParserMgr::GetInstance().MainParser()->getParserState() == ParserState::WAIT_BTNSEL;
+    }
+    // The choice waits for its click with its buttons faded in: a button takes the pointer only
+    // once it is opaque.
+    static bool ChoiceShown() {
+        const std::shared_ptr<NObj> button = getObjWithName(L"c_shore");
+        return WaitsForAChoice() && button && button->GetObjComponent<CColour>().GetColourWorld().a >= 255.f;
+    }
+    bool ReadUntilTheChoice() {
+        return RunUntil([&] {
+            if (ChoiceShown()) return true;
+            Click();
+            return false;
+        });
+    }
     static Place Here() {
         Parser* parser = CParserMgr::GetInstance().CurParser();
         if (!parser) return {};
@@ -310,6 +342,98 @@ TEST_F(ExamplePlay, TheWindowTitleIsTheGamesTitleWithoutFrameRates) {
     Frame();
     ASSERT_THAT(Host().titles, Not(IsEmpty()));
     EXPECT_EQ(Host().titles.back(), "The Lantern Keeper - Tandrel (Cindral Engine) ");
+}
+
+// The two chapters, each from its choice to the end of the game.
+struct Route {
+    const char* name;
+    int buttonY;
+    // A line of the narrator in the chapter, after Mara spoke.
+    const char* narratorLine;
+};
+
+void PrintTo(const Route& route, std::ostream* out) { *out << route.name; }
+
+class ExampleRoute : public ExamplePlay, public testing::WithParamInterface<Route> {
+protected:
+    // Whether the font of the glyph draws its character, rather than the missing-glyph box
+    // that every character the font lacks shares.
+    static bool DrawsItsCharacter(const CFaceBuffer& face) {
+        const std::shared_ptr<Font>& font = face.getFont();
+        constexpr std::uint32_t kNoCharacter = 0x10FFFF;
+        return font && &font->getGlyph(face.getChar(), face.getCharacterSize(), false, 0) !=
+                           &font->getGlyph(kNoCharacter, face.getCharacterSize(), false, 0);
+    }
+    // The characters of the text box and of its ruby boxes that are in `characters`.
+    static std::vector<const NFace*> FacesOf(NTextbox& box, const std::u16string& characters) {
+        std::vector<const NFace*> faces;
+        for (const sTextbox::Line& line : box.GetState().lines) {
+            for (const auto& face : line) {
+                if (characters.find(face->GetFaceBuffer().getChar()) != std::u16string::npos) faces.push_back(face.get());
+            }
+        }
+        return faces;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Chapters, ExampleRoute,
+                         testing::Values(Route{"Tower", kTowerButtonY, "Halfway up, the wind"},
+                                         Route{"Shore", kShoreButtonY, "The tide is coming in."}),
+                         [](const testing::TestParamInfo<Route>& info) { return std::string(info.param.name); });
+
+// The name plate leaves with Mara's lines, the lamp room is not hidden by the chapter's
+// pictures, the Japanese word of the last line and its reading are drawn in a font that has
+// them, and "The End" stands on an empty stage.
+TEST_P(ExampleRoute, TheChapterClearsItsStageAndTheLastLineDrawsItsJapaneseWord) {
+    // Where the name plate stands, and a place of the lamp room's warm wall left of the lamp.
+    constexpr int kPlateX = 150;
+    constexpr int kPlateY = 370;
+    constexpr int kWallX = 60;
+    constexpr int kWallY = 200;
+    // The plate fades out in two frames; "The End" fades in over six and the game ends after ten.
+    constexpr int kFramesOfThePlatesFade = 2;
+    constexpr int kFramesToTheEnd = 7;
+
+    ASSERT_TRUE(ReadUntilTheChoice());
+    ClickAt(kTowerButtonX, GetParam().buttonY);
+    ASSERT_TRUE(ReadUntil(GetParam().narratorLine));
+    for (int frame = 0; frame < kFramesOfThePlatesFade; ++frame) Frame();
+    std::optional<platform::Image> image = gl->ReadPixels();
+    ASSERT_TRUE(image);
+    EXPECT_LT(PixelAt(*image, kPlateX, kPlateY)[0], 120) << "Mara's name plate on the narrator's line";
+
+    ASSERT_TRUE(ReadUntil("Every boat is home."));
+    image = gl->ReadPixels();
+    ASSERT_TRUE(image);
+    const Rgba wall = PixelAt(*image, kWallX, kWallY);
+    EXPECT_GT(wall[0], 150) << "the lamp room is hidden";
+    EXPECT_GT(wall[0], wall[2] + 60) << "the lamp room is hidden";
+
+    const auto box = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"box"));
+    ASSERT_TRUE(box);
+    const std::vector<const NFace*> word = FacesOf(*box, u"灯台守");
+    EXPECT_EQ(word.size(), 3u);
+    for (const NFace* face : word) EXPECT_TRUE(DrawsItsCharacter(face->GetFaceBuffer()));
+    ASSERT_EQ(box->GetState().ruby_texts.size(), 1u);
+    const auto& reading = box->GetState().ruby_texts.begin()->second.ruby_textbox;
+    ASSERT_TRUE(reading);
+    const std::vector<const NFace*> kana = FacesOf(*reading, u"とうだいもり");
+    EXPECT_EQ(kana.size(), 6u);
+    for (const NFace* face : kana) EXPECT_TRUE(DrawsItsCharacter(face->GetFaceBuffer()));
+
+    ASSERT_TRUE(RunUntil([&] {
+        if (getObjWithName(L"end")) return true;
+        Click();
+        return false;
+    }));
+    for (int frame = 0; frame < kFramesToTheEnd; ++frame) Frame();
+    ASSERT_EQ(Host().closed, 0);
+    image = gl->ReadPixels();
+    ASSERT_TRUE(image);
+    const Rgba stage = PixelAt(*image, kWallX, kWallY);
+    EXPECT_LT(std::max({stage[0], stage[1], stage[2]}), 16) << "\"The End\" shows over a picture of the chapter";
+    EXPECT_THAT(Host().errorBoxes, IsEmpty());
+    EXPECT_THAT(engine->FailedChecks(), IsEmpty());
 }
 
 }  // namespace
