@@ -344,6 +344,24 @@ TEST_F(ExamplePlay, TheWindowTitleIsTheGamesTitleWithoutFrameRates) {
     EXPECT_EQ(Host().titles.back(), "The Lantern Keeper - Tandrel (Cindral Engine) ");
 }
 
+// Skipping up to the choice and clicking it: the click is the button's, yet skipping ends there
+// and the chapter waits at its first line instead of running through to the end of the game.
+TEST_F(ExamplePlay, AChoiceClickedWhileSkippingEndsSkippingBeforeTheChapter) {
+    ASSERT_TRUE(RunUntil([] { return getObjWithName(L"title") != nullptr; }));
+    Key(kKeyK);
+    ASSERT_TRUE(RunUntil(ChoiceShown));
+    EXPECT_EQ(Var(L"vn_sysTextSkipOn"), std::wstring(L"true"));
+
+    ClickAt(kTowerButtonX, kTowerButtonY);
+    ASSERT_TRUE(RunUntil([&] {
+        return Host().closed > 0 || (!Host().dialogues.empty() && WaitsForTheReader() &&
+                                     Host().dialogues.back().find("One hundred and twelve steps") != std::string::npos);
+    }));
+    ASSERT_EQ(Host().closed, 0) << "the game ran through to its end";
+    EXPECT_EQ(Var(L"vn_sysTextSkipOn"), std::wstring(L"false"));
+    EXPECT_EQ(Var(L"route"), L"1");
+}
+
 // The two chapters, each from its choice to the end of the game.
 struct Route {
     const char* name;
