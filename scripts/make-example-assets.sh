@@ -87,6 +87,9 @@ png_alpha Images/fx/glow.png -size 200x200 radial-gradient:'#ffe890c0-#ffb04000'
 
 png_alpha Images/ui/textbox.png -size 900x150 xc:none -fill '#101828d8' -stroke '#c8a860' -strokewidth 2 \
   -draw 'roundrectangle 1,1 898,148 14,14'
+# The backlog's backdrop: a darker panel above the dialogue box, shown while the backlog is.
+png_alpha Images/ui/backlog.png -size 880x330 xc:none -fill '#080c18e8' -stroke '#c8a860' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 878,328 14,14'
 png_alpha Images/ui/namebox.png -size 220x40 xc:none -fill '#c8a860e0' -draw 'roundrectangle 0,0 219,39 10,10'
 # The backlog's voice button: a small speaker.
 png_alpha Images/ui/voice.png -size 36x28 xc:none -fill '#c8a860' -draw 'rectangle 4,9 12,19 polygon 12,9 22,2 22,26 12,19' \

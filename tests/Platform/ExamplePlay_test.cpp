@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ constexpr int kTowerButtonX = 480;
 constexpr int kTowerButtonY = 158;
 // The button "Keep watch on the shore", below it at (270, 210).
 constexpr int kShoreButtonY = 238;
+// The top of the speaker's name plate over the dialogue box: nothing of the backlog lies below.
+constexpr int kDialogueTop = 352;
 
 using Rgba = std::array<int, 4>;
 
@@ -182,6 +186,11 @@ protected:
             return false;
         });
     }
+    // The backlog's own script runs while it shows and ends a frame after it closed.
+    static bool OnlyTheMainScriptRuns() {
+        return CParserMgr::GetInstance().CurParser() == CParserMgr::GetInstance().MainParser();
+    }
+    void Wheel(const wchar_t* key) { Press(InputReport::EngineKey(key, false), InputReport::EngineKey(key, true)); }
     static Place Here() {
         Parser* parser = CParserMgr::GetInstance().CurParser();
         if (!parser) return {};
@@ -250,6 +259,7 @@ TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
         Press(InputReport::EngineKey(L"wheel.down", false), InputReport::EngineKey(L"wheel.down", true));
         return !BacklogShows();
     })) << "scrolled down past its end, the backlog closes";
+    ASSERT_TRUE(RunUntil(OnlyTheMainScriptRuns)) << "the backlog's script ends once it closed";
     EXPECT_EQ(Here(), saved);
 
     ASSERT_TRUE(RunUntil([&] {
@@ -342,6 +352,69 @@ TEST_F(ExamplePlay, TheWindowTitleIsTheGamesTitleWithoutFrameRates) {
     Frame();
     ASSERT_THAT(Host().titles, Not(IsEmpty()));
     EXPECT_EQ(Host().titles.back(), "The Lantern Keeper - Tandrel (Cindral Engine) ");
+}
+
+// Opened before the choice, when it holds more lines than it shows, the backlog shows its
+// entries with a blank line between them, wrapped between words, on its dark backdrop, and
+// leaves the dialogue box below as it was.
+TEST_F(ExamplePlay, TheBacklogShowsItsEntriesApartWrappedAtWordsOnABackdropAboveTheDialogueBox) {
+    const std::wstring longLine =
+        L"The fishing boats come home tonight, all six of them, and the fog is coming with them.";
+    ASSERT_TRUE(ReadUntil("Will you help me?"));
+    const std::optional<platform::Image> before = gl->ReadPixels();
+    ASSERT_TRUE(before);
+
+    Key(kKeyB);
+    ASSERT_TRUE(RunUntil(BacklogShows));
+    Frame();
+    const std::optional<platform::Image> open = gl->ReadPixels();
+    ASSERT_TRUE(open);
+
+    const std::wstring shown = TextOf(L"blog");
+    EXPECT_THAT(shown, HasSubstr(L"coming with them.\n\nMara: Will you help me?")) << "a blank line between entries";
+    std::set<std::wstring> shownWords;
+    std::wistringstream words(shown);
+    for (std::wstring word; words >> word;) shownWords.insert(word);
+    std::wistringstream lineWords(longLine);
+    for (std::wstring word; lineWords >> word;) {
+        EXPECT_TRUE(shownWords.count(word)) << "'" << NHelper::wideToUtf8(word) << "' is cut by a line break";
+    }
+
+    // Beside the text, at the right, the harbour's orange sky lies under the backdrop.
+    EXPECT_GT(PixelAt(*before, 905, 200)[0], 150);
+    EXPECT_LT(PixelAt(*open, 905, 200)[0], 60) << "the backdrop darkens the scene behind the backlog";
+    int changed = 0;
+    for (int y = kDialogueTop; y < kGameHeight; ++y) {
+        for (int x = 0; x < kGameWidth; ++x) changed += PixelAt(*before, x, y) != PixelAt(*open, x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0) << "pixels of the dialogue box that the open backlog changed";
+    EXPECT_THAT(Host().errorBoxes, IsEmpty());
+}
+
+// While the backlog shows, a click on a choice under it neither takes the choice nor reads on;
+// scrolled shut, the backlog leaves the choice waiting for its click.
+TEST_F(ExamplePlay, AChoiceUnderTheOpenBacklogTakesNoClickAndWaitsOnAfterItCloses) {
+    ASSERT_TRUE(ReadUntilTheChoice());
+    Key(kKeyB);
+    ASSERT_TRUE(RunUntil(BacklogShows));
+
+    ClickAt(kTowerButtonX, kTowerButtonY);
+    for (int frame = 0; frame < kFramesPerClick; ++frame) Frame();
+    EXPECT_EQ(Var(L"route"), L"0") << "the choice under the backlog was taken";
+    EXPECT_TRUE(BacklogShows());
+
+    ASSERT_TRUE(RunUntil([&] {
+        Wheel(L"wheel.down");
+        return !BacklogShows();
+    }));
+    ASSERT_TRUE(RunUntil(OnlyTheMainScriptRuns));
+    EXPECT_TRUE(WaitsForAChoice()) << "closing the backlog let the story past its choice";
+
+    ClickAt(kTowerButtonX, kTowerButtonY);
+    ASSERT_TRUE(ReadUntil("One hundred and twelve steps"));
+    EXPECT_EQ(Var(L"route"), L"1");
+    EXPECT_THAT(Host().errorBoxes, IsEmpty());
+    EXPECT_THAT(engine->FailedChecks(), IsEmpty());
 }
 
 // Skipping up to the choice and clicking it: the click is the button's, yet skipping ends there
