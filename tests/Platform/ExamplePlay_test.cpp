@@ -19,6 +19,7 @@
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Colour/CColour.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -255,6 +256,13 @@ TEST_F(ExamplePlay, TheStoryPlaysToItsEndAndAQuickSaveLoadsBackToItsLine) {
     Key(kKeyB);
     ASSERT_TRUE(RunUntil(BacklogShows)) << "B opens the backlog";
     EXPECT_THAT(TextOf(L"blog"), HasSubstr(L"You came back!"));
+    // The voice button beside the voiced line plays it again.
+    Frame();
+    const std::shared_ptr<NObj> voiceButton = getObjWithName(L"~vn_backlog_btn0");
+    ASSERT_TRUE(voiceButton);
+    const auto centre = voiceButton->GetObjComponent<CTransform>().GetCenterWorldXYR();
+    ClickAt(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_TRUE(RunUntil([] { return getObjWithName(L"vn_sysVoice_backlogReplay") != nullptr; }));
     ASSERT_TRUE(RunUntil([&] {
         Press(InputReport::EngineKey(L"wheel.down", false), InputReport::EngineKey(L"wheel.down", true));
         return !BacklogShows();
