@@ -208,9 +208,7 @@ protected:
     test::TempProject project;
     std::optional<DrawingHost> host;
     std::optional<test::EngineRun> engine;
-
-private:
-    Game _game;
+    const Game _game;
 };
 
 // One door of "Two Doors": the middle of its button in the game (the buttons are 220 x 44
@@ -392,8 +390,8 @@ TEST_F(ExamplePlay, TheBacklogShowsItsEntriesApartWrappedAtWordsOnABackdropAbove
     EXPECT_GT(PixelAt(*before, 905, 200)[0], 150);
     EXPECT_LT(PixelAt(*open, 905, 200)[0], 60) << "the backdrop darkens the scene behind the backlog";
     int changed = 0;
-    for (int y = kDialogueTop; y < kGameHeight; ++y) {
-        for (int x = 0; x < kGameWidth; ++x) changed += PixelAt(*before, x, y) != PixelAt(*open, x, y) ? 1 : 0;
+    for (int y = kDialogueTop; y < _game.height; ++y) {
+        for (int x = 0; x < _game.width; ++x) changed += PixelAt(*before, x, y) != PixelAt(*open, x, y) ? 1 : 0;
     }
     EXPECT_EQ(changed, 0) << "pixels of the dialogue box that the open backlog changed";
     EXPECT_THAT(Host().errorBoxes, IsEmpty());

@@ -111,12 +111,12 @@ TEST_F(SdlHostOffscreen, AMessageBoxWithoutADisplayGoesToTheLogAndTheErrorStream
 
 // A script's text-input wait turns on SDL's text input, whose events carry the typed text.
 TEST_F(SdlHostOffscreen, StartsTheTextInputOfTheWindow) {
-    ASSERT_TRUE(host.SetWindowSize({64, 48}));
+    ASSERT_TRUE(host->SetWindowSize({64, 48}));
     SDL_StopTextInput();
     ASSERT_FALSE(SDL_IsTextInputActive());
-    host.StartTextInput();
+    host->StartTextInput();
     EXPECT_TRUE(SDL_IsTextInputActive());
-    EXPECT_EQ(host.TextInputStarts(), 1);
+    EXPECT_EQ(host->TextInputStarts(), 1);
 }
 
 TEST_F(SdlHostOffscreen, EventsBecomeReportsAndAQuitACloseRequest) {
