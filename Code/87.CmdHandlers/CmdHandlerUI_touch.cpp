@@ -163,10 +163,10 @@ CommandResult Execute_setButtonGroup(const ParseInfo& info) {
     if (!CoreHelper::SysVars_Exists()) return CommandResult::failed;
     SysVars& vars = CoreHelper::SysVars();
     vars.trimAllToCurLine();
+    // The prefix is a pattern the names begin with: "choice_[ab]" takes choice_a1 and choice_b2.
     SysVars::ButtonWaitGroup group{prefix, false, {}};
-    for (const auto& button : getObjsWithNType(NType::button)) {
-        const tstring& name = button->getName();
-        if (!name.empty() && name.starts_with(prefix)) group.names.insert(name);
+    for (const auto& button : getObjsWithNameRegex(prefix + L".*", {NType::button})) {
+        if (!button->getName().empty()) group.names.insert(button->getName());
     }
     SysVars::ButtonWaitGroupStates& groups = vars.btn_wait_group_prefixes.pushCurVal();
     if (groups.contains(prefix)) {

@@ -134,23 +134,25 @@ TEST_F(UICommandsTest, TouchCommandsWriteTheClickableAndButtonState) {
     EXPECT_FALSE(ClickableOf(L"b").state_forced.has_value());
 }
 
-// The prefix is a text the names begin with, not a pattern.
-TEST_F(UICommandsTest, AButtonGroupHoldsTheButtonsWhoseNamesBeginWithThePrefixAsWritten) {
-    for (const wchar_t* name : {L"c+a", L"c+b", L"ccx"}) {
+// The prefix is a pattern the whole name must begin with: "c+" takes every name that starts
+// with one or more c, and no name that only holds them further on.
+TEST_F(UICommandsTest, AButtonGroupHoldsTheButtonsWhoseNamesBeginWithThePrefixPattern) {
+    for (const wchar_t* name : {L"ca", L"ccb", L"xc"}) {
         ASSERT_EQ(Run(std::wstring(L"button ") + name + L" 0 0 0"), R::success);
     }
+    ASSERT_EQ(Run(L"empty cd 0 0 0"), R::success);  // not a button
     ASSERT_EQ(Run(L"setButtonGroup c+"), R::success);
-    ASSERT_EQ(Run(L"button c+later 0 0 0"), R::success);
+    ASSERT_EQ(Run(L"button clater 0 0 0"), R::success);
     const auto& groups = Sys().btn_wait_group_prefixes.getCurVal(true);
     ASSERT_TRUE(groups.contains(L"c+"));
-    EXPECT_EQ(groups.at(L"c+").names, (std::unordered_set<tstring>{L"c+a", L"c+b"}));
+    EXPECT_EQ(groups.at(L"c+").names, (std::unordered_set<tstring>{L"ca", L"ccb"}));
     EXPECT_EQ(Run(L"setButtonGroup c+"), R::failed);
     EXPECT_THAT(Messages(), Contains(L"already exists button group with prefix: c+"));
 
     // A destroyed member leaves its group; a group without members goes.
-    ASSERT_TRUE(getObjWithName(L"c+a")->Destroy());
-    EXPECT_EQ(Sys().btn_wait_group_prefixes.getCurVal(true).at(L"c+").names, (std::unordered_set<tstring>{L"c+b"}));
-    ASSERT_TRUE(getObjWithName(L"c+b")->Destroy());
+    ASSERT_TRUE(getObjWithName(L"ca")->Destroy());
+    EXPECT_EQ(Sys().btn_wait_group_prefixes.getCurVal(true).at(L"c+").names, (std::unordered_set<tstring>{L"ccb"}));
+    ASSERT_TRUE(getObjWithName(L"ccb")->Destroy());
     EXPECT_EQ(Run(L"setButtonGroup c+"), R::success);
 }
 
