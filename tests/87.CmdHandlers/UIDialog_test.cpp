@@ -46,6 +46,7 @@ TEST_F(DialogTest, TheAnswerDecidesWhetherTheTrueCommandRunsAndAlwaysClosesTheBo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        notes.clear();
         Ask();
         EXPECT_EQ(Run(c.answer), R::success);
         Settle();
@@ -53,12 +54,18 @@ TEST_F(DialogTest, TheAnswerDecidesWhetherTheTrueCommandRunsAndAlwaysClosesTheBo
         EXPECT_FALSE(NDialog::GetInstance().IsActive());
         EXPECT_THAT(Messages(), IsSupersetOf({L"\nNDialog::FinishImmediate",
                                               L"WAIT_MSGBOXSEL COMPLETE: RELEASING WAIT_MSGBOXSEL "}));
-        // The action is taken once: a double click or a later answer repeats nothing.
-        notes.clear();
-        EXPECT_EQ(Run(L"dialogResult yes"), R::success);
-        Settle();
-        EXPECT_THAT(notes, IsEmpty());
     }
+}
+
+// The command stays stored whatever the answer was: a yes after a no runs it.
+TEST_F(DialogTest, AYesAfterTheBoxWasAnsweredNoRunsTheStoredCommand) {
+    Ask();
+    EXPECT_EQ(Run(L"dialogResult no"), R::success);
+    Settle();
+    notes.clear();
+    EXPECT_EQ(Run(L"dialogResult yes"), R::success);
+    Settle();
+    EXPECT_THAT(notes, ElementsAre(L"confirmed"));
 }
 
 // The message-box script's own button answers; the click comes from the host's pointer.
@@ -93,8 +100,8 @@ TEST_F(DialogTest, ASecondQuestionWhileOneIsOpenIsDroppedSilently) {
     EXPECT_THAT(notes, ElementsAre(L"confirmed", L"closed", L"after"));
 }
 
-// A box that ends at once leaves no dialog open; its command still runs on a later yes, once.
-TEST_F(DialogTest, ABoxThatEndsAtOnceKeepsItsCommandForOneLaterYes) {
+// A box that ends at once leaves no dialog open; its command still runs on every later yes.
+TEST_F(DialogTest, ABoxThatEndsAtOnceKeepsItsCommandForEveryLaterYes) {
     Script("quickbox.txt", "note shown\n");
     Script("story.txt", "setDialogScript quickbox.txt\ndialog ask note confirmed\n");
     CParserMgr::Recreate();
@@ -104,7 +111,7 @@ TEST_F(DialogTest, ABoxThatEndsAtOnceKeepsItsCommandForOneLaterYes) {
     Run(L"dialogResult yes");
     Run(L"dialogResult yes");
     runner->RunUntilIdle();
-    EXPECT_THAT(notes, ElementsAre(L"shown", L"confirmed"));
+    EXPECT_THAT(notes, ElementsAre(L"shown", L"confirmed", L"confirmed"));
 }
 
 TEST_F(DialogTest, AScriptPathWithABlankIsOnePath) {

@@ -47,9 +47,8 @@ bool NDialog::Show(const tstring& message, Callback callback) {
 
 void NDialog::FinishImmediate(std::int32_t answer) {
     LogOrPrint(tstring(L"\nNDialog::FinishImmediate"), LOG_INFO);
-    // An answer is given once: a double click or a later answer never repeats the action.
-    const Callback callback = std::exchange(_result_callback, nullptr);
-    if (answer == kYes && callback) callback();
+    // The command stays: a later yes, with or without a box open, runs it again.
+    if (answer == kYes && _result_callback) _result_callback();
     Parser* parser = CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByUniqueId(_dialog_parser_id) : nullptr;
     if (parser && parser->getParserState() == ParserState::WAIT_MSGBOXSEL) {
         LogOrPrint(tstring(L"WAIT_MSGBOXSEL COMPLETE: RELEASING WAIT_MSGBOXSEL \n"), LOG_INFO);
