@@ -1,9 +1,9 @@
 // 2,000 rectangle colliders in 10 groups, moved every step, with one collision check
 // registered, in play mode: the collider manager's two passes of a frame (DetectCollisions,
 // which also gathers the colliders, and Update_Fixed) against a plain O(n^2) loop making the
-// same tests (shape, group, screen space, overlap) on plain records, in the same run. Every
-// pair is tested by design (there is no broad phase), so the passes can only come close to
-// the loop; the target is at most 2. Then the same passes with the collision filter keeping
+// same tests (shape, group, screen space, overlap) on plain records it makes from the step's
+// positions, in the same run. Every pair is tested by design (there is no broad phase); the
+// target is at most 1.3. Then the same passes with the collision filter keeping
 // about a tenth of the colliders. Prints the times a step and the ratios.
 //
 //   CollisionPass_bench
@@ -117,13 +117,17 @@ double BruteForceMs(std::size_t& contacts) {
     std::vector<Plain> plain(kColliders);
     std::vector<PlainContact> found;
     for (int step = 0; step < kSteps; ++step) {
+        // The positions of the step are where the objects stand; the records of them are
+        // the loop's to make, as the pass makes its own.
+        std::vector<CoreMath::Vector2<int>> positions(kColliders);
+        for (int i = 0; i < kColliders; ++i) positions[static_cast<std::size_t>(i)] = PositionAt(i, step);
+        found.clear();
+        const auto start = Clock::now();
         for (int i = 0; i < kColliders; ++i) {
-            const auto at = PositionAt(i, step);
+            const auto at = positions[static_cast<std::size_t>(i)];
             plain[static_cast<std::size_t>(i)] = {
                 0, static_cast<std::uint32_t>(i % kGroups + 1), 0, {at.x - kSize / 2, at.y - kSize / 2, kSize, kSize}};
         }
-        found.clear();
-        const auto start = Clock::now();
         BruteForce(plain, found);
         ms += MsSince(start);
         contacts += found.size();

@@ -1,9 +1,10 @@
 // A walk command's work on a 256 x 256 walk area with 200 tile objects standing off the
 // walk: HasWalkAreaObj (which rebuilds the occupied tiles from the objects) and GetTilePath
-// along a 255-tile row, against a plain A* search written here on the same grid, the same
-// occupied tiles and the same row, where the straight walk is the only shortest path (the
-// two walks are compared before timing). Prints both times and the walk's time over A*'s
-// (the target is at most 2).
+// along a 255-tile row, against a plain A* search written here on the same grid and the
+// same row, where the straight walk is the only shortest path (the two walks are compared
+// before timing). Like the walk, each search first marks the tiles the objects stand on,
+// from their list, as they may have moved since the last one. Prints both times and the
+// walk's time over A*'s (the target is at most 1.5).
 //
 //   TileWalk_bench
 //
@@ -70,6 +71,13 @@ std::string MapJson() {
     return document.dump();
 }
 
+// The grid's tiles blocked by the objects standing on them.
+std::vector<bool> Blocked(const std::vector<Tile>& standing) {
+    std::vector<bool> blocked(kSide * kSide, false);
+    for (const Tile& tile : standing) blocked[static_cast<std::size_t>(tile.y * kSide + tile.x)] = true;
+    return blocked;
+}
+
 // A* with the Manhattan distance over 4-neighbour steps, the occupied tiles blocked.
 std::deque<Tile> AStar(const std::vector<bool>& blocked, Tile start, Tile target) {
     const auto index = [](Tile t) { return t.y * kSide + t.x; };
@@ -120,19 +128,19 @@ int main() {
         std::fprintf(stderr, "the walk area could not be made\n");
         return 1;
     }
-    std::vector<bool> blocked(kSide * kSide, false);
+    std::vector<Tile> standing;
     for (int k = 0; k < kObjects; ++k) {
         const auto rock = NTileSprite::Create(L"rock" + std::to_wstring(k), L"t.png", {0, 0});
         if (!rock) return 1;
         const Tile tile = ObjectTile(k);
         rock->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CTileConfiguration>().SetCurrentTileXY(tile);
         CObjMgr::GetInstance().AddToEntities(rock);
-        blocked[static_cast<std::size_t>(tile.y * kSide + tile.x)] = true;
+        standing.push_back(tile);
     }
     const Tile start{0, 0};
     const Tile target{kSide - 1, 0};
     CPathfinderMgr& pathfinder = CPathfinderMgr::GetInstance();
-    if (!pathfinder.HasWalkAreaObj() || pathfinder.GetTilePath(start, target) != AStar(blocked, start, target) ||
+    if (!pathfinder.HasWalkAreaObj() || pathfinder.GetTilePath(start, target) != AStar(Blocked(standing), start, target) ||
         pathfinder.GetTilePath(start, target).size() != kSide) {
         std::fprintf(stderr, "the walks differ\n");
         return 1;
@@ -146,11 +154,11 @@ int main() {
     const double walkMs = MsSince(walkStart);
 
     const auto searchStart = Clock::now();
-    for (int run = 0; run < kRuns; ++run) steps += AStar(blocked, start, target).size();
+    for (int run = 0; run < kRuns; ++run) steps += AStar(Blocked(standing), start, target).size();
     const double searchMs = MsSince(searchStart);
 
     std::printf("%d walks of %d tiles among %d tile objects (%zu steps)\n", kRuns, kSide - 1, kObjects, steps);
-    std::printf("walk command: %.1f ms   plain A*: %.1f ms   ratio: %.2f (target <= 2)\n", walkMs, searchMs,
+    std::printf("walk command: %.1f ms   plain A*: %.1f ms   ratio: %.2f (target <= 1.5)\n", walkMs, searchMs,
                 walkMs / searchMs);
     return 0;
 }

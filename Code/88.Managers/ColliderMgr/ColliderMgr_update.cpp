@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -87,35 +88,58 @@ std::optional<ColliderInfo> InfoOf(NObj& obj, CCollider& collider) {
 }
 
 // What the pair loop compares, kept together so that the loop reads one small record per
-// entry: the screen space as an index into the pass's own list, and a rectangle's bounds.
+// entry: the extent within which the entry can touch another (a rectangle's edges, summed
+// wide as the overlap test sums them; the whole plane for the other shapes, whose own test
+// decides), its group, and its shape and screen space (an index into the pass's own list)
+// as one number.
 struct PairKey {
-    std::int32_t shape = 0;
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
     std::uint32_t group_id = 0;
-    std::int32_t space = 0;
-    CoreMath::Rect<int> rect;
+    std::int32_t kind = 0;
 };
 
+constexpr std::int32_t kShapes = 3;
+
 std::vector<PairKey> PairKeysOf(const std::vector<ColliderInfo>& infos) {
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
     std::vector<tstring> spaces;
     std::vector<PairKey> keys;
     keys.reserve(infos.size());
     for (const ColliderInfo& info : infos) {
         auto found = std::find(spaces.begin(), spaces.end(), info.screenspace_name);
         if (found == spaces.end()) found = spaces.insert(spaces.end(), info.screenspace_name);
-        keys.push_back(
-            {info.shape, info.collider->_data.group_id, static_cast<std::int32_t>(found - spaces.begin()), info.rect});
+        const auto space = static_cast<std::int32_t>(found - spaces.begin());
+        PairKey key{kLowest, kLowest, kHighest, kHighest, info.collider->_data.group_id, space * kShapes + info.shape};
+        if (info.shape == static_cast<std::int32_t>(ColliderType::rect)) {
+            key.left = info.rect.left;
+            key.top = info.rect.top;
+            key.right = std::int64_t{info.rect.left} + info.rect.width;
+            key.bottom = std::int64_t{info.rect.top} + info.rect.height;
+        }
+        keys.push_back(key);
     }
     return keys;
 }
 
+// Whether two entries cannot touch: of one group, of another shape or screen space, or apart
+// on an axis. Almost every pair of a pass is, so the parts are taken together, as one test.
+bool CannotTouch(const PairKey& a, const PairKey& b) {
+    return (a.group_id == b.group_id) | (a.kind != b.kind) | (b.left > a.right) | (b.right < a.left) |
+           (b.top > a.bottom) | (b.bottom < a.top);
+}
+
 // The overlap of a touching pair of one shape; nothing when apart.
-std::optional<Vec3> Contact(const PairKey& ka, const PairKey& kb, const ColliderInfo& a, const ColliderInfo& b) {
-    switch (static_cast<ColliderType>(ka.shape)) {
+std::optional<Vec3> Contact(const ColliderInfo& a, const ColliderInfo& b) {
+    switch (static_cast<ColliderType>(a.shape)) {
         case ColliderType::rect_tile:
             if (a.position == b.position) return Vec3{};
             return std::nullopt;
         case ColliderType::rect: {
-            const auto size = ka.rect.getIntersectionSize(kb.rect);
+            const auto size = a.rect.getIntersectionSize(b.rect);
             if (!size) return std::nullopt;
             return Vec3{static_cast<float>(size->x), static_cast<float>(size->y), 0.f};
         }
@@ -242,14 +266,13 @@ void CColliderMgr::DetectCollisions_ThisFrame(const std::vector<std::shared_ptr<
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const PairKey& ka = keys[i];
         for (std::size_t j = i + 1; j < n; ++j) {
-            const PairKey& kb = keys[j];
-            if (ka.shape != kb.shape || ka.group_id == kb.group_id || ka.space != kb.space) continue;
+            if (CannotTouch(ka, keys[j])) continue;
             const ColliderInfo& a = infos[i];
             const ColliderInfo& b = infos[j];
-            const std::optional<Vec3> overlap = Contact(ka, kb, a, b);
+            const std::optional<Vec3> overlap = Contact(a, b);
             if (!overlap) continue;
             out.push_back({a.name, b.name, static_cast<std::int32_t>(ka.group_id),
-                           static_cast<std::int32_t>(kb.group_id), a.position, b.position, *overlap,
+                           static_cast<std::int32_t>(keys[j].group_id), a.position, b.position, *overlap,
                            a.screenspace_name});
         }
     }

@@ -1,5 +1,6 @@
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "80.Obj/00/NObj.h"
@@ -19,6 +20,11 @@
 namespace tdl {
 
 namespace {
+
+// A tile as one sortable number: its column, then its row.
+std::int64_t OccupancyKey(const CPathfinderMgr::Tile& tile) {
+    return static_cast<std::int64_t>(tile.x) * (std::int64_t{1} << 32) + static_cast<std::uint32_t>(tile.y);
+}
 
 std::int32_t TileCentre(int tile, std::int32_t size) {
     const float pixel = static_cast<float>(static_cast<std::int64_t>(tile) * size) + static_cast<float>(size) * 0.5f;
@@ -106,9 +112,8 @@ bool CPathfinderMgr::setWalkArea(const tstring& name) {
     CTilemapBuffer* buffer = layer ? layer->Buffer() : nullptr;
     if (!buffer) return false;
     if (const std::vector<std::int32_t>* ids = layer->TileIds()) {
-        for (std::size_t i = 0; i < ids->size(); ++i) {
-            if ((*ids)[i] != 0) _walkable_tiles.insert(static_cast<std::int32_t>(i));
-        }
+        _walkable_tiles.resize(ids->size());
+        for (std::size_t i = 0; i < ids->size(); ++i) _walkable_tiles[i] = (*ids)[i] != 0;
     }
     _width = buffer->_width;
     _height = buffer->_height;
@@ -130,20 +135,17 @@ void CPathfinderMgr::RebuildOccupancy() {
         NState_Abstract& state = walker->GetAbstractState();
         if (!state.HasComponent<CTileConfiguration>()) continue;
         const CTileConfiguration& tiles = state.GetComponent<CTileConfiguration>();
-        _occupied_tiles[tiles.current_tile_x_y.x].insert(tiles.current_tile_x_y.y);
-        if (!tiles.destination_route.empty()) {
-            const Tile& next = tiles.destination_route.front();
-            _occupied_tiles[next.x].insert(next.y);
-        }
+        _occupied_tiles.push_back(OccupancyKey(tiles.current_tile_x_y));
+        if (!tiles.destination_route.empty()) _occupied_tiles.push_back(OccupancyKey(tiles.destination_route.front()));
     }
+    std::sort(_occupied_tiles.begin(), _occupied_tiles.end());
 }
 
 bool CPathfinderMgr::IsFree(const Tile& tile) const {
     const std::int64_t index = static_cast<std::int64_t>(tile.y) * _width + tile.x;
-    if (index < 0 || index > std::numeric_limits<std::int32_t>::max()) return false;
-    if (!_walkable_tiles.contains(static_cast<std::int32_t>(index))) return false;
-    const auto column = _occupied_tiles.find(tile.x);
-    return column == _occupied_tiles.end() || !column->second.contains(tile.y);
+    if (index < 0 || static_cast<std::uint64_t>(index) >= _walkable_tiles.size()) return false;
+    if (!_walkable_tiles[static_cast<std::size_t>(index)]) return false;
+    return !std::binary_search(_occupied_tiles.begin(), _occupied_tiles.end(), OccupancyKey(tile));
 }
 
 std::deque<CPathfinderMgr::Tile> CPathfinderMgr::GetTilePath(const Tile& start, const Tile& target) const {

@@ -6,8 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "80.Obj/00/LineTrackVar.h"
 #include "88.Managers/ObjMgr/ReferenceObject.h"
@@ -103,7 +102,9 @@ private:
     void RebuildOccupancy();
     bool IsFree(const Tile& tile) const;
 
-    std::unordered_set<std::int32_t> _walkable_tiles;
+    // By tile index `y * _width + x`: whether the layer's id there is not 0. A walk reads
+    // one entry a step, so a flat bit list rather than a hash set.
+    std::vector<bool> _walkable_tiles;
     std::int32_t _width = 0;
     std::int32_t _height = 0;
     std::int32_t _tile_width = 0;
@@ -111,7 +112,10 @@ private:
     Positions positions;
     LineTrackVar<tstring> _walk_tilelayer_name;
     ReferenceObject _walk_area;
-    std::unordered_map<int, std::unordered_set<int>> _occupied_tiles;
+    // The tiles tile objects stand on or step into, as OccupancyKey values, sorted: rebuilt
+    // on every update without allocating once it has grown, searched by halves. Keyed by
+    // column and row, not by index, as a tile left of the map is not the row above's last.
+    std::vector<std::int64_t> _occupied_tiles;
     bool _test_walk_area = false;
     ModelFileSource _model_file;
 };

@@ -126,6 +126,27 @@ TEST_F(CollisionPassTest, WhichPairsTouch) {
              Run({L"colliderRect a ga 0 0 10 10", L"empty p 0 0 0", L"addColliderSphere p gb 0 0 0 10"});
          },
          {}},
+        {"rectangles in one column, apart",
+         [] {
+             Run({L"colliderRect a ga 0 0 10 10", L"colliderRect b gb 5 11 10 10"});
+         },
+         {}},
+        {"rectangles in one row, apart",
+         [] {
+             Run({L"colliderRect a ga 0 0 10 10", L"colliderRect b gb 11 5 10 10"});
+         },
+         {}},
+        {"three rectangles, in the order of their pairs",
+         [] {
+             Run({L"colliderRect a ga 0 0 10 10", L"colliderRect b gb 5 0 10 10", L"colliderRect c gc 8 2 10 10"});
+         },
+         {{L"a", L"b", {5, 10, 0}}, {L"a", L"c", {2, 8, 0}}, {L"b", L"c", {7, 8, 0}}}},
+        {"spheres at the sum of their radii",
+         [] {
+             Run({L"empty p 0 0 0", L"addColliderSphere p ga 0 0 0 10", L"empty q 0 20 0",
+                  L"addColliderSphere q gb 0 0 0 10"});
+         },
+         {{L"p_collider", L"q_collider", {0, 0, 0}}}},
         {"one group",
          [] {
              Run({L"colliderRect a ga 0 0 10 10", L"colliderRect b ga 2 0 10 10"});

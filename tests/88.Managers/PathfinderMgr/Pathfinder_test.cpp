@@ -81,6 +81,14 @@ TEST_F(PathfinderTest, TilesWhereTileObjectsStandOrStepAreOccupied) {
     EXPECT_EQ(Pathfinder().GetTilePath({0, 1}, {2, 1}), Path{});
 }
 
+TEST_F(PathfinderTest, ATileLeftOfTheMapIsNotTheLastTileOfTheRowAbove) {
+    // (-1, 1) has the index of (4, 0), so it is walkable, but the rock on (4, 0) is not on it.
+    Field("walkAreaCG rock a.png 4 0 0 0 0\n");
+    ASSERT_TRUE(Pathfinder().HasWalkAreaObj());
+    EXPECT_EQ(Pathfinder().GetTilePath({-2, 1}, {1, 1}), (Path{{-2, 1}, {-1, 1}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(Pathfinder().GetTilePath({2, 0}, {4, 0}), Path{});
+}
+
 TEST_F(PathfinderTest, ATilesPixelCentreUsesTheWalkAreasTileSize) {
     Map("flat.json", 4, 4, 32, {{"ground", std::vector<int>(16, 1)}});
     Run("tilemap flat flat.json 0 0 0 1\nwalkArea flat_ground\n");
