@@ -204,6 +204,17 @@ TEST_F(PlatformFiles, PlainOperations) {
     EXPECT_FALSE(CreateFolders(project.Path("empty.txt/sub"))) << "a file in the way";
 }
 
+// A caller that keeps the bytes (a loaded stream trims them to their size) keeps them as
+// read: a byte to spare would make the trim copy the whole file once more.
+TEST_F(PlatformFiles, WholeFileComesWithoutRoomToSpare) {
+    const std::string bytes(100'000, 'x');
+    project.Write("big.txt", bytes);
+    const auto read = ReadWholeFile(project.Path("big.txt"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, bytes);
+    EXPECT_EQ(read->capacity(), read->size());
+}
+
 TEST_F(PlatformFiles, FolderItselfOrALinkToIt) {
     project.Write("Real/a.txt", "x");
     ASSERT_EQ(::symlink(project.Path("Real").c_str(), project.Path("Link").c_str()), 0);

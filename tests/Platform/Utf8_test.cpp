@@ -50,6 +50,22 @@ TEST_P(DecodeTest, DecodesOrReportsWhere) {
     }
 }
 
+// The decode a line reader appends after what its text holds, and the check that keeps
+// nothing, agree with the whole decode; a failed append leaves the text as it was.
+TEST_P(DecodeTest, AppendAndCheckAgreeWithTheDecode) {
+    const auto& c = GetParam();
+    std::wstring text = L"kept ";
+    Utf8Error appendError;
+    EXPECT_EQ(DecodeUtf8Append(c.bytes, text, &appendError), c.expected.has_value());
+    EXPECT_EQ(text, L"kept " + c.expected.value_or(L""));
+    Utf8Error checkError;
+    EXPECT_EQ(IsUtf8(c.bytes, &checkError), c.expected.has_value());
+    if (!c.expected) {
+        EXPECT_EQ(appendError.offset, c.errorOffset);
+        EXPECT_EQ(checkError.offset, c.errorOffset);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases),
                          [](const auto& test) { return std::string(test.param.name); });
 

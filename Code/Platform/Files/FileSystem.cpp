@@ -33,14 +33,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         try {
-            // Read straight into the result, with a byte to spare so that a file of the size
-            // the system gave ends with one more read, not a regrowth; a file that grows
-            // meanwhile still comes whole.
-            std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            // Read straight into a result of the size the system gave, without a byte to
+            // spare: a caller keeping the bytes keeps them as they are, not a trimmed copy.
+            // Whatever a file that grew meanwhile has past that size is read into a small
+            // buffer and appended, so that it still comes whole.
+            std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
             std::size_t filled = 0;
+            char beyond[4096];
             for (;;) {
-                if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-                const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+                const bool inside = filled < bytes.size();
+                const ssize_t got = inside ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
+                                           : ::read(fd, beyond, sizeof beyond);
                 if (got == 0) {
                     bytes.resize(filled);
                     result = std::move(bytes);
@@ -50,6 +53,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
                     if (errno == EINTR) continue;
                     break;
                 }
+                if (!inside) bytes.append(beyond, static_cast<std::size_t>(got));
                 filled += static_cast<std::size_t>(got);
             }
         } catch (const std::bad_alloc&) {

@@ -62,23 +62,21 @@ bool Fail(Utf8Error* error, std::size_t offset, const char* reason) {
     return false;
 }
 
-}  // namespace
-
-std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
-    // Never more characters than bytes: filled in place, then cut to what was decoded.
-    std::wstring out(bytes.size(), L'\0');
-    wchar_t* cursor = out.data();
+// Decodes `bytes`, handing each character to `put`; false at the first fault. One loop for
+// the decodes that fill a text and the check that keeps none.
+template <class Put>
+bool DecodeEach(std::string_view bytes, Utf8Error* error, Put put) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         // Runs of ASCII, the bulk of script text, eight bytes at a time.
         while (i + 8 <= bytes.size() && (LoadWord(bytes.data() + i) & 0x8080808080808080u) == 0) {
-            for (int k = 0; k < 8; ++k) *cursor++ = static_cast<wchar_t>(bytes[i + k]);
+            for (int k = 0; k < 8; ++k) put(static_cast<wchar_t>(bytes[i + k]));
             i += 8;
         }
         if (i == bytes.size()) break;
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            *cursor++ = static_cast<wchar_t>(lead);
+            put(static_cast<wchar_t>(lead));
             ++i;
             continue;
         }
@@ -89,7 +87,7 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error)
             const auto third = static_cast<unsigned char>(bytes[i + 2]);
             const char32_t c = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
             if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && c >= 0x800 && !IsSurrogate(c)) {
-                *cursor++ = static_cast<wchar_t>(c);
+                put(static_cast<wchar_t>(c));
                 i += 3;
                 continue;
             }
@@ -104,34 +102,45 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error)
         } else if ((lead & 0xF8) == 0xF0) {
             length = 4, value = lead & 0x07, minimum = 0x10000;
         } else {
-            Fail(error, i, "invalid lead byte");
-            return std::nullopt;
+            return Fail(error, i, "invalid lead byte");
         }
-        if (i + length > bytes.size()) {
-            Fail(error, i, "sequence cut short by the end of the input");
-            return std::nullopt;
-        }
+        if (i + length > bytes.size()) return Fail(error, i, "sequence cut short by the end of the input");
         for (int k = 1; k < length; ++k) {
             const auto cont = static_cast<unsigned char>(bytes[i + k]);
-            if ((cont & 0xC0) != 0x80) {
-                Fail(error, i, "sequence cut short by a byte that does not continue it");
-                return std::nullopt;
-            }
+            if ((cont & 0xC0) != 0x80) return Fail(error, i, "sequence cut short by a byte that does not continue it");
             value = (value << 6) | (cont & 0x3F);
         }
-        if (value < minimum) {
-            Fail(error, i, "overlong sequence");
-            return std::nullopt;
-        }
-        if (!IsEncodable(value)) {
-            Fail(error, i, "code point is a surrogate or above U+10FFFF");
-            return std::nullopt;
-        }
-        *cursor++ = static_cast<wchar_t>(value);
+        if (value < minimum) return Fail(error, i, "overlong sequence");
+        if (!IsEncodable(value)) return Fail(error, i, "code point is a surrogate or above U+10FFFF");
+        put(static_cast<wchar_t>(value));
         i += length;
     }
-    out.resize(static_cast<std::size_t>(cursor - out.data()));
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error) {
+    std::wstring out;
+    if (!DecodeUtf8Append(bytes, out, error)) return std::nullopt;
     return out;
+}
+
+bool DecodeUtf8Append(std::string_view bytes, std::wstring& out, Utf8Error* error) {
+    // Never more characters than bytes: filled in place, then cut to what was decoded.
+    const std::size_t kept = out.size();
+    out.resize(kept + bytes.size());
+    wchar_t* cursor = out.data() + kept;
+    if (!DecodeEach(bytes, error, [&cursor](wchar_t c) { *cursor++ = c; })) {
+        out.resize(kept);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(cursor - out.data()));
+    return true;
+}
+
+bool IsUtf8(std::string_view bytes, Utf8Error* error) {
+    return DecodeEach(bytes, error, [](wchar_t) {});
 }
 
 std::optional<std::string> EncodeUtf8(std::wstring_view text, Utf8Error* error) {

@@ -16,6 +16,11 @@ struct Utf8Error {
 // Strict UTF-8 to code points: overlong forms, surrogates, values above U+10FFFF and cut
 // sequences are errors, reported through `error` when given. Never truncates silently.
 std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error = nullptr);
+// The same decode appended to `out`, which keeps its room: a reader decoding one line after
+// another into the same text allocates nothing. On an error `out` is left as it was.
+bool DecodeUtf8Append(std::string_view bytes, std::wstring& out, Utf8Error* error = nullptr);
+// Whether `bytes` decode, by the same rules, without keeping the text.
+bool IsUtf8(std::string_view bytes, Utf8Error* error = nullptr);
 
 // Code points to UTF-8. A surrogate or a value above U+10FFFF cannot be encoded and is an error.
 std::optional<std::string> EncodeUtf8(std::wstring_view text, Utf8Error* error = nullptr);
