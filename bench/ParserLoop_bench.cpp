@@ -69,13 +69,16 @@ struct Times {
 
 double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
-// Reads the whole script through the engine.
+// Loads the script and reads it whole through the engine, as Lua's time holds loading the
+// chunk and running it.
 Times RunScript(const tdl::test::TempProject& project) {
     tdl::test::ScriptRunner runner(project);
     runner.SetVar(L"n", tdl::VNVar(12.0f, tdl::VNVarRange::TEMP_GLOBAL));
-    if (!runner.Start(L"bench.txt")) return {};
+    const auto start = Clock::now();
     const std::clock_t cpuStart = std::clock();
-    const double wall = tdl::bench::ReadToEnd(runner);
+    if (!runner.Start(L"bench.txt")) return {};
+    const double load = Seconds(Clock::now() - start);
+    const double wall = load + tdl::bench::ReadToEnd(runner);
     return {wall, CpuSecondsSince(cpuStart)};
 }
 
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
         bestLua = {std::min(bestLua.wall, lua.wall), std::min(bestLua.cpu, lua.cpu)};
     }
     std::printf(
-        "lines: %d\ninterpreter: %.3f s (%.0f ns/line, %.0f lines/s; CPU %.0f ns/line)\n"
+        "lines: %d\ninterpreter (load + run): %.3f s (%.0f ns/line, %.0f lines/s; CPU %.0f ns/line)\n"
         "lua 5.3 (load + run): %.3f s (%.0f ns/line; CPU %.0f ns/line)\nratio interpreter / lua: %.1f (CPU %.1f)\n",
         lines, bestScript.wall, bestScript.wall * 1e9 / lines, lines / bestScript.wall, bestScript.cpu * 1e9 / lines,
         bestLua.wall, bestLua.wall * 1e9 / lines, bestLua.cpu * 1e9 / lines, bestScript.wall / bestLua.wall,

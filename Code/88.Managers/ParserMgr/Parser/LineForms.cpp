@@ -36,6 +36,7 @@ LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool 
 }  // namespace
 
 std::shared_ptr<const LineForms::Form> LineForms::Get(const tstring& line, const SyntaxCommands& syntax) {
+    if (line.size() > kLongestKept) return std::make_shared<const Form>(Make(line, syntax, false));
     const auto found = _forms.find(line);
     if (found != _forms.end()) return found->second;
     if (_forms.size() >= kLimit) _forms.clear();

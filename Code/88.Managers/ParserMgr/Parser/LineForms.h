@@ -41,7 +41,8 @@ public:
     };
     using Form = std::vector<Command>;
 
-    // The form of `line`, kept for the next reading of the same text.
+    // The form of `line`, kept for the next reading of the same text (up to kLongestKept
+    // characters).
     std::shared_ptr<const Form> Get(const tstring& line, const SyntaxCommands& syntax);
     // The form of `line`, made anew; `keep` for a form kept for later readings.
     static Form Make(const tstring& line, const SyntaxCommands& syntax, bool keep);
@@ -60,6 +61,9 @@ private:
     // A script has seldom more distinct lines than this between two loads; past it the
     // forms start again.
     static constexpr std::size_t kLimit = 1024;
+    // A longer line is split at every reading and not kept: its key would be one more copy
+    // of a long text, and long lines are seldom read twice.
+    static constexpr std::size_t kLongestKept = 4096;
 
     std::unordered_map<tstring, std::shared_ptr<const Form>> _forms;
 };

@@ -25,8 +25,6 @@ Parser::Parser(const tstring& name) {
 }
 
 Parser::~Parser() {
-    _script_stream.clear();
-    _script_stream.str(tstring());
     const tstring& id = _custom_id.getCurVal(true);
     LogOrPrint(fmt::format(L"Parser destroyed. filename: '{}'. id: '{}'", _filepath_from_tdl_top.GetText(), id),
                LOG_INFO);
@@ -53,7 +51,7 @@ std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& pat
     parser->script_type = script_type;
     parser->parsing_scenario.setCurVal(false);
     parser->_script_stream = ScriptStream();
-    parser->_script_stream.str(stream ? stream->contentAsWide() : tstring());
+    parser->_script_stream.str(stream);
     if (!parser->IsScriptLoaded()) return nullptr;
     parser->_filepath_from_tdl_top = path;
     LogOrPrint(tstring(L"\n\n--------------------------------------\n"), LOG_INFO);

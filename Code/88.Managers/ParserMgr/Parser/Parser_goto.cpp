@@ -170,7 +170,7 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
     // The bookmark is looked for before anything changes, so that a missing one leaves the
     // parser in its own script with its own read-line record.
     ScriptStream next;
-    next.str(stream->contentAsWide());
+    next.str(stream);
     tstring bookmarkLine;
     std::optional<std::int32_t> found;
     if (!bookmark.empty()) {

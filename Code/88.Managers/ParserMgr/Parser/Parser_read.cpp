@@ -149,6 +149,13 @@ void Parser::ReadScript_Parse() {
             parsing_scenario.trimToCurLine();
             const ScriptStream::Position lineStart = _script_stream.tellg();
             _script_stream.getline(_cur_line_text);
+            if (_script_stream.LastLineTooLong()) {
+                LogOrPrint(
+                    fmt::format(L"script line too long: '{}' line {} ({} bytes; at most {}): the line is skipped",
+                                _filepath_from_tdl_top.GetText(), run_info.readlineno, _script_stream.LastLineBytes(),
+                                ScriptStream::kMaxLineBytes),
+                    LOG_ERROR);
+            }
 
             handler.line = _cur_line_text;
             handler.parse_type =

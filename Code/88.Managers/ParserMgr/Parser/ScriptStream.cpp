@@ -2,31 +2,52 @@
 
 #include <algorithm>
 
+#include "88.Managers/ResourceMgrs/00/NStream.h"
+#include "89.Misc/HelperUtf8.h"
+#include "Platform/Text/Utf8.h"
+
 namespace tdl {
 
-void ScriptStream::str(tstring text) {
-    _text = std::move(text);
-    _position = 0;
+void ScriptStream::str(const std::shared_ptr<NStream>& stream) {
+    if (!stream) {
+        Use(std::make_shared<const std::string>());
+    } else if (NHelper::isUtf8(stream->content())) {
+        // Points into the stream and keeps it alive.
+        Use(std::shared_ptr<const std::string>(stream, &stream->content()));
+    } else {
+        Use(std::make_shared<const std::string>(NHelper::kInvalidUtf8Text));
+    }
 }
 
-// The line is appended to the cleared text: assigning over it weighs more, and the loop
-// reads a line this way every time.
+void ScriptStream::str(const tstring& text) { Use(std::make_shared<const std::string>(NHelper::wideToUtf8(text))); }
+
+void ScriptStream::Use(std::shared_ptr<const std::string> utf8) {
+    _utf8 = std::move(utf8);
+    _text = *_utf8;
+    _position = 0;
+    _lastLineBytes = 0;
+}
+
+// The line is decoded onto the cleared text, which keeps its room: the loop reads a line
+// this way every time. The whole text was checked as UTF-8 and a line feed never lies
+// inside a character, so every line decodes.
 bool ScriptStream::getline(tstring& line) {
     line.clear();
     if (!good()) {
         _fail = true;
         return false;
     }
-    const std::size_t end = _text.find(L'\n', _position);
-    if (end == tstring::npos) {
-        line.append(_text.data() + _position, _text.size() - _position);
+    const std::size_t feed = _text.find('\n', _position);
+    const std::size_t end = feed == std::string_view::npos ? _text.size() : feed;
+    _lastLineBytes = end - _position;
+    if (!LastLineTooLong()) platform::DecodeUtf8Append(_text.substr(_position, _lastLineBytes), line);
+    if (feed == std::string_view::npos) {
         _eof = true;
-        _fail = line.empty();
+        _fail = _lastLineBytes == 0;
         _position = _text.size();
         return !_fail;
     }
-    line.append(_text.data() + _position, end - _position);
-    _position = end + 1;
+    _position = feed + 1;
     return true;
 }
 

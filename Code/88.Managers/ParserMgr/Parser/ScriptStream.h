@@ -1,27 +1,47 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "90.Utility/tstring.h"
 
 namespace tdl {
 
-// A script's whole text, read forward one line at a time. It keeps the two flags of a
-// standard input stream that the parser's rules are written in: end of file (the last read
-// reached the end of the text) and failure (a read found nothing left to extract). Reads
-// after the end extract nothing; a seek clears the end-of-file flag.
+class NStream;
+
+// A script's whole text, read forward one line at a time. The text is held once, as the
+// UTF-8 bytes of its file (shared with the loaded stream, not copied), and each line is
+// decoded as it is read: a script costs its file's size, not four bytes a character more.
+//
+// It keeps the two flags of a standard input stream that the parser's rules are written
+// in: end of file (the last read reached the end of the text) and failure (a read found
+// nothing left to extract). Reads after the end extract nothing; a seek clears the
+// end-of-file flag.
 class ScriptStream {
 public:
+    // A byte offset into the text.
     using Position = std::size_t;
 
-    // Replaces the text and puts the read position at its start; the flags stay.
-    void str(tstring text);
-    const tstring& str() const { return _text; }
+    // The longest line that is read, in bytes. A longer line reads as empty (its number
+    // still counts), so that one careless line cannot take the memory of many copies of it.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 16;
 
-    // The text up to the next line feed (the line feed is consumed, not stored). Reaching
-    // the end of the text sets the end-of-file flag; a read that extracts nothing at the end
-    // also sets the failure flag. A stream not good extracts nothing and fails.
+    // Replaces the text by the bytes of a loaded stream, shared with it, and puts the read
+    // position at its start; the flags stay. Bytes that are not UTF-8 give the text that
+    // decoding them gives ("invalid_string"); no stream gives an empty text.
+    void str(const std::shared_ptr<NStream>& stream);
+    // The same for a text in memory, encoded here.
+    void str(const tstring& text);
+
+    // The line up to the next line feed, decoded (the line feed is consumed, not stored).
+    // Reaching the end of the text sets the end-of-file flag; a read that extracts nothing
+    // at the end also sets the failure flag. A stream not good extracts nothing and fails.
     bool getline(tstring& line);
+    // Whether the line last read was longer than kMaxLineBytes, and its length in bytes.
+    bool LastLineTooLong() const { return _lastLineBytes > kMaxLineBytes; }
+    std::size_t LastLineBytes() const { return _lastLineBytes; }
 
     bool good() const { return !_eof && !_fail; }
     bool eof() const { return _eof; }
@@ -41,9 +61,18 @@ public:
     Mark mark() const { return {_position, _eof, _fail}; }
     void restore(const Mark& mark);
 
+    // The bytes of text the stream holds (shared or not), and whether they are the very
+    // bytes given.
+    std::size_t HeldBytes() const { return _text.size(); }
+    bool Shares(const std::string& bytes) const { return _text.data() == bytes.data(); }
+
 private:
-    tstring _text;
+    void Use(std::shared_ptr<const std::string> utf8);
+
+    std::shared_ptr<const std::string> _utf8;
+    std::string_view _text;
     Position _position = 0;
+    std::size_t _lastLineBytes = 0;
     bool _eof = false;
     bool _fail = false;
 };
