@@ -8,8 +8,22 @@
 #include <cerrno>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+
+#include "Platform/Debug/OutputChannel.h"
 
 namespace tdl::platform {
+
+namespace {
+
+// A file that exists but cannot be held in memory reads as nothing, like a missing one:
+// the error output says which it was.
+void ReportTooLarge(std::string_view path, off_t size) {
+    WriteOutputLine(OutputChannel::Error,
+                    "file too large to hold in memory: " + std::string(path) + " (" + std::to_string(size) + " bytes)");
+}
+
+}  // namespace
 
 bool PathExists(const std::string& path) {
     struct stat info {};
@@ -57,7 +71,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
                 filled += static_cast<std::size_t>(got);
             }
         } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {}
+            ReportTooLarge(path, info.st_size);
+        } catch (const std::length_error&) {
+            ReportTooLarge(path, info.st_size);
+        }
     }
     ::close(fd);
     return result;

@@ -15,7 +15,8 @@ bool IsFolder(const std::string& path);
 // A folder itself: false for a link, also one that points to a folder.
 bool IsFolderNotLink(const std::string& path);
 
-// The whole file; nothing when it is missing, a folder, unreadable or too large to hold.
+// The whole file; nothing when it is missing, a folder, unreadable or too large to hold
+// (which the error output reports).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Removes a file or an empty folder.
