@@ -17,6 +17,8 @@ pkg_check_modules(LUA53 REQUIRED IMPORTED_TARGET lua5.3-c++)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 pkg_check_modules(FFMPEG REQUIRED libavformat libavcodec libswresample libavutil)
+# The 32-bit library: a tstring holds one code point per wchar_t.
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-32)
 
 # What the core's public headers use: everything that links the core needs them too.
 set(TDL_CORE_PUBLIC_LIBRARIES
@@ -26,8 +28,8 @@ set(TDL_CORE_PUBLIC_LIBRARIES
   nlohmann_json::nlohmann_json
   glm::glm
 )
-# What only the core's sources use; image decoding and encoding stay inside the platform
-# layer. The rest of the stack (EGL, FreeType) is found here so that
+# What only the core's sources use; image decoding and encoding and regular expressions
+# stay inside the platform layer. The rest of the stack (EGL, FreeType) is found here so that
 # a missing package shows at configure time, and linked privately by the target whose
 # sources use it.
 set(TDL_CORE_PRIVATE_LIBRARIES
@@ -41,6 +43,7 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   OpenAL::OpenAL
   PkgConfig::SNDFILE
   TinyGLTF::TinyGLTF
+  PkgConfig::PCRE2
   # FFmpeg's headers sit on the compiler's own search path. Its libraries are not linked:
   # the movie decoder opens them when the first movie plays.
   ${CMAKE_DL_LIBS}

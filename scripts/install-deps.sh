@@ -11,7 +11,7 @@ PACKAGES=(
   libstb-dev libwebp-dev libtinygltf-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic
-  liblua5.3-dev libpugixml-dev libfmt-dev nlohmann-json3-dev
+  liblua5.3-dev libpugixml-dev libfmt-dev nlohmann-json3-dev libpcre2-dev
   libhowardhinnant-date-dev tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,3 @@
-#include <regex>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/UI/Button/NButton.h"
@@ -31,18 +29,20 @@ constexpr int kConditionToken = 2;
 constexpr int kCommandFirstToken = 2;
 
 // The buttons whose names match the pattern (expanded once); none, logged, for a pattern
-// that is no regular expression.
+// that is no regular expression or whose match gave up on a name.
 std::optional<ObjList> ButtonsMatching(const tstring& written) {
     const tstring pattern = EvalText(written);
     const auto compiled = NHelper::compiledRegex(pattern);
-    if (!compiled) {
-        LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", pattern), LOG_ERROR);
-        return std::nullopt;
-    }
-    ObjList found = getObjsWithNType(NType::button);
-    std::erase_if(found,
-                  [&](const std::shared_ptr<NObj>& obj) { return !std::regex_match(obj->getName(), *compiled); });
-    return found;
+    bool gaveUp = !compiled;
+    ObjList found = compiled ? getObjsWithNType(NType::button) : ObjList{};
+    std::erase_if(found, [&](const std::shared_ptr<NObj>& obj) {
+        const std::optional<bool> matches = NHelper::regexMatchesWhole(obj->getName(), *compiled);
+        gaveUp = gaveUp || !matches;
+        return !matches.value_or(false);
+    });
+    if (!gaveUp) return found;
+    LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", pattern), LOG_ERROR);
+    return std::nullopt;
 }
 
 template <class Write>

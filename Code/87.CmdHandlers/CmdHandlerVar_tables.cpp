@@ -1,7 +1,6 @@
 #include <pugixml.hpp>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,7 @@ tstring ArgumentText(const tstring& token) {
 void LogPatternError(const tstring& text) { LogError(fmt::format(L"[getObjsWithNameRegex] regex error: {}", text)); }
 
 // A pattern of eraseVars2; null (logged) when it does not compile.
-std::shared_ptr<const std::wregex> CompilePattern(const tstring& text) {
+std::shared_ptr<const platform::Regex> CompilePattern(const tstring& text) {
     if (NHelper::isValidRegex(text)) {
         if (auto compiled = NHelper::compiledRegex(text)) return compiled;
     }
@@ -55,16 +54,18 @@ std::shared_ptr<const std::wregex> CompilePattern(const tstring& text) {
 }
 
 // The names of `table` that a pattern matches as a whole, or the name itself; in the
-// table's order. Nothing when the pattern cannot be matched (logged).
-std::optional<std::vector<tstring>> NamesToErase(const Table& table, const tstring& text, const std::wregex* pattern) {
+// table's order. Nothing when the match gave up on a name (logged).
+std::optional<std::vector<tstring>> NamesToErase(const Table& table, const tstring& text,
+                                                 const platform::Regex* pattern) {
     std::vector<tstring> names;
-    try {
-        for (const auto& entry : table) {
-            if (pattern ? std::regex_match(entry.first, *pattern) : entry.first == text) names.push_back(entry.first);
+    for (const auto& entry : table) {
+        const std::optional<bool> matches =
+            pattern ? NHelper::regexMatchesWhole(entry.first, *pattern) : entry.first == text;
+        if (!matches) {
+            LogPatternError(text);
+            return std::nullopt;
         }
-    } catch (const std::regex_error&) {
-        LogPatternError(text);
-        return std::nullopt;
+        if (*matches) names.push_back(entry.first);
     }
     return names;
 }
@@ -120,7 +121,7 @@ CommandResult Execute_eraseVars(const ParseInfo& source) {
         if (listGoesOn) token.pop_back();
         const tstring text = ArgumentText(token);
 
-        std::shared_ptr<const std::wregex> pattern;
+        std::shared_ptr<const platform::Regex> pattern;
         if (patterns) {
             pattern = CompilePattern(text);
             if (!pattern) return CommandResult::invalid_tokens;

@@ -1,10 +1,12 @@
 #include "89.Misc/HelperRegex.h"
 
-#include <locale>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
+#include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
@@ -13,22 +15,13 @@ namespace tdl::NHelper {
 
 namespace {
 
-// Patterns are compiled in the classic locale, so that "\s" and "\w" mean the same on
-// every machine. Throws std::regex_error for an invalid pattern.
-std::wregex compile(const tstring& pattern) {
-    std::wregex re;
-    re.imbue(std::locale::classic());
-    re.assign(pattern, std::regex_constants::ECMAScript);
-    return re;
-}
-
 // Compiled patterns by their text: macros run on every script line and the render filter
 // on every object each frame, so each pattern is compiled once. An invalid pattern is kept
 // as null. Bounded: past the limit the cache starts again.
 struct CompiledPatterns {
     static constexpr std::size_t kLimit = 256;
     std::mutex mutex;
-    std::unordered_map<tstring, std::shared_ptr<const std::wregex>> byText;
+    std::unordered_map<tstring, std::shared_ptr<const platform::Regex>> byText;
 };
 
 // The last pattern reported as invalid by the search.
@@ -36,35 +29,77 @@ struct LastInvalidPattern {
     tstring pattern;
 };
 
+// The searches and whole matches that went past the matcher's bounds, by pattern and text:
+// the render filter tests every object's name each frame, and each test would spend the
+// whole bound again and log again. Bounded like the compiled patterns; only texts the
+// length of a name are kept, not every megabyte line.
+struct OverLimitMatches {
+    static constexpr std::size_t kLimit = 256;
+    static constexpr std::size_t kLongestText = 256;
+    std::mutex mutex;
+    std::set<std::pair<tstring, tstring>> seen;
+};
+
+// A matched text is quoted whole up to this length; a longer one (a megabyte line) is cut.
+constexpr std::size_t kQuotedText = 200;
+
 void logInvalidRegex(const tstring& pattern) { LogOrPrint(fmt::format(L"invalid regex: '{}'", pattern), LOG_ERROR); }
+
+void logOverLimit(const tstring& pattern, const tstring& text) {
+    const tstring quoted = text.size() <= kQuotedText
+                               ? text + L"'"
+                               : fmt::format(L"{}...' ({} characters)", text.substr(0, kQuotedText), text.size());
+    LogOrPrint(fmt::format(L"regex gave up past its limits: '{}' on '{}", pattern, quoted), LOG_ERROR);
+}
+
+// Whether `re` matches `text` (`whole`: all of it; else somewhere in it); nothing past the
+// bounds, logged the first time for that pattern and text.
+std::optional<bool> boundedMatch(const platform::Regex& re, const tstring& text, bool whole) {
+    auto& overLimit = platform::ProcessState::Get<OverLimitMatches>();
+    {
+        std::lock_guard lock(overLimit.mutex);
+        if (!overLimit.seen.empty() && overLimit.seen.contains({re.Pattern(), text})) return std::nullopt;
+    }
+    const platform::RegexResult result = whole ? re.MatchWhole(text) : re.Search(text);
+    if (result != platform::RegexResult::over_limit) return result == platform::RegexResult::match;
+    std::lock_guard lock(overLimit.mutex);
+    if (overLimit.seen.size() >= OverLimitMatches::kLimit) overLimit.seen.clear();
+    if (text.size() <= OverLimitMatches::kLongestText) overLimit.seen.emplace(re.Pattern(), text);
+    logOverLimit(re.Pattern(), text);
+    return std::nullopt;
+}
 
 }  // namespace
 
-std::shared_ptr<const std::wregex> compiledRegex(const tstring& pattern) {
+std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern) {
     auto& cache = platform::ProcessState::Get<CompiledPatterns>();
     std::lock_guard lock(cache.mutex);
     if (const auto found = cache.byText.find(pattern); found != cache.byText.end()) return found->second;
-    std::shared_ptr<const std::wregex> re;
-    try {
-        re = std::make_shared<const std::wregex>(compile(pattern));
-    } catch (const std::regex_error&) {}
+    std::shared_ptr<const platform::Regex> re;
+    platform::RegexError error;
+    if (auto compiled = platform::Regex::Compile(pattern, &error)) {
+        re = std::make_shared<const platform::Regex>(std::move(*compiled));
+    } else if (error.refused) {
+        LogOrPrint(fmt::format(L"regex refused: '{}': {}", pattern, utf8ToWide(error.reason)), LOG_ERROR);
+    }
     if (cache.byText.size() >= CompiledPatterns::kLimit) cache.byText.clear();
     cache.byText.emplace(pattern, re);
     return re;
 }
 
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination) {
-    try {
-        if (const auto re = compiledRegex(source)) return std::regex_replace(text, *re, destination);
-    } catch (...) {}
-    LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
-    return std::nullopt;
+    const auto re = compiledRegex(source);
+    if (!re) {
+        LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
+        return std::nullopt;
+    }
+    std::optional<tstring> replaced = re->Replace(text, destination);
+    if (!replaced) logOverLimit(source, text);
+    return replaced;
 }
 
 bool regexSearch(const tstring& text, const tstring& pattern) {
-    try {
-        if (const auto re = compiledRegex(pattern)) return std::regex_search(text, *re);
-    } catch (const std::regex_error&) {}
+    if (const auto re = compiledRegex(pattern)) return boundedMatch(*re, text, false).value_or(false);
     // The render filter searches every object's name each frame: report a bad pattern
     // once, not once per object and frame.
     tstring& lastReported = platform::ProcessState::Get<LastInvalidPattern>().pattern;
@@ -73,22 +108,25 @@ bool regexSearch(const tstring& text, const tstring& pattern) {
     return false;
 }
 
+std::optional<bool> regexMatchesWhole(const tstring& text, const platform::Regex& re) {
+    return boundedMatch(re, text, true);
+}
+
 bool isValidRegex(const tstring& pattern) {
     if (compiledRegex(pattern)) return true;
     logInvalidRegex(pattern);
     return false;
 }
 
-std::vector<tstring> regexSplit(const tstring& text, const std::wregex& separator) {
-    std::vector<tstring> parts;
-    for (std::wsregex_token_iterator it(text.begin(), text.end(), separator, -1), end; it != end; ++it) {
-        if (it->length() > 0) parts.push_back(it->str());
-    }
-    return parts;
+std::vector<tstring> regexSplit(const tstring& text, const platform::Regex& separator) {
+    std::optional<std::vector<tstring>> parts = separator.Split(text);
+    if (parts) return std::move(*parts);
+    logOverLimit(separator.Pattern(), text);
+    return {};
 }
 
 std::vector<tstring> splitBySpacesAndCommas(const tstring& text) {
-    static const std::wregex separator = compile(L"[\\s,]+");
+    static const platform::Regex separator = *platform::Regex::Compile(L"[\\s,]+");
     return regexSplit(text, separator);
 }
 

@@ -2,30 +2,38 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
 #include <vector>
 
 #include "90.Utility/tstring.h"
+#include "Platform/Text/Regex.h"
 
-// NHelper regular expressions: ECMAScript, case-sensitive, each pattern compiled once and
-// kept for the next call (a bounded number of patterns).
+// NHelper regular expressions: ECMAScript as std::wregex reads it (classic locale),
+// case-sensitive, run by the bounded matcher `platform::Regex`; each pattern compiled once
+// and kept for the next call (a bounded number of patterns). A pattern the matcher would
+// answer differently is refused, its reason logged when it is compiled. A match that goes
+// past the matcher's bounds is logged with the pattern and the text and answers as the
+// function says.
 namespace tdl::NHelper {
 
 // `text` with every match of the pattern `source` replaced by `destination` (with "$&",
 // "$1", "$$" and the other ECMAScript replacements). An invalid pattern is logged and
-// gives nothing.
+// gives nothing; so does a match past the bounds, and the caller keeps its text.
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination);
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
-// nothing.
+// nothing; so does a search past the bounds.
 bool regexSearch(const tstring& text, const tstring& pattern);
-// The compiled pattern, or null for an invalid one (not logged).
-std::shared_ptr<const std::wregex> compiledRegex(const tstring& pattern);
+// The compiled pattern, or null for an invalid one (not logged, unless it was refused).
+std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern);
+// Whether `re` matches the whole of `text`; nothing when the match went past the bounds
+// (logged the first time for that pattern and text).
+std::optional<bool> regexMatchesWhole(const tstring& text, const platform::Regex& re);
 // Whether `pattern` compiles; an invalid one is logged.
 bool isValidRegex(const tstring& pattern);
 // The non-empty parts of `text` between blanks and commas.
 std::vector<tstring> splitBySpacesAndCommas(const tstring& text);
 
-// The non-empty parts of `text` between the matches of `separator`, in order.
-std::vector<tstring> regexSplit(const tstring& text, const std::wregex& separator);
+// The non-empty parts of `text` between the matches of `separator`, in order; nothing
+// when a match went past the bounds (logged).
+std::vector<tstring> regexSplit(const tstring& text, const platform::Regex& separator);
 
 }  // namespace tdl::NHelper

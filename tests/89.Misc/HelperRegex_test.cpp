@@ -78,6 +78,36 @@ TEST_F(HelperRegex, PatternsSeenBeforeGiveTheSameAnswersAndReports) {
     EXPECT_FALSE(regexSearch(L"n1", L"^n0$"));
 }
 
+TEST_F(HelperRegex, PatternReadOtherwiseByTheMatcherIsRefusedWithItsReason) {
+    EXPECT_FALSE(isValidRegex(L"[[.a.]]"));
+    EXPECT_EQ(Logged(),
+              L"regex refused: '[[.a.]]': collating elements and equivalence classes (\"[[.x.]]\", \"[[=x=]]\") "
+              L"are not supported (at character 1)\ninvalid regex: '[[.a.]]'\n");
+}
+
+// A match past the matcher's bounds gives each function's failure answer, with the pattern
+// and the text in the log; a megabyte text is quoted in part.
+TEST_F(HelperRegex, MatchPastTheBoundsIsLoggedAndFails) {
+    const std::wstring pattern = L"(a+)+$";
+    const std::wstring text = std::wstring(40, L'a') + L"b";
+    const std::wstring report = L"regex gave up past its limits: '(a+)+$' on '" + text + L"'\n";
+    EXPECT_EQ(applyMacro(text, pattern, L"x"), std::nullopt);
+    EXPECT_EQ(Logged(), report);
+    // The render filter asks again every frame: the answer stays, the report is not repeated.
+    EXPECT_FALSE(regexSearch(text, pattern));
+    EXPECT_FALSE(regexSearch(text, pattern));
+    EXPECT_EQ(Logged(), report);
+    const auto compiled = compiledRegex(L"(a|aa)+");
+    ASSERT_TRUE(compiled);
+    EXPECT_EQ(regexMatchesWhole(text, *compiled), std::nullopt);
+    EXPECT_EQ(Logged(), L"regex gave up past its limits: '(a|aa)+' on '" + text + L"'\n");
+
+    const std::wstring line(1 << 20, L'x');
+    EXPECT_FALSE(regexSearch(line, L"(.)*"));
+    EXPECT_EQ(Logged(),
+              L"regex gave up past its limits: '(.)*' on '" + line.substr(0, 200) + L"...' (1048576 characters)\n");
+}
+
 TEST(HelperRegexWithoutLog, ErrorsGoToTheDebugStream) {
     test::LogCapture capture;
     EXPECT_FALSE(isValidRegex(L"("));
@@ -102,7 +132,8 @@ TEST(HelperRegexSplit, SplitsAtBlanksAndCommas) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(splitBySpacesAndCommas(c.text), c.parts);
     }
-    EXPECT_EQ(regexSplit(L"a1b22c", std::wregex(L"[0-9]+")), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(regexSplit(L"a1b22c", *platform::Regex::Compile(L"[0-9]+")),
+              (std::vector<std::wstring>{L"a", L"b", L"c"}));
 }
 
 }  // namespace

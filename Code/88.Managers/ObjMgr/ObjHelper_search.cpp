@@ -1,5 +1,4 @@
 #include <functional>
-#include <regex>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
@@ -166,12 +165,16 @@ ObjList getObjsWithNTypes(const NTypeSet& types) {
 ObjList getObjsWithNameRegex(const tstring& pattern, bool log_regex_error) {
     if (pattern.empty()) return {};
     const tstring expanded = Expand(pattern);
-    try {
-        if (const auto compiled = NHelper::compiledRegex(expanded)) {
-            return getObjsIf(
-                [&](const std::shared_ptr<NObj>& obj) { return std::regex_match(obj->getName(), *compiled); });
-        }
-    } catch (const std::regex_error&) {}
+    if (const auto compiled = NHelper::compiledRegex(expanded)) {
+        // A name the match gave up on makes the whole search fail, as an invalid pattern does.
+        bool gaveUp = false;
+        ObjList found = getObjsIf([&](const std::shared_ptr<NObj>& obj) {
+            const std::optional<bool> matches = NHelper::regexMatchesWhole(obj->getName(), *compiled);
+            gaveUp = gaveUp || !matches;
+            return matches.value_or(false);
+        });
+        if (!gaveUp) return found;
+    }
     if (log_regex_error) LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", expanded), LOG_ERROR);
     return {};
 }

@@ -248,6 +248,25 @@ TEST_F(LineTest, InvalidLineMacroIsSkipped) {
     EXPECT_THAT(Messages(), Contains(L"invalid macro expression. src:((, dest:x"));
 }
 
+// A megabyte line used to take the whole process down: the matcher recursed once per
+// character and ran out of stack.
+TEST_F(LineTest, LineMacroRewritesAMegabyteLine) {
+    Sys().macros.pushCurVal()[L"^say (.*)$"] = {L"note <$1>", L""};
+    const std::wstring words(1 << 20, L'w');
+    Run(L"say " + words);
+    EXPECT_EQ(notes, Pieces{L"<" + words + L">"});
+}
+
+// A pattern that backtracks without end used to hold the frame for minutes.
+TEST_F(LineTest, LineMacroThatBacktracksWithoutEndLeavesTheLineAsWritten) {
+    Sys().macros.pushCurVal()[L"(a+)+$"] = {L"x", L""};
+    const std::wstring line = L"note " + std::wstring(40, L'a') + L"b";
+    Messages();
+    Run(line);
+    EXPECT_EQ(notes, Pieces{std::wstring(40, L'a') + L"b"});
+    EXPECT_THAT(Messages(), Contains(L"regex gave up past its limits: '(a+)+$' on '" + line + L"'"));
+}
+
 TEST_F(LineTest, ParserWithMacrosOffReadsLinesAsWritten) {
     Sys().commandMacros.pushCurVal()[L"greet"] = {L"note hey", L""};
     Script("sub.txt", "greet you\n");

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <regex>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -15,6 +14,7 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustomImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperRegex.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -26,8 +26,8 @@ namespace tdl {
 namespace {
 
 bool IsNumberVariable(const tstring& text) {
-    static const std::wregex number(L"((\\+|-)?[[:digit:]]+)(\\.(([[:digit:]]+)?))?");
-    return std::regex_match(text, number);
+    static const platform::Regex number = *platform::Regex::Compile(L"((\\+|-)?[[:digit:]]+)(\\.(([[:digit:]]+)?))?");
+    return NHelper::regexMatchesWhole(text, number).value_or(false);
 }
 
 // The value of a number variable; beyond the float range, the nearest float.
