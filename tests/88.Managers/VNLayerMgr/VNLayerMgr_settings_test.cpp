@@ -151,13 +151,15 @@ TEST_F(ProjectSettings, ThePictureBudgetIsAWholeNumberAboveZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The settings the last start wrote back would be read instead of the new ones.
         engine.reset();
+        project.Remove("Config/settings.xml", test::TempProject::Where::write);
         Start(fmt::format(R"(sysMaxImagePixels="{}")", c.value), "");
         ASSERT_TRUE(started);
         EXPECT_EQ(PictureImport::MaxPixels(), c.budget);
         EXPECT_EQ(Written().child("Settings").attribute("sysMaxImagePixels").as_ullong(), c.budget);
         const std::wstring value(c.value, c.value + std::strlen(c.value));
-        const std::wstring warning = L"settings.xml: sysMaxImagePixels on <Settings> must be a whole number above 0, not '" +
+        const std::wstring warning = L"(warning) Config/settings.xml: sysMaxImagePixels on <Settings> must be a whole number above 0, not '" +
                                      value + L"'; pictures of up to 67108864 pixels load";
         EXPECT_EQ(std::ranges::count(engine->Log(), warning), c.warned ? 1 : 0);
     }
