@@ -20,6 +20,7 @@
 #include "Platform/Gl/VertexArray.h"
 #include "Platform/Gl/WindowTarget.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
 
 namespace tdl::platform::gl {
 namespace {
@@ -177,7 +178,7 @@ TEST(PlatformGlTexture, TheUntintedFlatProgramShowsATextureAsTheTexturedOneInWhi
             glDisable(GL_BLEND);
         }
         DrawFullScreen(*texture, program);
-        return gl->ReadPixels()->Bytes();
+        return test::BytesOf(*gl->ReadPixels());
     };
     for (const bool blended : {false, true}) {
         SCOPED_TRACE(blended ? "blended" : "not blended");
@@ -229,7 +230,7 @@ TEST(PlatformGlWindow, ACopyIntoTheWindowKeepsEveryByteAndLeavesTheWindowBound) 
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     EXPECT_EQ(static_cast<unsigned>(drawn), target.Framebuffer());
     EXPECT_EQ(static_cast<unsigned>(read), target.Framebuffer());
-    EXPECT_EQ(gl->ReadPixels()->Bytes(), bytes);
+    EXPECT_EQ(test::BytesOf(*gl->ReadPixels()), bytes);
     EXPECT_TRUE(DrainGlErrors().empty());
 }
 

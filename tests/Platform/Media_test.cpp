@@ -79,8 +79,9 @@ TEST(PlatformMediaImport, KeepsChannelsDepthAndPutsTheBottomRowFirst) {
         EXPECT_EQ(image->Format(), c.format);
         EXPECT_EQ(image->Width(), 3);
         EXPECT_EQ(image->Height(), 2);
-        EXPECT_EQ(image->RowAlignment(), Image::kDefaultRowAlignment);
-        EXPECT_EQ(image->RowStride() % 4, 0u);
+        // The decoder's own rows, packed: the pixels are never copied into padded ones.
+        EXPECT_EQ(image->RowAlignment(), 1);
+        EXPECT_EQ(image->RowStride(), static_cast<std::size_t>(3 * image->PixelSize()));
         EXPECT_EQ(image->Bytes().size(), image->RowStride() * 2);
         if (!c.samples) continue;
         const auto expected = c.samples();
@@ -115,26 +116,6 @@ TEST(PlatformMediaImport, AnimatedWebPGivesItsFirstFrame) {
     }
 }
 
-std::string WithPngSize(std::uint32_t width, std::uint32_t height) {
-    std::string file = test::Png8(3, 2, 4, Samples8(4));
-    for (int i = 0; i < 4; ++i) {
-        file[static_cast<std::size_t>(16 + i)] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
-        file[static_cast<std::size_t>(20 + i)] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
-    }
-    return file;
-}
-
-// A lossless WebP whose header claims 16384 × 16384 pixels.
-std::string HugeWebP() {
-    std::string file = test::WebP8(3, 2, 4, Samples8(4));
-    constexpr std::size_t kSizeBits = 21;  // after "RIFF", size, "WEBPVP8L", size and signature
-    std::uint32_t bits;
-    std::memcpy(&bits, file.data() + kSizeBits, sizeof bits);
-    bits = (bits & ~0x0FFFFFFFu) | 16383u | (16383u << 14);
-    std::memcpy(file.data() + kSizeBits, &bits, sizeof bits);
-    return file;
-}
-
 TEST(PlatformMediaImport, RefusesBadDataWithOneErrorLine) {
     const std::string png = test::Png8(3, 2, 4, Samples8(4));
     const std::string webp = test::WebP8(3, 2, 4, Samples8(4));
@@ -147,9 +128,9 @@ TEST(PlatformMediaImport, RefusesBadDataWithOneErrorLine) {
         {"NotAnImage", "hello, this is text", "image import failed: unknown or damaged image header"},
         {"PngCutInHeader", png.substr(0, 20), "image import failed: unknown or damaged image header"},
         {"PngCutInPixels", png.substr(0, png.size() - 20), "image import failed: "},
-        {"ZeroSize", WithPngSize(0, 0), "image import failed: unknown or damaged image header"},
-        {"PngHugeSize", WithPngSize(60000, 60000), "image import failed: unknown or damaged image header"},
-        {"WebPHugeSize", HugeWebP(), "image import failed: image size 16384x16384 is out of range\n"},
+        {"ZeroSize", test::ClaimingSize(png, 0, 0), "image import failed: unknown or damaged image header"},
+        {"PngHugeSize", test::ClaimingSize(png, 60000, 60000), "image import failed: unknown or damaged image header"},
+        {"WebPHugeSize", test::ClaimingSize(webp, 16384, 16384), "image import failed: image size 16384x16384 is out of range\n"},
         {"WebPCut", webp.substr(0, webp.size() / 2), "image import failed: "},
         {"WebPHeaderOnly", webp.substr(0, 12), "image import failed: damaged WebP header\n"},
     };
@@ -160,6 +141,49 @@ TEST(PlatformMediaImport, RefusesBadDataWithOneErrorLine) {
         const std::string errors = log.ErrorChannel();
         EXPECT_EQ(errors.rfind(c.error, 0), 0u) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+// Pictures beyond the limits are refused from their header: the result names the size and
+// nothing is reported. The forged files hold a few bytes of pixels, so a decoder that ran on
+// them would fail and say so on the error channel; its silence shows it never ran.
+TEST(PlatformMediaImport, PicturesBeyondTheLimitsAreRefusedBeforeDecoding) {
+    constexpr ImageLimits kGlAndDefault{16384, std::uint64_t{8192} * 8192};
+    constexpr ImageLimits kSmall{4, 8};
+    const auto rgba = [](int width, int height) {
+        return test::Png8(width, height, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 7));
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        ImageLimits limits;
+        ImageSize size;
+        bool loads;
+    } cases[] = {
+        {"Png16Huge", test::ClaimingSize(test::Png16(1, 1, 4, {1, 2, 3, 4}), 3, 7733250), kGlAndDefault, {3, 7733250},
+         false},
+        {"WebPHuge", test::ClaimingSize(test::WebP8(3, 2, 4, Samples8(4)), 11280, 13187), kGlAndDefault,
+         {11280, 13187}, false},
+        {"JpegHuge", test::ClaimingSize(test::Jpeg8(3, 2, 3, Samples8(3)), 20000, 20000), kGlAndDefault,
+         {20000, 20000}, false},
+        {"BmpHuge", test::ClaimingSize(test::Bmp8(3, 2, 3, Samples8(3)), 20000, 20000), kGlAndDefault,
+         {20000, 20000}, false},
+        {"OnePixelWiderThanTheSide", rgba(5, 1), kSmall, {5, 1}, false},
+        {"OnePixelTallerThanTheSide", rgba(1, 5), kSmall, {1, 5}, false},
+        {"OnePixelOverTheBudget", rgba(3, 3), kSmall, {3, 3}, false},
+        {"AtBothLimits", rgba(4, 2), kSmall, {4, 2}, true},
+        {"WithoutLimits", rgba(5, 5), {}, {5, 5}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        const ImportedImage imported = ImportImageWithin(c.file, c.limits);
+        EXPECT_EQ(log.ErrorChannel(), "");
+        ASSERT_EQ(imported.image.has_value(), c.loads);
+        ASSERT_EQ(imported.refused.has_value(), !c.loads);
+        const ImageSize size = c.loads ? ImageSize{imported.image->Width(), imported.image->Height()} : *imported.refused;
+        EXPECT_EQ(size.width, c.size.width);
+        EXPECT_EQ(size.height, c.size.height);
     }
 }
 
@@ -244,7 +268,7 @@ TEST_F(PlatformMediaExport, PngRoundTripKeepsEveryPixel) {
         const auto again = ImportImage(project.Read("shot.png", test::TempProject::Where::write));
         ASSERT_TRUE(again);
         EXPECT_EQ(again->Format(), format);
-        EXPECT_EQ(again->Bytes(), source->Bytes());
+        EXPECT_EQ(test::BytesOf(*again), test::BytesOf(*source));
     }
 }
 

@@ -5,7 +5,9 @@
 #include <webp/mux.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace tdl::test {
 
@@ -59,6 +61,13 @@ std::string StoredZlib(const std::string& raw) {
     }
     PutBigEndian(out, (b << 16) | a);
     return out;
+}
+
+void PutAt(std::string& file, std::size_t at, std::uint32_t value, int bytes, bool bigEndian) {
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+        file[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> shift) & 0xFF);
+    }
 }
 
 void Append(void* context, void* data, int size) {
@@ -143,6 +152,36 @@ std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>&
     WebPAnimEncoderAssemble(encoder.get(), &data);
     std::string file(reinterpret_cast<const char*>(data.bytes), data.size);
     WebPDataClear(&data);
+    return file;
+}
+
+std::vector<std::uint8_t> BytesOf(const platform::Image& image) {
+    return {image.Bytes().begin(), image.Bytes().end()};
+}
+
+std::string ClaimingSize(std::string file, std::uint32_t width, std::uint32_t height) {
+    const auto startsWith = [&](std::string_view magic) { return file.compare(0, magic.size(), magic) == 0; };
+    if (startsWith("\x89PNG")) {
+        // IHDR's data follows the signature and the chunk's length and type.
+        PutAt(file, 16, width, 4, true);
+        PutAt(file, 20, height, 4, true);
+    } else if (startsWith("BM")) {
+        // BITMAPINFOHEADER's width and height follow the 14-byte file header and its own size.
+        PutAt(file, 18, width, 4, false);
+        PutAt(file, 22, height, 4, false);
+    } else if (startsWith("RIFF")) {
+        // The lossless bitstream's first 28 bits after its signature: width - 1, height - 1.
+        constexpr std::size_t kSizeBits = 21;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, file.data() + kSizeBits, sizeof bits);
+        bits = (bits & ~0x0FFFFFFFu) | ((width - 1) & 0x3FFFu) | (((height - 1) & 0x3FFFu) << 14);
+        std::memcpy(file.data() + kSizeBits, &bits, sizeof bits);
+    } else {
+        // A baseline JPEG's frame header: marker, length, precision, then height and width.
+        const std::size_t frame = file.find("\xFF\xC0");
+        PutAt(file, frame + 5, height, 2, true);
+        PutAt(file, frame + 7, width, 2, true);
+    }
     return file;
 }
 

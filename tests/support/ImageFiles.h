@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Media/Image.h"
+
 namespace tdl::test {
 
 // Image files made by the tests, pixels given top row first and tightly packed.
@@ -18,5 +20,12 @@ std::string WebP8(int width, int height, int channels, const std::vector<std::ui
 // An animated lossless RGBA WebP of two frames, each given top row first.
 std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>& first,
                          const std::vector<std::uint8_t>& second);
+// A PNG, BMP, JPEG or lossless WebP file as above whose header claims another size; the
+// pixel data stays that of the picture it was made for. A lossless WebP names at most
+// 16384, a JPEG 65535 per side.
+std::string ClaimingSize(std::string file, std::uint32_t width, std::uint32_t height);
+
+// An image's pixel bytes as a vector of their own, to compare and to keep past the image.
+std::vector<std::uint8_t> BytesOf(const platform::Image& image);
 
 }  // namespace tdl::test

@@ -2,7 +2,9 @@
 
 #include "90.Utility/Foundation/WideFormat.h"
 
+#include <charconv>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "00.Core/CoreHelper.h"
@@ -16,6 +18,7 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "88.Managers/VarParserMgr/Token.h"
 #include "89.Misc/Helper_xml.h"
@@ -51,6 +54,27 @@ std::uint8_t ReadBackByte(pugi::xml_node settings, const wchar_t* name, int fall
     const int value = attribute.as_int(fallback);
     attribute.set_value(value);
     return static_cast<std::uint8_t>(value);
+}
+
+// The most pixels one picture may have: a whole number above 0. Any other value is reported
+// and the default stands in for it.
+std::uint64_t ReadBackPixelBudget(pugi::xml_node settings) {
+    constexpr const wchar_t* kName = L"sysMaxImagePixels";
+    pugi::xml_attribute attribute = getOrAddAttribute(settings, kName).first;
+    const std::string_view text = attribute.value();
+    std::uint64_t pixels = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pixels);
+    if (error != std::errc() || end != text.data() + text.size() || pixels == 0) {
+        pixels = PictureImport::kDefaultMaxPixels;
+        if (!text.empty()) {
+            LogOrPrint(fmt::format(L"{}: {} on <Settings> must be a whole number above 0, not '{}'; pictures of up to "
+                                   L"{} pixels load",
+                                   NHelperXML::SettingsFileName(), kName, fromXml(attribute.value()), pixels),
+                       LOG_WARNING);
+        }
+    }
+    attribute.set_value(static_cast<unsigned long long>(pixels));
+    return pixels;
 }
 
 struct SettingsVarDefault {
@@ -162,6 +186,7 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
         core.capUpdateDtToFixedUpdateDt = ReadBackBool(settings, L"cap_update_dt_to_fixed_update_dt", false);
         core.sysMemoryManagementType = ReadBackByte(settings, L"sysMemoryManagementType", 2);
         core.memoryAutoReleaseDisplayError = ReadBackBool(settings, L"memory_auto_release_display_error", true);
+        PictureImport::SetMaxPixels(ReadBackPixelBudget(settings));
         core.fixedUpdateMethod = ReadBackByte(settings, L"FixedUpdateMethod", 0);
         core.copyDialogueToClipboard = ReadBackBool(settings, L"copy_dialogue_to_clipboard", false);
     }

@@ -3,6 +3,7 @@
 #include "Platform/Gl/GlThread.h"
 #include "Platform/Gl/ProgramBinding.h"
 #include "Platform/Gl/TextureBindings.h"
+#include "Platform/Gl/TextureParameters.h"
 
 namespace tdl::platform::gl {
 
@@ -10,6 +11,7 @@ void AdoptCurrentContext() {
     AdoptGlThread();
     TextureBindings::ForgetAll();
     ProgramBinding::Forget();
+    RememberMaxTextureSize();
 }
 
 }  // namespace tdl::platform::gl

@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <fmt/format.h>
 
+#include <atomic>
+
 namespace tdl::platform::gl {
 
 TextureFilter MagnificationFor(bool smooth) { return smooth ? TextureFilter::linear : TextureFilter::nearest; }
@@ -20,6 +22,18 @@ int MaxTextureSize() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     return size;
 }
+
+namespace {
+// A property of the driver rather than of a game: it outlives the resets of process state.
+std::atomic<int>& AdoptedSize() {
+    static std::atomic<int> size{0};
+    return size;
+}
+}  // namespace
+
+int AdoptedMaxTextureSize() { return AdoptedSize().load(); }
+
+void RememberMaxTextureSize() { AdoptedSize() = MaxTextureSize(); }
 
 std::string TextureSizeProblem(int width, int height) {
     if (width <= 0 || height <= 0) return fmt::format("texture size {}x{} is not positive", width, height);

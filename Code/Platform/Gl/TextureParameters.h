@@ -19,6 +19,11 @@ PixelFormat UploadFormatOf(PixelFormat format);
 
 // The largest width and height a texture of the current context may have.
 int MaxTextureSize();
+// The same for the engine's context, as the GL thread read it when it adopted the context,
+// so that pictures decoded on other threads are held to it too; 0 before any adoption.
+int AdoptedMaxTextureSize();
+// Reads MaxTextureSize for AdoptedMaxTextureSize; the adoption of a context calls it.
+void RememberMaxTextureSize();
 // Empty when a texture of that size can be made; otherwise why not.
 std::string TextureSizeProblem(int width, int height);
 

@@ -5,8 +5,8 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <memory>
 
 #include "Platform/Debug/OutputChannel.h"
@@ -14,6 +14,9 @@
 namespace tdl::platform {
 
 namespace {
+
+// The decoders' rows are as long as their pixels.
+constexpr int kPackedRows = 1;
 
 void ReportFailure(std::string_view why) {
     WriteOutputLine(OutputChannel::Error, fmt::format("image import failed: {}", why));
@@ -41,28 +44,30 @@ bool PngChunksFit(std::string_view data) {
     return true;
 }
 
-// A zeroed image of the decoded size, or nothing with the reason logged.
-std::optional<Image> Canvas(PixelFormat format, int width, int height) {
-    auto image = Image::Zeroed(format, width, height);
-    if (!image) ReportFailure(fmt::format("image size {}x{} is out of range", width, height));
-    return image;
+// Why a picture of the size and format its header claims is not decoded, decided before
+// anything is allocated for it; nothing when it may be decoded.
+std::optional<ImportedImage> Refusal(ImageSize size, PixelFormat format, const ImageLimits& limits) {
+    const bool positive = size.width > 0 && size.height > 0;
+    if (positive && !limits.Allow(size)) return ImportedImage{std::nullopt, size};
+    if (!positive || !Image::StrideFor(format, size.width, size.height, kPackedRows)) {
+        ReportFailure(fmt::format("image size {}x{} is out of range", size.width, size.height));
+        return ImportedImage{};
+    }
+    return std::nullopt;
 }
 
-// Copies tightly packed rows, top row first, into the image's bottom-first padded rows.
-void CopyFlipped(const std::uint8_t* topFirst, std::size_t packedRow, Image& image) {
-    for (int y = 0; y < image.Height(); ++y) {
-        std::memcpy(image.Row(image.Height() - 1 - y), topFirst + static_cast<std::size_t>(y) * packedRow, packedRow);
+// Turns rows written top row first into the image's bottom-first order, in place.
+void FlipRows(Image& image) {
+    const std::size_t stride = image.RowStride();
+    for (int top = 0, bottom = image.Height() - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(image.Row(top), image.Row(top) + stride, image.Row(bottom));
     }
 }
 
-struct StbFree {
-    void operator()(void* pixels) const { stbi_image_free(pixels); }
-};
-
-std::optional<Image> ImportWithStb(std::string_view data) {
+ImportedImage ImportWithStb(std::string_view data, const ImageLimits& limits) {
     if (data.size() > static_cast<std::size_t>(INT_MAX)) {
         ReportFailure("the data is too large");
-        return std::nullopt;
+        return {};
     }
     const auto* bytes = reinterpret_cast<const stbi_uc*>(data.data());
     const int length = static_cast<int>(data.size());
@@ -70,61 +75,83 @@ std::optional<Image> ImportWithStb(std::string_view data) {
     // The header first: it names the size before anything is allocated for the pixels.
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
         ReportFailure(fmt::format("unknown or damaged image header ({})", stbi_failure_reason()));
-        return std::nullopt;
+        return {};
     }
     if (data.substr(0, kPngSignature.size()) == kPngSignature && !PngChunksFit(data)) {
         ReportFailure("a PNG chunk runs past the end of the data");
-        return std::nullopt;
+        return {};
     }
     const bool wide = stbi_is_16_bit_from_memory(bytes, length) != 0;
     const auto format = PixelFormatOf(channels, wide ? 2 : 1);
     if (!format) {
         ReportFailure(fmt::format("{} channels are not supported", channels));
-        return std::nullopt;
+        return {};
     }
-    auto image = Canvas(*format, width, height);
-    if (!image) return std::nullopt;
+    if (auto refusal = Refusal({width, height}, *format, limits)) return std::move(*refusal);
 
     int decodedWidth = 0, decodedHeight = 0, decodedChannels = 0;
-    std::unique_ptr<void, StbFree> pixels(
-        wide ? static_cast<void*>(
+    // The decoder's own buffer becomes the image's: the pixels are never copied.
+    Image::ForeignBytes pixels(
+        wide ? reinterpret_cast<std::uint8_t*>(
                    stbi_load_16_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, 0))
-             : static_cast<void*>(
-                   stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, 0)));
+             : stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, 0),
+        stbi_image_free);
     if (!pixels) {
         ReportFailure(stbi_failure_reason());
-        return std::nullopt;
+        return {};
     }
     if (decodedWidth != width || decodedHeight != height || decodedChannels != channels) {
         ReportFailure("the decoded image differs from its header");
-        return std::nullopt;
+        return {};
     }
-    CopyFlipped(static_cast<const std::uint8_t*>(pixels.get()),
-                static_cast<std::size_t>(width) * static_cast<std::size_t>(image->PixelSize()), *image);
-    return image;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(PixelBytes(*format)) *
+                             static_cast<std::size_t>(height);
+    auto image = Image::FromForeignBytes(*format, width, height, std::move(pixels), size, kPackedRows);
+    if (!image) {
+        ReportFailure(fmt::format("image size {}x{} is out of range", width, height));
+        return {};
+    }
+    FlipRows(*image);
+    return {std::move(image), std::nullopt};
 }
 
 struct DemuxDelete {
     void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
 };
 
-struct WebPPixelsFree {
-    void operator()(std::uint8_t* pixels) const { WebPFree(pixels); }
-};
+// Decodes a WebP frame into its rectangle of the canvas, whose top-left corner is (x, y)
+// from the canvas's top-left; false when the frame's data is damaged or of another size.
+bool DecodeFrameInto(const WebPData& fragment, bool alpha, int x, int y, int width, int height, Image& canvas) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return false;
+    const std::size_t pixelSize = static_cast<std::size_t>(canvas.PixelSize());
+    // The decoder writes into the canvas itself; flipped, its top row lands on the rectangle's
+    // highest row in memory, since the canvas keeps its bottom row first.
+    config.options.flip = 1;
+    config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = canvas.Row(canvas.Height() - y - height) + static_cast<std::size_t>(x) * pixelSize;
+    config.output.u.RGBA.stride = static_cast<int>(canvas.RowStride());
+    config.output.u.RGBA.size =
+        canvas.RowStride() * static_cast<std::size_t>(height - 1) + static_cast<std::size_t>(width) * pixelSize;
+    const VP8StatusCode status = WebPDecode(fragment.bytes, fragment.size, &config);
+    WebPFreeDecBuffer(&config.output);
+    return status == VP8_STATUS_OK && config.output.width == width && config.output.height == height;
+}
 
-std::optional<Image> ImportWebP(std::string_view data) {
+ImportedImage ImportWebP(std::string_view data, const ImageLimits& limits) {
     const WebPData whole{reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
     std::unique_ptr<WebPDemuxer, DemuxDelete> demux(WebPDemux(&whole));
     if (!demux) {
         ReportFailure("damaged WebP header");
-        return std::nullopt;
+        return {};
     }
     const int width = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
     const int height = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
     WebPIterator frame{};
     if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) {
         ReportFailure("the WebP file holds no frame");
-        return std::nullopt;
+        return {};
     }
     const bool alpha = frame.has_alpha != 0;
     const int frameX = frame.x_offset, frameY = frame.y_offset;
@@ -132,39 +159,32 @@ std::optional<Image> ImportWebP(std::string_view data) {
     const WebPData fragment = frame.fragment;
     WebPDemuxReleaseIterator(&frame);
 
-    auto image = Canvas(alpha ? PixelFormat::RGBA8 : PixelFormat::RGB8, width, height);
-    if (!image) return std::nullopt;
+    const PixelFormat format = alpha ? PixelFormat::RGBA8 : PixelFormat::RGB8;
+    if (auto refusal = Refusal({width, height}, format, limits)) return std::move(*refusal);
     if (frameX < 0 || frameY < 0 || frameWidth <= 0 || frameHeight <= 0 || frameX + frameWidth > width ||
         frameY + frameHeight > height) {
         ReportFailure("the first WebP frame lies outside the canvas");
-        return std::nullopt;
-    }
-    int decodedWidth = 0, decodedHeight = 0;
-    std::unique_ptr<std::uint8_t, WebPPixelsFree> pixels(
-        alpha ? WebPDecodeRGBA(fragment.bytes, fragment.size, &decodedWidth, &decodedHeight)
-              : WebPDecodeRGB(fragment.bytes, fragment.size, &decodedWidth, &decodedHeight));
-    if (!pixels || decodedWidth != frameWidth || decodedHeight != frameHeight) {
-        ReportFailure("damaged WebP image data");
-        return std::nullopt;
+        return {};
     }
     // The first frame of an animation may cover only part of the canvas; the rest stays clear.
-    const std::size_t pixelSize = static_cast<std::size_t>(image->PixelSize());
-    const std::size_t packedRow = static_cast<std::size_t>(frameWidth) * pixelSize;
-    for (int y = 0; y < frameHeight; ++y) {
-        std::memcpy(image->Row(height - 1 - (frameY + y)) + static_cast<std::size_t>(frameX) * pixelSize,
-                    pixels.get() + static_cast<std::size_t>(y) * packedRow, packedRow);
+    auto image = Image::Zeroed(format, width, height, kPackedRows);
+    if (!image || !DecodeFrameInto(fragment, alpha, frameX, frameY, frameWidth, frameHeight, *image)) {
+        ReportFailure("damaged WebP image data");
+        return {};
     }
-    return image;
+    return {std::move(image), std::nullopt};
 }
 
 }  // namespace
 
-std::optional<Image> ImportImage(std::string_view data) {
+ImportedImage ImportImageWithin(std::string_view data, const ImageLimits& limits) {
     if (data.empty()) {
         ReportFailure("no data");
-        return std::nullopt;
+        return {};
     }
-    return IsWebP(data) ? ImportWebP(data) : ImportWithStb(data);
+    return IsWebP(data) ? ImportWebP(data, limits) : ImportWithStb(data, limits);
 }
+
+std::optional<Image> ImportImage(std::string_view data) { return ImportImageWithin(data, {}).image; }
 
 }  // namespace tdl::platform

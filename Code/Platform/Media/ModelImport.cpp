@@ -1,9 +1,7 @@
 #include "Platform/Media/ModelImport.h"
 
 #include <fmt/format.h>
-#include <stb_image.h>
 #include <tiny_gltf.h>
-#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstring>
@@ -97,28 +95,16 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
     return false;
 }
 
-// The picture's size from its header, before anything is decoded; nothing when the header is
-// not one the image import reads.
-std::optional<std::uint64_t> PixelCount(std::string_view data) {
-    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-    int width = 0, height = 0, channels = 0;
-    if (WebPGetInfo(bytes, data.size(), &width, &height) == 0 &&
-        stbi_info_from_memory(bytes, static_cast<int>(data.size()), &width, &height, &channels) == 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-}
-
 std::optional<Image> DecodeEmbedded(std::string_view data, std::string& failure) {
-    const auto pixels = PixelCount(data);
-    if (pixels && *pixels > kMaxTexturePixels) {
-        failure = fmt::format("the embedded image of {} pixels is larger than {}", *pixels, kMaxTexturePixels);
-        return std::nullopt;
+    auto imported = ImportImageWithin(data, {.maxPixels = kMaxTexturePixels});
+    if (imported.refused) {
+        const std::uint64_t pixels = static_cast<std::uint64_t>(imported.refused->width) *
+                                     static_cast<std::uint64_t>(imported.refused->height);
+        failure = fmt::format("the embedded image of {} pixels is larger than {}", pixels, kMaxTexturePixels);
+    } else if (!imported.image) {
+        failure = "the embedded image cannot be decoded";
     }
-    auto image = ImportImage(data);
-    if (!image) failure = "the embedded image cannot be decoded";
-    return image;
+    return std::move(imported.image);
 }
 
 // Images embedded as data URIs arrive here decoded from base64; images in buffer views are

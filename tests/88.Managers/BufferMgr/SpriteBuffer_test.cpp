@@ -383,10 +383,10 @@ TEST_F(SpriteBufferTest, AnUntintedProgramDrawsAWhiteSpriteAsTheTintedOneDoes) {
                 used = programInUse();
             });
             const auto expected = drawn([&] { hero->buffer.Render(*hero, {&tinted}); });
-            ASSERT_EQ(engine.Bytes(), expected.Bytes());
+            ASSERT_EQ(test::BytesOf(engine), test::BytesOf(expected));
             EXPECT_EQ(used == untinted->GlProgram().Id(),
                       colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255);
-            EXPECT_NE(expected.Bytes(), drawn([] {}).Bytes()) << "the sprite shows";
+            EXPECT_NE(test::BytesOf(expected), test::BytesOf(drawn([] {}))) << "the sprite shows";
         }
     }
 }

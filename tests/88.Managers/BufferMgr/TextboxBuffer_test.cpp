@@ -246,7 +246,7 @@ TEST_F(TextboxBufferTest, APassDrawnAtOncePaintsWhatItsGlyphsDrawnOneByOneDo) {
         const platform::Image batched = Drawn(start, c.revealed, elapsed);
         const platform::Image oneByOne = DrawnOneByOne(start, c.revealed, elapsed);
         EXPECT_NE(AlphaOf(batched, 0), 0);
-        EXPECT_TRUE(batched.Bytes() == oneByOne.Bytes());
+        EXPECT_TRUE(test::BytesOf(batched) == test::BytesOf(oneByOne));
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(TextboxBufferTest, AMaskedTextIsDrawnGlyphByGlyphAndTheUnmaskedTextAtOnce
     for (const std::int32_t applyType : {CMask::kShowWhereOpaque, CMask::kShowWhereTransparent}) {
         SCOPED_TRACE(applyType);
         link.ApplyMask(mask, applyType);
-        EXPECT_TRUE(Drawn(-1, -1, -1).Bytes() == DrawnOneByOne(-1, -1, -1).Bytes());
+        EXPECT_TRUE(test::BytesOf(Drawn(-1, -1, -1)) == test::BytesOf(DrawnOneByOne(-1, -1, -1)));
     }
     link.mask_obj.reset();
     link.mask_name.clear();

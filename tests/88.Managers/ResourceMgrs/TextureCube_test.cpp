@@ -17,6 +17,8 @@ protected:
         }
         project.Write("Data/Images/small.png", test::Png8(1, 1, 3, {1, 1, 1}));
         project.Write("Data/Images/text.png", "not a picture");
+        // More pixels than the default budget.
+        project.Write("Data/Images/huge.png", test::ClaimingSize(test::Png8(1, 1, 3, {1, 1, 1}), 9000, 9000));
         Logged();
     }
     static constexpr const char* kNames[] = {"ny", "py", "pz", "nz", "nx", "px"};
@@ -42,6 +44,8 @@ TEST_F(TextureCubeTest, LoadingStopsAtTheFirstBadFace) {
         {"FaceOfAnotherSize", L"small.png", L"py.png", L"[TextureCube] texture sizes are not equal\n"},
         {"MissingFile", L"nx.png", L"none.png", L"could not get stream: /images/none.png\n"},
         {"NotAPicture", L"nx.png", L"text.png", L"[TextureCube] could not open data for: /images/text.png\n"},
+        {"TooLarge", L"nx.png", L"huge.png",
+         L"image too large: /images/huge.png (9000x9000)\n[TextureCube] could not open data for: /images/huge.png\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

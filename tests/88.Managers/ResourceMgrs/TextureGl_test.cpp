@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "Platform/Gl/CubeTexture.h"
@@ -14,6 +17,7 @@
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/RenderState.h"
+#include "Platform/Gl/TextureParameters.h"
 #include "Platform/Gl/Texture2D.h"
 #include "Platform/Gl/VertexArray.h"
 #include "TextureTestBase.h"
@@ -166,6 +170,67 @@ TEST_F(TextureGlTest, PixelWritesReachTheGlTexture) {
     const auto* rebuilt = texture->getTextureToRender();
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Texels(*gl, *rebuilt).front(), (std::array<int, 4>{10, 20, 30, 255}));
+}
+
+// Beyond the GL's largest texture side or the pixel budget a picture is refused from its
+// header with one line, and then fails as an unreadable file does.
+TEST_F(TextureGlTest, PicturesBeyondTheLimitsFailAsUnreadableOnesWithOneLine) {
+    const auto side = static_cast<std::uint32_t>(platform::gl::MaxTextureSize());
+    ASSERT_GT(side, 0u);
+    const std::string rgba = test::Png8(1, 1, 4, {1, 2, 3, 4});
+    const std::vector<std::uint8_t> rgb(27, 5);
+    const struct {
+        const char* name;
+        std::string file;
+        std::uint64_t budget;
+        const wchar_t* size;
+    } cases[] = {
+        {"png16", test::ClaimingSize(test::Png16(1, 1, 4, {1, 2, 3, 4}), 3, 7733250), 0, L"3x7733250"},
+        {"webp", test::ClaimingSize(test::WebP8(3, 3, 3, rgb), 11280, 13187), 0, L"11280x13187"},
+        {"jpg", test::ClaimingSize(test::Jpeg8(3, 3, 3, rgb), 20000, 20000), 0, L"20000x20000"},
+        {"bmp", test::ClaimingSize(test::Bmp8(3, 3, 3, rgb), 20000, 20000), 0, L"20000x20000"},
+        {"side", test::ClaimingSize(rgba, side + 1, 1), 0, nullptr},
+        {"budget", test::Png8(3, 3, 3, rgb), 8, L"3x3"},
+    };
+    // What an unreadable file logs, by its name.
+    project.Write("Data/Images/unreadable.png", "not a picture");
+    ASSERT_FALSE(Get(L"/images/unreadable.png"));
+    const std::wstring unreadable = Logged();
+    const auto failureOf = [&](const std::wstring& name) {
+        std::wstring failure = unreadable;
+        for (std::size_t at; (at = failure.find(L"unreadable")) != std::wstring::npos;)
+            failure.replace(at, std::wstring_view(L"unreadable").size(), name);
+        return failure;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring name(c.name, c.name + std::strlen(c.name));
+        PictureImport::SetMaxPixels(c.budget > 0 ? c.budget : PictureImport::kDefaultMaxPixels);
+        project.Write(std::string("Data/Images/") + c.name + ".png", c.file);
+        EXPECT_FALSE(Get((L"/images/" + name + L".png").c_str()));
+        const std::wstring size = c.size ? std::wstring(c.size) : fmt::format(L"{}x1", side + 1);
+        EXPECT_EQ(Logged(), fmt::format(L"image too large: /images/{}.png ({})\n", name, size) + failureOf(name));
+    }
+}
+
+// A picture as wide as GL allows and with as many pixels as the budget allows loads and draws.
+TEST_F(TextureGlTest, APictureAtBothLimitsDraws) {
+    const int side = platform::gl::MaxTextureSize();
+    PictureImport::SetMaxPixels(static_cast<std::uint64_t>(side));
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(side) * 3, 40);
+    samples.front() = 200;
+    samples.back() = 90;
+    project.Write("Data/Images/wide.png", test::Png8(side, 1, 3, samples));
+    auto texture = Get(L"/images/wide.png");
+    ASSERT_TRUE(texture);
+    const auto* drawn = texture->getTextureToRender();
+    ASSERT_TRUE(drawn);
+    const auto texels = Texels(*gl, *drawn);
+    ASSERT_EQ(texels.size(), static_cast<std::size_t>(side));
+    EXPECT_EQ(texels.front(), (std::array<int, 4>{200, 40, 40, 255}));
+    EXPECT_EQ(texels[static_cast<std::size_t>(side / 2)], (std::array<int, 4>{40, 40, 40, 255}));
+    EXPECT_EQ(texels.back(), (std::array<int, 4>{40, 40, 90, 255}));
+    EXPECT_EQ(Logged(), L"");
 }
 
 TEST_F(TextureGlTest, OverlayComposesImagesOnTheFirstOnesCanvas) {

@@ -135,7 +135,7 @@ TEST_F(TextureTest, PngRoundTripThroughTheWriteDirectory) {
     const auto again = platform::ImportImage(project.Read("Screenshots/shot.png", test::TempProject::Where::write));
     ASSERT_TRUE(again);
     const auto original = platform::ImportImage(test::Png8(4, 2, 4, Rgba4x2()));
-    EXPECT_EQ(again->Bytes(), original->Bytes());
+    EXPECT_EQ(test::BytesOf(*again), test::BytesOf(*original));
 }
 
 TEST_F(TextureTest, UnwritableImagesFailWithOneMessageAndNoFile) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "support/EngineRun.h"
 #include "support/TempProject.h"
 
@@ -66,6 +69,7 @@ TEST_F(ProjectSettings, AFirstStartWritesEveryKeyAndTheSystemVariablesBack) {
         {"cap_update_dt_to_fixed_update_dt", "false"},
         {"sysMemoryManagementType", "2"},
         {"memory_auto_release_display_error", "true"},
+        {"sysMaxImagePixels", "67108864"},
         {"FixedUpdateMethod", "0"},
         {"copy_dialogue_to_clipboard", "false"},
         {"TextAutoWaitMethodDefault", "2"},
@@ -130,6 +134,35 @@ TEST_F(ProjectSettings, TheTextAutoWaitDefaultComesFromTheSettings) {
     Start(R"(TextAutoWaitMethodDefault="1")", "");
     ASSERT_TRUE(started);
     EXPECT_EQ(CoreHelper::SysVars().textAutoWait.getCurVal(true), static_cast<TextAutoWaitMethod>(1));
+}
+
+TEST_F(ProjectSettings, ThePictureBudgetIsAWholeNumberAboveZero) {
+    const struct {
+        const char* name;
+        const char* value;
+        std::uint64_t budget;
+        bool warned;
+    } cases[] = {
+        {"Given", "1000", 1000, false},
+        {"Zero", "0", PictureImport::kDefaultMaxPixels, true},
+        {"Negative", "-5", PictureImport::kDefaultMaxPixels, true},
+        {"Word", "lots", PictureImport::kDefaultMaxPixels, true},
+        {"TrailingText", "12x", PictureImport::kDefaultMaxPixels, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The settings the last start wrote back would be read instead of the new ones.
+        engine.reset();
+        project.Remove("Config/settings.xml", test::TempProject::Where::write);
+        Start(fmt::format(R"(sysMaxImagePixels="{}")", c.value), "");
+        ASSERT_TRUE(started);
+        EXPECT_EQ(PictureImport::MaxPixels(), c.budget);
+        EXPECT_EQ(Written().child("Settings").attribute("sysMaxImagePixels").as_ullong(), c.budget);
+        const std::wstring value(c.value, c.value + std::strlen(c.value));
+        const std::wstring warning = L"(warning) Config/settings.xml: sysMaxImagePixels on <Settings> must be a whole number above 0, not '" +
+                                     value + L"'; pictures of up to 67108864 pixels load";
+        EXPECT_EQ(std::ranges::count(engine->Log(), warning), c.warned ? 1 : 0);
+    }
 }
 
 TEST_F(ProjectSettings, TextCollectionAsksNoWindowButStartsTheScript) {

@@ -11,12 +11,12 @@
 #include "88.Managers/ResourceMgrs/00/NFilepath_format.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/Texture2D.h"
-#include "Platform/Media/ImageImport.h"
 #include "Platform/Media/PngExport.h"
 
 namespace tdl {
@@ -80,7 +80,7 @@ Texture::~Texture() {
 
 bool Texture::loadFromStream(const std::shared_ptr<NStream>& stream) {
     if (!stream) return false;
-    auto image = platform::ImportImage(stream->content());
+    auto image = PictureImport::Import(*stream);
     if (!image) return false;
     _stream = stream;
     _gl_texture.reset();

@@ -38,6 +38,7 @@ public:
     ~Texture();
 
     // True when the stream decoded; the texture then keeps the stream to decode again later.
+    // A picture beyond the engine's limits (PictureImport) fails as an unreadable one.
     bool loadFromStream(const std::shared_ptr<NStream>& stream);
     // Replaces the whole content by the image; the texture has no stream afterwards.
     bool loadFromData(platform::Image image);

@@ -4,10 +4,10 @@
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Gl/CubeTexture.h"
-#include "Platform/Media/ImageImport.h"
 
 namespace tdl {
 
@@ -46,7 +46,7 @@ bool TextureCube::loadFromFilepaths(const tstring& negativeY, const tstring& pos
             return false;
         }
         streams[i] = stream;
-        auto image = platform::ImportImage(stream->content());
+        auto image = PictureImport::Import(*stream);
         if (!image) {
             LogOrPrint(fmt::format(L"[TextureCube] could not open data for: {}", path.GetText()), LOG_ERROR);
             return false;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "Platform/Media/Image.h"
+
+namespace tdl {
+
+class NStream;
+
+// Decodes the pictures of textures and cube textures within the engine's limits: no side
+// longer than the GL context takes, no more pixels than the budget the settings give
+// ("sysMaxImagePixels"). A file beyond them is refused from its header, before anything is
+// decoded, so that a few forged bytes cannot take the memory.
+class PictureImport {
+public:
+    // 8192 × 8192, 256 MiB as RGBA8: the budget of a game whose settings name none.
+    static constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t{8192} * 8192;
+
+    // The settings' budget; any thread reads it (the stream loader's worker decodes too).
+    static void SetMaxPixels(std::uint64_t pixels);
+    static std::uint64_t MaxPixels();
+
+    // The stream's picture; nothing when it cannot be decoded (the importer says why) or
+    // when it is too large, which the error "image too large: {path} ({w}x{h})" says.
+    static std::optional<platform::Image> Import(const NStream& stream);
+};
+
+}  // namespace tdl
