@@ -1,0 +1,22 @@
+// libFuzzer target for the picture import (PNG, JPEG, BMP, GIF, TGA and WebP, told apart by
+// their content): any bytes are refused or decoded into an image of exactly the bytes its
+// size asks for, without a crash, a leak, undefined behaviour or a read outside them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+
+#include "Platform/Debug/OutputChannel.h"
+#include "Platform/Media/ImageImport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::ostringstream discard;
+    static tdl::platform::OutputRedirect errors(tdl::platform::OutputChannel::Error, discard);
+    discard.str({});
+    const auto image = tdl::platform::ImportImage(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (image && image->Bytes().size() != image->RowStride() * static_cast<std::size_t>(image->Height())) {
+        std::abort();
+    }
+    return 0;
+}
