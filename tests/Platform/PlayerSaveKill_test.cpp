@@ -24,7 +24,9 @@ using std::chrono::milliseconds;
 constexpr auto kWrite = test::TempProject::Where::write;
 constexpr const char* kStoredFiles[] = {"SaveData/saveslot1.mcdat", "SaveData/saveslot2.mcdat",
                                         "SaveData/global0.mcdat"};
-constexpr int kKills = 30;
+// Each kill starts a fresh instrumented player (a few seconds under the sanitizers), so a dozen
+// keeps the test within its shard's time while still landing kills inside writes.
+constexpr int kKills = 12;
 // The first run may wait this long for the player's first save loop (a loaded machine).
 constexpr auto kFirstSaveLimit = std::chrono::seconds(60);
 
