@@ -314,6 +314,19 @@ TEST_F(Player, AScreenshotThatCannotBeWrittenFails) {
     EXPECT_FALSE(project.Exists("missing/shot.png"));
 }
 
+// README promises that a --screenshot not written fails the run; a game that ends itself
+// before the last frame leaves no frame to take.
+TEST_F(Player, AScreenshotOfAGameThatEndedItselfFails) {
+    test::EngineRun::WriteGame(project, "main.txt", "wait 50\nendGame\n");
+    const std::string target = Folder() + "last.png";
+    const test::PlayerRun run = Headless({"--frames", "40", "--fixed-time-step", "16", "--screenshot", target});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output,
+                HasSubstr("tdl-player: the screenshot was not written to '" + target +
+                          "': the game ended before the last frame; the log is at '" + Folder() + "debug.txt'\n"));
+    EXPECT_FALSE(project.Exists("last.png"));
+}
+
 TEST_F(Player, ACloseRequestEndsThePlayAndKeepsTheReadLines) {
     WriteGame();
     // The player gets the close request a few seconds in; it has no frame limit.

@@ -174,9 +174,13 @@ int Play(const PlayerOptions& options) {
             code = Fail(kExitFailed, "the screenshot of frame " + std::to_string(shot.frame) + " was not written to '" +
                                          shot.path + "'; the log is at '" + logPath + "'");
         }
-        if (!options.screenshot.empty() && !core.IsClosed() && !WriteScreenshot(core, *host, options.screenshot)) {
-            code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'; the log is at '" +
-                                         logPath + "'");
+        if (!options.screenshot.empty()) {
+            // A game that ended by itself left no last frame to take.
+            const std::string reason = core.IsClosed() ? ": the game ended before the last frame" : "";
+            if (!reason.empty() || !WriteScreenshot(core, *host, options.screenshot)) {
+                code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'" + reason +
+                                             "; the log is at '" + logPath + "'");
+            }
         }
     }
     core.CloseEngine();
