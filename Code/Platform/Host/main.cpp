@@ -22,6 +22,7 @@
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/InputScript.h"
 #include "Platform/Host/PlayerOptions.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/Media/PngExport.h"
@@ -119,6 +120,12 @@ bool WriteScreenshot(CoreMgr& core, PlayerHost& host, const std::string& path) {
 int Play(const PlayerOptions& options) {
     const std::string folder = WithSlash(options.projectFolder);
     if (const std::string problem = ProjectProblem(folder); !problem.empty()) return Fail(kExitNoProject, problem);
+    std::string error;
+    std::optional<InputScript> input;
+    if (!options.inputFile.empty()) {
+        input = InputScript::Read(options.inputFile, error);
+        if (!input) return Fail(kExitUsage, error);
+    }
 
     std::signal(SIGINT, OnCloseSignal);
     std::signal(SIGTERM, OnCloseSignal);
@@ -155,6 +162,7 @@ int Play(const PlayerOptions& options) {
         std::vector<bool> shotWritten(options.frameShots.size(), false);
         for (long frame = 1; !core.IsClosed() && (!options.frames || frame <= *options.frames); ++frame) {
             if (clock) clock->Advance();
+            if (input) input->QueueFrame(frame, host->Input());
             host->PumpEvents();
             if (host->CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
             core.Tick(false);
