@@ -24,7 +24,7 @@ using testing::HasSubstr;
 
 constexpr const char* kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--input FILE]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE]";
 
 class Player : public testing::Test {
 protected:
@@ -90,6 +90,7 @@ TEST_F(Player, BadCommandLinesShowTheReasonAndTheUsage) {
          {"game", "--screenshot-at", "0", "a.png"},
          "tdl-player: --screenshot-at needs a frame number of at least 1, not '0'"},
         {"ShotWithEmptyFile", {"game", "--screenshot-at", "3", ""}, "tdl-player: --screenshot-at needs a file name"},
+        {"AudioOutInRealTime", {"game", "--audio-out", "a.wav"}, "tdl-player: --audio-out needs --fixed-time-step"},
         {"InputWithEmptyFile", {"game", "--input", ""}, "tdl-player: --input needs a file name"},
         {"UnknownOption", {"game", "--fast"}, "tdl-player: unknown option '--fast'"},
         {"TwoFolders", {"game", "other"}, "tdl-player: one project folder only, not also 'other'"},
@@ -328,24 +329,27 @@ TEST_F(Player, AScreenshotOfAGameThatEndedItselfFails) {
     EXPECT_FALSE(project.Exists("last.png"));
 }
 
-// Input files are checked before the engine starts: a bad one leaves no log.
-TEST_F(Player, ABadInputFileEndsTheRunBeforeItsFirstFrame) {
+// Input files and mix paths are checked before the engine starts: a bad one leaves no log.
+TEST_F(Player, ABadInputFileOrMixPathEndsTheRunBeforeItsFirstFrame) {
     WriteGame();
     const std::string input = Folder() + "input.txt";
     struct Case {
         const char* name;
-        const char* text;  // the input file's; none for a missing file
+        const char* text;      // the input file's; none for a missing file
+        std::string audioOut;  // --audio-out when not empty
         int exitCode;
         std::string message;
     } const cases[] = {
-        {"bad frame number", "-3 key enter\n", 2,
+        {"bad frame number", "-3 key enter\n", "", 2,
          input + ":1: a line starts with a frame number of at least 1, not '-3'"},
-        {"unknown event", "3 click\n", 2,
+        {"unknown event", "3 click\n", "", 2,
          input + ":1: the event after the frame number is move, press, release, key or wheel, not 'click'"},
-        {"unknown key", "3 key return\n", 2,
+        {"unknown key", "3 key return\n", "", 2,
          input + ":1: key needs one of the engine's key names (l.click, r.click, wheel.click, enter, space, esc, up, "
                  "a to z, 0 to 9, f1 to f12, ...), not 'return'"},
-        {"missing input file", nullptr, 2, "the input file '" + input + "' cannot be read"},
+        {"missing input file", nullptr, "", 2, "the input file '" + input + "' cannot be read"},
+        {"mix into a missing folder", "", Folder() + "missing/mix.wav", 1,
+         "the mix cannot be written to '" + Folder() + "missing/mix.wav'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,6 +359,7 @@ TEST_F(Player, ABadInputFileEndsTheRunBeforeItsFirstFrame) {
             project.Remove("input.txt");
         }
         std::vector<std::string> arguments{"--frames", "3", "--fixed-time-step", "16", "--input", input};
+        if (!c.audioOut.empty()) arguments.insert(arguments.end(), {"--audio-out", c.audioOut});
         const test::PlayerRun run = Headless(arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_THAT(run.output, HasSubstr("tdl-player: " + c.message + "\n"));

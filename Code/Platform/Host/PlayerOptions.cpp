@@ -9,6 +9,7 @@ namespace {
 // The field of an option that names one file; null for any other argument.
 std::string* FileOption(PlayerOptions& options, const std::string& argument) {
     if (argument == "--screenshot") return &options.screenshot;
+    if (argument == "--audio-out") return &options.audioOut;
     if (argument == "--input") return &options.inputFile;
     return nullptr;
 }
@@ -26,7 +27,7 @@ std::optional<long> PlayerOptions::ReadWholeNumber(const std::string& text, long
 
 const char* const PlayerOptions::kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--input FILE]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE]";
 
 std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     PlayerOptions options;
@@ -89,6 +90,11 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
     }
     if (!haveFolder || options.projectFolder.empty()) {
         error = "no project folder given";
+        return std::nullopt;
+    }
+    // Only on the game's clock is the mix the same on every run; in real time it is not.
+    if (!options.audioOut.empty() && !options.fixedTimeStepMs) {
+        error = "--audio-out needs --fixed-time-step";
         return std::nullopt;
     }
     return options;

@@ -9,7 +9,8 @@ namespace tdl {
 
 // The player's command line:
 //     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png]
-//                [--screenshot-at N FILE.png]... [--fixed-time-step MS] [--input FILE]
+//                [--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav]
+//                [--input FILE]
 struct PlayerOptions {
     // A PNG of the frame drawn as the `frame`th, counted from 1.
     struct FrameShot {
@@ -23,6 +24,7 @@ struct PlayerOptions {
     std::string screenshot;               // PNG of the last frame; empty for none
     std::vector<FrameShot> frameShots;    // in the order given
     std::optional<long> fixedTimeStepMs;  // the engine clock moves this much per frame
+    std::string audioOut;                 // WAV of the run's mix (fixed step only); empty for none
     std::string inputFile;                // scripted input (InputScript); empty for none
 
     static constexpr long kMinFixedTimeStepMs = 2;  // the update interval: every frame updates
