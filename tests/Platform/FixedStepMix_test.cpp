@@ -24,7 +24,6 @@ TEST(FixedStepMix, EachFrameRendersTheSamplesItsEndReaches) {
         totals.push_back(mix.Recording().size() / FixedStepMix::kChannels);
     }
     EXPECT_THAT(totals, ElementsAre(705u, 1411u, 2116u, 2822u, 3528u));
-    EXPECT_EQ(mix.FramesRendered(), 5);
 }
 
 // A source moves on by the frames rendered, whatever time passed; a mix louder than full

@@ -25,7 +25,6 @@ public:
     bool IsOpen() const { return _context.IsOpen(); }
     // Mixes the next frame's samples, and keeps them when recording.
     void RenderFrame();
-    long FramesRendered() const { return _frames; }
     // Interleaved left and right, clipped to full scale.
     const std::vector<std::int16_t>& Recording() const { return _recording; }
 
