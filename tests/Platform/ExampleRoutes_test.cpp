@@ -52,7 +52,7 @@ Pixels LoadRgb(const std::string& path, int& width, int& height) {
 // The example played by tdl-player alone, as an author tests a game: headless at a fixed step,
 // its clicks from an input file that keeps the pointer on the route's choice and clicks every
 // few frames, reading on through the story and taking the choice when it shows.
-class ExampleRoute : public testing::TestWithParam<Route> {
+class ExampleRouteByInput : public testing::TestWithParam<Route> {
 protected:
     void SetUp() override {
         for (test::TestFont font : {test::TestFont::dejaVuSans, test::TestFont::ipaGothic}) {
@@ -102,7 +102,7 @@ protected:
 // The route played to its end: the game's own endGame ends the run with exit 0 long before the
 // frame limit, having read the route's chapter and not the other one, with no error
 // on the way. Played again to a few seconds before that end, the ending shows the lamp room.
-TEST_P(ExampleRoute, AnInputFileThatClicksTheChoicePlaysTheStoryToItsOwnEnd) {
+TEST_P(ExampleRouteByInput, AnInputFileThatClicksTheChoicePlaysTheStoryToItsOwnEnd) {
     const test::PlayerRun whole = Play(kFrameLimit, {"--audio-out", project.Path("mix.wav")});
     ASSERT_EQ(whole.exitCode, 0) << whole.output;
     // The headless host prints what a window shows in a message box.
@@ -128,7 +128,7 @@ TEST_P(ExampleRoute, AnInputFileThatClicksTheChoicePlaysTheStoryToItsOwnEnd) {
     for (const std::string& shot : shots) EXPECT_TRUE(ShowsTheLampRoom(shot)) << shot;
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ExampleRoute, testing::ValuesIn(kRoutes),
+INSTANTIATE_TEST_SUITE_P(Routes, ExampleRouteByInput, testing::ValuesIn(kRoutes),
                          [](const testing::TestParamInfo<Route>& info) { return std::string(info.param.name); });
 
 }  // namespace
