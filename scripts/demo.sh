@@ -4,8 +4,9 @@
 # project as the converter expects. Shows the console output and what the conversion
 # changed. Then plays the copy with tdl-player: in a window when there is a display; without
 # one, headless at a fixed time step, reading automatically, with screenshots of the title,
-# a dialogue line and the choice, whose paths it prints. Nothing in the repository is
-# changed (but for docs/demo.png with --readme-picture): the copy lives in a temporary folder.
+# a dialogue line and the choice and a WAV file of its sound, whose paths it prints. Nothing
+# in the repository is changed (but for docs/demo.png with --readme-picture): the copy lives
+# in a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,21 +58,24 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "== exit code: $play_status"
 else
     # Nobody clicks here: the copy reads on by itself, as the A key would switch it to, and a
-    # little faster than a reader's default. At 40 ms a frame the title shows at frame 90, Mara
-    # greets the reader at 480, and the choice, which waits for its click, shows from about 900
-    # on. Nobody listens either: OpenAL mixes into its null device unless ALSOFT_DRIVERS says
-    # otherwise.
+    # little faster than a reader's default. At a fixed time step the sound plays on the game's
+    # clock, so a line waits for its voice the same number of frames on any machine: at 40 ms a
+    # frame the title shows at frame 90, Mara greets the reader at 480, and the choice, which
+    # waits for its click, shows from about 780 on. Nobody listens either: the sound goes
+    # into a WAV file beside the screenshots.
     sed -i '1i textReadAuto true\nsystemvar vn_sysAutoSpeed = 20\nsystemvar vn_sysAutoWait = 1200' \
         "$project/Data/Scripts/main.txt"
     shots=("$scratch/1-title.png" "$scratch/2-dialogue.png" "$scratch/3-choice.png")
+    mix="$scratch/sound.wav"
     echo "== tdl-player, headless (no display), 1000 frames at 40 ms"
-    ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} "$player" "$project" --headless --fixed-time-step 40 --frames 1000 \
+    "$player" "$project" --headless --fixed-time-step 40 --frames 1000 --audio-out "$mix" \
         --screenshot-at 90 "${shots[0]}" --screenshot-at 480 "${shots[1]}" --screenshot-at 1000 "${shots[2]}" \
         >"$scratch/player.out" 2>&1 || play_status=$?
     echo "== exit code: $play_status"
     for shot in "${shots[@]}"; do
         if [ -f "$shot" ]; then echo "== screenshot: $shot"; fi
     done
+    if [ -f "$mix" ]; then echo "== sound: $mix"; fi
     if $readme_picture && [ -f "${shots[1]}" ]; then
         mkdir -p docs
         convert "${shots[1]}" -resize 50% -strip -colors 64 -define png:exclude-chunks=date,time PNG8:docs/demo.png

@@ -24,7 +24,7 @@ using testing::HasSubstr;
 
 constexpr const char* kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE]";
 
 class Player : public testing::Test {
 protected:
@@ -90,6 +90,8 @@ TEST_F(Player, BadCommandLinesShowTheReasonAndTheUsage) {
          {"game", "--screenshot-at", "0", "a.png"},
          "tdl-player: --screenshot-at needs a frame number of at least 1, not '0'"},
         {"ShotWithEmptyFile", {"game", "--screenshot-at", "3", ""}, "tdl-player: --screenshot-at needs a file name"},
+        {"AudioOutInRealTime", {"game", "--audio-out", "a.wav"}, "tdl-player: --audio-out needs --fixed-time-step"},
+        {"InputWithEmptyFile", {"game", "--input", ""}, "tdl-player: --input needs a file name"},
         {"UnknownOption", {"game", "--fast"}, "tdl-player: unknown option '--fast'"},
         {"TwoFolders", {"game", "other"}, "tdl-player: one project folder only, not also 'other'"},
     };
@@ -312,6 +314,88 @@ TEST_F(Player, AScreenshotThatCannotBeWrittenFails) {
     EXPECT_THAT(run.output, HasSubstr("tdl-player: the screenshot was not written to '" + target +
                                       "'; the log is at '" + Folder() + "debug.txt'\n"));
     EXPECT_FALSE(project.Exists("missing/shot.png"));
+}
+
+// README promises that a --screenshot not written fails the run; a game that ends itself
+// before the last frame leaves no frame to take.
+TEST_F(Player, AScreenshotOfAGameThatEndedItselfFails) {
+    test::EngineRun::WriteGame(project, "main.txt", "wait 50\nendGame\n");
+    const std::string target = Folder() + "last.png";
+    const test::PlayerRun run = Headless({"--frames", "40", "--fixed-time-step", "16", "--screenshot", target});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output,
+                HasSubstr("tdl-player: the screenshot was not written to '" + target +
+                          "': the game ended before the last frame; the log is at '" + Folder() + "debug.txt'\n"));
+    EXPECT_FALSE(project.Exists("last.png"));
+}
+
+// Input files and mix paths are checked before the engine starts: a bad one leaves no log.
+TEST_F(Player, ABadInputFileOrMixPathEndsTheRunBeforeItsFirstFrame) {
+    WriteGame();
+    const std::string input = Folder() + "input.txt";
+    struct Case {
+        const char* name;
+        const char* text;      // the input file's; none for a missing file
+        std::string audioOut;  // --audio-out when not empty
+        int exitCode;
+        std::string message;
+    } const cases[] = {
+        {"bad frame number", "-3 key enter\n", "", 2,
+         input + ":1: a line starts with a frame number of at least 1, not '-3'"},
+        {"unknown event", "3 click\n", "", 2,
+         input + ":1: the event after the frame number is move, press, release, key or wheel, not 'click'"},
+        {"unknown key", "3 key return\n", "", 2,
+         input + ":1: key needs one of the engine's key names (l.click, r.click, wheel.click, enter, space, esc, up, "
+                 "a to z, 0 to 9, f1 to f12, ...), not 'return'"},
+        {"missing input file", nullptr, "", 2, "the input file '" + input + "' cannot be read"},
+        {"mix into a missing folder", "", Folder() + "missing/mix.wav", 1,
+         "the mix cannot be written to '" + Folder() + "missing/mix.wav'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text) {
+            project.Write("input.txt", c.text);
+        } else {
+            project.Remove("input.txt");
+        }
+        std::vector<std::string> arguments{"--frames", "3", "--fixed-time-step", "16", "--input", input};
+        if (!c.audioOut.empty()) arguments.insert(arguments.end(), {"--audio-out", c.audioOut});
+        const test::PlayerRun run = Headless(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_THAT(run.output, HasSubstr("tdl-player: " + c.message + "\n"));
+        EXPECT_FALSE(project.Exists("debug.txt"));
+    }
+}
+
+// A click from the input file reaches the game the way a real one does, headless and in a
+// window alike: the script waits for the reader, then shows a red picture. Without it nothing
+// moves.
+TEST_F(Player, AScriptedClickReachesTheGameHeadlessAndInAWindow) {
+    test::EngineRun::WriteGame(project, "main.txt", "keyDown l.click continueRead\nwait\nbg red red.png\nwait\n");
+    std::vector<std::uint8_t> red;
+    for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {255, 0, 0});
+    project.Write("Data/Images/red.png", test::Png8(64, 48, 3, red));
+    project.Write("click.txt", "5 move 10 10\n6 key l.click\n");
+    struct Case {
+        const char* name;
+        bool headless;
+        bool click;
+        Rgb centre;
+    } const cases[] = {
+        {"headless", true, true, {255, 0, 0}},
+        {"window", false, true, {255, 0, 0}},
+        {"no click", true, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shot = Folder() + c.name + ".png";
+        std::vector<std::string> arguments{Folder(), "--frames", "20", "--fixed-time-step", "16", "--screenshot", shot};
+        if (c.headless) arguments.push_back("--headless");
+        if (c.click) arguments.insert(arguments.end(), {"--input", Folder() + "click.txt"});
+        const test::PlayerRun run = test::RunPlayer(arguments, {"SDL_VIDEODRIVER=offscreen"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(CentrePixel(shot), c.centre);
+    }
 }
 
 TEST_F(Player, ACloseRequestEndsThePlayAndKeepsTheReadLines) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "00.Core/HostApp.h"
 
 namespace tdl {
@@ -13,6 +16,12 @@ public:
     // Collects the input since the last call and hands it to the input sink.
     virtual void PumpEvents() = 0;
     virtual bool CloseRequested() const = 0;
+
+    // The wheel turned by `amount` steps (up positive, not 0) as a host reports it: the engine
+    // key of its direction, then the movement.
+    static std::array<InputReport, 2> WheelTurn(std::int32_t amount) {
+        return {InputReport::EngineKey(amount > 0 ? L"wheel.up" : L"wheel.down", false), InputReport::Wheel(amount)};
+    }
 };
 
 }  // namespace tdl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@ namespace tdl {
 
 // The player's command line:
 //     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png]
-//                [--screenshot-at N FILE.png]... [--fixed-time-step MS]
+//                [--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav]
+//                [--input FILE]
 struct PlayerOptions {
     // A PNG of the frame drawn as the `frame`th, counted from 1.
     struct FrameShot {
@@ -22,9 +24,15 @@ struct PlayerOptions {
     std::string screenshot;               // PNG of the last frame; empty for none
     std::vector<FrameShot> frameShots;    // in the order given
     std::optional<long> fixedTimeStepMs;  // the engine clock moves this much per frame
+    std::string audioOut;                 // WAV of the run's mix (fixed step only); empty for none
+    std::string inputFile;                // scripted input (InputScript); empty for none
 
     static constexpr long kMinFixedTimeStepMs = 2;  // the update interval: every frame updates
     static const char* const kUsage;
+
+    // A whole number from `minimum` to `maximum`, nothing else in the text.
+    static std::optional<long> ReadWholeNumber(const std::string& text, long minimum,
+                                               long maximum = std::numeric_limits<long>::max());
 
     // Empty with the reason in `error` for a command line the player cannot run.
     static std::optional<PlayerOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

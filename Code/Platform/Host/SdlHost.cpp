@@ -119,18 +119,20 @@ bool SdlHost::IsKeyCodeDown(std::int32_t keyCode) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     const int scancode = static_cast<int>(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(keyCode)));
-    return scancode > SDL_SCANCODE_UNKNOWN && scancode < count && keys[scancode] != 0;
+    const bool down = scancode > SDL_SCANCODE_UNKNOWN && scancode < count && keys[scancode] != 0;
+    return down || HostApp::IsKeyCodeDown(keyCode);
 }
 
 std::uint32_t SdlHost::MouseButtonMask() {
     // A touch is the left button; SDL's mouse state does not hold it.
     const std::uint32_t touch = _fingersDown.empty() ? 0u : std::uint32_t{kMouseButtonLeft};
-    return SDL_GetMouseState(nullptr, nullptr) | touch;
+    return SDL_GetMouseState(nullptr, nullptr) | touch | HostApp::MouseButtonMask();
 }
 
 void SdlHost::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+    PumpScriptedInput();
 }
 
 void SdlHost::Translate(const SDL_Event& event) {
@@ -151,8 +153,7 @@ void SdlHost::Translate(const SDL_Event& event) {
             if (event.wheel.y == 0) break;
             const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
             const int amount = flipped ? -event.wheel.y : event.wheel.y;
-            Report(InputReport::EngineKey(amount > 0 ? L"wheel.up" : L"wheel.down", false));
-            Report(InputReport::Wheel(amount));
+            for (const InputReport& report : WheelTurn(amount)) Report(report);
             break;
         }
         case SDL_MOUSEMOTION: {

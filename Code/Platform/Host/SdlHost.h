@@ -14,6 +14,8 @@ namespace tdl {
 
 // The desktop host: an SDL window with a GLES 3 context, hidden until the engine asks for
 // its first size, titled as the engine says; its events become the engine's input reports.
+// Scripted input (HostApp::Input) goes in after the window's events at each pump, and what
+// it holds counts as held beside the platform's keyboard and mouse.
 class SdlHost : public PlayerHost {
 public:
     // The host with its window's context current, so that the engine starts on it; empty

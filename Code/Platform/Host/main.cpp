@@ -19,9 +19,12 @@
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Log/StartupError.h"
+#include "Platform/Audio/FixedStepMix.h"
+#include "Platform/Audio/WavExport.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/InputScript.h"
 #include "Platform/Host/PlayerOptions.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/Media/PngExport.h"
@@ -116,18 +119,49 @@ bool WriteScreenshot(CoreMgr& core, PlayerHost& host, const std::string& path) {
     return frame && platform::ExportPng(*frame, path);
 }
 
+// The mix so far as a WAV file, written atomically: complete or absent.
+bool WriteMix(const platform::audio::FixedStepMix& mix, const std::string& path) {
+    using platform::audio::FixedStepMix;
+    return platform::audio::ExportWav16(mix.Recording(), FixedStepMix::kChannels, FixedStepMix::kFrequency, path);
+}
+
+// At a fixed step the sound is mixed on the game's clock, into memory, before the engine's
+// audio manager starts (it then plays into that device); without one it plays in real time on
+// the device the manager opens. With --audio-out an empty WAV is written at once, so that a
+// path that cannot take the file ends the run before its first frame.
+std::unique_ptr<platform::audio::FixedStepMix> OpenMix(const PlayerOptions& options, std::string& error) {
+    if (!options.fixedTimeStepMs) return nullptr;
+    const bool record = !options.audioOut.empty();
+    auto mix = std::make_unique<platform::audio::FixedStepMix>(*options.fixedTimeStepMs, record);
+    if (!record) return mix;
+    if (!mix->IsOpen()) {
+        error = "there is no mix to write to '" + options.audioOut + "': the loopback device is not available";
+    } else if (!WriteMix(*mix, options.audioOut)) {
+        error = "the mix cannot be written to '" + options.audioOut + "'";
+    }
+    if (!error.empty()) return nullptr;
+    return mix;
+}
+
 int Play(const PlayerOptions& options) {
     const std::string folder = WithSlash(options.projectFolder);
     if (const std::string problem = ProjectProblem(folder); !problem.empty()) return Fail(kExitNoProject, problem);
+    std::string error;
+    std::optional<InputScript> input;
+    if (!options.inputFile.empty()) {
+        input = InputScript::Read(options.inputFile, error);
+        if (!input) return Fail(kExitUsage, error);
+    }
 
     std::signal(SIGINT, OnCloseSignal);
     std::signal(SIGTERM, OnCloseSignal);
     std::unique_ptr<FixedStepClock> clock;
     if (options.fixedTimeStepMs) clock = std::make_unique<FixedStepClock>(*options.fixedTimeStepMs);
+    const std::unique_ptr<platform::audio::FixedStepMix> mix = OpenMix(options, error);
+    if (!error.empty()) return Fail(kExitFailed, error);
 
     // The host's GL context comes first: the engine's start-up checks it.
     std::unique_ptr<PlayerHost> host;
-    std::string error;
     if (options.headless) {
         host = HeadlessHost::Create(RunMode::application, error);
         if (!host) return Fail(kExitFailed, "no headless OpenGL ES 3 context: " + error);
@@ -155,10 +189,12 @@ int Play(const PlayerOptions& options) {
         std::vector<bool> shotWritten(options.frameShots.size(), false);
         for (long frame = 1; !core.IsClosed() && (!options.frames || frame <= *options.frames); ++frame) {
             if (clock) clock->Advance();
+            if (input) input->QueueFrame(frame, host->Input());
             host->PumpEvents();
             if (host->CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
             core.Tick(false);
             core.Render(false);
+            if (mix) mix->RenderFrame();
             // At a fixed step every run gives the same frames: a line that waits for a file the
             // loader reads in the background goes on in the same frame however fast the disk is.
             if (clock) std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
@@ -174,10 +210,17 @@ int Play(const PlayerOptions& options) {
             code = Fail(kExitFailed, "the screenshot of frame " + std::to_string(shot.frame) + " was not written to '" +
                                          shot.path + "'; the log is at '" + logPath + "'");
         }
-        if (!options.screenshot.empty() && !core.IsClosed() && !WriteScreenshot(core, *host, options.screenshot)) {
-            code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'; the log is at '" +
-                                         logPath + "'");
+        if (!options.screenshot.empty()) {
+            // A game that ended by itself left no last frame to take.
+            const std::string reason = core.IsClosed() ? ": the game ended before the last frame" : "";
+            if (!reason.empty() || !WriteScreenshot(core, *host, options.screenshot)) {
+                code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'" + reason +
+                                             "; the log is at '" + logPath + "'");
+            }
         }
+    }
+    if (!options.audioOut.empty() && !WriteMix(*mix, options.audioOut)) {
+        code = Fail(kExitFailed, "the mix was not written to '" + options.audioOut + "'");
     }
     core.CloseEngine();
     CoreMgr::Destroy();
