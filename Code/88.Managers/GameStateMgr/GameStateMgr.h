@@ -18,6 +18,7 @@ class xml_document;
 
 namespace tdl {
 
+class RollbackDocument;
 class SysVars;
 class Texture;
 enum class GlobalVarsRecord : std::uint8_t;
@@ -35,7 +36,8 @@ enum class GlobalVarsRecord : std::uint8_t;
 class CGameStateMgr : public CoreUtility::Singleton<CGameStateMgr> {
 public:
     using Document = std::shared_ptr<pugi::xml_document>;
-    using RollbackPoint = std::pair<tstring, Document>;
+    // A rollback point: its name and its document, packed.
+    using RollbackPoint = std::pair<tstring, std::shared_ptr<const RollbackDocument>>;
 
     // The top-level elements of a save document, in their order.
     static constexpr const char* kSaveElements[] = {"Info",           "Parsers",     "TextTables",
@@ -124,6 +126,8 @@ private:
     // The end of a load that replaced the game: the frame's queues, the new tree's first
     // update, the rollback point, rendering and input, the event.
     bool FinishLoad(bool is_rollback);
+    // Loads the point's document as a rollback; logs the failure when it cannot.
+    bool LoadRollbackPoint(const RollbackPoint& point);
     // Queues `work` as the kind-0 event function of a load.
     static void QueueLoad(std::function<void()> work);
 

@@ -19,6 +19,7 @@
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/GameStateMgr/RollbackDocument.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -199,6 +200,17 @@ bool CGameStateMgr::LoadSlotFile(const NFilepath& slot) {
     return execute_load(doc, false);
 }
 
+bool CGameStateMgr::LoadRollbackPoint(const RollbackPoint& point) {
+    pugi::xml_document doc;
+    if (!point.second->Unpack(doc)) {
+        LogLoadProblem(fmt::format(L"rollback point '{}' cannot be read back", point.first));
+    } else if (execute_load(doc, true)) {
+        return true;
+    }
+    LogLoadFailed(point.first);
+    return false;
+}
+
 void CGameStateMgr::QueueLoad(std::function<void()> work) {
     CoreState* core = CoreState::Current();
     if (!TDL_CHECK(core)) return;
@@ -266,14 +278,8 @@ bool CGameStateMgr::Rollback() {
     }
     RollbackPoint point = std::move(_rollback_points.front());
     _rollback_points.pop_front();
-    if (CoreHelper::CoreVars().runMode == RunMode::no_managers) {
-        if (execute_load(*point.second, true)) return true;
-        LogLoadFailed(point.first);
-        return false;
-    }
-    QueueLoad([point] {
-        if (!GetInstance().execute_load(*point.second, true)) LogLoadFailed(point.first);
-    });
+    if (CoreHelper::CoreVars().runMode == RunMode::no_managers) return LoadRollbackPoint(point);
+    QueueLoad([point] { GetInstance().LoadRollbackPoint(point); });
     return true;
 }
 

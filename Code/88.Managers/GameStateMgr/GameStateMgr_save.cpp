@@ -15,6 +15,7 @@
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/GameStateMgr/RollbackDocument.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -202,7 +203,8 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
     NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
 
     if (options.in_memory) {
-        _rollback_points.emplace_front(slot.GetText(), std::move(doc));
+        const RollbackDocument* previous = _rollback_points.empty() ? nullptr : _rollback_points.front().second.get();
+        _rollback_points.emplace_front(slot.GetText(), RollbackDocument::Pack(*doc, previous));
     } else {
         if (!WriteSlotFiles(slot, *doc, shot)) return false;
         if (!TDL_CHECK_AS(CParserMgr::GetInstance().HasMainParser() &&

@@ -1,4 +1,3 @@
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -11,15 +10,13 @@
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Math/NumberText.h"
 
 // The `vnvar` element: documents are UTF-8, so names and texts are converted here, and
 // numbers are written and read without the process locale.
 namespace tdl {
 
 namespace {
-
-// The longest "{:.17g}" text, "-1.2345678901234567e-308", and its end.
-constexpr std::size_t kNumberTextSize = 32;
 
 std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
 
@@ -32,10 +29,10 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
     pugi::xml_node node = parent.append_child("value");
     node.append_attribute("type").set_value(Calc::ToInt(token->type));
     node.append_attribute("literal").set_value(Utf8(token->literal).c_str());
-    // Every number round-trips: 17 significant digits, formatted in place.
-    std::array<char, kNumberTextSize> number{};
-    fmt::format_to_n(number.data(), number.size() - 1, "{:.17g}", token->number);
-    node.append_attribute("number").set_value(number.data());
+    // Every number round-trips: 17 significant digits, as printf's "%.17g" writes them. The
+    // standard library's fixed-precision conversion gives that text without the arbitrary-
+    // precision arithmetic of a general formatter, the bulk of a save of many variables.
+    node.append_attribute("number").set_value(CoreMath::FormatGeneral(token->number, 17).c_str());
 
     if (const auto* list = dynamic_cast<const Calc::ListToken*>(token.get())) {
         pugi::xml_node content_node = node.append_child("list_content");

@@ -1,6 +1,7 @@
 #include "90.Utility/Foundation/NEncrypt.h"
 
 #include <algorithm>
+#include <array>
 
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -21,11 +22,38 @@ std::optional<std::string> loadNonEmpty(const tstring& name) {
     return bytes;
 }
 
+// Over the whole text, byte 0 takes key[0] and every other byte j takes key[j] from the
+// front and key[L - j] from the end. Both repeat every 25 bytes, so their XOR does too: the
+// text is XORed with one block of that pattern after another, a loop the compiler widens,
+// instead of two keyed byte steps with a division each (whole saves are megabytes).
+void ScrambleWhole(std::string& text) {
+    constexpr std::size_t kBlock = 25 * 16;
+    static_assert(kBlock % kKey.size() == 0);
+    const std::size_t period = kKey.size();
+    const std::size_t length = text.size();
+    std::array<char, kBlock> pattern{};
+    for (std::size_t b = 0; b < kBlock; ++b) {
+        const std::size_t j = (b + 1) % period;
+        pattern[b] = static_cast<char>(kKey[j] ^ kKey[(length % period + period - j) % period]);
+    }
+    text[0] ^= kKey[0];
+    char* bytes = text.data() + 1;
+    std::size_t left = length - 1;
+    for (; left >= kBlock; left -= kBlock, bytes += kBlock) {
+        for (std::size_t b = 0; b < kBlock; ++b) bytes[b] ^= pattern[b];
+    }
+    for (std::size_t b = 0; b < left; ++b) bytes[b] ^= pattern[b];
+}
+
 }  // namespace
 
 bool EncryptText(std::string& text, int count) {
     const std::size_t length = text.size();
     const std::size_t treated = count < 0 ? length : std::min(length, static_cast<std::size_t>(count));
+    if (treated == length && length > 0) {
+        ScrambleWhole(text);
+        return true;
+    }
     for (std::size_t i = 0; i < treated; ++i) {
         const char k = kKey[i % kKey.size()];
         if (i >= 1) text[length - i] ^= k;

@@ -73,6 +73,14 @@ TEST_F(VNVarSaveTest, NumbersUseSeventeenDigitsAndReadBackExactly) {
         {"IntMin", -2147483648.0, TokenType::INTEGER, "-2147483648"},
         {"Large", 1e300, TokenType::FLOAT, "1.0000000000000001e+300"},
         {"Infinity", HUGE_VAL, TokenType::FLOAT, "inf"},
+        {"MinusInfinity", -HUGE_VAL, TokenType::FLOAT, "-inf"},
+        {"MinusZero", -0.0, TokenType::FLOAT, "-0"},
+        {"LastWholeInFixed", 1e16, TokenType::FLOAT, "10000000000000000"},
+        {"FirstWholeWithExponent", 1e17, TokenType::FLOAT, "1e+17"},
+        {"TenThousandth", 0.0001, TokenType::FLOAT, "0.0001"},
+        {"HundredThousandth", 0.00001, TokenType::FLOAT, "1.0000000000000001e-05"},
+        {"Fraction", 123456789.125, TokenType::FLOAT, "123456789.125"},
+        {"Subnormal", 5e-324, TokenType::FLOAT, "4.9406564584124654e-324"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -149,8 +149,11 @@ bool Parser::LoadCurReadlineTracker(pugi::xml_document& document) {
     const pugi::xml_node tracker = NHelperXML::getOrAddChild(document, kReadTracker);
     const pugi::xml_node script = FindScript(tracker, NHelperXML::toXml(_filepath_from_tdl_top.GetText()));
     if (!script) return false;
+    // The tracker was saved in order: each range goes in at the end, without a search from
+    // the top (a long game's tracker holds hundreds of thousands). Any order still loads.
+    ReadlineRanges& ranges = run_info._readline_tracker;
     for (const pugi::xml_node& range : script.children()) {
-        run_info._readline_tracker.emplace(range.attribute("start").as_int(0), range.attribute("end").as_int(0));
+        ranges.emplace_hint(ranges.end(), range.attribute("start").as_int(0), range.attribute("end").as_int(0));
     }
     LogOrPrint(
         fmt::format(L"\n\n[Parser::LoadCurReadlineTracker] loaded. filename: {}\n\n", _filepath_from_tdl_top.GetText()),
