@@ -2,60 +2,26 @@
 
 #include <sndfile.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
+
+#include "Platform/Audio/SoundEncoder.h"
 
 namespace tdl::test {
 
 namespace {
 
-// A growing memory file for sf_open_virtual.
-struct MemoryFile {
-    std::string bytes;
-    sf_count_t position = 0;
-};
-
-sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
-sf_count_t Seek(sf_count_t offset, int whence, void* user) {
-    auto* file = static_cast<MemoryFile*>(user);
-    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file->position : Length(user);
-    file->position = std::max<sf_count_t>(base + offset, 0);
-    return file->position;
-}
-sf_count_t Read(void* out, sf_count_t count, void* user) {
-    auto* file = static_cast<MemoryFile*>(user);
-    const sf_count_t n = std::clamp<sf_count_t>(Length(user) - file->position, 0, count);
-    std::memcpy(out, file->bytes.data() + file->position, static_cast<std::size_t>(n));
-    file->position += n;
-    return n;
-}
-sf_count_t Write(const void* in, sf_count_t count, void* user) {
-    auto* file = static_cast<MemoryFile*>(user);
-    const auto end = static_cast<std::size_t>(file->position + count);
-    if (file->bytes.size() < end) file->bytes.resize(end);
-    std::memcpy(file->bytes.data() + file->position, in, static_cast<std::size_t>(count));
-    file->position += count;
-    return count;
-}
-sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->position; }
-
-// Opens a memory file for writing, lets `write` fill it and answers its bytes.
+// Encodes through the engine's own sound encoder, letting `write` fill the file.
 template <class WriteFn>
 std::string Make(int format, int channels, int rate, WriteFn write) {
-    SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
-    MemoryFile memory;
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = format;
-    SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
-    if (!file) throw std::runtime_error(std::string("cannot write the sound fixture: ") + sf_strerror(nullptr));
-    write(file);
-    sf_close(file);
-    return memory.bytes;
+    std::optional<std::string> bytes = platform::audio::EncodeSoundFile(format, channels, rate, [&](SNDFILE* file) {
+        write(file);
+        return true;
+    });
+    if (!bytes) throw std::runtime_error(std::string("cannot write the sound fixture: ") + sf_strerror(nullptr));
+    return std::move(*bytes);
 }
 
 int FormatOf(SoundFileKind kind) {
