@@ -9,7 +9,6 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "89.Misc/HelperNumbers.h"
-#include "89.Misc/HelperRegex.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -32,15 +31,7 @@ constexpr int kCommandFirstToken = 2;
 // that is no regular expression or whose match gave up on a name.
 std::optional<ObjList> ButtonsMatching(const tstring& written) {
     const tstring pattern = EvalText(written);
-    const auto compiled = NHelper::compiledRegex(pattern);
-    bool gaveUp = !compiled;
-    ObjList found = compiled ? getObjsWithNType(NType::button) : ObjList{};
-    std::erase_if(found, [&](const std::shared_ptr<NObj>& obj) {
-        const std::optional<bool> matches = NHelper::regexMatchesWhole(obj->getName(), *compiled);
-        gaveUp = gaveUp || !matches;
-        return !matches.value_or(false);
-    });
-    if (!gaveUp) return found;
+    if (std::optional<ObjList> found = keepObjsWithNamesMatching(getObjsWithNType(NType::button), pattern)) return found;
     LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", pattern), LOG_ERROR);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -66,6 +67,9 @@ ObjList getObjsWithNTypes(const NTypeSet& types);
 // The objects whose whole name matches the expanded pattern; a bad pattern answers none.
 ObjList getObjsWithNameRegex(const tstring& pattern, bool log_regex_error);
 ObjList getObjsWithNameRegex(const tstring& pattern, const NTypeSet& types);
+// Of `objs`, those whose whole name matches `pattern` (taken as written); nothing when the
+// pattern is no regular expression or its match gave up on one of the names.
+std::optional<ObjList> keepObjsWithNamesMatching(ObjList objs, const tstring& pattern);
 
 // ---- waits (ObjHelper_waits.cpp)
 

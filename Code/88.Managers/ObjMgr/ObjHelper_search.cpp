@@ -165,16 +165,9 @@ ObjList getObjsWithNTypes(const NTypeSet& types) {
 ObjList getObjsWithNameRegex(const tstring& pattern, bool log_regex_error) {
     if (pattern.empty()) return {};
     const tstring expanded = Expand(pattern);
-    if (const auto compiled = NHelper::compiledRegex(expanded)) {
-        // A name the match gave up on makes the whole search fail, as an invalid pattern does.
-        bool gaveUp = false;
-        ObjList found = getObjsIf([&](const std::shared_ptr<NObj>& obj) {
-            const std::optional<bool> matches = NHelper::regexMatchesWhole(obj->getName(), *compiled);
-            gaveUp = gaveUp || !matches;
-            return matches.value_or(false);
-        });
-        if (!gaveUp) return found;
-    }
+    if (std::optional<ObjList> found =
+            keepObjsWithNamesMatching(getObjsIf([](const std::shared_ptr<NObj>&) { return true; }), expanded))
+        return std::move(*found);
     if (log_regex_error) LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", expanded), LOG_ERROR);
     return {};
 }
@@ -183,6 +176,20 @@ ObjList getObjsWithNameRegex(const tstring& pattern, const NTypeSet& types) {
     ObjList found = getObjsWithNameRegex(pattern, false);
     std::erase_if(found, [&](const std::shared_ptr<NObj>& obj) { return !types.contains(obj->getNType()); });
     return found;
+}
+
+std::optional<ObjList> keepObjsWithNamesMatching(ObjList objs, const tstring& pattern) {
+    const auto compiled = NHelper::compiledRegex(pattern);
+    if (!compiled) return std::nullopt;
+    // A name the match gave up on makes the whole search fail, as an invalid pattern does.
+    bool gaveUp = false;
+    std::erase_if(objs, [&](const std::shared_ptr<NObj>& obj) {
+        const std::optional<bool> matches = NHelper::regexMatchesWhole(obj->getName(), *compiled);
+        gaveUp = gaveUp || !matches;
+        return !matches.value_or(false);
+    });
+    if (gaveUp) return std::nullopt;
+    return objs;
 }
 
 }  // namespace tdl
