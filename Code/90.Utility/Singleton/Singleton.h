@@ -27,7 +27,6 @@ public:
     template <class... Args>
     static T& Create(Args&&... args) {
         std::lock_guard lock(_mutex);
-        (void)_registered;
         if (_instance.load()) {
             Diagnose("!_instance", __LINE__, false);
             if (_instance.load()) platform::BreakIfDebuggerAttached();
@@ -35,6 +34,7 @@ public:
         std::unique_ptr<T> created(new T(std::forward<Args>(args)...));
         std::unique_ptr<T> previous(_instance.exchange(created.release()));
         previous.reset();
+        NoteSingletonCreated(&Singleton::DestroyAtExit);
         return *_instance.load();
     }
 
@@ -59,6 +59,8 @@ public:
     static void Destroy() {
         std::lock_guard lock(_mutex);
         std::unique_ptr<T> held(_instance.exchange(nullptr));
+        held.reset();
+        NoteSingletonDestroyed(&Singleton::DestroyAtExit);
     }
 
     // As Recreate, but the previous instance is handed to the caller instead of being
@@ -78,14 +80,15 @@ private:
     // Installs a new instance under the held mutex and answers the previous one; the
     // holder stays invalid until the caller is done with the previous instance.
     static std::unique_ptr<T> ExchangeLocked(auto&&... args) {
-        (void)_registered;
         if (!_instance.load()) {
             Diagnose("_instance", __LINE__, false);
             if (!_instance.load()) platform::BreakIfDebuggerAttached();
         }
         _valid = false;
         std::unique_ptr<T> created(new T(std::forward<decltype(args)>(args)...));
-        return std::unique_ptr<T>(_instance.exchange(created.release()));
+        std::unique_ptr<T> previous(_instance.exchange(created.release()));
+        NoteSingletonCreated(&Singleton::DestroyAtExit);
+        return previous;
     }
 
     // Looks again under the mutex: another thread may be creating the instance. A caller
@@ -113,8 +116,6 @@ private:
     static inline std::atomic<T*> _instance{nullptr};
     static inline std::atomic<bool> _valid{true};
     static inline std::mutex _mutex;
-    static inline const bool _registered =
-        RegisterSingletonExit(platform::ReadableTypeName(typeid(T)), &Singleton::DestroyAtExit);
 };
 
 }  // namespace tdl::CoreUtility

@@ -1,69 +1,55 @@
 #include "90.Utility/Singleton/SingletonExit.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
 namespace tdl::CoreUtility {
 
-const char* const kSingletonOrder[26] = {
-    "tdl::CStreamLoadMgr",   "tdl::CLogMgr",     "tdl::CCommandMgr",       "tdl::CoreMgr",    "tdl::CParserMgr",
-    "tdl::CVarParserMgr",    "tdl::CVNLayerMgr", "tdl::CRenderMgr",        "tdl::CInputMgr",  "tdl::NDialog",
-    "tdl::CExternScriptMgr", "tdl::CTextureMgr", "tdl::CGameStateMgr",     "tdl::CObjMgr",    "tdl::CAudioMgr",
-    "tdl::CFontMgr",         "tdl::CBufferMgr",  "tdl::CPathfinderMgr",    "tdl::CCSVMgr",    "tdl::CColliderMgr",
-    "tdl::CTweenMgr",        "tdl::CTimeMgr",    "tdl::CTilemapBufferMgr", "tdl::CCameraMgr", "tdl::CShaderMgr",
-    "tdl::CPickingMgr",
-};
-
 namespace {
 
-struct Entry {
-    int rank;  // position in kSingletonOrder; types outside it rank after all of them
-    void (*destroyAtExit)();
-};
+using Cleanup = void (*)();
 
 struct Registry {
     std::mutex mutex;
-    std::vector<Entry> entries;
+    std::vector<Cleanup> stack;  // the oldest instance first
     bool handlerInstalled = false;
 };
 
-// Never destroyed: holders register during static initialisation and are cleaned up by
-// an exit handler, after every other static may already be gone.
+// Never destroyed: the exit handler runs after every other static may already be gone.
 Registry& registry() {
     static Registry* r = new Registry;
     return *r;
 }
 
-int rankOf(const std::string& typeName) {
-    const auto* found = std::find(std::begin(kSingletonOrder), std::end(kSingletonOrder), typeName);
-    return static_cast<int>(found - std::begin(kSingletonOrder));
-}
-
 }  // namespace
 
-bool RegisterSingletonExit(const std::string& typeName, void (*destroyAtExit)()) {
-    auto& r = registry();
+void NoteSingletonCreated(Cleanup destroyAtExit) {
+    Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.entries.push_back(Entry{rankOf(typeName), destroyAtExit});
+    std::erase(r.stack, destroyAtExit);
+    r.stack.push_back(destroyAtExit);
     if (!r.handlerInstalled) {
         r.handlerInstalled = true;
         std::atexit(&RunSingletonExitCleanups);
     }
-    return true;
+}
+
+void NoteSingletonDestroyed(Cleanup destroyAtExit) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::erase(r.stack, destroyAtExit);
 }
 
 void RunSingletonExitCleanups() {
-    std::vector<Entry> entries;
+    std::vector<Cleanup> stack;
     {
-        auto& r = registry();
+        Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        entries = r.entries;
+        stack.swap(r.stack);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.rank > b.rank; });
-    for (const Entry& entry : entries) entry.destroyAtExit();
+    // Outside the lock: a manager's destructor may destroy another manager.
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) (*it)();
 }
 
 }  // namespace tdl::CoreUtility

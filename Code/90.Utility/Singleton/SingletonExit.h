@@ -1,20 +1,21 @@
 #pragma once
 
-#include <string>
-
 namespace tdl::CoreUtility {
 
-// Registers the exit clean-up of one singleton holder. At process exit the holders that
-// still hold an instance delete it, in the reverse of the engine's fixed manager order, so
-// the command manager, the log manager and the stream loader go last. Types outside that
-// order are cleaned up before all of them.
-bool RegisterSingletonExit(const std::string& typeName, void (*destroyAtExit)());
+// The exit clean-up of the singleton holders. Each holder notes when it takes a fresh
+// instance and when it gives its instance up; at process exit the holders that still hold
+// one delete it, the most recently created first. A manager is made after the managers it
+// uses, so it goes before them: the stream loader and the log manager, made first, go last.
 
-// Runs the registered clean-ups now, in exit order. Called once at process exit; tests call
-// it to check the order.
+// The holder whose clean-up this is now holds a fresh instance: its clean-up moves to the
+// top of the stack (a replaced instance counts as made now).
+void NoteSingletonCreated(void (*destroyAtExit)());
+
+// The holder's instance is gone: there is nothing left for its clean-up to do.
+void NoteSingletonDestroyed(void (*destroyAtExit)());
+
+// Runs the clean-ups of the holders that still hold an instance, newest first, and forgets
+// them. Called once at process exit; tests call it to check the order.
 void RunSingletonExitCleanups();
-
-// The 26 holder types in the order their statics are set up.
-extern const char* const kSingletonOrder[26];
 
 }  // namespace tdl::CoreUtility

@@ -3,31 +3,101 @@
 #include <string>
 #include <vector>
 
+#include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/Singleton/SingletonExit.h"
 
 namespace tdl::CoreUtility {
 namespace {
 
-// Never destroyed: the exit handler runs these clean-ups again at process exit.
-std::vector<std::string>& g_order = *new std::vector<std::string>;
+// Never destroyed: the exit handler may run clean-ups noted here at process exit.
+std::string& g_order = *new std::string;
 
-TEST(SingletonExit, CleansUpInReverseManagerOrderWithUnlistedTypesFirst) {
-    RegisterSingletonExit("tdl::CStreamLoadMgr", [] { g_order.push_back("CStreamLoadMgr"); });
-    RegisterSingletonExit("tdl::CPickingMgr", [] { g_order.push_back("CPickingMgr"); });
-    RegisterSingletonExit("tdl::CLogMgr", [] { g_order.push_back("CLogMgr"); });
-    RegisterSingletonExit("tdl::SomethingElse", [] { g_order.push_back("SomethingElse"); });
-    RegisterSingletonExit("tdl::CCommandMgr", [] { g_order.push_back("CCommandMgr"); });
-    g_order.clear();
-    RunSingletonExitCleanups();
-    EXPECT_EQ(g_order,
-              (std::vector<std::string>{"SomethingElse", "CPickingMgr", "CCommandMgr", "CLogMgr", "CStreamLoadMgr"}));
-    g_order.clear();
+template <char Name>
+void CleanUp() {
+    g_order += Name;
 }
 
-TEST(SingletonExit, OrderListHoldsTheTwentySixTypes) {
-    EXPECT_STREQ(kSingletonOrder[0], "tdl::CStreamLoadMgr");
-    EXPECT_STREQ(kSingletonOrder[9], "tdl::NDialog");
-    EXPECT_STREQ(kSingletonOrder[25], "tdl::CPickingMgr");
+using Cleanup = void (*)();
+
+struct Step {
+    bool created;  // else destroyed
+    Cleanup cleanup;
+};
+
+constexpr Step Made(Cleanup cleanup) { return {true, cleanup}; }
+constexpr Step Gone(Cleanup cleanup) { return {false, cleanup}; }
+
+TEST(SingletonExit, CleansUpTheHoldersStillHoldingNewestFirst) {
+    const Cleanup a = &CleanUp<'a'>, b = &CleanUp<'b'>, c = &CleanUp<'c'>;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* order;
+    } const cases[] = {
+        {"ReverseOfCreation", {Made(a), Made(b), Made(c)}, "cba"},
+        {"ARecreatedOneCountsAsNew", {Made(a), Made(b), Made(c), Made(a)}, "acb"},
+        {"ADestroyedOneIsLeftOut", {Made(a), Made(b), Made(c), Gone(b)}, "ca"},
+        {"MadeAgainAfterDestroy", {Made(a), Made(b), Gone(a), Made(a)}, "ab"},
+        {"DestroyOfNeverMade", {Made(a), Gone(c)}, "a"},
+        {"NothingHeld", {Made(a), Gone(a)}, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const Step& step : test.steps) {
+            if (step.created) {
+                NoteSingletonCreated(step.cleanup);
+            } else {
+                NoteSingletonDestroyed(step.cleanup);
+            }
+        }
+        g_order.clear();
+        RunSingletonExitCleanups();
+        EXPECT_EQ(g_order, test.order);
+        g_order.clear();
+        RunSingletonExitCleanups();
+        EXPECT_EQ(g_order, "") << "each clean-up runs once";
+    }
+}
+
+// Two managers where the second uses the first: made in that order, the second goes first.
+struct Log : Singleton<Log> {
+    ~Log() { g_order += 'L'; }
+};
+struct User : Singleton<User> {
+    ~User() { g_order += Log::Exists() ? 'U' : '!'; }
+};
+
+TEST(SingletonExit, ManagersLeftAtExitGoInReverseOfCreation) {
+    const struct Case {
+        const char* name;
+        void (*run)();
+        const char* order;
+    } cases[] = {
+        {"UserMadeAfterLog",
+         [] {
+             Log::Create();
+             User::Create();
+         },
+         "UL"},
+        // The replaced log goes at once; the new one counts as made after the user.
+        {"LogReplacedWhileUserLives",
+         [] {
+             Log::Create();
+             User::Create();
+             Log::Recreate();
+         },
+         "LL!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_order.clear();
+        c.run();
+        RunSingletonExitCleanups();
+        EXPECT_EQ(g_order, c.order);
+        EXPECT_FALSE(Log::Exists());
+        EXPECT_FALSE(User::Exists());
+    }
+    g_order.clear();
 }
 
 }  // namespace
