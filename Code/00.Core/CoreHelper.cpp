@@ -1,5 +1,7 @@
 #include "00.Core/CoreHelper.h"
 
+#include <atomic>
+
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
@@ -10,9 +12,20 @@
 
 namespace tdl {
 
-bool CoreVars::IsParseStopRequested() const { return !gameplaymode && parseStopRequested.load(); }
+namespace {
 
-void CoreVars::SetParseStopRequested(bool requested) { parseStopRequested.store(requested); }
+// Kept out of the record's fields so that a reset of the record never clears a request in flight.
+struct ParseStopRequest {
+    std::atomic<bool> requested{false};
+};
+
+std::atomic<bool>& ParseStopRequested() { return platform::ProcessState::Get<ParseStopRequest>().requested; }
+
+}  // namespace
+
+bool CoreVars::IsParseStopRequested() const { return !gameplaymode && ParseStopRequested().load(); }
+
+void CoreVars::SetParseStopRequested(bool requested) { ParseStopRequested().store(requested); }
 
 namespace CoreHelper {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -58,10 +57,6 @@ struct CoreVars {
     bool IsParseStopRequested() const;
     // The one value of the core meant to be written from any thread.
     void SetParseStopRequested(bool requested);
-
-private:
-    // Kept out of the record's fields so that a reset never clears a request in flight.
-    static inline std::atomic<bool> parseStopRequested{false};
 };
 
 }  // namespace tdl

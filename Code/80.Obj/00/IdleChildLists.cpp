@@ -7,6 +7,7 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/TreeChanges.h"
 #include "80.Obj/Particle/NParticle.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
@@ -16,10 +17,7 @@ IdleChildLists::Stamp IdleChildLists::Now() {
     return {TreeChanges::Now(), gameplay, gameplay ? 0 : CoreHelper::MainParserLineNo()};
 }
 
-IdleChildLists::Noted& IdleChildLists::TheNoted() {
-    static Noted noted;
-    return noted;
-}
+IdleChildLists::Noted& IdleChildLists::TheNoted() { return platform::ProcessState::Get<Noted>(); }
 
 bool IdleChildLists::IsIdle(NObj& obj) {
     return typeid(obj) == typeid(NParticle) && obj.GetAbstractState().GetComponent<CNode>().GetChildren().empty();

@@ -11,15 +11,21 @@
 #include "Platform/Gl/RenderState.h"
 #include "Platform/Gl/Renderbuffer.h"
 #include "Platform/Gl/Texture2D.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
 
-BlendMode g_appliedBlend = BlendAlpha;
-bool g_blendApplied = false;
-// Set while the scene list is drawn without the depth test, which could change none of its pixels.
-bool g_depthTestIdle = false;
+// What the GL was last told, whichever render manager told it.
+struct AppliedGlState {
+    BlendMode blend = BlendAlpha;
+    bool blendApplied = false;
+    // Set while the scene list is drawn without the depth test, which could change none of its pixels.
+    bool depthTestIdle = false;
+};
+
+AppliedGlState& Applied() { return platform::ProcessState::Get<AppliedGlState>(); }
 
 // Drops a post-shader list: a parser waiting for one of its shaders goes on.
 void DropPostShaders(std::shared_ptr<CShaderCtrl>& shaders) {
@@ -51,11 +57,12 @@ CRenderMgr::~CRenderMgr() {
 }
 
 void CRenderMgr::SetBlendMode(const BlendMode& mode) {
-    if (g_blendApplied && mode == g_appliedBlend) return;
+    AppliedGlState& applied = Applied();
+    if (applied.blendApplied && mode == applied.blend) return;
     platform::gl::ApplyBlend(mode.rgbSrcFactor, mode.rgbDstFactor, mode.rgbEquation, mode.alphaSrcFactor,
                              mode.alphaDstFactor, mode.alphaEquation);
-    g_appliedBlend = mode;
-    g_blendApplied = true;
+    applied.blend = mode;
+    applied.blendApplied = true;
     if (Exists()) GetInstance()._scene_opacity.BlendApplied(mode);
 }
 
@@ -63,18 +70,21 @@ void CRenderMgr::CountDraws(std::uint64_t draws) {
     if (Exists()) GetInstance()._draw_count += draws;
 }
 
-void CRenderMgr::ForgetAppliedBlendMode() { g_blendApplied = false; }
+void CRenderMgr::ForgetAppliedBlendMode() { Applied().blendApplied = false; }
 
-const BlendMode* CRenderMgr::AppliedBlendMode() { return g_blendApplied ? &g_appliedBlend : nullptr; }
+const BlendMode* CRenderMgr::AppliedBlendMode() {
+    const AppliedGlState& applied = Applied();
+    return applied.blendApplied ? &applied.blend : nullptr;
+}
 
 void CRenderMgr::SetDepthTestIdle(bool idle) {
-    g_depthTestIdle = idle;
+    Applied().depthTestIdle = idle;
     if (idle) platform::gl::SetDepthTest(false);
 }
 
 void CRenderMgr::SetDepthTest(bool enable, bool forced) {
-    if (!forced &&
-        (g_depthTestIdle || (CoreHelper::SysVars_Exists() && !CoreHelper::SysVars().use_depth_test.getCurVal(true)))) {
+    if (!forced && (Applied().depthTestIdle ||
+                    (CoreHelper::SysVars_Exists() && !CoreHelper::SysVars().use_depth_test.getCurVal(true)))) {
         platform::gl::SetDepthTest(false);
         return;
     }

@@ -11,6 +11,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl::TweenHelper {
 
@@ -22,10 +23,7 @@ struct PendingLoop {
     int repetitions = -1;
 };
 
-PendingLoop& Pending() {
-    static PendingLoop pending;
-    return pending;
-}
+PendingLoop& Pending() { return platform::ProcessState::Get<PendingLoop>(); }
 
 // A duration below 0 is reported and counts as none.
 template <class T>

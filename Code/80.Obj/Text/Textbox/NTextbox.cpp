@@ -16,6 +16,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl {
@@ -47,6 +48,12 @@ void ArmReadFade(sTextbox& box, const ReadTransition& fade) {
         for (const auto& face : line) face->SetReadTransition(fade);
     }
 }
+
+// The text the waiting icon was last drawn under. One text for every box: the icon's
+// animation starts again with each new text.
+struct WaitIconText {
+    tstring last;
+};
 
 }  // namespace
 
@@ -166,8 +173,7 @@ void NTextbox::DrawWaitingForUserInputIcon() {
     const std::shared_ptr<NObj> icon = state.waitIcons.front().icon;
     NState_Abstract& iconState = icon->GetAbstractState();
     iconState.GetComponent<CRenderable>()._camera_relationship = state.GetComponent<CRenderable>()._camera_relationship;
-    // One text for every box: the icon's animation starts again with each new text.
-    static tstring lastText;
+    tstring& lastText = platform::ProcessState::Get<WaitIconText>().last;
     if (state.text != lastText) {
         if (iconState.HasComponent<CSpriteAnimationCtrl>())
             iconState.GetComponent<CSpriteAnimationCtrl>().ResetToFirstFrame();

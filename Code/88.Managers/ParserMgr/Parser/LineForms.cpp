@@ -6,15 +6,17 @@
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
 
-bool& CachingFlag() {
-    static bool on = true;
-    return on;
-}
+struct LineCaching {
+    bool on = true;
+};
+
+bool& CachingFlag() { return platform::ProcessState::Get<LineCaching>().on; }
 
 LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool keep) {
     LineForms::Command command;

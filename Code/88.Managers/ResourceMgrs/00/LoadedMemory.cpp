@@ -15,18 +15,13 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
 
 constexpr std::uint64_t kBytesPerMegabyte = 1'000'000;
-
-std::atomic<std::uint64_t> g_totalBytes{0};
-
-// Set while the total is within the bound: the first over-bound report after that is
-// shown as an error, later ones until the total is seen within the bound again are not.
-std::atomic<bool> g_overBoundErrorLatch{true};
 
 // What a bound check needs of the core's state, as the core thread last saw it.
 struct BoundView {
@@ -37,8 +32,16 @@ struct BoundView {
     bool displayErrorOnRecovery = true;
 };
 
-std::mutex g_publishedMutex;
-BoundView g_published;
+struct LoadedTotals {
+    std::atomic<std::uint64_t> bytes{0};
+    // Set while the total is within the bound: the first over-bound report after that is
+    // shown as an error, later ones until the total is seen within the bound again are not.
+    std::atomic<bool> overBoundErrorLatch{true};
+    std::mutex publishedMutex;
+    BoundView published;
+};
+
+LoadedTotals& Totals() { return platform::ProcessState::Get<LoadedTotals>(); }
 
 // Core thread only: the bound's history is trimmed to the current line as it is read.
 BoundView ReadBoundOnCoreThread() {
@@ -55,13 +58,14 @@ BoundView ReadBoundOnCoreThread() {
 }
 
 BoundView CurrentBound() {
+    LoadedTotals& totals = Totals();
     if (!CoreHelper::IsCoreThread()) {
-        std::lock_guard lock(g_publishedMutex);
-        return g_published;
+        std::lock_guard lock(totals.publishedMutex);
+        return totals.published;
     }
     const BoundView view = ReadBoundOnCoreThread();
-    std::lock_guard lock(g_publishedMutex);
-    g_published = view;
+    std::lock_guard lock(totals.publishedMutex);
+    totals.published = view;
     return view;
 }
 
@@ -72,7 +76,7 @@ void ReportOverBound(const BoundView& view) {
 
     std::string report = fmt::format("releaseUnusedMemoryAutoBound: over bound: {} mbs.", boundMegabytes);
     bool shown = true;
-    const std::uint64_t total = g_totalBytes.load();
+    const std::uint64_t total = Totals().bytes.load();
     if (total > view.boundBytes) {
         report += "\ncould not release back to safe levels! can go wrong!";
     } else {
@@ -80,7 +84,7 @@ void ReportOverBound(const BoundView& view) {
                               total / kBytesPerMegabyte);
         shown = !(view.runMode == RunMode::application && !view.displayErrorOnRecovery);
     }
-    if (shown && g_overBoundErrorLatch.exchange(false)) {
+    if (shown && Totals().overBoundErrorLatch.exchange(false)) {
         LogOrPrint(report, LOG_ERROR);
     } else {
         LogOrPrint(report, LOG_INFO);
@@ -92,34 +96,36 @@ void ReportOverBound(const BoundView& view) {
 void PublishMemoryBound() { CurrentBound(); }
 
 void AddLoadedResourceBytes(std::uint64_t bytes) {
-    g_totalBytes += bytes;
+    LoadedTotals& totals = Totals();
+    totals.bytes += bytes;
     const BoundView view = CurrentBound();
     if (!view.storyState) return;
     if (view.memoryManagementType == 0 || view.memoryManagementType == 1) return;
-    if (view.boundBytes == 0 || g_totalBytes.load() <= view.boundBytes) {
-        g_overBoundErrorLatch = true;
+    if (view.boundBytes == 0 || totals.bytes.load() <= view.boundBytes) {
+        totals.overBoundErrorLatch = true;
         return;
     }
     ReportOverBound(view);
 }
 
 void SubtractLoadedResourceBytes(std::uint64_t bytes) {
-    std::uint64_t total = g_totalBytes.load();
-    while (!g_totalBytes.compare_exchange_weak(total, bytes >= total ? 0 : total - bytes)) {}
+    std::atomic<std::uint64_t>& held = Totals().bytes;
+    std::uint64_t total = held.load();
+    while (!held.compare_exchange_weak(total, bytes >= total ? 0 : total - bytes)) {}
 }
 
 bool IsOverMemoryBound() {
     if (!CoreHelper::CoreVars().gameplaymode) return false;
     const BoundView view = CurrentBound();
     return view.storyState && view.memoryManagementType >= 2 && view.boundBytes != 0 &&
-           g_totalBytes.load() > view.boundBytes;
+           Totals().bytes.load() > view.boundBytes;
 }
 
 std::uint32_t GetLoadedResourceMegabytes() {
-    return static_cast<std::uint32_t>(g_totalBytes.load() / kBytesPerMegabyte);
+    return static_cast<std::uint32_t>(Totals().bytes.load() / kBytesPerMegabyte);
 }
 
-std::uint64_t GetLoadedResourceBytes() { return g_totalBytes.load(); }
+std::uint64_t GetLoadedResourceBytes() { return Totals().bytes.load(); }
 
 void Release_UnusedResources(bool force) {
     if (!CoreHelper::IsCoreThread() || CoreHelper::CoreVars().sysMemoryManagementType == 1) return;
@@ -142,7 +148,7 @@ void RecomputeLoadedResourceBytes() {
     if (CFontMgr::Exists()) total += CFontMgr::GetInstance().GetMemoryUsage();
     if (CAudioMgr::Exists()) total += CAudioMgr::GetInstance().GetMemoryUsage();
     if (CStreamLoadMgr::Exists()) total += CStreamLoadMgr::GetInstance().GetCachedStreamBytes();
-    g_totalBytes = total;
+    Totals().bytes = total;
 }
 
 }  // namespace tdl
