@@ -3,10 +3,6 @@
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 
-namespace tdl {
-class CCommandMgr;
-}
-
 // The handlers of the user-interface commands: buttons, trackbars, their captions and
 // default resources, how they take the pointer, and the message-box dialog.
 namespace tdl::NCommands {
@@ -51,8 +47,8 @@ CommandResult Execute_dialog(const ParseInfo& info);
 // `dialogResult yes|<anything else>`: the message-box script's answer. Play mode only.
 CommandResult Execute_dialogResult(const ParseInfo& info);
 
-// Puts the UI handlers in their places and installs what buttons and trackbars ask of the
-// script layer (sounds, the button-select wait).
-void RegisterUIHandlers(CCommandMgr& commands);
+// Installs what buttons and trackbars ask of the script layer (sounds, the button-select
+// wait); the registry calls it once it has put the handlers in their places.
+void InstallUIObjectHooks();
 
 }  // namespace tdl::NCommands

@@ -1,4 +1,3 @@
-#include <array>
 #include <utility>
 
 #include "00.Core/CoreHelper.h"
@@ -9,10 +8,7 @@
 #include "80.Obj/UI/UIObjectHooks.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
-#include "87.CmdHandlers/CmdHandlerSystem.h"
 #include "87.CmdHandlers/CmdHandlerUI.h"
-#include "88.Managers/CommandMgr/CommandMgr.h"
-#include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
@@ -156,7 +152,9 @@ bool WriteNumber(const tstring& name, double value) {
     return true;
 }
 
-void InstallObjectHooks() {
+}  // namespace
+
+void InstallUIObjectHooks() {
     UIObjectHooks& hooks = UIObjectHooks::Installed();
     hooks.readNumber = &ReadNumber;
     hooks.writeNumber = &WriteNumber;
@@ -166,34 +164,6 @@ void InstallObjectHooks() {
     hooks.replayBacklogVoice = &ReplayBacklogVoiceLine;
     InstallStateLoopHooks();
     InstallDialogHooks();
-}
-
-}  // namespace
-
-void RegisterUIHandlers(CCommandMgr& commands) {
-    using Entry = std::pair<CCommandMgr::CommandSlot, CommandResult (*)(const ParseInfo&)>;
-    static constexpr std::array<Entry, 18> kHandlers{{
-        {&CommandTable::setDialogScript, Execute_setDialogScript},
-        {&CommandTable::dialog, Execute_dialog},
-        {&CommandTable::dialogResult, Execute_dialogResult},
-        {&CommandTable::endGame, Execute_endGame},
-        {&CommandTable::button, Execute_button},
-        {&CommandTable::btnText, Execute_btnText},
-        {&CommandTable::touchableRes, Execute_touchableRes},
-        {&CommandTable::touchArea, Execute_touchArea},
-        {&CommandTable::touchAreaScreen, Execute_touchAreaScreen},
-        {&CommandTable::touchAlpha, Execute_touchAlpha},
-        {&CommandTable::touchMode, Execute_touchMode},
-        {&CommandTable::touchStateForce, Execute_touchStateForce},
-        {&CommandTable::defaultTouchMode, Execute_defaultTouchMode},
-        {&CommandTable::onTouchStart, Execute_onTouchStart},
-        {&CommandTable::onTouchExit, Execute_onTouchExit},
-        {&CommandTable::highlight_if, Execute_highlight_if},
-        {&CommandTable::setButtonGroup, Execute_setButtonGroup},
-        {&CommandTable::trackbar, Execute_trackbar},
-    }};
-    for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
-    InstallObjectHooks();
 }
 
 }  // namespace tdl::NCommands

@@ -33,36 +33,19 @@ const std::array<std::pair<NType, const wchar_t*>, 3> kStaticTypeKeywords{{
     {NType::sysCamera, L"camera"},
 }};
 
-// The commands that create objects, by the kind of object they create.
-const std::array<std::pair<NType, std::shared_ptr<NCommand> CommandTable::*>, 27> kTypeCommands{{
-    {NType::cg, &CommandTable::cg},
-    {NType::bg, &CommandTable::bg},
-    {NType::model, &CommandTable::model},
-    {NType::text, &CommandTable::text},
-    {NType::textbox, &CommandTable::textbox},
-    {NType::button, &CommandTable::button},
-    {NType::sound_effect, &CommandTable::soundEffect},
-    {NType::sound_voice, &CommandTable::voice},
-    {NType::sound_bgvoice, &CommandTable::bgvoice},
-    {NType::sound_sync, &CommandTable::syncSound},
-    {NType::sound_checker, &CommandTable::soundChecker},
-    {NType::movie, &CommandTable::movie},
-    {NType::particle_maker, &CommandTable::particleMaker},
-    {NType::trackbar, &CommandTable::trackbar},
-    {NType::timer, &CommandTable::timer},
-    {NType::var_checker, &CommandTable::varChecker},
-    {NType::mask, &CommandTable::mask},
-    {NType::nine_cg, &CommandTable::ninecg},
-    {NType::flow_cg, &CommandTable::flow_cg},
-    {NType::sound_cg, &CommandTable::sound_cg},
-    {NType::light, &CommandTable::light},
-    {NType::tilemap, &CommandTable::tilemap},
-    {NType::tilemap_char, &CommandTable::walkAreaTileChar},
-    {NType::collider_rect, &CommandTable::colliderRect},
-    {NType::state_loop, &CommandTable::stateLoop},
-    {NType::sysBackgroundMusic, &CommandTable::bgm},
-    {NType::sysSkybox, &CommandTable::sky},
-}};
+// The English names of the commands that create objects, by the kind of object they
+// create; empty for a kind no command creates.
+constexpr std::pair<NType, const wchar_t*> kTypeCommands[] = {
+#define TDL_OBJECT_TYPE(name, loader, creatingCommand) {NType::name, creatingCommand},
+#include "80.Obj/00/ObjectTypes.def"
+#undef TDL_OBJECT_TYPE
+};
+
+// The creating command of that English name in the table; null for none.
+const NCommand* CreatingCommand(const CCommandMgr::Data& data, const wchar_t* english) {
+    const auto found = data.commandMap.find(english);
+    return found == data.commandMap.end() ? nullptr : found->second.get();
+}
 
 // 'a', 'b' and 'c'.
 tstring QuotedList(const std::vector<tstring>& words) {
@@ -136,11 +119,11 @@ std::vector<tstring> MissingStaticTypeWords(const CCommandMgr::Data& data) {
 
 // The keys of the Types section that are neither a static type word nor the English name
 // of a creating command, in the order of their texts.
-std::vector<tstring> UnknownTypeWords(const CCommandMgr::Data& data, const CommandTable& commands) {
+std::vector<tstring> UnknownTypeWords(const CCommandMgr::Data& data) {
     const auto known = [&](const tstring& key) {
         return std::ranges::any_of(kStaticTypeKeywords, [&](const auto& entry) { return key == entry.second; }) ||
                std::ranges::any_of(kTypeCommands, [&](const auto& entry) {
-                   const std::shared_ptr<NCommand>& command = commands.*(entry.second);
+                   const NCommand* command = CreatingCommand(data, entry.second);
                    return command && command->_english_name == key;
                });
     };
@@ -233,7 +216,7 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
                                missing.size() == 1 ? L"is" : L"are", lang),
                    LOG_ERROR);
     }
-    const std::vector<tstring> unknown = _commands ? UnknownTypeWords(_data, *_commands) : std::vector<tstring>();
+    const std::vector<tstring> unknown = _commands ? UnknownTypeWords(_data) : std::vector<tstring>();
     if (!unknown.empty()) {
         StartupError::Record(
             fmt::format(L"{}: <Types> names {}, which {} no type word (the type words are all, "
@@ -254,8 +237,8 @@ void CCommandMgr::RebuildTypeMap() {
         _data.typeMap[type] = _data.typeStringMap[string];
     }
     if (!_commands) return;
-    for (const auto& [type, member] : kTypeCommands) {
-        const std::shared_ptr<NCommand>& command = (*_commands).*member;
+    for (const auto& [type, english] : kTypeCommands) {
+        const NCommand* command = CreatingCommand(_data, english);
         if (!command) continue;
         KeywordTexts& texts = _data.typeStringMap[command->_english_name];
         texts.current = command->_token_name;

@@ -66,44 +66,15 @@ ObjLoader SoundLoaderOf(bool (*holdsObject)(const pugi::xml_node&) = nullptr) {
     return LoaderOf<T>(holdsObject, true);
 }
 
-// Object kind to class loader, for every kind whose class exists.
+// The loader of a kind no save slot holds.
+ObjLoader NoLoader() { return {}; }
+
+// Object kind to class loader, from the kinds' rows; empty for a kind without a class.
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
-        {NType::empty, LoaderOf<NEmpty>()},
-        {NType::cg, LoaderOf<NSprite>()},
-        {NType::bg, LoaderOf<NSprite>()},
-        {NType::mask, LoaderOf<NMask>()},
-        {NType::light, LoaderOf<NLight>()},
-        {NType::model, LoaderOf<NModel>()},
-        {NType::sysSkybox, LoaderOf<NSkybox>()},
-        {NType::nine_cg, LoaderOf<NNineCG>()},
-        {NType::flow_cg, LoaderOf<NFlowCG>()},
-        {NType::sound_cg, LoaderOf<NSoundSprite>()},
-        {NType::var_checker, LoaderOf<NVarChecker>()},
-        {NType::particle, LoaderOf<NParticle>()},
-        {NType::particle_maker, LoaderOf<NParticleMaker>()},
-        {NType::tilemap, LoaderOf<NTilemap>()},
-        // A layer whose map file is gone is left out after its loader's report.
-        {NType::tilemap_layer, LoaderOf<NTilelayer>(nullptr, true)},
-        {NType::tilemap_cg, LoaderOf<NTileSprite>()},
-        {NType::tilemap_char, LoaderOf<NTileChar>()},
-        {NType::collider_rect, LoaderOf<NColliderRect>()},
-        {NType::sound_effect, SoundLoaderOf<NSound>(NSound::ShouldLoadFromData)},
-        {NType::sound_voice, SoundLoaderOf<NVoice>(NSound::ShouldLoadFromData)},
-        {NType::sound_bgvoice, SoundLoaderOf<NBGVoice>(NSound::ShouldLoadFromData)},
-        {NType::sound_sync, SoundLoaderOf<NSyncSound>(NSyncSound::ShouldLoadFromData)},
-        {NType::sound_checker, SoundLoaderOf<NSoundChecker>()},
-        {NType::sysBackgroundMusic, SoundLoaderOf<NMusic>()},
-        {NType::movie, LoaderOf<NMovie>()},
-        // A control whose images, variable or expression are gone is left out after its
-        // loader's report; the rest of the slot loads without it.
-        {NType::button, LoaderOf<NButton>(nullptr, true)},
-        {NType::trackbar, LoaderOf<NTrackbar>(nullptr, true)},
-        {NType::timer, LoaderOf<NTimer>(nullptr, true)},
-        {NType::state_loop, LoaderOf<NStateLoop>(nullptr, true)},
-        {NType::text, LoaderOf<NTextbox>()},
-        {NType::textbox, LoaderOf<NTextbox>()},
-        {NType::sysBacklogTextbox, LoaderOf<NTextbox>()},
+#define TDL_OBJECT_TYPE(name, loader, creatingCommand) {NType::name, loader},
+#include "80.Obj/00/ObjectTypes.def"
+#undef TDL_OBJECT_TYPE
     };
     return loaders;
 }
@@ -113,7 +84,7 @@ const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
 bool CreateFromData_DFS(NObj& parent, const pugi::xml_node& element) {
     const auto type = static_cast<NType>(element.attribute("nType").as_int());
     const auto loader = ObjLoaders().find(type);
-    if (loader == ObjLoaders().end()) {
+    if (loader == ObjLoaders().end() || !loader->second.load) {
         TDL_CHECK_INFO(false, fmt::format("obj of type: {} not loaded!", NHelper::wideToUtf8(ntype2str(type))));
         return false;
     }

@@ -141,7 +141,7 @@ TEST_F(CommandFileTest, AnExtraTypeKeyFailsInit) {
         "")));
     EXPECT_NE(_capture.DebuggerText().find(L"FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \n"),
               std::wstring::npos);
-    EXPECT_EQ(Data().commandMap.size(), 313u);
+    EXPECT_EQ(Data().commandMap.size(), static_cast<std::size_t>(CommandTable::kCommandCount));
 }
 
 TEST_F(CommandFileTest, AMissingStaticTypeFailsItsCheckButNotInit) {

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(CommandTableTest, HoldsEveryCommandOnceWithThePartsCounts) {
-    EXPECT_EQ(Data().commandMap.size(), 313u);
+    EXPECT_EQ(Data().commandMap.size(), static_cast<std::size_t>(CommandTable::kCommandCount));
     int suffix0 = 0, suffix2 = 0, prefix = 0;
     for (const auto& [name, command] : Data().commandMap) {
         EXPECT_EQ(name, command->_english_name);
@@ -47,8 +47,8 @@ TEST_F(CommandTableTest, HoldsEveryCommandOnceWithThePartsCounts) {
 }
 
 TEST_F(CommandTableTest, WithEnglishNamesOnlyTheWordMapHoldsNamesAndSuffixedNames) {
-    // 310 non-prefix commands, each under its name, and 51 under their name with a suffix.
-    EXPECT_EQ(Data().commandTokenMap.size(), 310u + 25u + 26u);
+    // The non-prefix commands, each under its name, and 51 under their name with a suffix.
+    EXPECT_EQ(Data().commandTokenMap.size(), static_cast<std::size_t>(CommandTable::kCommandCount - 3) + 25u + 26u);
     for (const auto& [text, command] : Data().commandTokenMap) {
         EXPECT_TRUE(text == command->_english_name ||
                     (command->_suffixes.size() == 1 && text == command->_english_name + command->_suffixes[0]));
