@@ -1,11 +1,13 @@
 # Precompiled headers: the standard library, fmt and pugixml for the engine, GoogleTest on
 # top for the tests. Parsing them is most of the front end's time in a typical file; the
-# engine's own headers stay out, so that changing one rebuilds only its includers.
+# engine's own headers stay out, so that changing one rebuilds only its includers. The one
+# engine header here is named from the include root, not by its absolute path, so that the
+# generated header reads the same in every checkout and the compiler cache is shared.
 set(TDL_PCH_CORE_HEADERS
   <algorithm> <atomic> <cmath> <cstdint> <deque> <functional> <list> <map> <memory> <mutex>
   <optional> <string> <string_view> <unordered_map> <unordered_set> <utility> <vector>
   <pugixml.hpp>
-  "${CMAKE_SOURCE_DIR}/Code/90.Utility/Foundation/WideFormat.h")
+  <90.Utility/Foundation/WideFormat.h>)
 set(TDL_PCH_TEST_HEADERS ${TDL_PCH_CORE_HEADERS}
   <chrono> <sstream> <thread> <gtest/gtest.h> <gmock/gmock.h>)
 

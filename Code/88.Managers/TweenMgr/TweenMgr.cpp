@@ -12,6 +12,8 @@
 #include "88.Managers/TweenMgr/Easing.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperLineTokens.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -123,7 +125,7 @@ std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
 
     written =
         jump ? applyTween(tween, tween._duration_ms, tween._duration_ms) : applyTween(tween, tween.passed_ms, step_ms);
-    const bool ended = tween.checkTweenEnd(elapsed);
+    const bool ended = checkTweenEnd(tween, elapsed);
     if (written == kRunning && !ended) return kRunning;
     return EndTween(tween, elapsed, written);
 }
@@ -139,6 +141,47 @@ double CTweenMgr::interpolate(const TweenInfo& tween, double elapsed_ms, float c
     const double v = std::min(t, 1.0) * (destination - initial) + initial;
     if (destination > initial) return std::min(destination, std::max(v, static_cast<double>(current)));
     return std::max(destination, std::min(v, static_cast<double>(current)));
+}
+
+bool CTweenMgr::checkTweenEnd(TweenInfo& tween, double& elapsed) {
+    if (tween.duration.one_frame_only) return true;
+    if (tween.duration.type == DurationType::no_end || tween.duration.type == DurationType::total_time_ms_no_end) return false;
+    if (tween._duration_ms > elapsed) return false;
+    if (tween._duration_ms == 0) return true;
+    if (tween.tween_reps_dest >= 0) {
+        ++tween.tween_reps_cur;
+        if (tween.tween_reps_cur == tween.tween_reps_dest) return true;
+    }
+    switch (tween.tween_play_type) {
+        case TweenPlayType::once: return true;
+        case TweenPlayType::loop: {
+            tween.passed_ms = 0;
+            elapsed = 0;
+            const auto tokens = NHelper::tokenizeLine(tween.tween_loop_cmd, {});
+            if (!tokens.empty() && !tokens[0].empty() && NHelper::endsWithSuffix2(tokens[0])) {
+                // The relative form goes on from where the pass ended, by the same distance.
+                for (std::size_t i = 0; i < tween.destVals.size() && i < tween.initVals.size(); ++i) {
+                    const float end = tween.destVals[i];
+                    tween.destVals[i] = 2 * end - tween.initVals[i];
+                    tween.initVals[i] = end;
+                }
+            } else {
+                // The plain form puts the target back to its start first.
+                const std::vector<float> savedDest = std::exchange(tween.destVals, tween.initVals);
+                const double savedTime = std::exchange(tween.duration.time, 0.0);
+                applyTween(tween, 0, 0);
+                tween.destVals = savedDest;
+                tween.duration.time = savedTime;
+            }
+            return false;
+        }
+        case TweenPlayType::back_and_forth:
+            std::swap(tween.initVals, tween.destVals);
+            tween.passed_ms = 0;
+            elapsed = 0;
+            return false;
+        default: return false;
+    }
 }
 
 std::uint8_t CTweenMgr::applyTween_VarChange(TweenInfo& tween, double elapsed_ms) {

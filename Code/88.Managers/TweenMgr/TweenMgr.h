@@ -91,6 +91,10 @@ public:
                                       float correction);
 
 private:
+    // Run after a write at `elapsed` ms: whether the tween has ended. A loop or back-and-forth
+    // pass that ends starts the next pass here (the plain loop puts its target back to the
+    // start) and sets `elapsed` to 0.
+    static bool checkTweenEnd(TweenInfo& tween, double& elapsed);
     void UpdateExternal(bool fixed, double step_ms);
     // The steps of the kinds; the object steps answer 1 for an object without the
     // component they write.

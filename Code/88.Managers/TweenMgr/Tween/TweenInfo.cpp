@@ -7,9 +7,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "88.Managers/TweenMgr/TweenMgr.h"
-#include "89.Misc/HelperLineTokens.h"
-#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
@@ -81,47 +78,6 @@ void TweenInfo::setTweenReps(int n) {
     if (tween_play_type == TweenPlayType::loop) tween_reps_dest = n;
     if (tween_play_type == TweenPlayType::back_and_forth) tween_reps_dest = n * 2;
     tween_reps_cur = 0;
-}
-
-bool TweenInfo::checkTweenEnd(double& elapsed) {
-    if (duration.one_frame_only) return true;
-    if (duration.type == DurationType::no_end || duration.type == DurationType::total_time_ms_no_end) return false;
-    if (_duration_ms > elapsed) return false;
-    if (_duration_ms == 0) return true;
-    if (tween_reps_dest >= 0) {
-        ++tween_reps_cur;
-        if (tween_reps_cur == tween_reps_dest) return true;
-    }
-    switch (tween_play_type) {
-        case TweenPlayType::once: return true;
-        case TweenPlayType::loop: {
-            passed_ms = 0;
-            elapsed = 0;
-            const auto tokens = NHelper::tokenizeLine(tween_loop_cmd, {});
-            if (!tokens.empty() && !tokens[0].empty() && NHelper::endsWithSuffix2(tokens[0])) {
-                // The relative form goes on from where the pass ended, by the same distance.
-                for (std::size_t i = 0; i < destVals.size() && i < initVals.size(); ++i) {
-                    const float end = destVals[i];
-                    destVals[i] = 2 * end - initVals[i];
-                    initVals[i] = end;
-                }
-            } else {
-                // The plain form puts the target back to its start first.
-                const std::vector<float> savedDest = std::exchange(destVals, initVals);
-                const double savedTime = std::exchange(duration.time, 0.0);
-                CTweenMgr::applyTween(*this, 0, 0);
-                destVals = savedDest;
-                duration.time = savedTime;
-            }
-            return false;
-        }
-        case TweenPlayType::back_and_forth:
-            std::swap(initVals, destVals);
-            passed_ms = 0;
-            elapsed = 0;
-            return false;
-        default: return false;
-    }
 }
 
 bool TweenInfo::operator==(const TweenInfo& other) const {

@@ -133,10 +133,6 @@ public:
     void setTweenReps(int n);
     int getTweenRepsDest() const { return tween_reps_dest; }
 
-    // Run after a write at `elapsed` ms: whether the tween has ended. A loop or back-and-forth
-    // pass that ends starts the next pass here and sets `elapsed` to 0.
-    bool checkTweenEnd(double& elapsed);
-
     // Tweens that are neither timed in milliseconds nor Linear advance in the fixed step.
     bool isFixedUpdate() const { return duration.type != DurationType::total_time_ms && method != TweenMethod::Linear; }
 
