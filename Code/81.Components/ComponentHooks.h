@@ -39,9 +39,6 @@ struct ComponentHooks {
     // Puts the object onto the walk-area model's surface; nothing while the walk area is
     // not a model.
     std::function<void(NObj& obj)> placeOnWalkArea;
-    // The frame's update delta in milliseconds (the time manager, through the shader
-    // manager); 0 without it.
-    std::function<double()> updateDeltaMs;
     // The object of that name (the object manager); none without it.
     std::function<std::shared_ptr<NObj>(const tstring& name)> objectNamed;
     // An object shader made again from its saved element (the shader manager); none

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "81.Components/Buffers/BufferHooks.h"
-#include "81.Components/ComponentHooks.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
 
 namespace tdl {
 
@@ -19,8 +19,7 @@ CTilemapBuffer::~CTilemapBuffer() = default;
 void CTilemapBuffer::Clone(std::unique_ptr<CComponent>& out) const { out = std::make_unique<CTilemapBuffer>(*this); }
 
 void CTilemapBuffer::Update() {
-    const auto& delta = ComponentHooks::Installed().updateDeltaMs;
-    const float ms = delta ? static_cast<float>(delta()) : 0.f;
+    const auto ms = static_cast<float>(CTimeMgr::CurrentUpdateDeltaMs());
     for (TilesetInfo& tileset : _tileset_infos) {
         for (auto& [local, animation] : tileset.animations) {
             animation.time_ms = std::fmod(animation.time_ms + ms, animation.total_ms);

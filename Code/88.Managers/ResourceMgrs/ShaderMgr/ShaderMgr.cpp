@@ -19,7 +19,6 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderLoader.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
-#include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Debug/OutputChannel.h"
@@ -107,8 +106,6 @@ CShaderMgr::CShaderMgr() {
         if (!mask) return std::nullopt;
         return NShader_AlphaMask::Create(&target, mask->MaskObject(), mask->ApplyType());
     };
-    // Object shaders advance by the frame's update delta.
-    hooks.updateDeltaMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
     // Object shaders see an object's pictures through its sprite animation component.
     ObjectPictures& pictures = ObjectPictures::Installed();
     pictures.holdsPictures = [](NState_Abstract& state) { return state.HasComponent<CSpriteAnimationCtrl>(); };
