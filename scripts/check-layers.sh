@@ -34,9 +34,10 @@ layer_of() {
         88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h) LAYER=5 ;;
         88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransition.h) LAYER=5 ;;
         88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h) LAYER=5 ;;
-        88.Managers/ResourceMgrs/TextureMgr/TextureMgr.cpp|88.Managers/ResourceMgrs/TextureMgr/TextureMgr_create.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/TextureMgr/TextureMgr_create.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/TextureMgr/Texture_overlay.cpp) LAYER=5 ;;
-        88.Managers/ResourceMgrs/TilemapBufferMgr/*) LAYER=5 ;;
+        # The tile-map pool holds the map component that the map objects share.
+        88.Managers/ResourceMgrs/TilemapBufferMgr/*) LAYER=4 ;;
         00.Core/CoreMgr*) LAYER=7 ;;
         00.Core/*) LAYER=2 ;;
         # Plain values kept beside the code that works with them belong to the records.

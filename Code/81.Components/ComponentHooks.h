@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "88.Managers/ResourceMgrs/00/NFilepath.h"
-#include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/tstring.h"
@@ -17,11 +14,8 @@ class xml_node;
 
 namespace tdl {
 
-class CTilemapBuffer;
 class NObj;
 class NShader;
-class Texture;
-class TextureCube;
 
 // What components ask of the managers above them (the camera and render managers, the
 // pathfinder). The managers install their parts when they are built; a part left empty
@@ -48,19 +42,6 @@ struct ComponentHooks {
     // `target`: the shader, or null when it cannot be made for that object. Nothing for any
     // other shader, and nothing without the shader manager.
     std::function<std::optional<std::shared_ptr<NShader>>(const NShader& shader, NObj& target)> maskShaderFor;
-    // The pooled texture of an image file (the texture manager); none, logged, when it
-    // cannot be had, and none without the manager.
-    std::function<std::shared_ptr<Texture>(const NFilepath& path, StreamLifetime lifetime)> texture;
-    // The pooled tile map of a map file (the tile-map buffer manager); none, logged, when it
-    // cannot be had, and none without the manager.
-    std::function<std::shared_ptr<CTilemapBuffer>(const NFilepath& path, StreamLifetime lifetime)> tilemap;
-    // Starts reading the image a script token names in the background (the texture manager).
-    std::function<void(const tstring& token, StreamLifetime lifetime)> prefetchTexture;
-    // A skybox's cube map of six face images, -Y, +Y, +Z, -Z, -X, +X (the texture manager);
-    // none, logged, when a face cannot be had, and none without the manager.
-    std::function<std::shared_ptr<TextureCube>(const std::array<tstring, 6>& faces)> cubeTexture;
-    // The normalised paths a cube map's faces were read from, in the same order.
-    std::function<std::array<NFilepath, 6>(const TextureCube& cube)> cubeTextureFaces;
 
     // The process-wide hooks; core thread only.
     static ComponentHooks& Installed();
