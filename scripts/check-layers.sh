@@ -29,12 +29,14 @@ layer_of() {
         88.Managers/BufferMgr/*.cpp|88.Managers/BufferMgr/CSpriteBufferImpl.h) LAYER=5 ;;
         88.Managers/ResourceMgrs/00/LoadedMemory.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/FontMgr/TextLayoutServices.cpp) LAYER=5 ;;
-        88.Managers/ResourceMgrs/ShaderMgr/*.cpp) LAYER=5 ;;
-        88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h) LAYER=5 ;;
-        88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h) LAYER=5 ;;
-        88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransition.h) LAYER=5 ;;
-        88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h) LAYER=5 ;;
         88.Managers/ResourceMgrs/TextureMgr/TextureMgr_create.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.cpp|88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/*.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/*.cpp|88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/*.cpp) LAYER=5 ;;
+        # Object files that still find objects by name, ask the camera for its matrix or hold a
+        # parser through the directors.
+        81.Components/Shader/AlphaMask/NShader_AlphaMask.cpp|81.Components/Shader/MaskStage/MaskLink.cpp) LAYER=5 ;;
+        81.Components/Shader/ObjectPictures.cpp|81.Components/Shader/ParserHold.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/TextureMgr/Texture_overlay.cpp) LAYER=5 ;;
         # The tile-map pool holds the map component that the map objects share.
         88.Managers/ResourceMgrs/TilemapBufferMgr/*) LAYER=4 ;;

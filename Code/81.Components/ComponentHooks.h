@@ -2,20 +2,14 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/tstring.h"
 
-namespace pugi {
-class xml_node;
-}
-
 namespace tdl {
 
 class NObj;
-class NShader;
 
 // What components ask of the managers above them (the camera and render managers, the
 // pathfinder). The managers install their parts when they are built; a part left empty
@@ -35,13 +29,6 @@ struct ComponentHooks {
     std::function<void(NObj& obj)> placeOnWalkArea;
     // The object of that name (the object manager); none without it.
     std::function<std::shared_ptr<NObj>(const tstring& name)> objectNamed;
-    // An object shader made again from its saved element (the shader manager); none
-    // without it.
-    std::function<std::unique_ptr<NShader>(const pugi::xml_node& element)> shaderFromData;
-    // For an alpha-mask shader, the same mask (its mask object, normal or inverse) made for
-    // `target`: the shader, or null when it cannot be made for that object. Nothing for any
-    // other shader, and nothing without the shader manager.
-    std::function<std::optional<std::shared_ptr<NShader>>(const NShader& shader, NObj& target)> maskShaderFor;
 
     // The process-wide hooks; core thread only.
     static ComponentHooks& Installed();
