@@ -26,7 +26,7 @@ layer_of() {
         # Service files that still read the objects or ask the directors; they sit with the
         # directors until the objects hand them plain records.
         88.Managers/LogMgr/LogMgr.cpp) LAYER=5 ;;
-        88.Managers/BufferMgr/*.cpp|88.Managers/BufferMgr/CSpriteBufferImpl.h) LAYER=5 ;;
+        88.Managers/BufferMgr/*.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/00/LoadedMemory.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/FontMgr/TextLayoutServices.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/TextureMgr/TextureMgr_create.cpp) LAYER=5 ;;
@@ -38,6 +38,9 @@ layer_of() {
         81.Components/Shader/AlphaMask/NShader_AlphaMask.cpp|81.Components/Shader/MaskStage/MaskLink.cpp) LAYER=5 ;;
         81.Components/Shader/ObjectPictures.cpp|81.Components/Shader/ParserHold.cpp) LAYER=5 ;;
         88.Managers/ResourceMgrs/TextureMgr/Texture_overlay.cpp) LAYER=5 ;;
+        # The sprite quad's header takes the sprite's passes and picture as the sprite buffer
+        # hands them over.
+        88.Managers/BufferMgr/CSpriteBufferImpl.h) LAYER=4 ;;
         # The tile-map pool holds the map component that the map objects share.
         88.Managers/ResourceMgrs/TilemapBufferMgr/*) LAYER=4 ;;
         00.Core/CoreMgr*) LAYER=7 ;;

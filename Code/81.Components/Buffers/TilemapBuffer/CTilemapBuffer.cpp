@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "81.Components/Buffers/BufferHooks.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 
 namespace tdl {
@@ -44,8 +45,7 @@ std::int64_t CTilemapBuffer::ShownTile(const TilesetInfo& tileset, std::int64_t 
 }
 
 void CTilemapBuffer::RenderLayer(NObj& layer, const tstring& name) {
-    const auto& render = BufferHooks::Installed().renderTilemapLayer;
-    if (render) render(_impl, *this, layer, name);
+    if (CBufferMgr::Exists()) CTilemapBufferImpl::RenderObject(_impl, *this, layer, name);
 }
 
 }  // namespace tdl
