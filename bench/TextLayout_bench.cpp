@@ -38,7 +38,7 @@
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/ComponentHooks.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "HandDrawnGlyphs.h"
 #include "Platform/Gl/RenderState.h"
 #include "support/FontFiles.h"
@@ -185,7 +185,7 @@ int main() {
     double clear = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         // Not pooled: a font with an empty glyph cache each run.
-        const auto font = FontHooks::GetFont(NFilepath(L"/fonts/gothic.ttf"), StreamLifetime::dont_cache);
+        const auto font = CFontMgr::PooledResource(NFilepath(L"/fonts/gothic.ttf"), StreamLifetime::dont_cache);
         if (!font) return 1;
         first = Faster(first, Display(font, page));
         cached = Faster(cached, Display(font, page));

@@ -8,21 +8,15 @@
 #include <string>
 
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 
 namespace {
 
-// An inactive log (entries are dropped) and the texture lookup, set up once for the run.
+// An inactive log (entries are dropped), set up once for the run.
 struct World {
-    World() {
-        tdl::CLogMgr::Create();
-        tdl::ComponentHooks::Installed().texture = [](const tdl::NFilepath&, tdl::StreamLifetime) {
-            return std::make_shared<tdl::Texture>();
-        };
-    }
+    World() { tdl::CLogMgr::Create(); }
 };
 
 }  // namespace
@@ -33,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto stream = tdl::NStream::Create(tdl::NFilepath(L"/maps/fuzz.json"),
                                        std::string(reinterpret_cast<const char*>(data), size));
     tdl::CTilemapBuffer map;
-    map.loadFromStream(stream);
+    map.loadFromStream(stream, [](const tdl::NFilepath&) { return std::make_shared<tdl::Texture>(); });
     return 0;
 }

@@ -4,49 +4,62 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The layer of a path below Code/, low to high; empty for a path outside the layers.
+# The layer of a path below Code/, low to high; empty for a path outside the layers. Sets
+# LAYER rather than printing it, so that the loop below runs no subshell per include.
 layer_of() {
     case "$1" in
-        Platform/Host/*|ScriptConverter/*) echo 7 ;;
-        Platform/*) echo 0 ;;
+        Platform/Host/*|ScriptConverter/*) LAYER=8 ;;
+        Platform/*) LAYER=0 ;;
         # The checks of user variables work on the records; they stay beside the other helpers.
-        89.Misc/HelperVars.*) echo 2 ;;
-        90.Utility/*|89.Misc/*) echo 1 ;;
+        89.Misc/HelperVars.*) LAYER=2 ;;
+        90.Utility/*|89.Misc/*) LAYER=1 ;;
         # The path and stream vocabulary of the loader, and the access it installs, are plain
         # values the utilities use.
-        88.Managers/ResourceMgrs/00/NFilepath*|88.Managers/ResourceMgrs/00/StreamLoadTypes.*) echo 1 ;;
-        88.Managers/ResourceMgrs/00/StreamAccess.*|88.Managers/ResourceMgrs/00/NStream.h) echo 1 ;;
-        # The scoped log clock logs through the log sink, as the other utilities do.
-        88.Managers/LogMgr/LogClock.*) echo 1 ;;
-        # The decoded sound and its player are what sound objects hold; the pool above them
-        # installs the hooks they load through.
-        88.Managers/ResourceMgrs/AudioMgr/AudioData.*|88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.*) echo 3 ;;
-        # The picture image objects hold; the texture pool above it hands it out through
-        # the component hooks.
-        88.Managers/ResourceMgrs/TextureMgr/Texture.h) echo 3 ;;
+        88.Managers/ResourceMgrs/00/NFilepath*|88.Managers/ResourceMgrs/00/StreamLoadTypes.*) LAYER=1 ;;
+        88.Managers/ResourceMgrs/00/StreamAccess.*|88.Managers/ResourceMgrs/00/NStream.h) LAYER=1 ;;
         # The tween record the tween component holds; the manager above it steps it
         # through the component's hooks.
-        88.Managers/TweenMgr/Tween/TweenInfo.h) echo 3 ;;
-        # The font and its glyphs are what text objects draw with; the font pool above them
-        # hands fonts out through the font hooks.
-        88.Managers/ResourceMgrs/FontMgr/Font.*|88.Managers/ResourceMgrs/FontMgr/Glyph.h) echo 3 ;;
-        88.Managers/ResourceMgrs/FontMgr/GlyphAtlas.*|88.Managers/ResourceMgrs/FontMgr/GlyphTexture.*) echo 3 ;;
-        88.Managers/ResourceMgrs/FontMgr/FontHooks.*) echo 3 ;;
-        00.Core/CoreMgr*) echo 6 ;;
-        00.Core/*) echo 2 ;;
+        88.Managers/TweenMgr/Tween/TweenInfo.h) LAYER=4 ;;
+        # The answer of a command and the state of a playable thing are plain values that the
+        # services hand back too.
+        88.Managers/CommandMgr/CommandResult.h|81.Components/Playable/PlayState.*) LAYER=2 ;;
+        # Service files that still read the objects or ask the directors; they sit with the
+        # directors until the objects hand them plain records.
+        88.Managers/LogMgr/LogMgr.cpp) LAYER=5 ;;
+        88.Managers/BufferMgr/*.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/00/LoadedMemory.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/FontMgr/TextLayoutServices.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/TextureMgr/TextureMgr_create.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.cpp|88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/*.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/*.cpp|88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/*.cpp) LAYER=5 ;;
+        # Object files that still find objects by name, ask the camera for its matrix or hold a
+        # parser through the directors.
+        81.Components/Shader/AlphaMask/NShader_AlphaMask.cpp|81.Components/Shader/MaskStage/MaskLink.cpp) LAYER=5 ;;
+        81.Components/Shader/ObjectPictures.cpp|81.Components/Shader/ParserHold.cpp) LAYER=5 ;;
+        88.Managers/ResourceMgrs/TextureMgr/Texture_overlay.cpp) LAYER=5 ;;
+        # The sprite quad's header takes the sprite's passes and picture as the sprite buffer
+        # hands them over.
+        88.Managers/BufferMgr/CSpriteBufferImpl.h) LAYER=4 ;;
+        # The tile-map pool holds the map component that the map objects share.
+        88.Managers/ResourceMgrs/TilemapBufferMgr/*) LAYER=4 ;;
+        00.Core/CoreMgr*) LAYER=7 ;;
+        00.Core/*) LAYER=2 ;;
         # Plain values kept beside the code that works with them belong to the records.
-        80.Obj/00/LineTrackVar.h) echo 2 ;;
-        88.Managers/VarParserMgr/VNVar*|88.Managers/VarParserMgr/Token.*|88.Managers/VarParserMgr/TokenType.h) echo 2 ;;
-        88.Managers/VarParserMgr/ListToken.*|88.Managers/VarParserMgr/HashMapToken.*) echo 2 ;;
-        88.Managers/VarParserMgr/VarNameRules.*) echo 2 ;;
-        80.Obj/*|81.Components/*) echo 3 ;;
-        88.Managers/*) echo 4 ;;
-        87.CmdHandlers/*) echo 5 ;;
-        *) echo "" ;;
+        80.Obj/00/LineTrackVar.h) LAYER=2 ;;
+        88.Managers/VarParserMgr/VNVar*|88.Managers/VarParserMgr/Token.*|88.Managers/VarParserMgr/TokenType.h) LAYER=2 ;;
+        88.Managers/VarParserMgr/ListToken.*|88.Managers/VarParserMgr/HashMapToken.*) LAYER=2 ;;
+        88.Managers/VarParserMgr/VarNameRules.*) LAYER=2 ;;
+        88.Managers/ResourceMgrs/*|88.Managers/BufferMgr/*|88.Managers/TimeMgr/*|88.Managers/LogMgr/*) LAYER=3 ;;
+        88.Managers/RenderMgr/GLState/*) LAYER=3 ;;
+        80.Obj/*|81.Components/*) LAYER=4 ;;
+        88.Managers/*) LAYER=5 ;;
+        87.CmdHandlers/*) LAYER=6 ;;
+        *) LAYER="" ;;
     esac
 }
 
-LAYER_NAMES=(platform utility records objects managers "command handlers" core programs)
+LAYER_NAMES=(platform utility records services objects directors "command handlers" core programs)
 
 status=0
 checked=0
@@ -56,8 +69,10 @@ while IFS= read -r match; do
     header=${header#*\"}
     header=${header%%\"*}
     from=${file#Code/}
-    from_layer=$(layer_of "$from")
-    to_layer=$(layer_of "$header")
+    layer_of "$from"
+    from_layer=$LAYER
+    layer_of "$header"
+    to_layer=$LAYER
     [[ -z $from_layer || -z $to_layer ]] && continue
     checked=$((checked + 1))
     if (( to_layer > from_layer )); then

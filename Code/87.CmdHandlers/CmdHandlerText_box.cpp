@@ -5,6 +5,7 @@
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/CmdHandlerImage_shared.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
@@ -13,7 +14,6 @@
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
@@ -194,7 +194,7 @@ CommandResult Execute_textbox(const ParseInfo& info) {
 CommandResult Execute_textboxSkin(const ParseInfo& info) {
     const auto& tokens = info.tokens;
     const NTypeSet kinds{NType::textbox, NType::text, NType::sysBacklogTextbox};
-    const bool imageFirst = CTextureMgr::IsLoadableAnimation(NHelper::removeQuotes(tokens[kNameToken]));
+    const bool imageFirst = CSpriteAnimationCtrl::IsLoadableAnimation(NHelper::removeQuotes(tokens[kNameToken]));
     const int image = imageFirst ? kNameToken : kNameToken + 1;
     if (!NHelper::checkTokensAreNumbers(tokens, {image + 1, image + 2})) return CommandResult::invalid_tokens;
     ObjList targets;

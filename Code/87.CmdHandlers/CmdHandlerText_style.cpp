@@ -6,13 +6,13 @@
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "87.CmdHandlers/CmdHandlerImage_shared.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerTextStyle.h"
 #include "87.CmdHandlers/CmdHandlerText_shared.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
@@ -330,7 +330,7 @@ CommandResult Execute_textSize(const ParseInfo& info) {
 CommandResult Execute_textWaitIcon(const ParseInfo& info) {
     const auto& tokens = info.tokens;
     const tstring& first = tokens[kFirstToken];
-    const bool named = !NHelper::checkStringIsNumber(first) && !CTextureMgr::IsLoadableAnimation(first);
+    const bool named = !NHelper::checkStringIsNumber(first) && !CSpriteAnimationCtrl::IsLoadableAnimation(first);
     int image = ValueToken(named);
     int positionType = 0;
     if (NHelper::checkTokensAreNumbers(tokens, {image})) positionType = IntAt(info, image++);

@@ -1,4 +1,6 @@
-#include "81.Components/ComponentHooks.h"
+#include <chrono>
+
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "SpriteAnimationTest.h"
@@ -76,20 +78,22 @@ TEST_F(SpriteAnimationLoadTest, AListRepeatsWithoutEndOrPlaysItsPassesAndStays) 
 }
 
 TEST_F(SpriteAnimationLoadTest, LightAnimationsKeepNoTexturesAndReadTheNextImageAhead) {
-    std::vector<tstring> prefetched;
-    ComponentHooks::Installed().prefetchTexture = [&](const tstring& token, StreamLifetime) {
-        prefetched.push_back(token);
+    // The frame after the shown one is read into the loader's cache ahead, no further one.
+    const auto cached = [](const NFilepath& path) {
+        return CStreamLoadMgr::GetInstance().find_cached_stream(path) != nullptr;
     };
-    Define(L"list", 0, {L"1", L"a.png", L"100", L"b.png", L"100"}, true);
-    Define(L"numbered", 1, {L"1", L"f{}.png", L"1", L"8", L"3", L"4", L"1", L"100"}, true);
+    Define(L"list", 0, {L"1", L"a.png", L"100", L"b.png", L"100", L"c.png", L"100"}, true);
+    Define(L"numbered", 1, {L"1", L"f{}.png", L"1", L"8", L"3", L"5", L"1", L"100"}, true);
     for (const wchar_t* name : {L"list", L"numbered"}) {
         SCOPED_TRACE(testing::PrintToString(tstring(name)));
-        prefetched.clear();
         ASSERT_TRUE(Anim().loadTextureFromFile(name));
-        for (const auto& frame : Anim()._data.anim_vec) EXPECT_FALSE(frame.texture_cached);
+        ASSERT_TRUE(CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(std::chrono::seconds(60)));
+        const auto& frames = Anim()._data.anim_vec;
+        for (const auto& frame : frames) EXPECT_FALSE(frame.texture_cached);
         EXPECT_EQ(Anim()._data.texture_lifetime, StreamLifetime::dont_cache);
-        EXPECT_THAT(prefetched, ElementsAre(Anim()._data.anim_vec[1].filepath.GetText()));
-        EXPECT_EQ(Shown(), Anim()._data.anim_vec[0].filepath.GetText());
+        EXPECT_EQ(std::vector<bool>({cached(frames[1].filepath), cached(frames[2].filepath)}),
+                  std::vector<bool>({true, false}));
+        EXPECT_EQ(Shown(), frames[0].filepath.GetText());
     }
 }
 
@@ -109,9 +113,9 @@ TEST_F(SpriteAnimationLoadTest, LoadingWhatIsShownChangesNothing) {
     Step(1);
     ASSERT_TRUE(Anim().loadTextureFromFile(L"endless"));
     EXPECT_EQ(Anim()._data.frame_idx, 1);
-    EXPECT_TRUE(CTextureMgr::IsLoadableAnimation(L"endless"));
-    EXPECT_TRUE(CTextureMgr::IsLoadableAnimation(L"c.png"));
-    EXPECT_FALSE(CTextureMgr::IsLoadableAnimation(L"nothing"));
+    EXPECT_TRUE(CSpriteAnimationCtrl::IsLoadableAnimation(L"endless"));
+    EXPECT_TRUE(CSpriteAnimationCtrl::IsLoadableAnimation(L"c.png"));
+    EXPECT_FALSE(CSpriteAnimationCtrl::IsLoadableAnimation(L"nothing"));
     EXPECT_THAT(Logged(), Contains(L"texture does not exist:" + Image(L"nothing")));
 }
 

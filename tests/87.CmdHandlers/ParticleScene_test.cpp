@@ -7,10 +7,10 @@
 
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Mask/CMask.h"
+#include "81.Components/Shader/AlphaMask/NShader_AlphaMask.h"
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "87.CmdHandlers/ParticleTest.h"
 #include "87.CmdHandlers/ScenePixels.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
 
 namespace tdl::test {
 namespace {

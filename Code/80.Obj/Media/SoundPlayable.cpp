@@ -3,7 +3,7 @@
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
-#include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -33,8 +33,7 @@ void ConnectSoundPlayable(CPlayable& playable, NObj& owner, std::function<std::s
 }
 
 bool StartSoundInState(NState_Abstract& state, const NFilepath& path, bool repeat, StreamLifetime lifetime) {
-    const auto& getResource = AudioHooks::Installed().getResource;
-    std::shared_ptr<AudioData> data = getResource ? getResource(path, lifetime) : nullptr;
+    std::shared_ptr<AudioData> data = CAudioMgr::PooledResource(path, lifetime);
     if (!data) return false;
     auto player = std::make_shared<SoundPlayer>(std::move(data));
     player->setVolume(0.f);

@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CModelBuffer.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Playable/CPlayable.h"
@@ -10,6 +9,7 @@
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
@@ -41,8 +41,8 @@ std::shared_ptr<NModel> NModel::Create(const tstring& name, const tstring& path)
     auto obj = std::make_shared<NModel>(name);
     obj->_objState.trimToCurLine();
     const NFilepath file = NFilepath::CreateFromScriptPath(kModelsFolder, path);
-    const auto& buffers = BufferHooks::Installed().modelBuffer;
-    if (!file.IsEmpty() && buffers) obj->_buffer = buffers(file.GetText());
+    if (!file.IsEmpty() && CBufferMgr::Exists())
+        obj->_buffer = CBufferMgr::GetInstance().GetModelBuffer(file.GetText());
     if (!obj->_buffer) {
         LogOrPrint("could not create model", LOG_ERROR);
         return nullptr;

@@ -7,10 +7,10 @@
 #include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Particle/NParticle.h"
 #include "81.Components/Colour/CColour.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/AlphaMask/NShader_AlphaMask.h"
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
@@ -143,14 +143,14 @@ bool NParticleMaker::SpawnParticle() {
 }
 
 bool NParticleMaker::CopyMask(sParticleMaker& state, NParticle& particle) {
-    const auto& maskShaderFor = ComponentHooks::Installed().maskShaderFor;
     const CShaderCtrl* shaders = state.FindComponent<CShaderCtrl>();
-    if (!shaders || !maskShaderFor) return true;
+    if (!shaders) return true;
     for (const auto& shader : shaders->GetShaders()) {
-        const auto mask = maskShaderFor(*shader, particle);
+        const auto* mask = dynamic_cast<const NShader_AlphaMask*>(shader.get());
         if (!mask) continue;
         // A particle the mask cannot be made for would show where the emitter's do not.
-        return *mask && particle.GetComponent<CShaderCtrl>().SetShader(*mask);
+        const auto copy = NShader_AlphaMask::Create(&particle, mask->MaskObject(), mask->ApplyType());
+        return copy && particle.GetComponent<CShaderCtrl>().SetShader(copy);
     }
     return true;
 }

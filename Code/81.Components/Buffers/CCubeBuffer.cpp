@@ -1,14 +1,14 @@
 #include "81.Components/Buffers/CCubeBuffer.h"
 
-#include "81.Components/Buffers/BufferHooks.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 
 namespace tdl {
 
 CCubeBuffer::~CCubeBuffer() = default;
 
 void CCubeBuffer::Render(NObj& skybox, TextureCube& cube) {
-    const auto& render = BufferHooks::Installed().renderCube;
-    if (render) render(impl, skybox, cube);
+    if (CBufferMgr::Exists()) CCubeBufferImpl::RenderObject(impl, skybox, cube);
 }
 
 }  // namespace tdl

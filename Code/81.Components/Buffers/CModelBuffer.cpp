@@ -1,6 +1,7 @@
 #include "81.Components/Buffers/CModelBuffer.h"
 
-#include "81.Components/Buffers/BufferHooks.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CModelBufferImpl.h"
 
 namespace tdl {
 
@@ -10,8 +11,7 @@ CModelBuffer::CModelBuffer(std::shared_ptr<CModelBufferImpl> impl, NFilepath pat
 CModelBuffer::~CModelBuffer() = default;
 
 void CModelBuffer::Render(NObj& owner, bool lightApply) {
-    const auto& render = BufferHooks::Installed().renderModel;
-    if (render && _impl) render(*_impl, owner, lightApply);
+    if (CBufferMgr::Exists() && _impl) _impl->Render(owner, lightApply);
 }
 
 }  // namespace tdl

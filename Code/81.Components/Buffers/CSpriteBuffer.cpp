@@ -1,9 +1,10 @@
 #include "81.Components/Buffers/CSpriteBuffer.h"
 
 #include "80.Obj/00/NObj.h"
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Shader/NShader.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
@@ -33,8 +34,7 @@ void CSpriteBuffer::Render(NObj& obj, const std::vector<NShader_SpriteImpl*>& pr
 }
 
 void CSpriteBuffer::RenderActual(NObj& obj, std::vector<SpritePass> passes) {
-    const auto& render = BufferHooks::Installed().renderSprite;
-    if (render) render(impl, obj, std::move(passes));
+    if (CBufferMgr::Exists()) CSpriteBufferImpl::RenderObject(impl, obj, std::move(passes));
 }
 
 }  // namespace tdl

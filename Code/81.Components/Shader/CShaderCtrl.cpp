@@ -2,10 +2,10 @@
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Shader/NShader.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
@@ -21,8 +21,7 @@ bool IsPlayablePaused(NObj& obj) {
 }  // namespace
 
 float CShaderCtrl::CurrentDelta() const {
-    const auto& delta = ComponentHooks::Installed().updateDeltaMs;
-    const float dt = delta ? static_cast<float>(delta()) : 0.f;
+    const auto dt = static_cast<float>(CTimeMgr::CurrentUpdateDeltaMs());
     if (_shaders.empty()) return dt;
     // A paused owner holds its effects, judged when the first shader's target can pause.
     NObj* target = _shaders.front()->GetTarget();

@@ -4,6 +4,7 @@
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/ComponentHooks.h"
+#include "81.Components/Shader/ShaderLoader.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -38,9 +39,7 @@ void NShader::SetTarget(NObj* obj) {
 
 std::unique_ptr<NShader> NShader::CreateFromData(const pugi::xml_node& shader_node) {
     if (std::string_view(shader_node.name()) == "NShader") return nullptr;
-    const auto& load = ComponentHooks::Installed().shaderFromData;
-    auto shader = load ? load(shader_node) : nullptr;
-    return shader;
+    return LoadShaderFromData(shader_node);
 }
 
 void NShader::SaveBaseAttributes(pugi::xml_node& node) const {

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "80.Obj/00/ObjectScriptHooks.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -73,8 +73,7 @@ bool TooManyFrames(std::size_t count) {
 }
 
 std::shared_ptr<Texture> PooledTexture(const NFilepath& path) {
-    const auto& texture = ComponentHooks::Installed().texture;
-    auto found = texture ? texture(path, StreamLifetime::temporary) : nullptr;
+    auto found = CTextureMgr::PooledResource(path, StreamLifetime::temporary);
     if (!found) LogOrPrint(fmt::format(L"animation texture does not exist: {}", path.GetText()), LOG_ERROR);
     return found;
 }

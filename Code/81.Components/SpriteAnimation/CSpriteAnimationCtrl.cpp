@@ -7,11 +7,11 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -135,8 +135,7 @@ void CSpriteAnimationCtrl::StartFrame(std::int32_t index, bool logFailedEvaluati
 
 std::shared_ptr<Texture> CSpriteAnimationCtrl::loadFrameTexture(AnimFrame& frame) {
     if (frame.texture_cached) return frame.texture_cached;
-    const auto& pool = ComponentHooks::Installed().texture;
-    auto texture = pool ? pool(frame.filepath, _data.texture_lifetime) : nullptr;
+    auto texture = CTextureMgr::PooledResource(frame.filepath, _data.texture_lifetime);
     if (!texture) {
         LogOrPrint(fmt::format(L"animation texture does not exist: {}", frame.filepath.GetText()), LOG_ERROR);
         return nullptr;
@@ -147,9 +146,9 @@ std::shared_ptr<Texture> CSpriteAnimationCtrl::loadFrameTexture(AnimFrame& frame
     }
     // Frames that keep no texture read the next one's image ahead, in the background.
     const std::int32_t next = nextFrameIndex();
-    const auto& prefetch = ComponentHooks::Installed().prefetchTexture;
-    if (next != _data.frame_idx && prefetch) {
-        prefetch(_data.anim_vec[static_cast<std::size_t>(next)].filepath.GetText(), StreamLifetime::temporary);
+    if (next != _data.frame_idx) {
+        CTextureMgr::Prefetch(_data.anim_vec[static_cast<std::size_t>(next)].filepath.GetText(),
+                              StreamLifetime::temporary);
     }
     return texture;
 }

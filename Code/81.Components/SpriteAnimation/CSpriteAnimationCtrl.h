@@ -69,6 +69,9 @@ public:
     // loaded (nothing changes then), and false after the size message when the new picture
     // has another size than the one shown (it stays loaded).
     bool loadTextureFromFile(const tstring& name);
+    // Whether the word names an image under "Images/" or a defined animation that loads; the
+    // textures it loads stay pooled and a failed load leaves its messages in the log.
+    static bool IsLoadableAnimation(const tstring& name);
     // Shows the texture's region (none: no picture); drops the frames. Always true.
     bool SetTexture(const std::shared_ptr<Texture>& texture, const CoreMath::Rect<float>& region);
 

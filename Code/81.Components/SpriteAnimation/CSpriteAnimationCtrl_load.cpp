@@ -1,12 +1,12 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/SpriteAnimation/AnimFrameBuilder.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -26,6 +26,11 @@ CoreMath::Vector2<int> ShownSize(const std::shared_ptr<Texture>& texture, const 
 }
 
 }  // namespace
+
+bool CSpriteAnimationCtrl::IsLoadableAnimation(const tstring& name) {
+    CSpriteAnimationCtrl probe;
+    return probe.loadTextureFromFile(name);
+}
 
 bool CSpriteAnimationCtrl::loadTextureFromFile(const tstring& name) {
     if (name.empty()) return false;
@@ -76,8 +81,7 @@ CSpriteAnimationCtrl::LoadOutcome CSpriteAnimationCtrl::LoadImage(const tstring&
     if (path.GetText() == _data.anim_name) return LoadOutcome::unchanged;
     _data.anim_vec.clear();
     _data.frame_idx = -1;
-    const auto& pool = ComponentHooks::Installed().texture;
-    auto texture = pool ? pool(path, StreamLifetime::temporary) : nullptr;
+    auto texture = CTextureMgr::PooledResource(path, StreamLifetime::temporary);
     if (!texture) {
         LogOrPrint(fmt::format(L"texture does not exist:{}", path.GetText()), LOG_ERROR);
         return LoadOutcome::failed;

@@ -2,10 +2,10 @@
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/SpriteAnimation/AnimFrameBuilder.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -20,8 +20,7 @@ constexpr const wchar_t* kImages = L"Images/";
 constexpr std::int32_t kDestinationFrameMs = 0x3FFFFFFF;
 
 std::shared_ptr<Texture> ImageTexture(const tstring& name) {
-    const auto& pool = ComponentHooks::Installed().texture;
-    return pool ? pool(NFilepath::CreateFromScriptPath(kImages, name), StreamLifetime::temporary) : nullptr;
+    return CTextureMgr::PooledResource(NFilepath::CreateFromScriptPath(kImages, name), StreamLifetime::temporary);
 }
 
 CoreMath::Vector2<int> ShownSize(const Texture& texture, const CoreMath::Rect<float>& region) {

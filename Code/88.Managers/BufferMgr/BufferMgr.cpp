@@ -42,13 +42,6 @@ void ReleaseHeldByNobody(Pieces& pieces) {
 
 CBufferMgr::CBufferMgr() {
     // The render buffers draw through the pieces kept here.
-    BufferHooks::Installed().renderSprite = [](std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
-                                               std::vector<SpritePass> passes) {
-        if (CBufferMgr::Exists()) CSpriteBufferImpl::RenderObject(impl, obj, std::move(passes));
-    };
-    BufferHooks::Installed().renderCube = [](std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube) {
-        CCubeBufferImpl::RenderObject(impl, skybox, cube);
-    };
     BufferHooks::Installed().renderGlyph = [](std::shared_ptr<CFaceBufferImpl>& impl, NState_Abstract& parentState,
                                               const Glyph& glyph, const glm::mat4& transformation,
                                               const GlyphPaint& paint) {
@@ -66,19 +59,9 @@ CBufferMgr::CBufferMgr() {
                                               const VideoPlanes& planes) {
         VideoBufferImpl::RenderObject(impl, movie, planes);
     };
-    BufferHooks::Installed().renderTilemapLayer = [](std::shared_ptr<CTilemapBufferImpl>& impl, CTilemapBuffer& map,
-                                                     NObj& layer, const tstring& name) {
-        CTilemapBufferImpl::RenderObject(impl, map, layer, name);
-    };
     BufferHooks::Installed().setDepthTest = [](bool enabled) { CRenderMgr::SetDepthTest(enabled); };
     BufferHooks::Installed().renderWireframe = [](const CoreMath::Matrix4& placement, const CoreMath::Colour& colour) {
         if (CRenderMgr::Exists()) CRenderMgr::GetInstance().RenderWireframe(placement, colour, false);
-    };
-    BufferHooks::Installed().modelBuffer = [](const tstring& path) -> std::shared_ptr<CModelBuffer> {
-        return CBufferMgr::Exists() ? CBufferMgr::GetInstance().GetModelBuffer(path) : nullptr;
-    };
-    BufferHooks::Installed().renderModel = [](CModelBufferImpl& impl, NObj& owner, bool lightApply) {
-        impl.Render(owner, lightApply);
     };
 }
 

@@ -10,10 +10,10 @@
 #include "81.Components/Buffers/VideoBuffer/VideoPlanes.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/CShaderCtrl.h"
+#include "81.Components/Shader/ObjectPictures.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/RendererStatus.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 
 namespace tdl {
 

@@ -17,13 +17,13 @@
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/CShaderCtrl.h"
+#include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/SortPoints.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 #include "Platform/Gl/RenderState.h"
 
 // The scene pass: which objects are drawn this frame, in which order, and the automatic

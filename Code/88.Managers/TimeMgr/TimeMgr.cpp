@@ -146,6 +146,8 @@ void CTimeMgr::AdvanceFixedUpdateTime(int ms) {
     _last_fixed_update_time += std::min<std::int64_t>(elapsed_ms, ms) * kNsPerMs;
 }
 
+double CTimeMgr::CurrentUpdateDeltaMs() { return Exists() ? GetInstance().GetDeltaUpdateMs() : 0.0; }
+
 double CTimeMgr::GetFixedUpdateDeltaMs() const {
     return CoreHelper::CoreVars().fixedUpdateMethod != 0 ? _delta_fixed_update_ms : _fixed_update_lapse_ai_ms;
 }

@@ -50,6 +50,9 @@ public:
     const TimePoint& GetFixedUpdateTime() const { return _last_fixed_update_time; }
 
     double GetDeltaUpdateMs() const { return _delta_update_ms; }
+    // The frame's update delta for what advances by it (object shaders, animated tiles);
+    // 0 without a time manager.
+    static double CurrentUpdateDeltaMs();
     double GetDeltaRenderMs() const { return _delta_render_ms; }
     double GetFixedUpdateLapseMs() const { return _fixed_update_lapse_ai_ms; }
     double GetFixedUpdateDeltaMs() const;

@@ -13,7 +13,7 @@
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "support/FontFiles.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
@@ -81,7 +81,7 @@ protected:
         return FontOf(font)->getGlyph(c, size, false, 0);
     }
     static std::shared_ptr<Font> FontOf(const wchar_t* font) {
-        return FontHooks::GetFont(NFilepath(std::wstring(L"/fonts/") + font), StreamLifetime::temporary);
+        return CFontMgr::PooledResource(NFilepath(std::wstring(L"/fonts/") + font), StreamLifetime::temporary);
     }
 
     // What was logged since the last call, without the timing lines of the font loads.

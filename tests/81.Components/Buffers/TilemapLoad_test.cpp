@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "support/LogCapture.h"
@@ -58,18 +57,14 @@ json SmallMap() {
 // kept) and the loader's error channel captured.
 class TilemapLoadTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ComponentHooks::Installed().texture = [this](const NFilepath& path, StreamLifetime) {
-            asked.push_back(path.GetText());
-            if (path.GetText() == missing) return std::shared_ptr<Texture>();
-            textures.push_back(std::make_shared<Texture>());
-            return textures.back();
-        };
-    }
-    void TearDown() override { ComponentHooks::Installed().texture = nullptr; }
-
     bool Load(const std::string& text) {
-        return map.loadFromStream(NStream::Create(NFilepath(kMapPath), std::string(text)));
+        return map.loadFromStream(NStream::Create(NFilepath(kMapPath), std::string(text)),
+                                  [this](const NFilepath& path) {
+                                      asked.push_back(path.GetText());
+                                      if (path.GetText() == missing) return std::shared_ptr<Texture>();
+                                      textures.push_back(std::make_shared<Texture>());
+                                      return textures.back();
+                                  });
     }
 
     LogCapture capture;

@@ -17,7 +17,7 @@
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
-#include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/Shader_VideoBuffer.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
@@ -297,13 +297,12 @@ TEST_F(VideoBufferPictureTest, AStreamThatCannotBePlayedDoesNotOpenAndDrawsNothi
 }
 
 TEST_F(VideoBufferPictureTest, WithoutAudioTheSoundIsRefusedOnceAndThePictureStillPlays) {
-    auto& ready = AudioHooks::Installed().ready;
-    const auto previous = ready;
-    ready = [] { return false; };
+    ASSERT_TRUE(CAudioMgr::Exists());
+    CAudioMgr::Destroy();
     runner->Log();
     const bool opened = Open(MakeMpeg1(
         {"color=c=white:s=16x16:r=25,trim=end_frame=5", "sine=frequency=441:sample_rate=44100:duration=0.2"}));
-    ready = previous;
+    CAudioMgr::Create();
     ASSERT_TRUE(opened);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Render()[3], 255);
     const auto log = runner->Log();

@@ -6,7 +6,7 @@
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/sTextbox.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "88.Managers/ResourceMgrs/Shaders/ProgramDrawing.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
@@ -31,7 +31,8 @@ protected:
         if (const std::string why = MissingTestFont(TestFont::dejaVuSansMono); !why.empty()) GTEST_SKIP() << why;
         SceneTest::SetUp();
         project.Write("Data/Fonts/mono.ttf", ReadTestFont(TestFont::dejaVuSansMono));
-        face.GetFaceBuffer().setFont(FontHooks::GetFont(NFilepath(L"/fonts/mono.ttf"), StreamLifetime::temporary));
+        face.GetFaceBuffer().setFont(
+            CFontMgr::PooledResource(NFilepath(L"/fonts/mono.ttf"), StreamLifetime::temporary));
         face.GetFaceBuffer().setCharacterSize(40);
         face.GetFaceBuffer().setChar(kFullBlock);
         platform::gl::DrainGlErrors();

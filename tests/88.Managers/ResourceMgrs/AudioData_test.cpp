@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
@@ -171,8 +172,12 @@ TEST_F(AudioDataTest, ThePoolSharesTemporaryLoadsOnlyAndCountsUploadedBytes) {
 TEST_F(AudioDataTest, WithoutAReadyManagerNothingLoads) {
     project.Write("Data/SFX/a.wav", Wav16(1, kRate, {1, 2}));
     Engine();
-    AudioHooks::Installed().ready = [] { return false; };
-    EXPECT_EQ(Get(L"SFX/a.wav"), nullptr);
+    const auto stream = CStreamLoadMgr::GetInstance().get_stream(NFilepath(L"SFX/a.wav"), StreamLifetime::temporary,
+                                                                 StreamDirectory::data);
+    ASSERT_TRUE(stream);
+    CAudioMgr::Destroy();
+    AudioData data;
+    EXPECT_FALSE(data.loadFromStream(stream));
     EXPECT_THAT(runner->Log(), Contains(L"audio manager not ready. cannot load audio"));
 }
 

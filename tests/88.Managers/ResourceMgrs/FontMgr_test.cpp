@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "FontTestBase.h"
 
 namespace tdl::test {
@@ -65,7 +65,7 @@ TEST_F(FontMgrTest, DestructionPrintsThePoolThenSaysItIsComplete) {
     EXPECT_EQ(Logged(),
               L"[ResourcePool::printPool] pool contents. name:'/fonts/sans.ttf' use_count:2\n"
               L"[~CFontMgr] DESTRUCTION COMPLETE\n");
-    EXPECT_FALSE(FontHooks::GetFont(NFilepath(L"/fonts/sans.ttf"), StreamLifetime::temporary));
+    EXPECT_FALSE(CFontMgr::PooledResource(NFilepath(L"/fonts/sans.ttf"), StreamLifetime::temporary));
     EXPECT_TRUE(held->getGlyph(U'A', 20, false, 0).texture);
 }
 

@@ -7,9 +7,10 @@
 #include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
-#include "81.Components/Buffers/EffectProgramHooks.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FlowCG/NShader_FlowCGImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/Helper_xml.h"
@@ -85,10 +86,10 @@ void NFlowCG::Update() {
 void NFlowCG::Render() {
     _objState.trimToCurLine();
     if (!_buffer) _buffer = std::make_shared<CSpriteBuffer>();
-    const EffectProgramHooks& hooks = EffectProgramHooks::Installed();
-    if (!_program && hooks.makeFlow) _program = hooks.makeFlow();
+    if (!_program && CShaderMgr::CanMakePrograms()) _program = std::make_shared<NShader_FlowCGImpl>();
     if (!_program) return;
-    if (hooks.setFlowOffset) hooks.setFlowOffset(*_program, ShaderOffset(CurrentState(), TextureSize()));
+    const CoreMath::Vector2<float> offset = ShaderOffset(CurrentState(), TextureSize());
+    _program->SetUvOffset({offset.x, offset.y});
     _buffer->Render(*this, {_program.get()});
 }
 

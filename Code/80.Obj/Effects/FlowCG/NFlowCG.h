@@ -14,7 +14,7 @@ class xml_node;
 namespace tdl {
 
 class CSpriteBuffer;
-class NShader_SpriteImpl;
+class NShader_FlowCGImpl;
 
 // The state of a flowing image at a script line: a picture object without object shaders,
 // its scroll axis and speed, and how far it has scrolled.
@@ -53,7 +53,7 @@ private:
     CoreMath::Vector2<int> TextureSize();
 
     std::shared_ptr<CSpriteBuffer> _buffer;
-    std::shared_ptr<NShader_SpriteImpl> _program;
+    std::shared_ptr<NShader_FlowCGImpl> _program;
 };
 
 }  // namespace tdl

@@ -9,6 +9,8 @@
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/Helper_xml.h"
@@ -115,8 +117,8 @@ NineSliceUniforms NNineCG::UniformsFor(const sNineCG& state, const Size& texture
 bool NNineCG::InitShader() {
     _objState.trimToCurLine();
     sNineCG& state = CurrentState();
-    const auto& make = EffectProgramHooks::Installed().makeNineSlice;
-    _program = make ? make(UniformsFor(state, PictureSize(state))) : nullptr;
+    _program =
+        CShaderMgr::CanMakePrograms() ? NShader_NineCGImpl::Create(UniformsFor(state, PictureSize(state))) : nullptr;
     return true;
 }
 
@@ -130,9 +132,7 @@ void NNineCG::Render() {
     sNineCG& state = CurrentState();
     if (!_buffer) _buffer = std::make_shared<CSpriteBuffer>();
     if (!TDL_CHECK_AS_IN(_program != nullptr, "_shader", "Draw")) return;
-    if (const auto& mask = EffectProgramHooks::Installed().setNineSliceMask) {
-        mask(*_program, *this, state.GetComponent<CMask>());
-    }
+    _program->set_mask_variables(*this, state.GetComponent<CMask>());
     _buffer->Render(*this, {_program.get()});
 }
 

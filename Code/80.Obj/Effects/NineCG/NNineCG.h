@@ -4,7 +4,7 @@
 
 #include "80.Obj/00/NState_Abstract.h"
 #include "80.Obj/00/StateObj.h"
-#include "81.Components/Buffers/EffectProgramHooks.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NineSliceUniforms.h"
 #include "90.Utility/Math/Vector2.h"
 
 namespace pugi {
@@ -14,6 +14,7 @@ class xml_node;
 namespace tdl {
 
 class CSpriteBuffer;
+class NShader_NineCGImpl;
 
 // The state of a nine-slice image at a script line: a picture object without object
 // shaders, and where its source is cut and how large it is drawn.
@@ -62,7 +63,7 @@ private:
     bool FitsPicture();
 
     std::shared_ptr<CSpriteBuffer> _buffer;
-    std::shared_ptr<NShader_SpriteImpl> _program;
+    std::shared_ptr<NShader_NineCGImpl> _program;
 };
 
 }  // namespace tdl

@@ -6,10 +6,10 @@
 
 #include "81.Components/Buffers/CCubeBuffer.h"
 #include "81.Components/Colour/CColour.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -43,9 +43,7 @@ NSkybox::Census::~Census() { --gLivingSkyboxes; }
 bool NSkybox::AnyExists() { return gLivingSkyboxes.load() > 0; }
 
 std::shared_ptr<NSkybox> NSkybox::Create(const tstring& name, const std::array<tstring, kFaces>& faces) {
-    const auto& load = ComponentHooks::Installed().cubeTexture;
-    if (!load) return nullptr;
-    auto cube = load(faces);
+    auto cube = TextureCube::Load(faces);
     if (!cube) return nullptr;
     auto obj = std::make_shared<NSkybox>(name);
     obj->_objState.trimToCurLine();
@@ -62,9 +60,8 @@ void NSkybox::Render() {
 pugi::xml_node NSkybox::SaveObjToData(pugi::xml_node& obj_node) {
     pugi::xml_node base = NObj::SaveObjToData(obj_node);
     pugi::xml_node properties = obj_node.append_child("properties");
-    const auto& faces = ComponentHooks::Installed().cubeTextureFaces;
-    if (_cube && faces) {
-        const auto paths = faces(*_cube);
+    if (_cube) {
+        const auto paths = _cube->GetFilepaths();
         for (std::size_t face = 0; face < kFaces; ++face) {
             NHelperXML::appendTextAttribute(properties, FaceAttribute(face).c_str(), paths[face].GetText());
         }

@@ -11,7 +11,7 @@
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
-#include "88.Managers/ResourceMgrs/00/StreamAccess.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperTime.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
@@ -58,8 +58,9 @@ void NMovie::InitPlayable() {
 
 std::unique_ptr<VideoBuffer> NMovie::OpenBuffer(const NFilepath& path, bool repeat, std::shared_ptr<NStream>& stream) {
     auto buffer = std::make_unique<VideoBuffer>();
-    const StreamAccess* loader = StreamAccess::Loader();
-    stream = loader ? loader->getResourceStream(path, StreamLifetime::temporary) : nullptr;
+    stream = CStreamLoadMgr::Exists()
+                 ? CStreamLoadMgr::GetInstance().get_stream(path, StreamLifetime::temporary, StreamDirectory::data)
+                 : nullptr;
     if (!stream) {
         LogOrPrint(fmt::format(L"[NMovie::loadMovieFromFile] getstream FAILED. filepath: {}", path.GetText()),
                    LOG_ERROR);

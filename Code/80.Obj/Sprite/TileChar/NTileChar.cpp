@@ -8,12 +8,12 @@
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "80.Obj/Sprite/TileSprite/TileWalk.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -107,8 +107,7 @@ std::shared_ptr<NTileChar> NTileChar::Create(const tstring& name, const tstring&
     ObjData& data = obj->obj_data;
     data.frame_size_px = frame_size_px;
     data.sheet_path = NFilepath::CreateFromScriptPath(L"Images/", filepath);
-    const auto& texture = ComponentHooks::Installed().texture;
-    data.sheet = texture ? texture(data.sheet_path, StreamLifetime::temporary) : nullptr;
+    data.sheet = CTextureMgr::PooledResource(data.sheet_path, StreamLifetime::temporary);
     if (!data.sheet) {
         LogOrPrint(fmt::format(L"texture does not exist: {}", data.sheet_path.GetText()), LOG_ERROR);
         obj->Destroy();

@@ -2,7 +2,7 @@
 
 #include "80.Obj/Text/Face/NFace.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Math/ComponentAttributes.h"
@@ -56,7 +56,7 @@ std::shared_ptr<NFace> NFace::CreateFromData(const pugi::xml_node& obj_node) {
     if (!TDL_CHECK(obj)) return nullptr;
     if (!TDL_CHECK(obj->InitFromData(obj_node))) return nullptr;
     const pugi::xml_node properties = obj_node.child("properties");
-    std::shared_ptr<Font> pFont = FontHooks::GetFont(
+    std::shared_ptr<Font> pFont = CFontMgr::PooledResource(
         NFilepath(NHelperXML::readTextAttribute(properties, "font_filepath")), StreamLifetime::temporary);
     if (!TDL_CHECK(pFont)) return nullptr;
 

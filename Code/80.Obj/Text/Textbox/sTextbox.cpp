@@ -12,7 +12,7 @@
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -115,7 +115,7 @@ int sTextbox::getTextLineSize() {
 }
 
 bool sTextbox::loadFontFromFile(const tstring& name) {
-    auto font = FontHooks::GetFont(NFilepath::CreateFromScriptPath(L"Fonts/", name), StreamLifetime::temporary);
+    auto font = CFontMgr::PooledResource(NFilepath::CreateFromScriptPath(L"Fonts/", name), StreamLifetime::temporary);
     if (!font) {
         LogOrPrint(fmt::format(L"failed to load font: '{}'", name), LOG_ERROR);
         return false;

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "81.Components/Buffers/BufferHooks.h"
-#include "81.Components/ComponentHooks.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
 
 namespace tdl {
 
@@ -19,8 +20,7 @@ CTilemapBuffer::~CTilemapBuffer() = default;
 void CTilemapBuffer::Clone(std::unique_ptr<CComponent>& out) const { out = std::make_unique<CTilemapBuffer>(*this); }
 
 void CTilemapBuffer::Update() {
-    const auto& delta = ComponentHooks::Installed().updateDeltaMs;
-    const float ms = delta ? static_cast<float>(delta()) : 0.f;
+    const auto ms = static_cast<float>(CTimeMgr::CurrentUpdateDeltaMs());
     for (TilesetInfo& tileset : _tileset_infos) {
         for (auto& [local, animation] : tileset.animations) {
             animation.time_ms = std::fmod(animation.time_ms + ms, animation.total_ms);
@@ -45,8 +45,7 @@ std::int64_t CTilemapBuffer::ShownTile(const TilesetInfo& tileset, std::int64_t 
 }
 
 void CTilemapBuffer::RenderLayer(NObj& layer, const tstring& name) {
-    const auto& render = BufferHooks::Installed().renderTilemapLayer;
-    if (render) render(_impl, *this, layer, name);
+    if (CBufferMgr::Exists()) CTilemapBufferImpl::RenderObject(_impl, *this, layer, name);
 }
 
 }  // namespace tdl

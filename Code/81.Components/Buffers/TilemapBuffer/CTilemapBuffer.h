@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -65,6 +66,10 @@ public:
     // the cause where it has one; a refused map may be half read). Every size the drawing
     // divides by or multiplies is at least 1 and fits 32 bits once accepted.
     bool loadFromStream(const std::shared_ptr<NStream>& stream);
+    // The same with the tileset pictures taken from `textureOf` (none: the map is refused)
+    // instead of the texture pool.
+    using TextureSource = std::function<std::shared_ptr<Texture>(const NFilepath& path)>;
+    bool loadFromStream(const std::shared_ptr<NStream>& stream, const TextureSource& textureOf);
 
     // Draws the layer `name` for the layer object, alpha-blended whatever the object's own
     // blend mode, then restores the render manager's default.

@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
+#include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -113,6 +113,11 @@ bool SameTileLayout(const CTilemapBuffer::TilesetInfo& a, const CTilemapBuffer::
 }  // namespace
 
 bool CTilemapBuffer::loadFromStream(const std::shared_ptr<NStream>& stream) {
+    return loadFromStream(
+        stream, [](const NFilepath& path) { return CTextureMgr::PooledResource(path, StreamLifetime::temporary); });
+}
+
+bool CTilemapBuffer::loadFromStream(const std::shared_ptr<NStream>& stream, const TextureSource& textureOf) {
     if (!stream) return false;
     _filepath = stream->getFilepath();
     const std::string& content = stream->content();
@@ -127,7 +132,6 @@ bool CTilemapBuffer::loadFromStream(const std::shared_ptr<NStream>& stream) {
 
     const tstring& mapPath = _filepath.GetText();
     const tstring folder = mapPath.substr(0, std::min(mapPath.size(), mapPath.rfind(L'/')));
-    const auto& textureOf = ComponentHooks::Installed().texture;
     for (const json& tileset : *tilesets) {
         if (!tileset.is_object()) return false;
         const json* image = Member(tileset, "image");
@@ -139,7 +143,7 @@ bool CTilemapBuffer::loadFromStream(const std::shared_ptr<NStream>& stream) {
             return false;
         }
         const NFilepath path(folder + L"/" + relative.substr(2));
-        std::shared_ptr<Texture> texture = textureOf ? textureOf(path, StreamLifetime::temporary) : nullptr;
+        std::shared_ptr<Texture> texture = textureOf(path);
         if (!texture) return false;
         _tileset_filepaths.push_back(path);
         texture->setSmooth(false);

@@ -11,7 +11,7 @@
 #include "80.Obj/Media/Movie/sMovie.h"
 #include "81.Components/Buffers/BufferHooks.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
-#include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Media/Mpeg1Decoder.h"
@@ -31,11 +31,6 @@ constexpr double kMsPerSecond = 1000.0;
 VideoBuffer::DecoderFactory& InstalledFactory() {
     static VideoBuffer::DecoderFactory factory;
     return factory;
-}
-
-bool AudioReady() {
-    const auto& ready = AudioHooks::Installed().ready;
-    return ready && ready();
 }
 
 }  // namespace
@@ -72,7 +67,7 @@ bool VideoBuffer::openFromStream(const std::shared_ptr<NStream>& stream, bool lo
     if (!CoreHelper::CoreVars().gameplaymode) s_video_enabled = true;
     decoder->SetVideoEnabled(s_video_enabled);
     _has_video = decoder->VideoStreamCount() > 0;
-    const bool audioReady = AudioReady();
+    const bool audioReady = CAudioMgr::IsAudioReady();
     decoder->SetAudioEnabled(audioReady);
     _has_audio = decoder->AudioStreamCount() > 0;
     if (_has_audio && !audioReady) {

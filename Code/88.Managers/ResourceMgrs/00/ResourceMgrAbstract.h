@@ -61,6 +61,12 @@ public:
         return {};
     }
 
+    // The same from the manager that exists now, for the objects that use the pool; none
+    // without a manager.
+    static std::shared_ptr<Res> PooledResource(const NFilepath& path, StreamLifetime lifetime) {
+        return Mgr::Exists() ? Mgr::GetInstance().GetResource(path, lifetime) : nullptr;
+    }
+
     virtual void ReleaseUnused(bool force) { ResourcePool::ReleaseUnused(_pool, force, _pool_mutex); }
 
     // The bytes this manager adds to the loaded-memory total.

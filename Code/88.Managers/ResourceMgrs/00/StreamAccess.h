@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,10 +9,8 @@
 
 namespace tdl {
 
-class NStream;
-
 // What the layers below the stream loader ask of it: the XML helpers read and write their
-// files through it, the core asks whether a script can be loaded. The loader installs its
+// files through it, the records ask whether a script can be loaded. The loader installs its
 // access when it is built; every part answers for whichever loader exists at the time of
 // the call. Without an installed access there is no loader.
 struct StreamAccess {
@@ -31,9 +28,6 @@ struct StreamAccess {
     bool (*write)(const NFilepath& path, StreamDirectory directory, const std::string& bytes);
     // The write directory, with its trailing "/".
     tstring (*writeDirectory)();
-    // A resource file under the data directory through the cache, as the managers load
-    // theirs; none when it cannot be read (logged by the loader).
-    std::shared_ptr<NStream> (*getResourceStream)(const NFilepath& path, StreamLifetime lifetime);
 
     // Installs `access`, which must outlive every later call; nullptr for none.
     static void Install(const StreamAccess* access);

@@ -78,11 +78,6 @@ constexpr StreamAccess kLoaderAccess{
             CStreamLoadMgr* loader = ExistingLoader();
             return loader ? loader->GetWriteDirectory() : tstring();
         },
-    .getResourceStream =
-        [](const NFilepath& path, StreamLifetime lifetime) {
-            CStreamLoadMgr* loader = ExistingLoader();
-            return loader ? loader->get_stream(path, lifetime, StreamDirectory::data) : nullptr;
-        },
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -40,15 +42,8 @@ std::optional<AudioFileKind> KindOf(const NFilepath& path) {
 
 }  // namespace
 
-AudioHooks& AudioHooks::Installed() {
-    static AudioHooks hooks;
-    return hooks;
-}
-
 AudioData::~AudioData() {
-    if (_memorySize != 0 && AudioHooks::Installed().subtractLoadedBytes) {
-        AudioHooks::Installed().subtractLoadedBytes(_memorySize);
-    }
+    if (_memorySize != 0) SubtractLoadedResourceBytes(_memorySize);
 }
 
 std::int64_t AudioData::MsToFrames(int frequency, int ms) {
@@ -66,8 +61,7 @@ bool AudioData::Decode(const NStream& stream, platform::audio::DecodedAudio& int
 
 bool AudioData::loadFromStream(const std::shared_ptr<NStream>& stream) {
     if (!TDL_CHECK(stream)) return false;
-    const auto& ready = AudioHooks::Installed().ready;
-    if (!ready || !ready() || !_buffer) {
+    if (!CAudioMgr::IsAudioReady() || !_buffer) {
         LogOrPrint(L"audio manager not ready. cannot load audio", LOG_ERROR);
         return false;
     }
@@ -81,9 +75,7 @@ bool AudioData::loadFromStream(const std::shared_ptr<NStream>& stream) {
     }
     if (decoded.bytes.capacity() > kKeptDecodeBytes) std::vector<std::uint8_t>().swap(decoded.bytes);
     if (!ok) return false;
-    if (const auto& add = AudioHooks::Installed().addLoadedBytes) {
-        add(static_cast<std::uint64_t>(_buffer.SizeBytes()));
-    }
+    AddLoadedResourceBytes(static_cast<std::uint64_t>(_buffer.SizeBytes()));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,23 +12,6 @@
 #include "Platform/Audio/SampleFormat.h"
 
 namespace tdl {
-
-class AudioData;
-
-// What the decoded sounds and the sound objects need of the audio manager above them; the
-// manager installs them while it exists. Left empty, audio is not ready and nothing loads.
-struct AudioHooks {
-    // Whether an audio context exists to play into.
-    std::function<bool()> ready;
-    // The pooled sound of a path (empty on failure, logged).
-    std::function<std::shared_ptr<AudioData>(const NFilepath& path, StreamLifetime lifetime)> getResource;
-    // The loaded-resource total.
-    std::function<void(std::uint64_t bytes)> addLoadedBytes;
-    std::function<void(std::uint64_t bytes)> subtractLoadedBytes;
-
-    // The process-wide hooks.
-    static AudioHooks& Installed();
-};
 
 // One sound file decoded whole and uploaded into one OpenAL buffer. The decoded copy is
 // dropped after the upload and decoded again only for sample reading (the amplitude).

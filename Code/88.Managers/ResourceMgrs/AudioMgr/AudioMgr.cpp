@@ -1,6 +1,5 @@
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 
-#include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Audio/AudioContext.h"
 
@@ -14,13 +13,6 @@ CAudioMgr::CAudioMgr() {
     } else {
         LogOrPrint(L"failed to create audio context. all audio operations will fail.", LOG_ERROR);
     }
-    AudioHooks& hooks = AudioHooks::Installed();
-    hooks.ready = [] { return CAudioMgr::Exists() && CAudioMgr::GetInstance().IsReady(); };
-    hooks.getResource = [](const NFilepath& path, StreamLifetime lifetime) -> std::shared_ptr<AudioData> {
-        return CAudioMgr::Exists() ? CAudioMgr::GetInstance().GetResource(path, lifetime) : nullptr;
-    };
-    hooks.addLoadedBytes = AddLoadedResourceBytes;
-    hooks.subtractLoadedBytes = SubtractLoadedResourceBytes;
 }
 
 CAudioMgr::~CAudioMgr() {
@@ -28,9 +20,10 @@ CAudioMgr::~CAudioMgr() {
         std::lock_guard lock(_pool_mutex);
         _pool.clear();
     }
-    AudioHooks::Installed() = AudioHooks();
     if (_owns_context) platform::audio::CloseDefaultProcessContext();
 }
+
+bool CAudioMgr::IsAudioReady() { return Exists() && GetInstance().IsReady(); }
 
 std::uint64_t CAudioMgr::GetMemoryUsage() { return SumPooledMemory(); }
 

@@ -20,6 +20,9 @@ public:
     CAudioMgr& operator=(const CAudioMgr&) = delete;
 
     bool IsReady() const { return _ready; }
+    // Whether an audio manager exists and is ready: what the decoded sounds and the movies'
+    // sound need before they open a buffer.
+    static bool IsAudioReady();
     std::uint64_t GetMemoryUsage() override;
     const Extensions& GetSupportedExtensions() override;
 

@@ -6,20 +6,10 @@
 #include <tuple>
 
 #include "00.Core/VNState/SysVarsHooks.h"
-#include "80.Obj/00/NState_Abstract.h"
-#include "81.Components/Buffers/EffectProgramHooks.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Shader/NShader.h"
-#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FlowCG/NShader_FlowCGImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphBatchImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderLoader.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
-#include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Debug/OutputChannel.h"
@@ -63,68 +53,12 @@ constexpr BuiltIn kBuiltIns[] = {
      []() -> std::shared_ptr<platform::gl::AbstractProgram> { return std::make_shared<NShader_GlyphImpl>(); }},
 };
 
-// The programs of the flowing and nine-slice images, which the objects hold without seeing
-// their classes.
-void InstallEffectPrograms() {
-    EffectProgramHooks& effects = EffectProgramHooks::Installed();
-    // The programs need a GL ES 3 context; without one there is none to make.
-    effects.makeFlow = []() -> std::shared_ptr<NShader_SpriteImpl> {
-        if (platform::gl::ContextEsVersion() < kRequiredEsVersion) return nullptr;
-        return std::make_shared<NShader_FlowCGImpl>();
-    };
-    effects.setFlowOffset = [](NShader_SpriteImpl& program, const CoreMath::Vector2<float>& uv) {
-        static_cast<NShader_FlowCGImpl&>(program).SetUvOffset({uv.x, uv.y});
-    };
-    effects.makeNineSlice = [](const NineSliceUniforms& uniforms) -> std::shared_ptr<NShader_SpriteImpl> {
-        if (platform::gl::ContextEsVersion() < kRequiredEsVersion) return nullptr;
-        auto program = std::make_shared<NShader_NineCGImpl>();
-        program->SetStretchType(static_cast<NShader_NineCGImpl::StretchType>(uniforms.stretch_type));
-        NShader_NineCGImpl::Cuts cuts;
-        cuts.xCutsU = {uniforms.x_cuts_u.x, uniforms.x_cuts_u.y};
-        cuts.yCutsV = {uniforms.y_cuts_v.x, uniforms.y_cuts_v.y};
-        cuts.xCutsUInExtended = {uniforms.x_cuts_u_in_extended.x, uniforms.x_cuts_u_in_extended.y};
-        cuts.yCutsVInExtended = {uniforms.y_cuts_v_in_extended.x, uniforms.y_cuts_v_in_extended.y};
-        cuts.originalTimesInExtended = {uniforms.original_times_in_extended_u, uniforms.original_times_in_extended_v};
-        program->SetCuts(cuts);
-        return program;
-    };
-    effects.setNineSliceMask = [](NShader_SpriteImpl& program, NObj& drawn, CMask& mask) {
-        static_cast<NShader_NineCGImpl&>(program).set_mask_variables(drawn, mask);
-    };
-}
-
 }  // namespace
 
 CShaderMgr::CShaderMgr() {
     _programs.rehash(kInitialBuckets);
     _programs.max_load_factor(1.f);
-    ComponentHooks& hooks = ComponentHooks::Installed();
-    // Saved object shaders are made again through the classes of this folder.
-    hooks.shaderFromData = [](const pugi::xml_node& node) { return LoadShaderFromData(node); };
-    // A masked emitter's particles take the emitter's mask.
-    hooks.maskShaderFor = [](const NShader& shader, NObj& target) -> std::optional<std::shared_ptr<NShader>> {
-        const auto* mask = dynamic_cast<const NShader_AlphaMask*>(&shader);
-        if (!mask) return std::nullopt;
-        return NShader_AlphaMask::Create(&target, mask->MaskObject(), mask->ApplyType());
-    };
-    // Object shaders advance by the frame's update delta.
-    hooks.updateDeltaMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
-    // Object shaders see an object's pictures through its sprite animation component.
-    ObjectPictures& pictures = ObjectPictures::Installed();
-    pictures.holdsPictures = [](NState_Abstract& state) { return state.HasComponent<CSpriteAnimationCtrl>(); };
-    pictures.current = [](NState_Abstract& state) -> std::optional<ObjectPictures::Picture> {
-        if (!state.HasComponent<CSpriteAnimationCtrl>()) return std::nullopt;
-        const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo_Optional();
-        if (!info) return std::nullopt;
-        return ObjectPictures::Picture{info->texture, info->render_size};
-    };
-    pictures.load = [](NState_Abstract& state, const tstring& name) {
-        if (state.HasComponent<CSpriteAnimationCtrl>()) {
-            std::ignore = state.GetComponent<CSpriteAnimationCtrl>().loadTextureFromFile(name);
-        }
-    };
     // The system variables keep an automatic shader, which they save and load through us.
-    InstallEffectPrograms();
     SysVarsHooks& sysVars = SysVarsHooks::Installed();
     sysVars.saveShader = [](const NShader& shader, pugi::xml_node& into) { shader.SaveToData(into); };
     sysVars.shaderFromData = [](const pugi::xml_node& element) -> std::shared_ptr<NShader> {
@@ -132,7 +66,9 @@ CShaderMgr::CShaderMgr() {
     };
 }
 
-CShaderMgr::~CShaderMgr() { EffectProgramHooks::Installed() = EffectProgramHooks(); }
+CShaderMgr::~CShaderMgr() = default;
+
+bool CShaderMgr::CanMakePrograms() { return Exists() && platform::gl::ContextEsVersion() >= kRequiredEsVersion; }
 
 bool CShaderMgr::Init() {
     if (platform::gl::ContextEsVersion() < kRequiredEsVersion) {

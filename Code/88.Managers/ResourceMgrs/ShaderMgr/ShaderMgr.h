@@ -24,6 +24,9 @@ public:
     // Needs OpenGL ES 3.0 (else "glsl required version ... is not supported" on the error
     // output and false); then builds every built-in program, false at the first that fails.
     bool Init();
+    // Whether the programs of object effects (flowing and nine-slice images) can be made: a
+    // shader manager exists and the context runs OpenGL ES 3.0.
+    static bool CanMakePrograms();
 
     // The program of a built-in name ("vn_magnum_flat3d", "vn_magnum_FlatGL3D_tex",
     // "vn_magnum_FlatGL3D_tex_transform", "vn_NShader_SpriteAnimationImpl", "vn_NShader_GlyphImpl"); empty, after the failed

@@ -27,6 +27,12 @@ constexpr Face kIndexFace[TextureCube::kFaces] = {
 
 }  // namespace
 
+std::shared_ptr<TextureCube> TextureCube::Load(const std::array<tstring, kFaces>& faces) {
+    auto cube = std::make_shared<TextureCube>();
+    if (!cube->loadFromFilepaths(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5])) return nullptr;
+    return cube;
+}
+
 TextureCube::TextureCube() = default;
 TextureCube::~TextureCube() = default;
 

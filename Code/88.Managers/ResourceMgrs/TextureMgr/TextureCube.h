@@ -22,6 +22,10 @@ class TextureCube {
 public:
     static constexpr std::size_t kFaces = 6;
 
+    // A cube map of the six faces in the order loadFromFilepaths takes them; none when a
+    // face cannot be had.
+    static std::shared_ptr<TextureCube> Load(const std::array<tstring, kFaces>& faces);
+
     TextureCube();
     ~TextureCube();
     TextureCube(const TextureCube&) = delete;

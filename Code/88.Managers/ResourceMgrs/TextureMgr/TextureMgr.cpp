@@ -4,9 +4,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "81.Components/ComponentHooks.h"
-#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
-#include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -24,26 +21,6 @@ CTextureMgr::CTextureMgr() {
     _pool.rehash(kInitialBuckets);
     _pool.max_load_factor(1.f);
     PublishCoreState();
-    // Objects take their pictures from the pool through these.
-    ComponentHooks& hooks = ComponentHooks::Installed();
-    hooks.texture = [](const NFilepath& path, StreamLifetime lifetime) {
-        return CTextureMgr::Exists() ? CTextureMgr::GetInstance().GetResource(path, lifetime) : nullptr;
-    };
-    hooks.prefetchTexture = [](const tstring& token, StreamLifetime lifetime) {
-        if (CTextureMgr::Exists())
-            std::ignore = CTextureMgr::GetInstance().TriggerFetchResource_IfNeeded(token, lifetime);
-    };
-    hooks.cubeTexture = [](const std::array<tstring, 6>& faces) -> std::shared_ptr<TextureCube> {
-        auto cube = std::make_shared<TextureCube>();
-        if (!cube->loadFromFilepaths(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5])) return nullptr;
-        return cube;
-    };
-    hooks.cubeTextureFaces = [](const TextureCube& cube) { return cube.GetFilepaths(); };
-}
-
-bool CTextureMgr::IsLoadableAnimation(const tstring& name) {
-    CSpriteAnimationCtrl probe;
-    return probe.loadTextureFromFile(name);
 }
 
 CTextureMgr::~CTextureMgr() {
@@ -131,6 +108,10 @@ std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const ts
     };
     const StreamDirectory directory = path.IsInPackedFolder() ? StreamDirectory::data : StreamDirectory::write;
     return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, directory));
+}
+
+void CTextureMgr::Prefetch(const tstring& token, StreamLifetime lifetime) {
+    if (Exists()) std::ignore = GetInstance().TriggerFetchResource_IfNeeded(token, lifetime);
 }
 
 std::uint64_t CTextureMgr::GetMemoryUsage() { return SumPooledMemory(); }

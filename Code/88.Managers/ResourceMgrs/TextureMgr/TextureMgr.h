@@ -39,15 +39,15 @@ public:
     // For image-using commands before they use the image named by a script token: none
     // means go on; 19 waits for the background decode; 12 fails the line.
     std::optional<CommandResult> TriggerFetchResource_IfNeeded(const tstring& token, StreamLifetime lifetime);
+    // The same ahead of an animation's next frame, whose answer nobody waits for; nothing
+    // without a texture manager.
+    static void Prefetch(const tstring& token, StreamLifetime lifetime);
 
     // Custom textures: built from the description a script gave ("textureCreateRect" line
     // or image list) and pooled under `path`; nothing while the pooled one is in use.
     std::shared_ptr<Texture> CreateTdlCustomTexture(const NFilepath& path, const std::vector<tstring>& tokens,
                                                     StreamLifetime lifetime);
     std::shared_ptr<Texture> CreateTdlCustomTexture_rect(const std::vector<tstring>& tokens);
-    // Whether the word names an image under "Images/" or a defined animation that loads; the
-    // textures it loads stay pooled and a failed load leaves its messages in the log.
-    static bool IsLoadableAnimation(const tstring& name);
     // A new texture decoded from the path's file; nothing (and an error) when that fails.
     std::shared_ptr<Texture> getNewResource(const NFilepath& path, StreamLifetime lifetime);
 

@@ -2,20 +2,11 @@
 
 #include <vector>
 
-#include "81.Components/ComponentHooks.h"
-
 namespace tdl {
 
-CTilemapBufferMgr::CTilemapBufferMgr() {
-    ComponentHooks::Installed().tilemap = [](const NFilepath& path, StreamLifetime lifetime) {
-        return CTilemapBufferMgr::Exists() ? CTilemapBufferMgr::GetInstance().GetResource(path, lifetime) : nullptr;
-    };
-}
+CTilemapBufferMgr::CTilemapBufferMgr() = default;
 
-CTilemapBufferMgr::~CTilemapBufferMgr() {
-    ComponentHooks::Installed().tilemap = nullptr;
-    printPool();
-}
+CTilemapBufferMgr::~CTilemapBufferMgr() { printPool(); }
 
 const CTilemapBufferMgr::Extensions& CTilemapBufferMgr::GetSupportedExtensions() {
     static const Extensions extensions;

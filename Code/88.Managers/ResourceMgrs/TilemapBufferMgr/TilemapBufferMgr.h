@@ -11,7 +11,6 @@ namespace tdl {
 class CTilemapBufferMgr : public CResourceMgrAbstract<CTilemapBufferMgr, CTilemapBuffer>,
                           public CoreUtility::Singleton<CTilemapBufferMgr> {
 public:
-    // Hands the pool to the tile-map objects (ComponentHooks::tilemap).
     CTilemapBufferMgr();
     ~CTilemapBufferMgr() override;
     CTilemapBufferMgr(const CTilemapBufferMgr&) = delete;

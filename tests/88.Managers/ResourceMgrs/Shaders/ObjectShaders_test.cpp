@@ -3,8 +3,8 @@
 #include <pugixml.hpp>
 
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
+#include "81.Components/Shader/FadeAlphaTex/NShader_FadeAlphaTex.h"
+#include "81.Components/Shader/UserCustom/NShader_UserCustom.h"
 #include "ObjectShaderScene.h"
 #include "support/LogCapture.h"
 

@@ -1,16 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "00.Core/VNState/SysVars.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/AlphaMask/NShader_AlphaMask.h"
+#include "81.Components/Shader/ImageTransition/NShader_ImageTransition.h"
+#include "81.Components/Shader/ObjectPictures.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransition.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "ObjectShaderScene.h"
@@ -27,7 +25,7 @@ using testing::HasSubstr;
 
 constexpr const wchar_t* kRelease = L"[NShader::OnFinish] releasing unfinished parser state sync";
 
-// Objects show the pictures this test gives them, as the sprite animation component will.
+// Objects show their pictures through a sprite animation component, as image objects do.
 class PictureShadersTest : public test::ObjectShaderScene {
 protected:
     void SetUp() override {
@@ -38,23 +36,6 @@ protected:
         project.Write("Data/Images/green.png", test::Png8(1, 1, 4, {0, 255, 0, 255}));
         project.Write("Data/Images/white.png", test::Png8(1, 1, 4, {255, 255, 255, 255}));
         project.Write("Data/Images/wide.png", test::Png8(2, 1, 4, std::vector<std::uint8_t>(8, 255)));
-        auto& pictures = ObjectPictures::Installed();
-        pictures.holdsPictures = [this](NState_Abstract& state) { return shown.contains(state.GetOwnerObj()); };
-        pictures.current = [this](NState_Abstract& state) -> std::optional<ObjectPictures::Picture> {
-            const auto found = shown.find(state.GetOwnerObj());
-            if (found == shown.end() || !found->second) return std::nullopt;
-            const auto size = found->second->getTextureSize();
-            return ObjectPictures::Picture{found->second, size};
-        };
-        pictures.load = [this](NState_Abstract& state, const tstring& name) {
-            loads.push_back(name);
-            shown[state.GetOwnerObj()] = ShaderImage(name);
-        };
-    }
-    void TearDown() override {
-        ObjectPictures::Installed() = {};
-        shown.clear();
-        ObjectShaderScene::TearDown();
     }
 
     // A target showing the image, with the components image objects carry.
@@ -66,7 +47,7 @@ protected:
         state.EmplaceComponent<CRenderable>();
         state.EmplaceComponent<CTransform>();
         state.EmplaceComponent<CMask>();
-        shown[obj.get()] = ShaderImage(image);
+        EXPECT_TRUE(state.EmplaceComponent<CSpriteAnimationCtrl>()->loadTextureFromFile(image));
         return obj;
     }
 
@@ -76,9 +57,6 @@ protected:
         shader.BindTextures();
         return Pixel(*test::DrawQuad(*gl, *shader.GetImpl(), 1, 1), 0, 0);
     }
-
-    std::map<NObj*, std::shared_ptr<Texture>> shown;
-    std::vector<tstring> loads;
 };
 
 TEST_F(PictureShadersTest, TransitionsAdvanceInWholeMillisecondsAndEndOnTheDestination) {
@@ -94,7 +72,9 @@ TEST_F(PictureShadersTest, TransitionsAdvanceInWholeMillisecondsAndEndOnTheDesti
     EXPECT_EQ(transition->TimePassedFraction(), 0.5f);
     EXPECT_THAT(Drawn(*transition), NearRgba(Rgba{85, 0, 170, 255}));
     EXPECT_TRUE(transition->Update(500.f));
-    EXPECT_THAT(loads, testing::ElementsAre(L"blue.png"));
+    const auto shown = ObjectPictures::Current(target->GetAbstractState());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->texture->getFilepath().GetText(), L"/images/blue.png");
     EXPECT_FALSE(transition->HasImpl()) << "the program goes with the end";
 
     auto instant = NShader_ImageTransition::Create(target.get(), L"red.png", L"rule.png", 0, false);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
+#include "81.Components/Shader/UserCustom/NShader_UserCustom.h"
 #include "ObjectShaderScene.h"
 #include "ProgramDrawing.h"
 

@@ -3,7 +3,7 @@
 #include "80.Obj/Text/Textbox/Format/Formatter.h"
 #include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
-#include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
+#include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
@@ -83,7 +83,7 @@ float FloatAt(const std::vector<tstring>& tokens, int index) {
 std::shared_ptr<Font> StyleFont(const tstring& name) {
     const auto& eval = TextLayoutHooks::Installed().evalText;
     const NFilepath path = NFilepath::CreateFromScriptPath(L"Fonts/", NHelper::removeQuotes(eval ? eval(name) : name));
-    auto font = FontHooks::GetFont(path, StreamLifetime::temporary);
+    auto font = CFontMgr::PooledResource(path, StreamLifetime::temporary);
     if (!font) LogOrPrint(fmt::format(L"failed to load font:'{}'", path.GetText()), LOG_ERROR);
     return font;
 }

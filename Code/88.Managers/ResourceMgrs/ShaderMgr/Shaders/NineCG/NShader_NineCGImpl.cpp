@@ -1,6 +1,6 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
 
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLink.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -101,6 +101,19 @@ void NShader_NineCGImpl::set_mask_variables(NObj& drawn, CMask& link) const {
         // whatever mask the program drew last.
         _mask.SetMode(GlProgram(), MaskLocations::kNoMask);
     }
+}
+
+std::shared_ptr<NShader_NineCGImpl> NShader_NineCGImpl::Create(const NineSliceUniforms& uniforms) {
+    auto program = std::make_shared<NShader_NineCGImpl>();
+    program->SetStretchType(static_cast<StretchType>(uniforms.stretch_type));
+    Cuts cuts;
+    cuts.xCutsU = {uniforms.x_cuts_u.x, uniforms.x_cuts_u.y};
+    cuts.yCutsV = {uniforms.y_cuts_v.x, uniforms.y_cuts_v.y};
+    cuts.xCutsUInExtended = {uniforms.x_cuts_u_in_extended.x, uniforms.x_cuts_u_in_extended.y};
+    cuts.yCutsVInExtended = {uniforms.y_cuts_v_in_extended.x, uniforms.y_cuts_v_in_extended.y};
+    cuts.originalTimesInExtended = {uniforms.original_times_in_extended_u, uniforms.original_times_in_extended_v};
+    program->SetCuts(cuts);
+    return program;
 }
 
 void NShader_NineCGImpl::SetStretchType(StretchType type) const { Set(_stretchType, static_cast<int>(type)); }

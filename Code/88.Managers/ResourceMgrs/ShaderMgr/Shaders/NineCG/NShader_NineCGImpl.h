@@ -1,8 +1,10 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLocations.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NineSliceUniforms.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
 #include "90.Utility/tstring.h"
 
@@ -32,6 +34,8 @@ public:
     };
 
     NShader_NineCGImpl();
+    // A program with the settings of a nine-slice image.
+    static std::shared_ptr<NShader_NineCGImpl> Create(const NineSliceUniforms& uniforms);
 
     void bindTexture(const platform::gl::Texture2D& texture) const override;
     void SetStretchType(StretchType type) const;

@@ -1,7 +1,7 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 
 #include "80.Obj/00/NObj.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLink.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 

@@ -1,4 +1,4 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
+#include "81.Components/Shader/FadeAlphaTex/NShader_FadeAlphaTex.h"
 
 #include <pugixml.hpp>
 
@@ -10,8 +10,8 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/Colour/CColour.h"
+#include "81.Components/Shader/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTexImpl.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"

@@ -1,13 +1,13 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderLoader.h"
+#include "81.Components/Shader/ShaderLoader.h"
 
 #include <pugixml.hpp>
 
 #include <string_view>
 
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/FadeAlphaTex/NShader_FadeAlphaTex.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransition.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
+#include "81.Components/Shader/AlphaMask/NShader_AlphaMask.h"
+#include "81.Components/Shader/FadeAlphaTex/NShader_FadeAlphaTex.h"
+#include "81.Components/Shader/ImageTransition/NShader_ImageTransition.h"
+#include "81.Components/Shader/UserCustom/NShader_UserCustom.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -17,10 +16,9 @@ class NObj;
 class NState_Abstract;
 class Texture;
 
-// What the object shaders and the mask stages need of an object's pictures. The sprite
-// animation component, which holds them, installs these parts when it is built; until then
-// no object has pictures: the shaders that need them are not made, and a mask whose object
-// shows no picture draws nothing masked.
+// What the object shaders and the mask stages need of an object's pictures, which its
+// sprite animation component holds: a state without one has no pictures, the shaders that
+// need them are not made, and a mask whose object shows no picture draws nothing masked.
 struct ObjectPictures {
     // The picture an object shows now: its texture and the size it is drawn at.
     struct Picture {
@@ -29,17 +27,12 @@ struct ObjectPictures {
     };
 
     // Whether the state holds pictures at all.
-    std::function<bool(NState_Abstract& state)> holdsPictures;
-    // The state's current picture; none when it shows none.
-    std::function<std::optional<Picture>(NState_Abstract& state)> current;
-    // Makes the named image under "Images/" (or the named animation) the state's pictures.
-    std::function<void(NState_Abstract& state, const tstring& name)> load;
-
-    static ObjectPictures& Installed();
-
-    // The parts, each answering as without pictures when it is not installed.
     static bool HoldsPictures(NState_Abstract& state);
+    // The state's current picture; none when it shows none.
     static std::optional<Picture> Current(NState_Abstract& state);
+    // Makes the named image under "Images/" (or the named animation) the state's pictures;
+    // nothing for a state without pictures.
+    static void Load(NState_Abstract& state, const tstring& name);
 };
 
 // The state's world colour with channels 0..1; opaque white without a colour.

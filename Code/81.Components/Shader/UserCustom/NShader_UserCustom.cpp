@@ -1,4 +1,4 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustom.h"
+#include "81.Components/Shader/UserCustom/NShader_UserCustom.h"
 
 #include <pugixml.hpp>
 
@@ -9,8 +9,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "81.Components/Shader/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/UserCustom/NShader_UserCustomImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/HelperNumbers.h"

@@ -1,4 +1,4 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ParserHold.h"
+#include "81.Components/Shader/ParserHold.h"
 
 #include <pugixml.hpp>
 

@@ -1,4 +1,4 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransition.h"
+#include "81.Components/Shader/ImageTransition/NShader_ImageTransition.h"
 
 #include <pugixml.hpp>
 
@@ -10,9 +10,9 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
+#include "81.Components/Shader/ObjectPictures.h"
+#include "81.Components/Shader/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ImageTransition/NShader_ImageTransitionImpl.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderImages.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/Helper_xml.h"
@@ -147,9 +147,7 @@ void NShader_ImageTransition::BindTextures() const {
 
 void NShader_ImageTransition::OnFinish() {
     if (TDL_CHECK(m_target)) {
-        if (const auto& load = ObjectPictures::Installed().load) {
-            load(m_target->GetAbstractState(), dest_texture_name_in_images);
-        }
+        ObjectPictures::Load(m_target->GetAbstractState(), dest_texture_name_in_images);
         m_shaderfile.reset();
     }
     _hold.Release();

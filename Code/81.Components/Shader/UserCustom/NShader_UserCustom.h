@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "81.Components/Shader/NShader.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ParserHold.h"
+#include "81.Components/Shader/ParserHold.h"
 
 namespace tdl {
 

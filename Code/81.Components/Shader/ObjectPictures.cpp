@@ -1,10 +1,13 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
+#include "81.Components/Shader/ObjectPictures.h"
 
 #include <glm/gtc/type_ptr.hpp>
+
+#include <tuple>
 
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
@@ -17,22 +20,17 @@ glm::mat4 ToGlm(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.
 
 }  // namespace
 
-ObjectPictures& ObjectPictures::Installed() {
-    static ObjectPictures pictures;
-    return pictures;
-}
-
-bool ObjectPictures::HoldsPictures(NState_Abstract& state) {
-    const auto& holds = Installed().holdsPictures;
-    return holds && holds(state);
-}
+bool ObjectPictures::HoldsPictures(NState_Abstract& state) { return state.HasComponent<CSpriteAnimationCtrl>(); }
 
 std::optional<ObjectPictures::Picture> ObjectPictures::Current(NState_Abstract& state) {
-    const auto& current = Installed().current;
-    if (!current) return std::nullopt;
-    auto picture = current(state);
-    if (picture && !picture->texture) return std::nullopt;
-    return picture;
+    if (!HoldsPictures(state)) return std::nullopt;
+    const auto info = state.GetComponent<CSpriteAnimationCtrl>().GetCurrentTextureInfo_Optional();
+    if (!info || !info->texture) return std::nullopt;
+    return Picture{info->texture, info->render_size};
+}
+
+void ObjectPictures::Load(NState_Abstract& state, const tstring& name) {
+    if (HoldsPictures(state)) std::ignore = state.GetComponent<CSpriteAnimationCtrl>().loadTextureFromFile(name);
 }
 
 glm::vec4 WorldColourOf(NState_Abstract& state) {

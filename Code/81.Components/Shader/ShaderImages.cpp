@@ -1,4 +1,4 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ShaderImages.h"
+#include "81.Components/Shader/ShaderImages.h"
 
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 

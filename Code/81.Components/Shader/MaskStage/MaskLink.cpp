@@ -1,13 +1,13 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/MaskStage/MaskLink.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/Mask/CMask.h"
+#include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "Platform/Gl/Texture2D.h"

@@ -1,4 +1,4 @@
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMask.h"
+#include "81.Components/Shader/AlphaMask/NShader_AlphaMask.h"
 
 #include <pugixml.hpp>
 
@@ -8,10 +8,10 @@
 #include "80.Obj/00/NState_Abstract.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMaskImpl.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ObjectPictures.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "81.Components/Shader/NShader.h"
-#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/ParserHold.h"
+#include "81.Components/Shader/ParserHold.h"
 
 namespace tdl {
 
