@@ -8,7 +8,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Camera/DampedApproach.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
@@ -63,10 +63,7 @@ std::shared_ptr<NObj> FollowTarget(const tstring& name, float approx_time_to_tar
     return target;
 }
 
-float DeltaRenderMs() {
-    const auto& delta = ObjectSceneHooks::Installed().deltaRenderMs;
-    return delta ? static_cast<float>(delta()) : 0.f;
-}
+float DeltaRenderMs() { return static_cast<float>(SceneSide::Installed().RenderDeltaMs()); }
 
 // The camera's centre: its position plus half its bounds, with its r.
 Vec3 CenterOf(CTransform& transform) {

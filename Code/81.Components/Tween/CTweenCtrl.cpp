@@ -6,8 +6,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Container.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
@@ -144,8 +144,7 @@ bool CTweenCtrl::PushTween(TweenInfo& tween) {
 }
 
 void CTweenCtrl::Update() {
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    const double delta_ms = delta ? delta() : 0.0;
+    const double delta_ms = SceneSide::Installed().UpdateDeltaMs();
     UpdateTweens(false, delta_ms);
     if (!_tween_stack.empty()) RunDueStackCommand(delta_ms);
 }

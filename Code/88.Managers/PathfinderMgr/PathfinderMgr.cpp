@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Tilemap/NTilelayer.h"
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
 #include "81.Components/ComponentHooks.h"
@@ -34,19 +33,6 @@ std::int32_t TileCentre(int tile, std::int32_t size) {
 }  // namespace
 
 CPathfinderMgr::CPathfinderMgr() {
-    // Tile objects ask for the walk area's tiles when they are made.
-    ObjectSceneHooks::Installed().walkAreaTileSize = []() -> std::optional<CoreMath::Vector2<int>> {
-        if (!Exists()) return std::nullopt;
-        CPathfinderMgr& pathfinder = GetInstance();
-        if (!pathfinder.HasWalkAreaWithTiles()) return std::nullopt;
-        return CoreMath::Vector2<int>{pathfinder.GetTileWidth(), pathfinder.GetTileHeight()};
-    };
-    ObjectSceneHooks::Installed().tileLayerReleased = [](NObj& layer) {
-        if (!Exists()) return;
-        // Without the frame's update: the object tree may be taking the layer down just now.
-        CPathfinderMgr& pathfinder = GetInstance();
-        if (pathfinder._walk_area.Get().get() == &layer) pathfinder.ClearWalkArea();
-    };
     ComponentHooks::Installed().placeOnWalkArea = [](NObj& obj) {
         if (Exists()) GetInstance().update_transform(obj);
     };
@@ -62,8 +48,6 @@ CPathfinderMgr::CPathfinderMgr() {
 }
 
 CPathfinderMgr::~CPathfinderMgr() {
-    ObjectSceneHooks::Installed().walkAreaTileSize = nullptr;
-    ObjectSceneHooks::Installed().tileLayerReleased = nullptr;
     ComponentHooks::Installed().placeOnWalkArea = nullptr;
     TweenWorldQueries::Installed().tilePixel = nullptr;
 }

@@ -1,0 +1,43 @@
+#include "00.Core/CoreMgrSceneSide.h"
+
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/PathfinderMgr/PathfinderMgr.h"
+#include "88.Managers/TimeMgr/TimeMgr.h"
+
+namespace tdl {
+
+std::vector<std::shared_ptr<NObj>> CoreMgrSceneSide::ObjectsOfKind(NType type) {
+    if (!CObjMgr::Exists()) return {};
+    return getObjsWithNType(type);
+}
+
+std::optional<SceneSide::Search> CoreMgrSceneSide::SearchByName(const tstring& name, const std::vector<NType>& range) {
+    if (!CObjMgr::Exists()) return std::nullopt;
+    const ObjSearchResult result = searchObjWithName(name, NTypeSet(range.begin(), range.end()), true);
+    return Search{result.foundEntity, result.is_valid_search};
+}
+
+double CoreMgrSceneSide::UpdateDeltaMs() {
+    return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0;
+}
+
+double CoreMgrSceneSide::RenderDeltaMs() {
+    return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaRenderMs() : 0.0;
+}
+
+std::optional<CoreMath::Vector2<int>> CoreMgrSceneSide::WalkAreaTileSize() {
+    if (!CPathfinderMgr::Exists()) return std::nullopt;
+    CPathfinderMgr& pathfinder = CPathfinderMgr::GetInstance();
+    if (!pathfinder.HasWalkAreaWithTiles()) return std::nullopt;
+    return CoreMath::Vector2<int>{pathfinder.GetTileWidth(), pathfinder.GetTileHeight()};
+}
+
+void CoreMgrSceneSide::TileLayerReleased(NObj& layer) {
+    if (!CPathfinderMgr::Exists()) return;
+    // Without the frame's update: the object tree may be taking the layer down just now.
+    CPathfinderMgr& pathfinder = CPathfinderMgr::GetInstance();
+    if (pathfinder.WalkAreaObject().get() == &layer) pathfinder.ClearWalkArea();
+}
+
+}  // namespace tdl

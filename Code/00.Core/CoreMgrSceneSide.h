@@ -1,0 +1,19 @@
+#pragma once
+
+#include "80.Obj/00/SceneSide.h"
+
+namespace tdl {
+
+// The scene side over the managers: each answer comes from whichever manager exists at the
+// time of the call, and is the answer of an engine without that manager when none does.
+class CoreMgrSceneSide : public SceneSide {
+public:
+    std::vector<std::shared_ptr<NObj>> ObjectsOfKind(NType type) override;
+    std::optional<Search> SearchByName(const tstring& name, const std::vector<NType>& range) override;
+    double UpdateDeltaMs() override;
+    double RenderDeltaMs() override;
+    std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() override;
+    void TileLayerReleased(NObj& layer) override;
+};
+
+}  // namespace tdl

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "80.Obj/00/NType.h"
+#include "90.Utility/Math/Vector2.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+class NObj;
+
+// What scene objects and their components ask of the managers above them: other objects by
+// kind or name, the frame's times and the walk area. The core implements it over the
+// managers and installs it when it is made; a manager that does not exist (before the
+// start-up, after the shut-down, in a run without managers) answers as an engine without
+// it would. Core thread only.
+class SceneSide {
+public:
+    // The outcome of a name search.
+    struct Search {
+        std::shared_ptr<NObj> found;
+        bool valid = false;  // false for a name that another kind bears (logged)
+    };
+
+    virtual ~SceneSide() = default;
+
+    // The live objects of a kind; none without an object manager.
+    virtual std::vector<std::shared_ptr<NObj>> ObjectsOfKind(NType type) = 0;
+    // The expanded `name` among the kinds of `range`; nothing without an object manager.
+    virtual std::optional<Search> SearchByName(const tstring& name, const std::vector<NType>& range) = 0;
+    // The milliseconds of the frame's update; 0 without a time manager.
+    virtual double UpdateDeltaMs() = 0;
+    // The milliseconds between the last two rendered frames; 0 without a time manager.
+    virtual double RenderDeltaMs() = 0;
+    // The walk area's tile size in pixels; none without a walk area of tiles.
+    virtual std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() = 0;
+    // A tile layer leaves the scene: the walk area is forgotten when it is that layer.
+    virtual void TileLayerReleased(NObj& layer) = 0;
+
+    // The installed side. None installed is a fault of the program's start-up: reported as a
+    // failed check, then the process stops, since no object can run without it.
+    static SceneSide& Installed();
+    // Installs `side` and hands back the one it replaces.
+    static std::unique_ptr<SceneSide> Install(std::unique_ptr<SceneSide> side);
+};
+
+}  // namespace tdl
