@@ -1,8 +1,11 @@
 #include "00.Core/CoreMgrSceneSide.h"
 
+#include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
+#include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 
 namespace tdl {
@@ -39,5 +42,25 @@ void CoreMgrSceneSide::TileLayerReleased(NObj& layer) {
     CPathfinderMgr& pathfinder = CPathfinderMgr::GetInstance();
     if (pathfinder.WalkAreaObject().get() == &layer) pathfinder.ClearWalkArea();
 }
+
+bool CoreMgrSceneSide::LeftButtonDown() {
+    if (!CInputMgr::Exists()) return false;
+    const auto click = CInputMgr::GetInstance().FindTdlKeyStateInfo(L"l.click");
+    return click && click->state <= TdlKeyState::pressed;
+}
+
+void CoreMgrSceneSide::TakeClick() {
+    if (CInputMgr::Exists()) CInputMgr::GetInstance().CurFrameData().click_taken = true;
+}
+
+CoreMath::Vector2<float> CoreMgrSceneSide::PointerPosition() {
+    return CInputMgr::Exists() ? CInputMgr::GetInstance().GetMousePos() : CoreMath::Vector2<float>();
+}
+
+void CoreMgrSceneSide::QueuePick(float depth, std::function<void()> reaction) {
+    if (CPickingMgr::Exists()) CPickingMgr::GetInstance().PushClickCallback(depth, std::move(reaction));
+}
+
+bool CoreMgrSceneSide::FreeCameraOn() { return CCameraMgr::Exists() && CCameraMgr::GetInstance()._free_camera != 0; }
 
 }  // namespace tdl

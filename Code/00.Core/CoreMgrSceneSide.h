@@ -14,6 +14,11 @@ public:
     double RenderDeltaMs() override;
     std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() override;
     void TileLayerReleased(NObj& layer) override;
+    bool LeftButtonDown() override;
+    void TakeClick() override;
+    CoreMath::Vector2<float> PointerPosition() override;
+    void QueuePick(float depth, std::function<void()> reaction) override;
+    bool FreeCameraOn() override;
 };
 
 }  // namespace tdl

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "00.Core/InputReport.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/UI/Button/NButton.h"
 #include "80.Obj/UI/UIObjectHooks.h"
 #include "81.Components/Clickable/CClickable.h"
@@ -16,6 +16,7 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "SaveTestBase.h"
 #include "support/ImageFiles.h"
+#include "support/SceneStandIn.h"
 
 namespace tdl::test {
 
@@ -38,8 +39,7 @@ protected:
     }
     void TearDown() override {
         UIObjectHooks::Installed().playSound = originalPlaySound;
-        if (pointerPlaced) ObjectInputHooks::Installed().mousePosition = originalPointer;
-        pointerPlaced = false;
+        pointerStandIn.reset();
     }
 
     // Data/Images/<name>: one colour.
@@ -80,11 +80,7 @@ protected:
 
     // The pointer the objects see, placed at (x, y) in game coordinates.
     void PlacePointer(float x, float y) {
-        if (!pointerPlaced) {
-            originalPointer = ObjectInputHooks::Installed().mousePosition;
-            ObjectInputHooks::Installed().mousePosition = [this] { return placedPointer; };
-            pointerPlaced = true;
-        }
+        if (!pointerStandIn) pointerStandIn.emplace(SceneStandIn::Answers{.pointer = &placedPointer});
         placedPointer = {x, y};
     }
     // The button's hit test with the pointer placed at (x, y).
@@ -105,9 +101,8 @@ protected:
     static constexpr int kButtonHeight = 8;
     std::vector<std::wstring> sounds;
     std::function<void(const tstring&, const tstring&, const tstring&)> originalPlaySound;
-    bool pointerPlaced = false;
     CoreMath::Vector2<float> placedPointer;
-    std::function<CoreMath::Vector2<float>()> originalPointer;
+    std::optional<SceneStandIn> pointerStandIn;
 };
 
 }  // namespace tdl::test

@@ -16,6 +16,9 @@ public:
     double RenderDeltaMs() override {
         return _answers.renderMs ? *_answers.renderMs : CoreMgrSceneSide::RenderDeltaMs();
     }
+    CoreMath::Vector2<float> PointerPosition() override {
+        return _answers.pointer ? *_answers.pointer : CoreMgrSceneSide::PointerPosition();
+    }
 
 private:
     SceneStandIn::Answers _answers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "90.Utility/Math/Vector2.h"
 #include "support/ScopedSceneSide.h"
 
 namespace tdl::test {
@@ -11,6 +12,7 @@ public:
     struct Answers {
         const double* updateMs = nullptr;
         const double* renderMs = nullptr;
+        const CoreMath::Vector2<float>* pointer = nullptr;  // in game coordinates
     };
 
     explicit SceneStandIn(Answers answers);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,7 +14,7 @@ namespace tdl {
 class NObj;
 
 // What scene objects and their components ask of the managers above them: other objects by
-// kind or name, the frame's times and the walk area. The core implements it over the
+// kind or name, the frame's times, the walk area, the input and the picking. The core implements it over the
 // managers and installs it when it is made; a manager that does not exist (before the
 // start-up, after the shut-down, in a run without managers) answers as an engine without
 // it would. Core thread only.
@@ -39,6 +40,20 @@ public:
     virtual std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() = 0;
     // A tile layer leaves the scene: the walk area is forgotten when it is that layer.
     virtual void TileLayerReleased(NObj& layer) = 0;
+
+    // Whether the left button (which is also the touch) is down in the current input frame:
+    // pressed this frame or held; up without an input manager.
+    virtual bool LeftButtonDown() = 0;
+    // Marks the current frame's left click as taken by an object, so that the key triggers
+    // leave it alone.
+    virtual void TakeClick() = 0;
+    // The pointer in game coordinates; the origin without an input manager.
+    virtual CoreMath::Vector2<float> PointerPosition() = 0;
+    // Hands a reaction and the depth of its object to the picking manager, which picks among
+    // the frame's reactions after the tween step; dropped without a picking manager.
+    virtual void QueuePick(float depth, std::function<void()> reaction) = 0;
+    // Whether the free camera replaces the scene camera; off without a camera manager.
+    virtual bool FreeCameraOn() = 0;
 
     // The installed side. None installed is a fault of the program's start-up: reported as a
     // failed check, then the process stops, since no object can run without it.

@@ -10,7 +10,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/Camera/NCamera.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Renderable/CameraRelationship.h"
@@ -106,13 +105,9 @@ CCameraMgr::CCameraMgr() : _matricesMade(NextMatricesMade()) {
         const CCameraMgr& cameras = GetInstance();
         return cameras.GetProjectionMatrix(relationship) * cameras.GetViewMatrix(relationship);
     };
-    ObjectInputHooks::Installed().freeCameraOn = [] { return GetInstance()._free_camera != 0; };
 }
 
-CCameraMgr::~CCameraMgr() {
-    ComponentHooks::Installed().viewProjection = nullptr;
-    ObjectInputHooks::Installed().freeCameraOn = nullptr;
-}
+CCameraMgr::~CCameraMgr() { ComponentHooks::Installed().viewProjection = nullptr; }
 
 void CCameraMgr::FreeCameraReset() {
     const CoreMath::Vector2<int> viewport_size = CoreHelper::CoreVars().viewportSize;

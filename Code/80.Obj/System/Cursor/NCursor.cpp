@@ -4,7 +4,6 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Mask/CMask.h"
@@ -59,10 +58,7 @@ std::shared_ptr<NCursor> NCursor::Create() {
     return cursor;
 }
 
-Vec2 NCursor::GetMousePosition() {
-    const auto& position = ObjectInputHooks::Installed().mousePosition;
-    return position ? position() : Vec2();
-}
+Vec2 NCursor::GetMousePosition() { return SceneSide::Installed().PointerPosition(); }
 
 bool NCursor::SetImage(const tstring& image) {
     sCursor& state = GetState(NStateGetMethod::PUSH);
