@@ -10,6 +10,10 @@
 
 namespace tdl {
 
+std::shared_ptr<NObj> CoreMgrSceneSide::ObjectNamed(const tstring& name) {
+    return CObjMgr::Exists() ? getObjWithName(name) : nullptr;
+}
+
 std::vector<std::shared_ptr<NObj>> CoreMgrSceneSide::ObjectsOfKind(NType type) {
     if (!CObjMgr::Exists()) return {};
     return getObjsWithNType(type);
@@ -27,6 +31,16 @@ double CoreMgrSceneSide::UpdateDeltaMs() {
 
 double CoreMgrSceneSide::RenderDeltaMs() {
     return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaRenderMs() : 0.0;
+}
+
+std::optional<CoreMath::Matrix4> CoreMgrSceneSide::ViewProjection(int relationship) {
+    if (!CCameraMgr::Exists()) return std::nullopt;
+    const CCameraMgr& cameras = CCameraMgr::GetInstance();
+    return cameras.GetProjectionMatrix(relationship) * cameras.GetViewMatrix(relationship);
+}
+
+void CoreMgrSceneSide::PlaceOnWalkArea(NObj& obj) {
+    if (CPathfinderMgr::Exists()) CPathfinderMgr::GetInstance().update_transform(obj);
 }
 
 std::optional<CoreMath::Vector2<int>> CoreMgrSceneSide::WalkAreaTileSize() {

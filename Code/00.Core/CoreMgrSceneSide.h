@@ -8,10 +8,13 @@ namespace tdl {
 // time of the call, and is the answer of an engine without that manager when none does.
 class CoreMgrSceneSide : public SceneSide {
 public:
+    std::shared_ptr<NObj> ObjectNamed(const tstring& name) override;
     std::vector<std::shared_ptr<NObj>> ObjectsOfKind(NType type) override;
     std::optional<Search> SearchByName(const tstring& name, const std::vector<NType>& range) override;
     double UpdateDeltaMs() override;
     double RenderDeltaMs() override;
+    std::optional<CoreMath::Matrix4> ViewProjection(int relationship) override;
+    void PlaceOnWalkArea(NObj& obj) override;
     std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() override;
     void TileLayerReleased(NObj& layer) override;
     bool LeftButtonDown() override;

@@ -19,6 +19,9 @@ public:
     CoreMath::Vector2<float> PointerPosition() override {
         return _answers.pointer ? *_answers.pointer : CoreMgrSceneSide::PointerPosition();
     }
+    std::optional<CoreMath::Matrix4> ViewProjection(int relationship) override {
+        return _answers.viewProjection ? *_answers.viewProjection : CoreMgrSceneSide::ViewProjection(relationship);
+    }
 
 private:
     SceneStandIn::Answers _answers;

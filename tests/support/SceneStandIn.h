@@ -1,5 +1,6 @@
 #pragma once
 
+#include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Vector2.h"
 #include "support/ScopedSceneSide.h"
 
@@ -13,6 +14,7 @@ public:
         const double* updateMs = nullptr;
         const double* renderMs = nullptr;
         const CoreMath::Vector2<float>* pointer = nullptr;  // in game coordinates
+        const CoreMath::Matrix4* viewProjection = nullptr;  // for every camera relationship
     };
 
     explicit SceneStandIn(Answers answers);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "80.Obj/00/NType.h"
+#include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/tstring.h"
 
@@ -14,7 +15,7 @@ namespace tdl {
 class NObj;
 
 // What scene objects and their components ask of the managers above them: other objects by
-// kind or name, the frame's times, the walk area, the input and the picking. The core implements it over the
+// kind or name, the frame's times, the camera, the walk area, the input and the picking. The core implements it over the
 // managers and installs it when it is made; a manager that does not exist (before the
 // start-up, after the shut-down, in a run without managers) answers as an engine without
 // it would. Core thread only.
@@ -28,6 +29,8 @@ public:
 
     virtual ~SceneSide() = default;
 
+    // The object of that name; none without an object manager.
+    virtual std::shared_ptr<NObj> ObjectNamed(const tstring& name) = 0;
     // The live objects of a kind; none without an object manager.
     virtual std::vector<std::shared_ptr<NObj>> ObjectsOfKind(NType type) = 0;
     // The expanded `name` among the kinds of `range`; nothing without an object manager.
@@ -36,6 +39,12 @@ public:
     virtual double UpdateDeltaMs() = 0;
     // The milliseconds between the last two rendered frames; 0 without a time manager.
     virtual double RenderDeltaMs() = 0;
+    // The camera's view-projection matrix for a camera relationship (0 the camera's mode, 2
+    // the 2D view, ...); none without a camera manager, and nothing is drawn with it then.
+    virtual std::optional<CoreMath::Matrix4> ViewProjection(int relationship) = 0;
+    // Puts the object onto the walk-area model's surface; nothing while the walk area is not
+    // a model.
+    virtual void PlaceOnWalkArea(NObj& obj) = 0;
     // The walk area's tile size in pixels; none without a walk area of tiles.
     virtual std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() = 0;
     // A tile layer leaves the scene: the walk area is forgotten when it is that layer.

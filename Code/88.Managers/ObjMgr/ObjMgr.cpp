@@ -10,7 +10,6 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -149,7 +148,6 @@ CObjMgr::CObjMgr() {
         return state.HasComponent<CSpriteAnimationCtrl>() &&
                state.GetComponent<CSpriteAnimationCtrl>().HoldsFinishWait();
     };
-    ComponentHooks::Installed().objectNamed = [](const tstring& name) { return getObjWithName(name); };
     SysVarsHooks::Installed().textareaNamed = [](const tstring& name) {
         const ObjSearchResult result = searchObjWithName(name, {NType::textbox, NType::text}, true);
         return std::dynamic_pointer_cast<NTextbox>(result.foundEntity);

@@ -6,7 +6,6 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Tilemap/NTilelayer.h"
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -33,9 +32,6 @@ std::int32_t TileCentre(int tile, std::int32_t size) {
 }  // namespace
 
 CPathfinderMgr::CPathfinderMgr() {
-    ComponentHooks::Installed().placeOnWalkArea = [](NObj& obj) {
-        if (Exists()) GetInstance().update_transform(obj);
-    };
     // The tile moves place their walkers by the tiles' centres.
     TweenWorldQueries::Installed().tilePixel =
         [](CoreMath::Vector2<int> tile) -> std::optional<TweenWorldQueries::TilePixel> {
@@ -47,10 +43,7 @@ CPathfinderMgr::CPathfinderMgr() {
     };
 }
 
-CPathfinderMgr::~CPathfinderMgr() {
-    ComponentHooks::Installed().placeOnWalkArea = nullptr;
-    TweenWorldQueries::Installed().tilePixel = nullptr;
-}
+CPathfinderMgr::~CPathfinderMgr() { TweenWorldQueries::Installed().tilePixel = nullptr; }
 
 const tstring& CPathfinderMgr::CurrentName() { return _walk_tilelayer_name.getCurVal(true); }
 
