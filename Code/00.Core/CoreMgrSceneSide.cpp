@@ -7,6 +7,8 @@
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
+#include "88.Managers/TweenMgr/TweenHelper.h"
+#include "88.Managers/TweenMgr/TweenMgr.h"
 
 namespace tdl {
 
@@ -74,6 +76,20 @@ CoreMath::Vector2<float> CoreMgrSceneSide::PointerPosition() {
 void CoreMgrSceneSide::QueuePick(float depth, std::function<void()> reaction) {
     if (CPickingMgr::Exists()) CPickingMgr::GetInstance().PushClickCallback(depth, std::move(reaction));
 }
+
+// The tween steps are the manager's static steps: a manager replaced by a load leaves them as
+// they are.
+std::uint8_t CoreMgrSceneSide::StepTween(TweenInfo& tween, double step_ms) {
+    return CTweenMgr::execTween(tween, step_ms);
+}
+
+void CoreMgrSceneSide::RecordTweenSource(TweenInfo& tween) { TweenHelper::setTweenSourceParser(tween); }
+
+bool CoreMgrSceneSide::ReleaseSyncWait(TweenInfo& tween) {
+    return TweenHelper::release_parser_sync_cmd_state_if_needed(tween);
+}
+
+double CoreMgrSceneSide::FixedStepMs() { return CTweenMgr::FixedStepMs(); }
 
 bool CoreMgrSceneSide::FreeCameraOn() { return CCameraMgr::Exists() && CCameraMgr::GetInstance()._free_camera != 0; }
 

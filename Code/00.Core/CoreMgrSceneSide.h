@@ -22,6 +22,10 @@ public:
     CoreMath::Vector2<float> PointerPosition() override;
     void QueuePick(float depth, std::function<void()> reaction) override;
     bool FreeCameraOn() override;
+    std::uint8_t StepTween(TweenInfo& tween, double step_ms) override;
+    void RecordTweenSource(TweenInfo& tween) override;
+    bool ReleaseSyncWait(TweenInfo& tween) override;
+    double FixedStepMs() override;
 };
 
 }  // namespace tdl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,9 +14,11 @@
 namespace tdl {
 
 class NObj;
+class TweenInfo;
 
 // What scene objects and their components ask of the managers above them: other objects by
-// kind or name, the frame's times, the camera, the walk area, the input and the picking. The core implements it over the
+// kind or name, the frame's times, the camera, the walk area, the input, the picking and the
+// steps of the tweens. The core implements it over the
 // managers and installs it when it is made; a manager that does not exist (before the
 // start-up, after the shut-down, in a run without managers) answers as an engine without
 // it would. Core thread only.
@@ -63,6 +66,16 @@ public:
     virtual void QueuePick(float depth, std::function<void()> reaction) = 0;
     // Whether the free camera replaces the scene camera; off without a camera manager.
     virtual bool FreeCameraOn() = 0;
+
+    // One step of `step_ms` of a tween: 0 the tween runs on, 1 it ended, 2 it ended and its
+    // object is to be destroyed.
+    virtual std::uint8_t StepTween(TweenInfo& tween, double step_ms) = 0;
+    // Records the parser parsing now as the tween's source; a sync line's parser then waits.
+    virtual void RecordTweenSource(TweenInfo& tween) = 0;
+    // Lets the parser waiting for the sync tween read on; true when it released one.
+    virtual bool ReleaseSyncWait(TweenInfo& tween) = 0;
+    // The fixed step's interval in milliseconds; 0 without a time manager.
+    virtual double FixedStepMs() = 0;
 
     // The installed side. None installed is a fault of the program's start-up: reported as a
     // failed check, then the process stops, since no object can run without it.
