@@ -5,12 +5,12 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/System/StateLoop/StateLoopHooks.h"
 #include "80.Obj/UI/UIObjectHooks.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
 #include "87.CmdHandlers/CmdHandlerUI.h"
+#include "87.CmdHandlers/ObjectRequests.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/Dialog/NDialog.h"
@@ -24,15 +24,6 @@
 namespace tdl::NCommands {
 
 namespace {
-
-// A line of `tokens` from another source, on behalf of no parser.
-ParseInfo ComposedLine(std::vector<tstring> tokens) {
-    ParseInfo info;
-    info.tokens = std::move(tokens);
-    info.parse_type = ParseType::other_source;
-    info.source_parser_unique_id = -1;
-    return info;
-}
 
 void PlaySound(const tstring& source, const tstring& objectName, const tstring& file) {
     const ParseInfo info = ComposedLine({L"sound", objectName, file});
@@ -62,59 +53,6 @@ void ReleaseButtonWait(int parserId) {
 void ReplayBacklogVoiceLine(const BacklogVoiceLine& line) {
     const auto arg = [&line](std::size_t i) { return i < line.voice_args.size() ? line.voice_args[i] : tstring(); };
     std::ignore = ReplayBacklogVoice(BacklogVoiceInfo{line.line_index, arg(0), arg(1), arg(2)});
-}
-
-Parser* ParserWithCustomId(const tstring& customId) {
-    return CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByCustomId(customId) : nullptr;
-}
-
-// The loop's script starts from the base parser as `parallel_script` would start it, its
-// fields taken as they are.
-void StartParallelScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value) {
-    const tstring line = fmt::format(L"parallel_script {} {} {} \"{}\"", customId, path, bookmark, value);
-    ParseInfo record = ComposedLine({L"parallel_script", customId, path, bookmark});
-    record.line = line;
-    auto body = [record, line,
-                 start = ScriptStart{
-                     customId, NFilepath::CreateFromScriptPath(L"Scripts/", path), bookmark, {L"\"" + value + L"\""}}] {
-        Parser* base = CParserMgr::Exists() ? CParserMgr::GetInstance().BaseParser() : nullptr;
-        if (!base) return;
-        ParseInfo info = record;
-        info.SetSourceParser(base);
-        ParseHandler::RunWithCurParseLine(line,
-                                          [&] { std::ignore = StartScript(info, *base, ScriptType::parallel, start); });
-    };
-    CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
-    if (!core) {
-        body();
-        return;
-    }
-    EventFunction ef{EventKind::command_line, line, std::move(body)};
-    core->PushEventFunction(ef, 0);
-}
-
-void InstallStateLoopHooks() {
-    StateLoopHooks& hooks = StateLoopHooks::Installed();
-    hooks.allowParse = [](const tstring& customId) -> std::optional<bool> {
-        Parser* parser = ParserWithCustomId(customId);
-        if (!parser) return std::nullopt;
-        return parser->run_info.allow_parse.getCurVal(true);
-    };
-    hooks.setAllowParse = [](const tstring& customId, bool allow) {
-        if (Parser* parser = ParserWithCustomId(customId)) parser->run_info.allow_parse.setCurVal(allow);
-    };
-    hooks.warpToBookmark = [](const tstring& customId, const tstring& bookmark) {
-        Parser* parser = ParserWithCustomId(customId);
-        if (!parser || !parser->warp_to_bookmark(bookmark)) return false;
-        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
-        return true;
-    };
-    hooks.endScript = [](const tstring& customId) {
-        if (Parser* parser = ParserWithCustomId(customId)) {
-            std::ignore = parser->setParserState(ParserState::PARSE_SCRIPT_FIN);
-        }
-    };
-    hooks.startParallelScript = &StartParallelScript;
 }
 
 // The message-box script starts as the base parser's `script` command would start it, its
@@ -164,7 +102,6 @@ void InstallObjectHooks() {
     hooks.buttonWaitPrefix = &ButtonWaitPrefix;
     hooks.releaseButtonWait = &ReleaseButtonWait;
     hooks.replayBacklogVoice = &ReplayBacklogVoiceLine;
-    InstallStateLoopHooks();
     InstallDialogHooks();
 }
 

@@ -11,7 +11,7 @@
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Transform/CTransform.h"
 #include "support/SceneFixture.h"
-#include "support/ScopedSceneSide.h"
+#include "support/ScopedSide.h"
 #include "support/XmlAttributes.h"
 
 namespace tdl::test {
@@ -146,7 +146,7 @@ TEST_F(ColliderTest, TheDebugOutlineIsPlacedByTheWorldGeometry) {
     const struct Uninstall {
         ~Uninstall() { ComponentHooks::Installed() = {}; }
     } uninstall;
-    const ScopedSceneSide camera(std::make_unique<NotingCamera>(relationships));
+    const ScopedSide<SceneSide> camera(std::make_unique<NotingCamera>(relationships));
     ComponentHooks& hooks = ComponentHooks::Installed();
     hooks.drawColliderRect = [&](const Matrix4& m) { rects.push_back(m); };
     hooks.drawColliderSphere = [&](const Matrix4& m) { spheres.push_back(m); };

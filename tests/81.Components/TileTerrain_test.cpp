@@ -9,7 +9,7 @@
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "support/SceneFixture.h"
-#include "support/ScopedSceneSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(TileTerrainTest, TheTerrainPlacesItsObjectOnlyThroughTheWalkArea) {
     terrain->Update_Last();
 
     std::vector<tstring> placed;
-    const ScopedSceneSide walkArea(std::make_unique<NotingWalkArea>(placed));
+    const ScopedSide<SceneSide> walkArea(std::make_unique<NotingWalkArea>(placed));
     terrain->Update_Last();
     EXPECT_THAT(placed, ElementsAre(L"walker"));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "80.Obj/00/SceneSide.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Vector2.h"
-#include "support/ScopedSceneSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 
@@ -20,7 +21,7 @@ public:
     explicit SceneStandIn(Answers answers);
 
 private:
-    ScopedSceneSide _scope;
+    ScopedSide<SceneSide> _scope;
 };
 
 }  // namespace tdl::test

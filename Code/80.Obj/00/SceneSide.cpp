@@ -1,33 +1,13 @@
 #include "80.Obj/00/SceneSide.h"
 
-#include <cstdlib>
-
-#include "90.Utility/Check/FailedCheck.h"
-#include "Platform/Memory/ProcessState.h"
+#include "80.Obj/00/InstalledSide.h"
 
 namespace tdl {
 
-namespace {
-
-// Held by the process state: objects destroyed at process exit may still ask, and a reset
-// of the process state forgets the side.
-struct InstalledSceneSide {
-    std::unique_ptr<SceneSide> side;
-};
-
-std::unique_ptr<SceneSide>& Slot() { return platform::ProcessState::Get<InstalledSceneSide>().side; }
-
-}  // namespace
-
-SceneSide& SceneSide::Installed() {
-    SceneSide* side = Slot().get();
-    if (!TDL_CHECK_AS(side != nullptr, "SceneSide installed")) std::abort();
-    return *side;
-}
+SceneSide& SceneSide::Installed() { return InstalledSide<SceneSide>::Get("SceneSide installed"); }
 
 std::unique_ptr<SceneSide> SceneSide::Install(std::unique_ptr<SceneSide> side) {
-    std::swap(Slot(), side);
-    return side;
+    return InstalledSide<SceneSide>::Swap(std::move(side));
 }
 
 }  // namespace tdl
