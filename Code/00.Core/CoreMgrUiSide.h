@@ -14,6 +14,10 @@ public:
     void EndLoopScript(const tstring& customId) override;
     void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark,
                          const tstring& value) override;
+    std::shared_ptr<NObj> CreateVoiceButton(const tstring& name, const UIBasicRes& resources, int row,
+                                            NTextbox& textbox) override;
+    bool AddToScene(const std::shared_ptr<NObj>& obj) override;
+    void ContinueParser() override;
 };
 
 }  // namespace tdl

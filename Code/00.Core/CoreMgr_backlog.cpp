@@ -3,7 +3,6 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/Text/Backlog/BacklogHooks.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "80.Obj/UI/Button/NButton.h"
@@ -24,47 +23,6 @@
 namespace tdl {
 
 namespace {
-
-constexpr std::uint8_t kQueueMode = 0;
-
-bool AddToScene(const std::shared_ptr<NObj>& obj) {
-    if (!CObjMgr::Exists()) return false;
-    if (CObjMgr::GetInstance().IsUnlocked()) return CObjMgr::GetInstance().AddToEntities(obj);
-    // The object manager is walking its objects: the button joins once the walk is over.
-    EventFunction add;
-    add.name = obj->getName();
-    add.body = [obj] {
-        if (CObjMgr::Exists()) CObjMgr::GetInstance().AddToEntities(obj);
-    };
-    CoreState::Current()->PushEventFunction(add, kQueueMode);
-    return true;
-}
-
-void ContinueParser() {
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return;
-    Parser* parser = CParserMgr::GetInstance().CurParser();
-    if (parser && parser->getParserState() != ParserState::PARSE_FIN) {
-        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
-    }
-}
-
-// The voice button of a view row: in the box's screen space and camera relationship, just
-// in front of it, bound to the voice shown on its row.
-std::shared_ptr<NObj> CreateVoiceButton(const tstring& name, const UIBasicRes& resources, int row, NTextbox& textbox) {
-    std::shared_ptr<NButton> button = NButton::Create(name, resources);
-    if (!button) return nullptr;
-    sTextbox& box = textbox.GetState();
-    sButton& state = button->GetState();
-    LocationData& location = state.GetComponent<CLocation>().GetData();
-    location.screenspace_name = box.GetComponent<CLocation>().GetData().screenspace_name;
-    location.screenspace_index = box.GetComponent<CLocation>().GetData().screenspace_index;
-    state.GetComponent<CRenderable>()._camera_relationship = box.GetComponent<CRenderable>()._camera_relationship;
-    state.GetComponent<CTransform>().SetR(box.GetComponent<CTransform>().GetR() + 1.f);
-    button->triggerType = ButtonTrigger::backlog_voice_replay;
-    button->SetBacklogVoiceIdx(row);
-    button->BindClickable();
-    return button;
-}
 
 std::optional<BacklogVoiceLine> VisibleVoiceLine(int index) {
     const auto& backlog = CoreHelper::Entities().pBacklog;
@@ -96,7 +54,6 @@ void FollowBacklogLine(NObj& button, const BacklogVoiceLine& line) {
 }
 
 void InstallVoiceButtonHooks() {
-    BacklogHooks::Installed().createVoiceButton = CreateVoiceButton;
     UIObjectHooks& hooks = UIObjectHooks::Installed();
     hooks.backlogVoiceLine = VisibleVoiceLine;
     hooks.followBacklogLine = FollowBacklogLine;
@@ -113,9 +70,6 @@ void InstallVoiceButtonHooks() {
 }  // namespace
 
 void CoreMgr::InstallBacklogHooks() {
-    BacklogHooks& hooks = BacklogHooks::Installed();
-    hooks.addToScene = AddToScene;
-    hooks.continueParser = ContinueParser;
     InstallVoiceButtonHooks();
     if (!CVarParserMgr::Exists()) return;
     CVarParserMgr::GetInstance().SetBacklogScrollPositionSource([]() -> std::optional<double> {

@@ -6,7 +6,7 @@
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/SceneSide.h"
-#include "80.Obj/Text/Backlog/BacklogHooks.h"
+#include "80.Obj/00/UiSide.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
@@ -84,17 +84,17 @@ bool NBacklog::BuildView(const UIBasicRes& res) {
         LogOrPrint(tstring(L"button resources not set"), LOG_ERROR);
         return false;
     }
-    const BacklogHooks& hooks = BacklogHooks::Installed();
-    for (int row = 0; row < _max_lines_to_display_in_view && hooks.createVoiceButton; ++row) {
+    UiSide& ui = UiSide::Installed();
+    for (int row = 0; row < _max_lines_to_display_in_view; ++row) {
         const tstring name = kButtonPrefix + std::to_wstring(row);
         // Without an object manager there is no earlier button to replace.
         const SceneSide::Search found =
             SceneSide::Installed().SearchByName(name, {NType::button}).value_or(SceneSide::Search{nullptr, true});
         if (!found.valid) return false;
-        const std::shared_ptr<NObj> button = hooks.createVoiceButton(name, res, row, *textbox);
+        const std::shared_ptr<NObj> button = ui.CreateVoiceButton(name, res, row, *textbox);
         if (!button) return false;
         if (found.found) found.found->Destroy();
-        if (!hooks.addToScene || !hooks.addToScene(button)) return false;
+        if (!ui.AddToScene(button)) return false;
     }
     return true;
 }
@@ -181,7 +181,7 @@ void NBacklog::scrollBacklog(int lines, bool close_at_end) {
         }
     } else {
         if (target > last && close_at_end) ShowBacklog(false);
-        if (const auto& go = BacklogHooks::Installed().continueParser) go();
+        UiSide::Installed().ContinueParser();
     }
     const int first = std::max(target - rows + 1, 0);
     _last_shown_line = first + rows - 1;
