@@ -6,6 +6,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
+#include "87.CmdHandlers/CmdHandlerSound.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -14,6 +15,10 @@
 namespace tdl::NCommands {
 
 namespace {
+
+Parser* ParserWithId(int parserId) {
+    return CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByUniqueId(parserId) : nullptr;
+}
 
 Parser* ParserWithCustomId(const tstring& customId) {
     return CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByCustomId(customId) : nullptr;
@@ -27,6 +32,25 @@ ParseInfo ComposedLine(std::vector<tstring> tokens) {
     info.parse_type = ParseType::other_source;
     info.source_parser_unique_id = -1;
     return info;
+}
+
+void PlaySound(const tstring& source, const tstring& objectName, const tstring& file) {
+    const ParseInfo info = ComposedLine({L"sound", objectName, file});
+    ParseHandler::RunWithCurParseLine(fmt::format(L"Execute_soundEffect from: '{}'", source),
+                                      [&info] { Execute_soundEffect(info); });
+}
+
+std::optional<tstring> ButtonWaitPrefix(int parserId) {
+    Parser* parser = ParserWithId(parserId);
+    if (!parser || parser->getParserState() != ParserState::WAIT_BTNSEL) return std::nullopt;
+    return parser->wait_btn_prefix.getCurVal(true);
+}
+
+void ReleaseButtonWait(int parserId) {
+    Parser* parser = ParserWithId(parserId);
+    if (!parser) return;
+    parser->wait_btn_prefix.setCurVal(tstring());
+    std::ignore = parser->setParserState(ParserState::PARSE_CONT);
 }
 
 std::optional<bool> LoopAllowsParse(const tstring& customId) {

@@ -13,6 +13,17 @@ namespace tdl::NCommands {
 // A line of `tokens` from another source, on behalf of no parser.
 ParseInfo ComposedLine(std::vector<tstring> tokens);
 
+// Plays `file` (under "SFX/") as the sound object `objectName`, as the sound-effect command
+// does for the object named `source`.
+void PlaySound(const tstring& source, const tstring& objectName, const tstring& file);
+
+// ---- a parser's button-select wait, found by the parser's unique id
+
+// Its prefix; none when that parser does not wait for a button.
+std::optional<tstring> ButtonWaitPrefix(int parserId);
+// Ends it: the prefix is cleared and the parser reads on.
+void ReleaseButtonWait(int parserId);
+
 // ---- the parser a state loop runs its script in, found by its custom id
 
 // Its allow_parse at the current line; none when no parser has that id.
