@@ -1,6 +1,7 @@
 #include "00.Core/CoreMgrSceneSide.h"
 
 #include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -90,6 +91,23 @@ bool CoreMgrSceneSide::ReleaseSyncWait(TweenInfo& tween) {
 }
 
 double CoreMgrSceneSide::FixedStepMs() { return CTweenMgr::FixedStepMs(); }
+
+// The sides of a correction are the tile directions the tweens block on.
+SceneSide::Correction CoreMgrSceneSide::ImmovableCorrection(const tstring& collider, CCollider& shape,
+                                                            const tstring& screenspace) {
+    if (!CColliderMgr::Exists()) return Correction{};
+    const CColliderMgr::ImmovableCorrection correction =
+        CColliderMgr::GetInstance().GetImmovableCorrection(collider, shape, screenspace);
+    return Correction{correction.direction, correction.amount};
+}
+
+std::optional<SceneSide::TilePixel> CoreMgrSceneSide::TilePixelOf(CoreMath::Vector2<int> tile) {
+    if (!CPathfinderMgr::Exists()) return std::nullopt;
+    CPathfinderMgr& pathfinder = CPathfinderMgr::GetInstance();
+    const auto centre = pathfinder.GetPixelInfo(tile.x, tile.y);
+    if (!centre) return std::nullopt;
+    return TilePixel{*centre, {pathfinder.GetTileWidth(), pathfinder.GetTileHeight()}};
+}
 
 bool CoreMgrSceneSide::FreeCameraOn() { return CCameraMgr::Exists() && CCameraMgr::GetInstance()._free_camera != 0; }
 

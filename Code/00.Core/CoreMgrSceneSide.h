@@ -26,6 +26,8 @@ public:
     void RecordTweenSource(TweenInfo& tween) override;
     bool ReleaseSyncWait(TweenInfo& tween) override;
     double FixedStepMs() override;
+    Correction ImmovableCorrection(const tstring& collider, CCollider& shape, const tstring& screenspace) override;
+    std::optional<TilePixel> TilePixelOf(CoreMath::Vector2<int> tile) override;
 };
 
 }  // namespace tdl

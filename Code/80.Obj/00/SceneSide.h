@@ -13,12 +13,13 @@
 
 namespace tdl {
 
+class CCollider;
 class NObj;
 class TweenInfo;
 
 // What scene objects and their components ask of the managers above them: other objects by
-// kind or name, the frame's times, the camera, the walk area, the input, the picking and the
-// steps of the tweens. The core implements it over the
+// kind or name, the frame's times, the camera, the walk area, the input, the picking, the
+// steps of the tweens and what the move tweens run into. The core implements it over the
 // managers and installs it when it is made; a manager that does not exist (before the
 // start-up, after the shut-down, in a run without managers) answers as an engine without
 // it would. Core thread only.
@@ -28,6 +29,17 @@ public:
     struct Search {
         std::shared_ptr<NObj> found;
         bool valid = false;  // false for a name that another kind bears (logged)
+    };
+    // Which side of an immovable collider blocks (0 none, 1 +x, 2 -x, 3 +y, 4 -y, 5 +z, 6 -z)
+    // and the correction along that axis.
+    struct Correction {
+        int side = 0;
+        float amount = 0.f;
+    };
+    // A tile of the walk area in pixels.
+    struct TilePixel {
+        CoreMath::Vector2<int> center;
+        CoreMath::Vector2<int> size;
     };
 
     virtual ~SceneSide() = default;
@@ -76,6 +88,12 @@ public:
     virtual bool ReleaseSyncWait(TweenInfo& tween) = 0;
     // The fixed step's interval in milliseconds; 0 without a time manager.
     virtual double FixedStepMs() = 0;
+    // The collider child named `collider` of a moving object, at the object's position now,
+    // against the immovable colliders of the screen space `screenspace`; no correction without
+    // a collider manager.
+    virtual Correction ImmovableCorrection(const tstring& collider, CCollider& shape, const tstring& screenspace) = 0;
+    // The pixel centre and size of a tile of the walk area; none when it has none.
+    virtual std::optional<TilePixel> TilePixelOf(CoreMath::Vector2<int> tile) = 0;
 
     // The installed side. None installed is a fault of the program's start-up: reported as a
     // failed check, then the process stops, since no object can run without it.

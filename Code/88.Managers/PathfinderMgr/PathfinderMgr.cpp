@@ -9,7 +9,6 @@
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
-#include "88.Managers/TweenMgr/TweenWorldQueries.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -31,19 +30,9 @@ std::int32_t TileCentre(int tile, std::int32_t size) {
 
 }  // namespace
 
-CPathfinderMgr::CPathfinderMgr() {
-    // The tile moves place their walkers by the tiles' centres.
-    TweenWorldQueries::Installed().tilePixel =
-        [](CoreMath::Vector2<int> tile) -> std::optional<TweenWorldQueries::TilePixel> {
-        if (!Exists()) return std::nullopt;
-        CPathfinderMgr& pathfinder = GetInstance();
-        const auto centre = pathfinder.GetPixelInfo(tile.x, tile.y);
-        if (!centre) return std::nullopt;
-        return TweenWorldQueries::TilePixel{*centre, {pathfinder._tile_width, pathfinder._tile_height}};
-    };
-}
+CPathfinderMgr::CPathfinderMgr() = default;
 
-CPathfinderMgr::~CPathfinderMgr() { TweenWorldQueries::Installed().tilePixel = nullptr; }
+CPathfinderMgr::~CPathfinderMgr() = default;
 
 const tstring& CPathfinderMgr::CurrentName() { return _walk_tilelayer_name.getCurVal(true); }
 

@@ -30,7 +30,6 @@ public:
         kEndedDestroyTarget = 2,
     };
 
-    // Installs the tween component's hooks.
     CTweenMgr();
     virtual ~CTweenMgr() = default;
     CTweenMgr(const CTweenMgr&) = delete;
