@@ -24,8 +24,8 @@ layer_of() {
         # The picture image objects hold; the texture pool above it hands it out through
         # the component hooks.
         88.Managers/ResourceMgrs/TextureMgr/Texture.h) echo 3 ;;
-        # The tween record the tween component holds; the manager above it steps it
-        # through the component's hooks.
+        # The tween record the tween component holds; the component steps it through the
+        # scene side the core installs.
         88.Managers/TweenMgr/Tween/TweenInfo.h) echo 3 ;;
         # The font and its glyphs are what text objects draw with; the font pool above them
         # hands fonts out through the font hooks.
