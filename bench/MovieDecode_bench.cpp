@@ -29,7 +29,6 @@ extern "C" {
 #include <optional>
 #include <string>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Media/Movie/NMovie.h"
 #include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/VideoBuffer/VideoBuffer.h"
@@ -37,6 +36,7 @@ extern "C" {
 #include "Platform/Gl/RenderState.h"
 #include "Platform/Media/Mpeg1Decoder.h"
 #include "support/GlContext.h"
+#include "support/SceneStandIn.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 #include "support/TestClock.h"
@@ -257,7 +257,8 @@ int main() {
     test::ScriptRunner runner(project);
     // The engine's clock stands still, so that decoding is never judged too slow here.
     test::TestClock still;
-    ObjectSceneHooks::Installed().deltaRenderMs = [] { return kFrameSeconds * 1000.0; };
+    const double frameMs = kFrameSeconds * 1000.0;
+    const test::SceneStandIn frameTimes({.renderMs = &frameMs});
     CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
     CCameraMgr::GetInstance().UpdateMatrices();
     gl->UseWindowTarget(kWidth, kHeight);

@@ -36,13 +36,14 @@
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
+#include "90.Utility/Math/Matrix4.h"
 #include "HandDrawnGlyphs.h"
 #include "Platform/Gl/RenderState.h"
 #include "support/FontFiles.h"
 #include "support/GlContext.h"
+#include "support/SceneStandIn.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 
@@ -170,12 +171,11 @@ int main() {
     CoreHelper::SetMainParserLineStandIn(1);
     gl->UseWindowTarget(kWidth, kHeight);
     // The text box draws under the camera's view-projection: the target's pixels, y downwards.
-    ComponentHooks::Installed().viewProjection = [](int) {
-        const glm::mat4 ortho = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
-        std::array<float, 16> columns{};
-        std::copy_n(glm::value_ptr(ortho), columns.size(), columns.begin());
-        return CoreMath::Matrix4(columns);
-    };
+    const glm::mat4 ortho = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
+    std::array<float, 16> columns{};
+    std::copy_n(glm::value_ptr(ortho), columns.size(), columns.begin());
+    const CoreMath::Matrix4 pixels(columns);
+    const test::SceneStandIn camera({.viewProjection = &pixels});
     const std::wstring page = Page();
 
     DisplayTime first;

@@ -1,6 +1,10 @@
 #include "00.Core/CoreMgr.h"
 
+#include <memory>
+
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgrSceneSide.h"
+#include "00.Core/CoreMgrUiSide.h"
 #include "00.Core/HostApp.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Log/LogSink.h"
@@ -30,6 +34,8 @@ bool HostRunsWithoutManagers() {
 CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
     SetFailedCheckBox(&ShowInHostErrorBox);
     SetLookup(&CurrentCore);
+    SceneSide::Install(std::make_unique<CoreMgrSceneSide>());
+    UiSide::Install(std::make_unique<CoreMgrUiSide>());
     NHelperXML::SetTestGlobalDataQuery(&HostRunsWithoutManagers);
     InstallStateHooks();
 }

@@ -50,7 +50,7 @@ private:
     bool RunEventFunctionQueue(bool immediate, bool withBudget);
     // The render manager's frame, its targets made for the game size first.
     void RenderFrame();
-    // The hooks through which the story-state records reach the objects.
+    // The root maker through which a new story-state record gets its scene root.
     static void InstallStateHooks();
     // What the backlog and the text layout ask of the engine about the backlog.
     static void InstallBacklogHooks();

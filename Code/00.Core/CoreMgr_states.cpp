@@ -40,10 +40,7 @@ std::shared_ptr<NRoot> MakeRoot() { return std::make_shared<NRoot>(); }
 
 }  // namespace
 
-void CoreMgr::InstallStateHooks() {
-    Entities::SetRootMaker(&MakeRoot);
-    VNState::SetObjectStatePush(&PushObjectStates);
-}
+void CoreMgr::InstallStateHooks() { Entities::SetRootMaker(&MakeRoot); }
 
 namespace CoreHelper {
 
@@ -55,6 +52,7 @@ void PushVNStateCopy() {
     if (vnstates.empty()) return;
     LogOrPrint(L"CoreMgr::PUSH NOVEL STATE COPY", LOG_INFO);
     vnstates.push_back(std::make_shared<VNState>(*vnstates.back()));
+    PushObjectStates(*vnstates.back()->pEntities);
     if (CInputMgr::Exists()) CInputMgr::GetInstance().SetAllKeysFree();
 }
 

@@ -23,7 +23,7 @@ void RegisterHandlers(CCommandMgr& commands) {
 #undef TDL_COMMAND
     };
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
-    InstallUIObjectHooks();
+    InstallDialogHooks();
 }
 
 }  // namespace tdl::NCommands

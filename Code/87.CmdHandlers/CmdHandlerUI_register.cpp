@@ -1,117 +1,15 @@
 #include <utility>
 
-#include "00.Core/CoreHelper.h"
-#include "00.Core/CoreState.h"
-#include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/NObj.h"
-#include "80.Obj/System/StateLoop/StateLoopHooks.h"
-#include "80.Obj/UI/UIObjectHooks.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
-#include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerUI.h"
 #include "88.Managers/Dialog/NDialog.h"
-#include "88.Managers/ObjMgr/ObjHelper.h"
-#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
-#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 
 namespace tdl::NCommands {
 
 namespace {
-
-// A line of `tokens` from another source, on behalf of no parser.
-ParseInfo ComposedLine(std::vector<tstring> tokens) {
-    ParseInfo info;
-    info.tokens = std::move(tokens);
-    info.parse_type = ParseType::other_source;
-    info.source_parser_unique_id = -1;
-    return info;
-}
-
-void PlaySound(const tstring& source, const tstring& objectName, const tstring& file) {
-    const ParseInfo info = ComposedLine({L"sound", objectName, file});
-    ParseHandler::RunWithCurParseLine(fmt::format(L"Execute_soundEffect from: '{}'", source),
-                                      [&info] { Execute_soundEffect(info); });
-}
-
-Parser* ParserWithId(int parserId) {
-    return CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByUniqueId(parserId) : nullptr;
-}
-
-std::optional<tstring> ButtonWaitPrefix(int parserId) {
-    Parser* parser = ParserWithId(parserId);
-    if (!parser || parser->getParserState() != ParserState::WAIT_BTNSEL) return std::nullopt;
-    return parser->wait_btn_prefix.getCurVal(true);
-}
-
-void ReleaseButtonWait(int parserId) {
-    Parser* parser = ParserWithId(parserId);
-    if (!parser) return;
-    parser->wait_btn_prefix.setCurVal(tstring());
-    std::ignore = parser->setParserState(ParserState::PARSE_CONT);
-}
-
-// A voice button replays its line through the backlog's own replay, the three texts kept
-// as they are.
-void ReplayBacklogVoiceLine(const BacklogVoiceLine& line) {
-    const auto arg = [&line](std::size_t i) { return i < line.voice_args.size() ? line.voice_args[i] : tstring(); };
-    std::ignore = ReplayBacklogVoice(BacklogVoiceInfo{line.line_index, arg(0), arg(1), arg(2)});
-}
-
-Parser* ParserWithCustomId(const tstring& customId) {
-    return CParserMgr::Exists() ? CParserMgr::GetInstance().GetParserByCustomId(customId) : nullptr;
-}
-
-// The loop's script starts from the base parser as `parallel_script` would start it, its
-// fields taken as they are.
-void StartParallelScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value) {
-    const tstring line = fmt::format(L"parallel_script {} {} {} \"{}\"", customId, path, bookmark, value);
-    ParseInfo record = ComposedLine({L"parallel_script", customId, path, bookmark});
-    record.line = line;
-    auto body = [record, line,
-                 start = ScriptStart{
-                     customId, NFilepath::CreateFromScriptPath(L"Scripts/", path), bookmark, {L"\"" + value + L"\""}}] {
-        Parser* base = CParserMgr::Exists() ? CParserMgr::GetInstance().BaseParser() : nullptr;
-        if (!base) return;
-        ParseInfo info = record;
-        info.SetSourceParser(base);
-        ParseHandler::RunWithCurParseLine(line,
-                                          [&] { std::ignore = StartScript(info, *base, ScriptType::parallel, start); });
-    };
-    CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
-    if (!core) {
-        body();
-        return;
-    }
-    EventFunction ef{EventKind::command_line, line, std::move(body)};
-    core->PushEventFunction(ef, 0);
-}
-
-void InstallStateLoopHooks() {
-    StateLoopHooks& hooks = StateLoopHooks::Installed();
-    hooks.allowParse = [](const tstring& customId) -> std::optional<bool> {
-        Parser* parser = ParserWithCustomId(customId);
-        if (!parser) return std::nullopt;
-        return parser->run_info.allow_parse.getCurVal(true);
-    };
-    hooks.setAllowParse = [](const tstring& customId, bool allow) {
-        if (Parser* parser = ParserWithCustomId(customId)) parser->run_info.allow_parse.setCurVal(allow);
-    };
-    hooks.warpToBookmark = [](const tstring& customId, const tstring& bookmark) {
-        Parser* parser = ParserWithCustomId(customId);
-        if (!parser || !parser->warp_to_bookmark(bookmark)) return false;
-        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
-        return true;
-    };
-    hooks.endScript = [](const tstring& customId) {
-        if (Parser* parser = ParserWithCustomId(customId)) {
-            std::ignore = parser->setParserState(ParserState::PARSE_SCRIPT_FIN);
-        }
-    };
-    hooks.startParallelScript = &StartParallelScript;
-}
 
 // The message-box script starts as the base parser's `script` command would start it, its
 // path taken as it is.
@@ -125,45 +23,11 @@ std::pair<CommandResult, std::int32_t> StartMessageBoxScript(const NFilepath& pa
     return {started.result, started.unique_id};
 }
 
+}  // namespace
+
 void InstallDialogHooks() {
     NDialog::SetScriptStarter(&StartMessageBoxScript);
     ScriptServices::Installed().dialogActive = [] { return NDialog::Exists() && NDialog::GetInstance().IsActive(); };
-}
-
-constexpr wchar_t kBacklogPosition[] = L"vn_backlog_pos";
-
-NumberVariable ReadNumber(const tstring& name) {
-    if (name == kBacklogPosition) {
-        const auto& position = UIObjectHooks::Installed().backlogScrollPosition;
-        return {true, position ? position() : 0.0};
-    }
-    const VNVar* var = CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().FindVariable(name, false) : nullptr;
-    if (!var || !var->value || var->value->type == Calc::TokenType::UNDEFINED) return {};
-    if (!var->value->IsNumber()) return {true, std::nullopt};
-    return {true, var->value->GetNumber()};
-}
-
-bool WriteNumber(const tstring& name, double value) {
-    if (!ReadNumber(name).number || !CVarParserMgr::Exists()) return false;
-    VNVar* var = CVarParserMgr::GetInstance().FindVariable(name, true);
-    if (!var || !var->value) return false;
-    // An integer variable takes the fraction a drag gives.
-    var->value = std::make_shared<Calc::Token>(value);
-    return true;
-}
-
-}  // namespace
-
-void InstallUIObjectHooks() {
-    UIObjectHooks& hooks = UIObjectHooks::Installed();
-    hooks.readNumber = &ReadNumber;
-    hooks.writeNumber = &WriteNumber;
-    hooks.playSound = &PlaySound;
-    hooks.buttonWaitPrefix = &ButtonWaitPrefix;
-    hooks.releaseButtonWait = &ReleaseButtonWait;
-    hooks.replayBacklogVoice = &ReplayBacklogVoiceLine;
-    InstallStateLoopHooks();
-    InstallDialogHooks();
 }
 
 }  // namespace tdl::NCommands

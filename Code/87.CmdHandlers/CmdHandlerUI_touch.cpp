@@ -31,7 +31,8 @@ constexpr int kCommandFirstToken = 2;
 // that is no regular expression or whose match gave up on a name.
 std::optional<ObjList> ButtonsMatching(const tstring& written) {
     const tstring pattern = EvalText(written);
-    if (std::optional<ObjList> found = keepObjsWithNamesMatching(getObjsWithNType(NType::button), pattern)) return found;
+    if (std::optional<ObjList> found = keepObjsWithNamesMatching(getObjsWithNType(NType::button), pattern))
+        return found;
     LogOrPrint(fmt::format(L"[getObjsWithNameRegex] regex error: {}", pattern), LOG_ERROR);
     return std::nullopt;
 }

@@ -80,8 +80,8 @@ Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser
 TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
 
 // The current value of the left side when `vars` holds the name; refuses another range.
-std::optional<CommandResult> ReadCurrent(const VNVarTable& vars, const Assignment& a,
-                                         VNVarRange range, TokenPtr& current) {
+std::optional<CommandResult> ReadCurrent(const VNVarTable& vars, const Assignment& a, VNVarRange range,
+                                         TokenPtr& current) {
     const auto found = vars.find(a.name);
     if (found == vars.end()) return std::nullopt;
     if (found->second.range != range) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "00.Core/CoreMgrSceneSide.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Transform/CTransform.h"
 #include "support/SceneFixture.h"
+#include "support/ScopedSide.h"
 #include "support/XmlAttributes.h"
 
 namespace tdl::test {
@@ -121,19 +125,29 @@ TEST_F(ColliderTest, GeometryOfTheWrongShapeOrWithoutATransformIsZero) {
                             HasSubstr("FAILED CHECK: state.HasComponent<CTransform>()")));
 }
 
+// A camera of no projection at all that notes the relationships it is asked for.
+class NotingCamera : public CoreMgrSceneSide {
+public:
+    explicit NotingCamera(std::vector<int>& asked) : _asked(asked) {}
+    std::optional<Matrix4> ViewProjection(int relationship) override {
+        _asked.push_back(relationship);
+        return Matrix4();
+    }
+
+private:
+    std::vector<int>& _asked;
+};
+
 TEST_F(ColliderTest, TheDebugOutlineIsPlacedByTheWorldGeometry) {
     std::vector<Matrix4> rects;
     std::vector<Matrix4> spheres;
     std::vector<int> relationships;
-    // The hooks point at this test's lists: they go before the lists do.
+    // The hooks and the camera point at this test's lists: they go before the lists do.
     const struct Uninstall {
         ~Uninstall() { ComponentHooks::Installed() = {}; }
     } uninstall;
+    const ScopedSide<SceneSide> camera(std::make_unique<NotingCamera>(relationships));
     ComponentHooks& hooks = ComponentHooks::Installed();
-    hooks.viewProjection = [&](int relationship) {
-        relationships.push_back(relationship);
-        return Matrix4();
-    };
     hooks.drawColliderRect = [&](const Matrix4& m) { rects.push_back(m); };
     hooks.drawColliderSphere = [&](const Matrix4& m) { spheres.push_back(m); };
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <memory>
 #include <vector>
 
-#include "81.Components/ComponentHooks.h"
+#include "00.Core/CoreMgrSceneSide.h"
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "support/SceneFixture.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -114,16 +116,23 @@ TEST_F(TileTerrainTest, TheTerrainKeepsItsHeightOffset) {
                 ElementsAre(HasSubstr("FAILED CHECK: tstring(component_node.name()) == L\"CTerrain\"")));
 }
 
+// A walk area that notes the objects placed on it.
+class NotingWalkArea : public CoreMgrSceneSide {
+public:
+    explicit NotingWalkArea(std::vector<tstring>& placed) : _placed(placed) {}
+    void PlaceOnWalkArea(NObj& obj) override { _placed.push_back(obj.getName()); }
+
+private:
+    std::vector<tstring>& _placed;
+};
+
 TEST_F(TileTerrainTest, TheTerrainPlacesItsObjectOnlyThroughTheWalkArea) {
     const auto walker = Probe(L"walker");
     auto* terrain = walker->GetAbstractState(NStateGetMethod::PUSH).EmplaceComponent<CTerrain>();
     terrain->Update_Last();
 
     std::vector<tstring> placed;
-    const struct Uninstall {
-        ~Uninstall() { ComponentHooks::Installed() = {}; }
-    } uninstall;
-    ComponentHooks::Installed().placeOnWalkArea = [&placed](NObj& obj) { placed.push_back(obj.getName()); };
+    const ScopedSide<SceneSide> walkArea(std::make_unique<NotingWalkArea>(placed));
     terrain->Update_Last();
     EXPECT_THAT(placed, ElementsAre(L"walker"));
 }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
+#include "00.Core/CoreMgrUiSide.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/Empty/NEmpty.h"
-#include "80.Obj/Text/Backlog/BacklogHooks.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/TextCommandTest.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -17,12 +20,20 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+// Voice buttons that are plain objects standing in for buttons.
+class PlainVoiceButtons : public CoreMgrUiSide {
+public:
+    std::shared_ptr<NObj> CreateVoiceButton(const tstring& name, const UIBasicRes&, int, NTextbox&) override {
+        return NEmpty::Create(name);
+    }
+};
+
 // The backlog of a running game on a box of Sans Mono 20 with a 30-pixel line, as high as
 // `rows` lines; its voice buttons are plain objects standing in for buttons.
 class BacklogTest : public TextCommandTest {
 protected:
     void TearDown() override {
-        BacklogHooks::Installed().createVoiceButton = nullptr;
+        plainButtons.reset();
         TextCommandTest::TearDown();
     }
 
@@ -30,9 +41,7 @@ protected:
         Begin(std::string(kBoxLines) + "textbox blbox 0 0 0 400 " + std::to_string(height) +
               " mono.ttf 20\ntextLineSize blbox " + std::to_string(lineSize) + "\n");
         runner->RunUntilIdle();
-        BacklogHooks::Installed().createVoiceButton = [](const tstring& name, const UIBasicRes&, int, NTextbox&) {
-            return std::static_pointer_cast<NObj>(NEmpty::Create(name));
-        };
+        plainButtons.emplace(std::make_unique<PlainVoiceButtons>());
         NBacklog& backlog = *CoreHelper::Entities().pBacklog;
         EXPECT_TRUE(backlog.SetTextbox(Box(L"blbox")));
         UIBasicRes resources;
@@ -44,6 +53,8 @@ protected:
         return backlog;
     }
     static SysVars& Sys() { return CoreHelper::SysVars(); }
+
+    std::optional<ScopedSide<UiSide>> plainButtons;
 };
 
 TEST_F(BacklogTest, EntriesAfterTheFirstStartWithThePrefixAndAContinuationJoinsTheLastLine) {

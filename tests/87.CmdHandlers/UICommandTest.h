@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "00.Core/CoreMgrUiSide.h"
 #include "00.Core/InputReport.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/UI/Button/NButton.h"
-#include "80.Obj/UI/UIObjectHooks.h"
 #include "81.Components/Clickable/CClickable.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -16,8 +17,24 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "SaveTestBase.h"
 #include "support/ImageFiles.h"
+#include "support/SceneStandIn.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
+
+// The core's UI side that notes each sound a button starts as "<object> <file>" before it
+// plays it.
+class SoundNotingSide : public CoreMgrUiSide {
+public:
+    explicit SoundNotingSide(std::vector<std::wstring>& sounds) : _sounds(sounds) {}
+    void PlaySound(const tstring& source, const tstring& objectName, const tstring& file) override {
+        _sounds.push_back(objectName + L" " + file);
+        CoreMgrUiSide::PlaySound(source, objectName, file);
+    }
+
+private:
+    std::vector<std::wstring>& _sounds;
+};
 
 // The UI commands in play mode on a 64 x 48 game with images of 16 x 8 pixels for the
 // pointer states of buttons ("up", "over", "down", "hl"), the pointer and the left button
@@ -37,9 +54,8 @@ protected:
         RecordSounds();
     }
     void TearDown() override {
-        UIObjectHooks::Installed().playSound = originalPlaySound;
-        if (pointerPlaced) ObjectInputHooks::Installed().mousePosition = originalPointer;
-        pointerPlaced = false;
+        soundNoting.reset();
+        pointerStandIn.reset();
     }
 
     // Data/Images/<name>: one colour.
@@ -49,14 +65,7 @@ protected:
         project.Write("Data/Images/" + name, Png8(width, height, 4, pixels));
     }
 
-    void RecordSounds() {
-        originalPlaySound = UIObjectHooks::Installed().playSound;
-        UIObjectHooks::Installed().playSound = [this](const tstring& source, const tstring& object,
-                                                      const tstring& file) {
-            sounds.push_back(object + L" " + file);
-            if (originalPlaySound) originalPlaySound(source, object, file);
-        };
-    }
+    void RecordSounds() { soundNoting.emplace(std::make_unique<SoundNotingSide>(sounds)); }
 
     // The pointer reported at window (x, y) before the next frame; the window is the game.
     void Pointer(int x, int y) { runner->Host().Input().Queue(InputReport::PointerPosition({x, y})); }
@@ -80,11 +89,7 @@ protected:
 
     // The pointer the objects see, placed at (x, y) in game coordinates.
     void PlacePointer(float x, float y) {
-        if (!pointerPlaced) {
-            originalPointer = ObjectInputHooks::Installed().mousePosition;
-            ObjectInputHooks::Installed().mousePosition = [this] { return placedPointer; };
-            pointerPlaced = true;
-        }
+        if (!pointerStandIn) pointerStandIn.emplace(SceneStandIn::Answers{.pointer = &placedPointer});
         placedPointer = {x, y};
     }
     // The button's hit test with the pointer placed at (x, y).
@@ -104,10 +109,9 @@ protected:
     static constexpr int kButtonWidth = 16;
     static constexpr int kButtonHeight = 8;
     std::vector<std::wstring> sounds;
-    std::function<void(const tstring&, const tstring&, const tstring&)> originalPlaySound;
-    bool pointerPlaced = false;
+    std::optional<ScopedSide<UiSide>> soundNoting;
     CoreMath::Vector2<float> placedPointer;
-    std::function<CoreMath::Vector2<float>()> originalPointer;
+    std::optional<SceneStandIn> pointerStandIn;
 };
 
 }  // namespace tdl::test

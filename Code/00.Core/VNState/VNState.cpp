@@ -5,17 +5,6 @@
 
 namespace tdl {
 
-namespace {
-
-VNState::ObjectStatePush& InstalledPush() {
-    static VNState::ObjectStatePush push = nullptr;
-    return push;
-}
-
-}  // namespace
-
-void VNState::SetObjectStatePush(ObjectStatePush push) { InstalledPush() = push; }
-
 VNState::VNState() : pSysVars(std::make_shared<SysVars>()), pEntities(std::make_shared<Entities>()) {}
 
 VNState::VNState(const VNState& other) { *this = other; }
@@ -24,7 +13,6 @@ VNState& VNState::operator=(const VNState& other) {
     if (this == &other) return *this;
     pSysVars = std::make_shared<SysVars>(*other.pSysVars);
     pEntities = std::make_shared<Entities>(*other.pEntities);
-    if (InstalledPush()) InstalledPush()(*pEntities);
     return *this;
 }
 

@@ -14,19 +14,15 @@ public:
     // A fresh snapshot: default settings, then new system objects.
     VNState();
     // The deep copy: the settings are copied member by member, the system objects are
-    // shared, and every object of the tree (then the camera and the backlog) gets a state
-    // entry at the current line, so the copy's changes leave the original's history alone.
+    // shared. The core that pushes the copy gives every object of the tree (then the camera)
+    // a state entry at the current line, so the copy's changes leave the original's history
+    // alone.
     VNState(const VNState& other);
     VNState& operator=(const VNState& other);
     ~VNState();
 
     // Trims the settings to the current line; once per frame on the current snapshot.
     void trimToCurLine();
-
-    // How a copy gives the system objects their state entry at the current line; the core
-    // installs it, as the records know no objects.
-    using ObjectStatePush = void (*)(Entities&);
-    static void SetObjectStatePush(ObjectStatePush push);
 
     std::shared_ptr<SysVars> pSysVars;
     std::shared_ptr<Entities> pEntities;  // released first

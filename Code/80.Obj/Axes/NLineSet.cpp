@@ -11,7 +11,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
-#include "81.Components/ComponentHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -49,10 +49,11 @@ NLineSet::~NLineSet() = default;
 void NLineSet::Render() {
     const CoreVars& core = CoreHelper::CoreVars();
     if (!core.displayAxesGrid || core.runMode == RunMode::application) return;
-    const auto& viewProjection = ComponentHooks::Installed().viewProjection;
-    if (!viewProjection || _glFailed) return;
+    if (_glFailed) return;
+    const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(kCameraMode);
+    if (!viewProjection) return;
     // A camera that cannot be projected (a zero scale) shows no lines.
-    const CoreMath::Matrix4 matrix = viewProjection(kCameraMode);
+    const CoreMath::Matrix4& matrix = *viewProjection;
     if (!Finite(matrix)) return;
 
     if (!_gl) {

@@ -8,9 +8,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Camera/DampedApproach.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Transform/CTransform.h"
@@ -39,10 +38,7 @@ tstring& TargetName(sCamera& state, bool three_d) {
     return three_d ? state._follow_settings3d.target_name : state._follow_settings.target_name;
 }
 
-std::shared_ptr<NObj> ObjectNamed(const tstring& name) {
-    const auto& named = ComponentHooks::Installed().objectNamed;
-    return named ? named(name) : nullptr;
-}
+std::shared_ptr<NObj> ObjectNamed(const tstring& name) { return SceneSide::Installed().ObjectNamed(name); }
 
 bool HasTransform(const std::shared_ptr<NObj>& obj) {
     return obj && obj->GetAbstractState().HasComponent<CTransform>();
@@ -63,10 +59,7 @@ std::shared_ptr<NObj> FollowTarget(const tstring& name, float approx_time_to_tar
     return target;
 }
 
-float DeltaRenderMs() {
-    const auto& delta = ObjectSceneHooks::Installed().deltaRenderMs;
-    return delta ? static_cast<float>(delta()) : 0.f;
-}
+float DeltaRenderMs() { return static_cast<float>(SceneSide::Installed().RenderDeltaMs()); }
 
 // The camera's centre: its position plus half its bounds, with its r.
 Vec3 CenterOf(CTransform& transform) {

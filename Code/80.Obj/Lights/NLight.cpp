@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Playable/CPlayable.h"
@@ -49,9 +50,10 @@ void NLight::Render() {
     CTransform& transform = state.GetComponent<CTransform>();
     transform.SetScale({kFullScale, kFullScale, kFullScale});
     const ComponentHooks& hooks = ComponentHooks::Installed();
-    if (!hooks.viewProjection || !hooks.drawWireframe) return;
     const int relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
-    hooks.drawWireframe(hooks.viewProjection(relationship) * transform.GetTransformWorld() *
+    const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(relationship);
+    if (!viewProjection || !hooks.drawWireframe) return;
+    hooks.drawWireframe(*viewProjection * transform.GetTransformWorld() *
                             CoreMath::Matrix4::Scaling({kMarkerSize, kMarkerSize, kMarkerSize}),
                         kMarkerColour, false);
 }

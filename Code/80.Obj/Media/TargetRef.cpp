@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -20,16 +20,16 @@ const std::vector<NType> kTargetKinds{NType::sysBackgroundMusic, NType::sound_ef
 
 const char* const kSavedName = "_target_name";
 
-ObjectSceneHooks::Search Search(const tstring& name) {
-    const auto& search = ObjectSceneHooks::Installed().searchByName;
-    return search ? search(name, kTargetKinds) : ObjectSceneHooks::Search{};
+// Without an object manager no target is found.
+SceneSide::Search Search(const tstring& name) {
+    return SceneSide::Installed().SearchByName(name, kTargetKinds).value_or(SceneSide::Search{});
 }
 
 }  // namespace
 
 bool TargetRef::Find(const tstring& name) {
     _name = name;
-    const ObjectSceneHooks::Search result = Search(name);
+    const SceneSide::Search result = Search(name);
     if (!result.valid || !result.found) {
         LogOrPrint(fmt::format(L"could not find proper target: {}", name), LOG_ERROR);
         return false;
@@ -41,7 +41,7 @@ bool TargetRef::Find(const tstring& name) {
 NObj* TargetRef::Resolve() {
     if (_target) return _target.get();
     if (!TDL_CHECK_AS(!_name.empty(), "!_target_name.empty()")) return nullptr;
-    const ObjectSceneHooks::Search result = Search(_name);
+    const SceneSide::Search result = Search(_name);
     if (!TDL_CHECK_AS(result.valid && result.found, "result.is_valid_search && result.foundEntity")) return nullptr;
     _target = result.found;
     return _target.get();

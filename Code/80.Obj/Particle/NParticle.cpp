@@ -2,8 +2,8 @@
 
 #include <pugixml.hpp>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/00/SavedNumbers.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Colour/CColour.h"
@@ -67,8 +67,7 @@ void NParticle::Update() {
         return;
     }
     if (play != PlayState::playing) return;
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    const double dt_ms = delta ? delta() : 0.0;
+    const double dt_ms = SceneSide::Installed().UpdateDeltaMs();
     time_passed_ms = static_cast<float>(time_passed_ms + dt_ms);
     if (time_passed_ms >= lifetime_ms) {
         Destroy();

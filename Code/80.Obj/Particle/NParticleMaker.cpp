@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Particle/NParticle.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Node/CNode.h"
@@ -109,8 +109,7 @@ void NParticleMaker::Update() {
         return;
     }
     if (play != PlayState::playing || state.GetComponent<CColour>().GetColour().a == 0) return;
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    spawn_time_passed_ms = static_cast<float>(spawn_time_passed_ms + (delta ? delta() : 0.0));
+    spawn_time_passed_ms = static_cast<float>(spawn_time_passed_ms + SceneSide::Installed().UpdateDeltaMs());
     if (spawn_time_passed_ms < cur_spawn_delay_ms) return;
     // A late frame makes up the cycles it missed; a negative delay spawns nothing.
     const std::int32_t attempts =

@@ -1,6 +1,6 @@
 #include "80.Obj/Tilemap/NTilelayer.h"
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Tilemap/MapFile.h"
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -38,7 +38,7 @@ void NTilelayer::Render() {
 }
 
 void NTilelayer::Release() {
-    if (const auto& released = ObjectSceneHooks::Installed().tileLayerReleased) released(*this);
+    SceneSide::Installed().TileLayerReleased(*this);
     StateObj<sTilelayer>::Release();
 }
 

@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "80.Obj/00/ObjectInputHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 
 namespace tdl::UIHitTest {
 
-CoreMath::Vector2<float> PointerPosition() {
-    const auto& position = ObjectInputHooks::Installed().mousePosition;
-    return position ? position() : CoreMath::Vector2<float>{};
-}
+CoreMath::Vector2<float> PointerPosition() { return SceneSide::Installed().PointerPosition(); }
 
 bool OverOpaquePixel(Texture* texture, const CoreMath::Rect<float>& hit, const CoreMath::Vector2<float>& scale,
                      const CoreMath::Vector2<float>& pointer) {

@@ -4,11 +4,11 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Colour/CColour.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/LogMgr/LogClock.h"
@@ -69,11 +69,10 @@ void CTextboxBuffer::Render(NTextbox& box, int startLetter, int revealed, int el
 void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
     const LogClock clock(&SlowDrawLabel, &box.getName(), kSlowDrawMs);
     sTextbox& state = box.GetState();
-    const auto& viewProjection = ComponentHooks::Installed().viewProjection;
     const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
+    const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(relationship);
     const glm::mat4 base =
-        viewProjection ? ToGlm(viewProjection(relationship) * state.GetComponent<CTransform>().GetTransformWorld())
-                       : glm::mat4(1.f);
+        viewProjection ? ToGlm(*viewProjection * state.GetComponent<CTransform>().GetTransformWorld()) : glm::mat4(1.f);
     // The letters fade towards the same whole alpha the end of the reveal is compared with,
     // so a world alpha with a fraction still lets the reveal end.
     const int alpha = static_cast<int>(state.GetComponent<CColour>().GetColourWorld().a);
@@ -116,9 +115,11 @@ void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, in
 
 void CTextboxBuffer::RenderBoundingBox(NTextbox& box) {
     const auto& draw = BufferHooks::Installed().renderWireframe;
-    const auto& viewProjection = ComponentHooks::Installed().viewProjection;
-    if (!draw || !viewProjection) return;
+    if (!draw) return;
     sTextbox& state = box.GetState();
+    const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
+    const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(relationship);
+    if (!viewProjection) return;
     if (!_bounding_box) {
         const bool textObject = box.getNType() == NType::text;
         _bounding_box =
@@ -126,9 +127,7 @@ void CTextboxBuffer::RenderBoundingBox(NTextbox& box) {
                                                      : BoundingBox{static_cast<float>(state.settings.width),
                                                                    static_cast<float>(state.settings.height)});
     }
-    const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
-    const CoreMath::Matrix4 placement = viewProjection(relationship) *
-                                        state.GetComponent<CTransform>().GetTransformWorld() *
+    const CoreMath::Matrix4 placement = *viewProjection * state.GetComponent<CTransform>().GetTransformWorld() *
                                         CoreMath::Matrix4::Scaling({_bounding_box->width, _bounding_box->height, 1.f}) *
                                         CoreMath::Matrix4::Translation({0.5f, 0.5f, 0.f});
     draw(placement, kBoundingBoxColour);

@@ -3,8 +3,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Container.h"
 #include "81.Components/Location/CLocation.h"
@@ -18,10 +18,6 @@ namespace {
 bool IsDown(ClickableState state) { return state == ClickableState::pressed || state == ClickableState::held; }
 
 bool Asks(const std::function<bool()>& query) { return query && query(); }
-
-void TakeClick() {
-    if (const auto& take = ObjectInputHooks::Installed().takeClick) take();
-}
 
 void Run(const std::function<void()>& func) {
     if (func) func();
@@ -48,15 +44,15 @@ bool CClickable::UpdateInput() {
         }
         return false;
     }
-    const ObjectInputHooks& hooks = ObjectInputHooks::Installed();
+    SceneSide& scene = SceneSide::Installed();
     NObj* owner = Owner();
-    if (Asks(hooks.freeCameraOn) || (owner && owner->isDeadOrDying())) {
+    if (scene.FreeCameraOn() || (owner && owner->isDeadOrDying())) {
         SetState(ClickableState::none);
         return false;
     }
     if (!CanReceiveInput()) return false;
     const bool over = Asks(_hit_test_func);
-    const bool down = Asks(hooks.leftButtonDown);
+    const bool down = scene.LeftButtonDown();
     switch (touch_mode) {
         case mouse: return MouseRules(over, down);
         case touch: return TouchRules(over, down);
@@ -80,7 +76,7 @@ bool CClickable::CanReceiveInput() {
 
 std::optional<bool> CClickable::HoldOutside(bool down) {
     if (!_hold_outside || !IsDown(state)) return std::nullopt;
-    if (down) TakeClick();
+    if (down) SceneSide::Installed().TakeClick();
     SetState(down ? ClickableState::held : ClickableState::clicked_up);
     return true;
 }
@@ -88,7 +84,7 @@ std::optional<bool> CClickable::HoldOutside(bool down) {
 bool CClickable::MouseRules(bool over, bool down) {
     const ClickableState current = state;
     if (over && down) {
-        TakeClick();
+        SceneSide::Installed().TakeClick();
         if (current == ClickableState::touch_start) {
             SetState(ClickableState::pressed);
             return true;
@@ -116,7 +112,7 @@ bool CClickable::MouseRules(bool over, bool down) {
 bool CClickable::TouchRules(bool over, bool down) {
     const ClickableState current = state;
     if (over && down) {
-        TakeClick();
+        SceneSide::Installed().TakeClick();
         if (current == ClickableState::none) {
             SetState(ClickableState::touch_start);
             SetState(ClickableState::pressed);
@@ -174,7 +170,7 @@ void CClickable::QueueCommand(const tstring& line) {
     auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded)] {
         if (const auto& run = ObjectScriptHooks::Installed().dispatchLine) run(parserId, name, expanded);
     };
-    if (const auto& queue = ObjectInputHooks::Installed().queuePick) queue(depth, std::move(dispatch));
+    SceneSide::Installed().QueuePick(depth, std::move(dispatch));
 }
 
 }  // namespace tdl

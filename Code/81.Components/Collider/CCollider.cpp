@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/Node/CNode.h"
@@ -96,20 +97,22 @@ CCollider::RadiusWorld CCollider::getCollisionRadiusWorld() {
 
 void CCollider::RenderDebug() {
     const ComponentHooks& hooks = ComponentHooks::Installed();
-    if (!hooks.viewProjection) return;
+    SceneSide& scene = SceneSide::Installed();
     if (_data.shape == ColliderType::rect || _data.shape == ColliderType::rect_tile) {
-        if (!hooks.drawColliderRect) return;
+        const std::optional<Matrix4> viewProjection = scene.ViewProjection(kRelationship2DView);
+        if (!viewProjection || !hooks.drawColliderRect) return;
         const CoreMath::Rect<int> rect = getCollisionRectWorld().rect;
         const auto width = static_cast<float>(rect.width);
         const auto height = static_cast<float>(rect.height);
         const Vec3 middle{static_cast<float>(rect.left) + 0.5f * width, static_cast<float>(rect.top) + 0.5f * height,
                           0.f};
-        hooks.drawColliderRect(hooks.viewProjection(kRelationship2DView) * Matrix4::Translation(middle) *
+        hooks.drawColliderRect(*viewProjection * Matrix4::Translation(middle) *
                                Matrix4::Scaling({width, height, kRectDrawDepth}));
     } else if (_data.shape == ColliderType::sphere) {
-        if (!hooks.drawColliderSphere) return;
+        const std::optional<Matrix4> viewProjection = scene.ViewProjection(kRelationshipCameraMode);
+        if (!viewProjection || !hooks.drawColliderSphere) return;
         const RadiusWorld circle = getCollisionRadiusWorld();
-        hooks.drawColliderSphere(hooks.viewProjection(kRelationshipCameraMode) * Matrix4::Translation(circle.center) *
+        hooks.drawColliderSphere(*viewProjection * Matrix4::Translation(circle.center) *
                                  Matrix4::Scaling({circle.radius, circle.radius, circle.radius}));
     }
 }

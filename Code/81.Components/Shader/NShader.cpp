@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/ComponentHooks.h"
 #include "81.Components/Shader/ShaderLoader.h"
 #include "89.Misc/Helper_xml.h"
@@ -18,8 +19,7 @@ pugi::xml_node NShader::SaveToData(pugi::xml_node& parent) const { return parent
 
 bool NShader::Update(float /*dt*/) {
     if (m_target || m_target_name.empty()) return true;
-    const auto& named = ComponentHooks::Installed().objectNamed;
-    const std::shared_ptr<NObj> obj = named ? named(m_target_name) : nullptr;
+    const std::shared_ptr<NObj> obj = SceneSide::Installed().ObjectNamed(m_target_name);
     if (!TDL_CHECK(obj)) return false;
     m_target = obj.get();
     return true;

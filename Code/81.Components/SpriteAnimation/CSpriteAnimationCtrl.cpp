@@ -5,8 +5,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Container.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "81.Components/Transform/CTransform.h"
@@ -69,8 +69,8 @@ void CSpriteAnimationCtrl::UpdateAnimation() {
     if (skipping) {
         data.frame_passed_ms = static_cast<float>(data.frame_duration_ms);
     } else {
-        const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-        data.frame_passed_ms = static_cast<float>(static_cast<double>(data.frame_passed_ms) + (delta ? delta() : 0.0));
+        data.frame_passed_ms =
+            static_cast<float>(static_cast<double>(data.frame_passed_ms) + SceneSide::Installed().UpdateDeltaMs());
     }
     if (data.frame_passed_ms < static_cast<float>(data.frame_duration_ms)) return;
     if (transition) {

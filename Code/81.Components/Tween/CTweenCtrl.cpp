@@ -6,13 +6,12 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Container.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
 #include "81.Components/Playable/CPlayable.h"
-#include "81.Components/Tween/TweenCtrlHooks.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -132,9 +131,9 @@ bool CTweenCtrl::PushTween(TweenInfo& tween) {
             playable.SetPlayState(PlayState::playing, false);
         }
     }
-    const TweenCtrlHooks& hooks = TweenCtrlHooks::Installed();
-    if (hooks.setSourceParser) hooks.setSourceParser(tween);
-    const std::uint8_t result = hooks.execTween ? hooks.execTween(tween, 0) : kRunning;
+    SceneSide& scene = SceneSide::Installed();
+    scene.RecordTweenSource(tween);
+    const std::uint8_t result = scene.StepTween(tween, 0);
     if (result == kRunning) {
         (_walk.active ? _walk.pushed : _running_tweens).push_back(tween);
     } else if (result == kEndedDestroyTarget) {
@@ -144,21 +143,16 @@ bool CTweenCtrl::PushTween(TweenInfo& tween) {
 }
 
 void CTweenCtrl::Update() {
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    const double delta_ms = delta ? delta() : 0.0;
+    const double delta_ms = SceneSide::Installed().UpdateDeltaMs();
     UpdateTweens(false, delta_ms);
     if (!_tween_stack.empty()) RunDueStackCommand(delta_ms);
 }
 
-void CTweenCtrl::Update_Fixed() {
-    const auto& lapse = TweenCtrlHooks::Installed().fixedLapseMs;
-    UpdateTweens(true, lapse ? lapse() : 0.0);
-}
+void CTweenCtrl::Update_Fixed() { UpdateTweens(true, SceneSide::Installed().FixedStepMs()); }
 
 void CTweenCtrl::UpdateTweens(bool fixed, double dt_ms) {
     if (_running_tweens.empty() || OwnerIsPaused()) return;
-    const auto& exec = TweenCtrlHooks::Installed().execTween;
-    if (!exec) return;
+    SceneSide& scene = SceneSide::Installed();
     NObj* owner = Owner();
     bool destroyOwner = false;
     _walk.active = true;
@@ -168,7 +162,7 @@ void CTweenCtrl::UpdateTweens(bool fixed, double dt_ms) {
         // A tween read from a save names its object; it is bound to the owner here.
         if (!std::holds_alternative<NObj*>(tween.target) && owner) tween.target = owner;
         if (tween.isFixedUpdate() != fixed) continue;
-        const std::uint8_t result = exec(tween, dt_ms);
+        const std::uint8_t result = scene.StepTween(tween, dt_ms);
         ended[i] = result != kRunning;
         destroyOwner = destroyOwner || result == kEndedDestroyTarget;
     }
@@ -203,8 +197,7 @@ void CTweenCtrl::RunDueStackCommand(double delta_ms) {
 void CTweenCtrl::Release() {
     const CoreVars& core = CoreHelper::CoreVars();
     if (core.gameplaymode && core.engineState == EngineState::normal) {
-        const auto& release = TweenCtrlHooks::Installed().releaseSyncWait;
-        if (std::optional<TweenInfo> sync = GetSyncTween(); sync && release && release(*sync)) {
+        if (std::optional<TweenInfo> sync = GetSyncTween(); sync && SceneSide::Installed().ReleaseSyncWait(*sync)) {
             LogOrPrint(
                 fmt::format(L"[CTweenCtrl::Release] obj: '{}' releasing paser sync wait state due to destruction.",
                             sync->getTargetName()),

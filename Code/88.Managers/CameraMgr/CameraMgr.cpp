@@ -10,9 +10,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "80.Obj/Camera/NCamera.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Renderable/CameraRelationship.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -102,17 +100,9 @@ std::uint64_t NextMatricesMade() {
 CCameraMgr::CCameraMgr() : _matricesMade(NextMatricesMade()) {
     if (HasStoryState() && !CameraSlot()) CameraSlot() = NCamera::Create();
     FreeCameraReset();
-    ComponentHooks::Installed().viewProjection = [](int relationship) {
-        const CCameraMgr& cameras = GetInstance();
-        return cameras.GetProjectionMatrix(relationship) * cameras.GetViewMatrix(relationship);
-    };
-    ObjectInputHooks::Installed().freeCameraOn = [] { return GetInstance()._free_camera != 0; };
 }
 
-CCameraMgr::~CCameraMgr() {
-    ComponentHooks::Installed().viewProjection = nullptr;
-    ObjectInputHooks::Installed().freeCameraOn = nullptr;
-}
+CCameraMgr::~CCameraMgr() = default;
 
 void CCameraMgr::FreeCameraReset() {
     const CoreMath::Vector2<int> viewport_size = CoreHelper::CoreVars().viewportSize;

@@ -25,8 +25,7 @@ class CCameraMgr : public CoreUtility::Singleton<CCameraMgr> {
 public:
     static constexpr int kFreeCameraMoving = 1;
 
-    // Puts a camera into the current story state's camera slot when it is empty, and
-    // installs the matrices for the components' drawing.
+    // Puts a camera into the current story state's camera slot when it is empty.
     CCameraMgr();
     ~CCameraMgr();
 

@@ -8,7 +8,6 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/TweenMgr/TweenWorldQueries.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -37,17 +36,7 @@ tstring GetCollisionTypeString(CollisionType type) {
     return iter->second;
 }
 
-CColliderMgr::CColliderMgr() {
-    // The move tweens stop at immovable colliders; the sides of a correction are the tile
-    // directions the tweens block on. The query stays installed: it asks whichever manager
-    // exists, so a manager made anew by a load takes over and none answers no correction.
-    TweenWorldQueries::Installed().immovableCorrection = [](const tstring& name, CCollider& mover,
-                                                            const tstring& screenspace) {
-        if (!Exists()) return TweenWorldQueries::Correction{};
-        const ImmovableCorrection correction = GetInstance().GetImmovableCorrection(name, mover, screenspace);
-        return TweenWorldQueries::Correction{correction.direction, correction.amount};
-    };
-}
+CColliderMgr::CColliderMgr() = default;
 
 CColliderMgr::~CColliderMgr() = default;
 

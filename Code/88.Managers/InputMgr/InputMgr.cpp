@@ -1,6 +1,5 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "88.Managers/InputMgr/KeyNames.h"
 
 namespace tdl {
@@ -16,20 +15,6 @@ CInputMgr::CInputMgr() {
     }
     for (const auto& [code, name] : key_codes) _data.tdlkey_states.try_emplace(name);
     for (const auto& [button, name] : mouse_buttons) _data.tdlkey_states.try_emplace(name);
-
-    // The hooks find whichever manager exists at the time of the call.
-    ObjectInputHooks& hooks = ObjectInputHooks::Installed();
-    hooks.leftButtonDown = [] {
-        if (!CInputMgr::Exists()) return false;
-        const auto click = CInputMgr::GetInstance().FindTdlKeyStateInfo(L"l.click");
-        return click && click->state <= TdlKeyState::pressed;
-    };
-    hooks.takeClick = [] {
-        if (CInputMgr::Exists()) CInputMgr::GetInstance().CurFrameData().click_taken = true;
-    };
-    hooks.mousePosition = [] {
-        return CInputMgr::Exists() ? CInputMgr::GetInstance().GetMousePos() : CoreMath::Vector2<float>();
-    };
 }
 
 CInputMgr::~CInputMgr() = default;

@@ -5,7 +5,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/EventFunction.h"
-#include "80.Obj/00/ObjectInputHooks.h"
+#include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
@@ -58,8 +58,7 @@ void CInputMgr::ResetKeyTriggers() {
 }
 
 bool CInputMgr::HasKeyTrigger(const tstring& key, TdlKeyState state) {
-    const auto& freeCameraOn = ObjectInputHooks::Installed().freeCameraOn;
-    if (freeCameraOn && freeCameraOn()) return false;
+    if (CCameraMgr::Exists() && CCameraMgr::GetInstance()._free_camera != 0) return false;
     if (!CoreHelper::SysVars_Exists()) return false;
     SysVars& sys = CoreHelper::SysVars();
     const tstring space = sys.TopScreenSpaceName(true);

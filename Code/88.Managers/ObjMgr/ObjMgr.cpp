@@ -1,8 +1,5 @@
 #include "88.Managers/ObjMgr/ObjMgr.h"
 
-#include "80.Obj/00/ObjectSceneHooks.h"
-#include "88.Managers/TimeMgr/TimeMgr.h"
-
 #include <mutex>
 #include <optional>
 
@@ -13,7 +10,6 @@
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -152,15 +148,6 @@ CObjMgr::CObjMgr() {
         return state.HasComponent<CSpriteAnimationCtrl>() &&
                state.GetComponent<CSpriteAnimationCtrl>().HoldsFinishWait();
     };
-    ComponentHooks::Installed().objectNamed = [](const tstring& name) { return getObjWithName(name); };
-    ObjectSceneHooks& scene = ObjectSceneHooks::Installed();
-    scene.objsOfKind = [](NType type) { return getObjsWithNType(type); };
-    scene.searchByName = [](const tstring& name, const std::vector<NType>& range) {
-        const ObjSearchResult result = searchObjWithName(name, NTypeSet(range.begin(), range.end()), true);
-        return ObjectSceneHooks::Search{result.foundEntity, result.is_valid_search};
-    };
-    scene.deltaUpdateMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
-    scene.deltaRenderMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaRenderMs() : 0.0; };
     SysVarsHooks::Installed().textareaNamed = [](const tstring& name) {
         const ObjSearchResult result = searchObjWithName(name, {NType::textbox, NType::text}, true);
         return std::dynamic_pointer_cast<NTextbox>(result.foundEntity);
@@ -172,7 +159,6 @@ CObjMgr::~CObjMgr() {
     queries.objectExists = nullptr;
     queries.tweensFinished = nullptr;
     queries.animationHoldsWait = nullptr;
-    ObjectSceneHooks::Installed() = ObjectSceneHooks();
     SysVarsHooks::Installed().textareaNamed = nullptr;
 }
 

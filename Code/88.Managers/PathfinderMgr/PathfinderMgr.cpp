@@ -4,14 +4,11 @@
 #include <cstdlib>
 
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Tilemap/NTilelayer.h"
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
-#include "88.Managers/TweenMgr/TweenWorldQueries.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -33,40 +30,9 @@ std::int32_t TileCentre(int tile, std::int32_t size) {
 
 }  // namespace
 
-CPathfinderMgr::CPathfinderMgr() {
-    // Tile objects ask for the walk area's tiles when they are made.
-    ObjectSceneHooks::Installed().walkAreaTileSize = []() -> std::optional<CoreMath::Vector2<int>> {
-        if (!Exists()) return std::nullopt;
-        CPathfinderMgr& pathfinder = GetInstance();
-        if (!pathfinder.HasWalkAreaWithTiles()) return std::nullopt;
-        return CoreMath::Vector2<int>{pathfinder.GetTileWidth(), pathfinder.GetTileHeight()};
-    };
-    ObjectSceneHooks::Installed().tileLayerReleased = [](NObj& layer) {
-        if (!Exists()) return;
-        // Without the frame's update: the object tree may be taking the layer down just now.
-        CPathfinderMgr& pathfinder = GetInstance();
-        if (pathfinder._walk_area.Get().get() == &layer) pathfinder.ClearWalkArea();
-    };
-    ComponentHooks::Installed().placeOnWalkArea = [](NObj& obj) {
-        if (Exists()) GetInstance().update_transform(obj);
-    };
-    // The tile moves place their walkers by the tiles' centres.
-    TweenWorldQueries::Installed().tilePixel =
-        [](CoreMath::Vector2<int> tile) -> std::optional<TweenWorldQueries::TilePixel> {
-        if (!Exists()) return std::nullopt;
-        CPathfinderMgr& pathfinder = GetInstance();
-        const auto centre = pathfinder.GetPixelInfo(tile.x, tile.y);
-        if (!centre) return std::nullopt;
-        return TweenWorldQueries::TilePixel{*centre, {pathfinder._tile_width, pathfinder._tile_height}};
-    };
-}
+CPathfinderMgr::CPathfinderMgr() = default;
 
-CPathfinderMgr::~CPathfinderMgr() {
-    ObjectSceneHooks::Installed().walkAreaTileSize = nullptr;
-    ObjectSceneHooks::Installed().tileLayerReleased = nullptr;
-    ComponentHooks::Installed().placeOnWalkArea = nullptr;
-    TweenWorldQueries::Installed().tilePixel = nullptr;
-}
+CPathfinderMgr::~CPathfinderMgr() = default;
 
 const tstring& CPathfinderMgr::CurrentName() { return _walk_tilelayer_name.getCurVal(true); }
 

@@ -4,7 +4,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectInputHooks.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
@@ -23,12 +22,7 @@ std::int32_t CurrentRange() {
 
 }  // namespace
 
-CPickingMgr::CPickingMgr() {
-    // The hook finds whichever manager exists at the time of the call.
-    ObjectInputHooks::Installed().queuePick = [](float depth, std::function<void()> callback) {
-        if (CPickingMgr::Exists()) CPickingMgr::GetInstance().PushClickCallback(depth, std::move(callback));
-    };
-}
+CPickingMgr::CPickingMgr() = default;
 
 CPickingMgr::~CPickingMgr() = default;
 

@@ -7,7 +7,6 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
-#include "81.Components/Tween/TweenCtrlHooks.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/Easing.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
@@ -78,14 +77,7 @@ std::uint8_t EndTween(TweenInfo& tween, double elapsed_ms, std::uint8_t written)
 
 }  // namespace
 
-CTweenMgr::CTweenMgr() {
-    // The hooks reach static steps only: a manager replaced by a load leaves them valid.
-    TweenCtrlHooks& hooks = TweenCtrlHooks::Installed();
-    hooks.execTween = execTween;
-    hooks.setSourceParser = [](TweenInfo& tween) { TweenHelper::setTweenSourceParser(tween); };
-    hooks.releaseSyncWait = TweenHelper::release_parser_sync_cmd_state_if_needed;
-    hooks.fixedLapseMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetFixedUpdateLapseMs() : 0.0; };
-}
+CTweenMgr::CTweenMgr() = default;
 
 std::uint8_t CTweenMgr::execTween(TweenInfo& tween, double step_ms) {
     if (!HasTarget(tween)) return kEnded;
@@ -228,10 +220,9 @@ void CTweenMgr::pushExternalTween(TweenInfo tween) {
 
 void CTweenMgr::Update(double delta_ms) { UpdateExternal(false, delta_ms); }
 
-void CTweenMgr::Update_Fixed() {
-    const double lapse_ms = CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetFixedUpdateLapseMs() : 0.0;
-    UpdateExternal(true, lapse_ms);
-}
+double CTweenMgr::FixedStepMs() { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetFixedUpdateLapseMs() : 0.0; }
+
+void CTweenMgr::Update_Fixed() { UpdateExternal(true, FixedStepMs()); }
 
 void CTweenMgr::UpdateExternal(bool fixed, double step_ms) {
     if (!CoreHelper::IsGameplayMode()) _external_tweens.clear();

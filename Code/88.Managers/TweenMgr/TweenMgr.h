@@ -30,7 +30,6 @@ public:
         kEndedDestroyTarget = 2,
     };
 
-    // Installs the tween component's hooks.
     CTweenMgr();
     virtual ~CTweenMgr() = default;
     CTweenMgr(const CTweenMgr&) = delete;
@@ -41,6 +40,8 @@ public:
     // while text is skipped or outside play mode. The end logs, and releases a parser that
     // waits for the tween.
     static std::uint8_t execTween(TweenInfo& tween, double step_ms);
+    // The interval of a fixed step in milliseconds; 0 without a time manager.
+    static double FixedStepMs();
     // Writes the tween's values for `elapsed_ms` through the step of its kind.
     static std::uint8_t applyTween(TweenInfo& tween, double elapsed_ms, double step_ms);
     // One channel's value at `elapsed_ms`. A channel marked "leave alone" keeps `current`;

@@ -5,7 +5,9 @@
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/System/Cursor/NCursor.h"
+#include "81.Components/Collider/CCollider.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
@@ -14,7 +16,6 @@
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "88.Managers/TweenMgr/TweenWorldQueries.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -343,9 +344,9 @@ std::uint8_t CTweenMgr::applyTween_TileMove(TweenInfo& tween, double elapsed_ms)
     transform.SetXY(xy);
     if (!state->HasComponent<CTileConfiguration>()) return kRunning;
     CTileConfiguration& tiles = state->GetComponent<CTileConfiguration>();
-    const auto& tilePixel = TweenWorldQueries::Installed().tilePixel;
-    if (tiles.destination_route.empty() || !tilePixel) return kRunning;
-    const std::optional<TweenWorldQueries::TilePixel> pixel = tilePixel(tiles.destination_route.front());
+    if (tiles.destination_route.empty()) return kRunning;
+    const std::optional<SceneSide::TilePixel> pixel =
+        SceneSide::Installed().TilePixelOf(tiles.destination_route.front());
     if (!pixel) return kRunning;
     const Vec3 center = transform.GetCenterWorldXYZ();
     const float quarterTile = static_cast<float>(alongX ? pixel->size.x : pixel->size.y) * kQuarter;
@@ -372,7 +373,7 @@ CTweenMgr::Corrected CTweenMgr::applyBlockedSide(Vec3 position, Vec3 movement, i
 
 CTweenMgr::Corrected CTweenMgr::position_xyz_after_any_immovable_collision(NState_Abstract& state, Vec3 from, Vec3 to,
                                                                            const TweenInfo& tween) {
-    const auto& query = TweenWorldQueries::Installed().immovableCorrection;
+    SceneSide& scene = SceneSide::Installed();
     CTransform& transform = state.GetComponent<CTransform>();
     const Vec3 movement{to.x - from.x, to.y - from.y, to.z - from.z};
     for (const auto& child : state.GetComponent<CNode>().GetChildren()) {
@@ -384,17 +385,17 @@ CTweenMgr::Corrected CTweenMgr::position_xyz_after_any_immovable_collision(NStat
         if (!collider._data.prevent_entry) continue;
         const auto ask = [&](const Vec3& at) {
             transform.SetXYZ(at);
-            return query ? query(child->getName(), collider, tween.screenspace_name) : TweenWorldQueries::Correction{};
+            return scene.ImmovableCorrection(child->getName(), collider, tween.screenspace_name);
         };
         if (!IsZero(movement)) {
             const Vec3 probe{from.x + Sign(movement.x), from.y + Sign(movement.y), from.z + Sign(movement.z)};
-            const TweenWorldQueries::Correction atProbe = ask(probe);
+            const SceneSide::Correction atProbe = ask(probe);
             if (atProbe.side != kNotBlocked) {
                 const Corrected corrected = applyBlockedSide(probe, movement, atProbe.side, atProbe.amount);
                 if (corrected.side != kNotBlocked) return corrected;
             }
         }
-        const TweenWorldQueries::Correction atEnd = ask(to);
+        const SceneSide::Correction atEnd = ask(to);
         if (atEnd.side == kNotBlocked) return {to, kNotBlocked};
         return applyBlockedSide(to, movement, atEnd.side, atEnd.amount);
     }

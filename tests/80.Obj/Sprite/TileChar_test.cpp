@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/TileObjectTest.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -152,10 +152,10 @@ TEST_F(TileCharTest, AChangeOfStateKeepsTheWholeFramesShown) {
     const auto made = Character(2);
     made->GetObjData().frame_time_passed_ms = 160;
     ASSERT_TRUE(Walk(*made, TweenType::TileMoveX, 0, 3200, 100000));
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
     made->Update();
     // Walk frames last 50 ms: 160 is cut to 150 before the frame's advance.
-    EXPECT_FLOAT_EQ(made->GetObjData().frame_time_passed_ms, static_cast<float>(150 + delta()));
+    EXPECT_FLOAT_EQ(made->GetObjData().frame_time_passed_ms,
+                    static_cast<float>(150 + SceneSide::Installed().UpdateDeltaMs()));
 }
 
 TEST_F(TileCharTest, AWalkOutsideTheCurrentScreenSpaceHoldsItsFrameWhileIdleAnimates) {

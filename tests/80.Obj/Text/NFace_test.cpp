@@ -1,7 +1,9 @@
 #include <pugixml.hpp>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include <optional>
+
 #include "TextLayoutTest.h"
+#include "support/SceneStandIn.h"
 
 namespace tdl::test {
 namespace {
@@ -12,15 +14,15 @@ using testing::HasSubstr;
 class NFaceTest : public TextLayoutTest {
 protected:
     void TearDown() override {
-        ObjectSceneHooks::Installed().deltaUpdateMs = previousDelta;
+        frameTimes.reset();
         CoreHelper::CoreVars().gameplaymode = false;
         TextLayoutTest::TearDown();
     }
 
     // Play mode with update steps of `ms` each.
     void Play(double ms) {
-        previousDelta = ObjectSceneHooks::Installed().deltaUpdateMs;
-        ObjectSceneHooks::Installed().deltaUpdateMs = [ms] { return ms; };
+        updateMs = ms;
+        frameTimes.emplace(SceneStandIn::Answers{.updateMs = &updateMs});
         CoreHelper::CoreVars().gameplaymode = true;
     }
 
@@ -31,7 +33,8 @@ protected:
         return NFace::CreateFromData(parent.child("obj"));
     }
 
-    std::function<double()> previousDelta;
+    double updateMs = 0;
+    std::optional<SceneStandIn> frameTimes;
 };
 
 TEST_F(NFaceTest, AStoredReadTransitionIsNeverReplaced) {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Media/Movie/sMovie.h"
 #include "81.Components/Buffers/VideoBuffer/VideoBuffer.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
@@ -13,6 +13,7 @@
 #include "Platform/Gl/GlName.h"
 #include "support/AudioTest.h"
 #include "support/GlContext.h"
+#include "support/SceneStandIn.h"
 #include "support/ScriptedVideoDecoder.h"
 #include "support/VideoFiles.h"
 
@@ -36,12 +37,11 @@ protected:
         gl = GlContext::Shared();
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         Engine();
-        previousDelta = ObjectSceneHooks::Installed().deltaRenderMs;
-        ObjectSceneHooks::Installed().deltaRenderMs = [this] { return frameMs; };
+        frameTimes.emplace(SceneStandIn::Answers{.renderMs = &frameMs});
     }
     void TearDown() override {
         if (!gl) return;
-        ObjectSceneHooks::Installed().deltaRenderMs = previousDelta;
+        frameTimes.reset();
         buffer.reset();
         runner.reset();
         platform::gl::DrainGlErrors();
@@ -62,7 +62,7 @@ protected:
 
     GlContext* gl = nullptr;
     double frameMs = 40.0;
-    std::function<double()> previousDelta;
+    std::optional<SceneStandIn> frameTimes;
     sMovie movie;
     std::unique_ptr<VideoBuffer> buffer;
 };

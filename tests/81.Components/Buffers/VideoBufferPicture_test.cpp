@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/Media/Movie/sMovie.h"
 #include "81.Components/Buffers/VideoBuffer/VideoBuffer.h"
 #include "81.Components/Colour/CColour.h"
@@ -25,6 +25,7 @@
 #include "Platform/Media/Mpeg1Decoder.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"
+#include "support/SceneStandIn.h"
 #include "support/VideoFiles.h"
 
 namespace tdl::test {
@@ -85,13 +86,12 @@ protected:
         Begin(true);
         CCameraMgr::GetInstance().setBackbufferSize({kSize, kSize});
         CCameraMgr::GetInstance().UpdateMatrices();
-        previousDelta = ObjectSceneHooks::Installed().deltaRenderMs;
-        ObjectSceneHooks::Installed().deltaRenderMs = [this] { return frameMs; };
+        frameTimes.emplace(SceneStandIn::Answers{.renderMs = &frameMs});
         platform::gl::DrainGlErrors();
     }
     void TearDown() override {
         if (!gl) return;
-        ObjectSceneHooks::Installed().deltaRenderMs = previousDelta;
+        frameTimes.reset();
         buffer.reset();
         runner.reset();
         EXPECT_TRUE(platform::gl::DrainGlErrors().empty());
@@ -127,7 +127,7 @@ protected:
 
     GlContext* gl = nullptr;
     double frameMs = kFrameMs;
-    std::function<double()> previousDelta;
+    std::optional<SceneStandIn> frameTimes;
     sMovie movie;
     std::unique_ptr<VideoBuffer> buffer;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,7 +14,6 @@
 #include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/Colour/CColour.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -26,6 +27,7 @@
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/SceneFixture.h"
+#include "support/SceneStandIn.h"
 
 namespace tdl::test {
 namespace {
@@ -95,19 +97,17 @@ protected:
         project.Write("Data/Fonts/sans.ttf", ReadTestFont(TestFont::dejaVuSans));
         SceneTest::SetUp();
         Begin(true);
-        savedViewProjection = ComponentHooks::Installed().viewProjection;
         Write(std::wstring(10, kFullBlock), [](sTextbox&) {});
-        ComponentHooks::Installed().viewProjection = [](int) {
-            const glm::mat4 ortho = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
-            std::array<float, 16> columns{};
-            std::copy_n(glm::value_ptr(ortho), 16, columns.begin());
-            return CoreMath::Matrix4(columns);
-        };
+        const glm::mat4 ortho = glm::ortho(0.f, float(kWidth), float(kHeight), 0.f, -1.f, 1.f);
+        std::array<float, 16> columns{};
+        std::copy_n(glm::value_ptr(ortho), 16, columns.begin());
+        pixelProjection = CoreMath::Matrix4(columns);
+        pixelCamera.emplace(SceneStandIn::Answers{.viewProjection = &pixelProjection});
         platform::gl::DrainGlErrors();
     }
     void TearDown() override {
         if (!gl) return;
-        ComponentHooks::Installed().viewProjection = savedViewProjection;
+        pixelCamera.reset();
         box.reset();
         runner.reset();
         EXPECT_TRUE(platform::gl::DrainGlErrors().empty());
@@ -181,7 +181,8 @@ protected:
 
     GlContext* gl = nullptr;
     std::shared_ptr<NTextbox> box;
-    std::function<CoreMath::Matrix4(int)> savedViewProjection;
+    CoreMath::Matrix4 pixelProjection;
+    std::optional<SceneStandIn> pixelCamera;
 };
 
 TEST_F(TextboxBufferTest, RevealedLettersAreWholeTheNextFadesInAndLaterOnesAreNotDrawn) {
@@ -230,8 +231,7 @@ TEST_F(TextboxBufferTest, APassDrawnAtOncePaintsWhatItsGlyphsDrawnOneByOneDo) {
         {"one font, one page", blocks, plain, -1},
         {"letters fading in", blocks, plain, 4},
         {"two fonts' pages in turn", L"\u2588<textFont sans.ttf>Ag</>\u2588\u2588<textFont sans.ttf>W</>x", plain, -1},
-        {"a gradient fill over an outline pass",
-         L"AbgW\u2588xy",
+        {"a gradient fill over an outline pass", L"AbgW\u2588xy",
          [](sTextbox& state) {
              state.face_style.setFillColor(GradientColour({255, 0, 0, 255}, 0.4f, {0, 0, 255, 200}));
              state.SetTextShadow(1, 2.f, {3, 2}, {0, 255, 0, 180});

@@ -5,15 +5,16 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/InputReport.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/VNState.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/Empty/NEmpty.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -128,9 +129,9 @@ TEST_F(CameraMgrTest, TheRelationshipsPickTheirMatrices) {
     EXPECT_EQ(Cameras().GetViewProjectionMatrix(k2DView), Cameras().GetViewProjectionMatrix(0))
         << "the view-projection query follows the camera's mode for 2DView";
     EXPECT_EQ(Cameras().GetViewProjectionMatrix(99), Cameras().GetViewProjectionMatrix(0));
-    const auto& hook = ComponentHooks::Installed().viewProjection;
-    ASSERT_TRUE(hook);
-    EXPECT_EQ(hook(k2DView), Cameras().GetProjectionMatrix(k2DView) * Cameras().GetViewMatrix(k2DView))
+    const std::optional<Matrix4> drawn = SceneSide::Installed().ViewProjection(k2DView);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(*drawn, Cameras().GetProjectionMatrix(k2DView) * Cameras().GetViewMatrix(k2DView))
         << "drawn objects take the projection of their relationship";
 }
 

@@ -7,7 +7,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectInputHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "support/SceneFixture.h"
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override { Begin(true); }
 
     void Push(const std::string& name, float depth) {
-        ObjectInputHooks::Installed().queuePick(depth, [this, name] { ran.push_back(name); });
+        SceneSide::Installed().QueuePick(depth, [this, name] { ran.push_back(name); });
     }
     static void Range(const tstring& space, std::int32_t range) {
         CoreHelper::SysVars().touchFilterRange.pushCurVal()[space] = range;

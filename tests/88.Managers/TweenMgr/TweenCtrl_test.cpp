@@ -4,15 +4,16 @@
 #include <limits>
 #include <memory>
 
+#include "00.Core/CoreMgrSceneSide.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/TweenMgr/Easing.h"
-#include "88.Managers/TweenMgr/TweenWorldQueries.h"
 #include "TweenObjectTest.h"
 #include "support/LogCapture.h"
 #include "support/SceneFixture.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -26,8 +27,6 @@ using Vec3 = CoreMath::Vector3<float>;
 
 class TweenCtrlTest : public TweenObjectTest {
 protected:
-    void TearDown() override { TweenWorldQueries::Installed() = TweenWorldQueries(); }
-
     static std::vector<TweenType> Types(NObj& obj) {
         std::vector<TweenType> types;
         for (const TweenInfo& tween : Ctrl(obj).GetRunningTweens()) types.push_back(tween.tweenType);
@@ -379,17 +378,28 @@ TEST_F(TweenCtrlTest, ABlockedSideCorrectsOnlyAMoveAgainstIt) {
     }
 }
 
+// An immovable wall from x = 60 on for the collider children of `mover`; it notes the
+// children it is asked about.
+class WallAt60 : public CoreMgrSceneSide {
+public:
+    WallAt60(NObj& mover, std::vector<std::wstring>& asked) : _mover(mover), _asked(asked) {}
+    Correction ImmovableCorrection(const tstring& collider, CCollider&, const tstring&) override {
+        const float x = _mover.GetAbstractState().GetComponent<CTransform>().GetXYZ().x;
+        _asked.push_back(collider);
+        return x >= 60 ? Correction{CTweenMgr::kBlockedXPlus, 59 - x} : Correction{};
+    }
+
+private:
+    NObj& _mover;
+    std::vector<std::wstring>& _asked;
+};
+
 // Only the first live collider child that prevents entry is asked, first one unit along the
 // move and then at its end; the move stops where the correction puts it.
 TEST_F(TweenCtrlTest, TheFirstEligibleColliderChildDecidesTheCorrection) {
     auto a = Empty(L"a");
     std::vector<std::wstring> asked;
-    TweenWorldQueries::Installed().immovableCorrection = [&](const tstring& name, CCollider&, const tstring&) {
-        const float x = Transform(*a).GetXYZ().x;
-        asked.push_back(name);
-        return x >= 60 ? TweenWorldQueries::Correction{CTweenMgr::kBlockedXPlus, 59 - x}
-                       : TweenWorldQueries::Correction{};
-    };
+    const ScopedSide<SceneSide> wallAt60(std::make_unique<WallAt60>(*a, asked));
     struct Child {
         const wchar_t* name;
         NType type;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Playable/CPlayable.h"
@@ -79,8 +79,7 @@ void NFlowCG::Update() {
     _objState.trimToCurLine();
     sFlowCG& state = CurrentState();
     if (state.GetComponent<CPlayable>().GetPlayState() == PlayState::paused) return;
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    Scroll(state, TextureSize(), delta ? delta() : 0.0);
+    Scroll(state, TextureSize(), SceneSide::Installed().UpdateDeltaMs());
 }
 
 void NFlowCG::Render() {

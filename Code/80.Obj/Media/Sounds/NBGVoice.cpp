@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Media/MediaAudio.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
@@ -21,9 +21,7 @@ std::shared_ptr<NBGVoice> NBGVoice::Create(const tstring& name, const tstring& f
 }
 
 bool NBGVoice::IsClearOfVoices() {
-    const auto& objsOfKind = ObjectSceneHooks::Installed().objsOfKind;
-    if (!objsOfKind) return true;
-    for (const auto& voice : objsOfKind(NType::sound_voice)) {
+    for (const auto& voice : SceneSide::Installed().ObjectsOfKind(NType::sound_voice)) {
         if (voice->GetAbstractState().GetComponent<CPlayable>().GetPlayState() != PlayState::playing) continue;
         if (pause_on_voice_with_prefix.empty() || voice->getName().starts_with(pause_on_voice_with_prefix)) {
             return false;
@@ -59,8 +57,7 @@ void NBGVoice::Update() {
     std::optional<float> factor = VolumeFactor();
     if (!factor) return;
     if (fade_state != FadeState::none) {
-        const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-        fade_elapsed_ms += delta ? static_cast<float>(delta()) : 0.f;
+        fade_elapsed_ms += static_cast<float>(SceneSide::Installed().UpdateDeltaMs());
         if (fade_elapsed_ms >= fade_total_ms) {
             fade_state = FadeState::none;
             return;

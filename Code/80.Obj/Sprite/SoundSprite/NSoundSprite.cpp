@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/SoundPlayer/CSoundPlayer.h"
@@ -26,9 +26,10 @@ const std::vector<NType> kSoundKinds{NType::sound_effect, NType::sound_voice, NT
                                      NType::sysBackgroundMusic};
 
 // The sound objects of the name; nothing when the name is another kind's (logged).
-std::optional<ObjectSceneHooks::Search> SearchSound(const tstring& name) {
-    const auto& search = ObjectSceneHooks::Installed().searchByName;
-    ObjectSceneHooks::Search found = search ? search(name, kSoundKinds) : ObjectSceneHooks::Search{nullptr, true};
+std::optional<SceneSide::Search> SearchSound(const tstring& name) {
+    // Without an object manager no name is another kind's.
+    const SceneSide::Search found =
+        SceneSide::Installed().SearchByName(name, kSoundKinds).value_or(SceneSide::Search{nullptr, true});
     if (found.valid) return found;
     LogOrPrint(fmt::format(L"{} is not an audio object", name), LOG_ERROR);
     return std::nullopt;
@@ -125,8 +126,7 @@ void NSoundSprite::Update() {
     _objState.trimToCurLine();
     if (!_sound && !TDL_CHECK_AS_IN(LoadDefaultTexture(), "LoadDefaultTexture()", "Update")) return;
     if (_time_passed_since_texture_change < static_cast<float>(_judge_next_frame_time)) {
-        const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-        _time_passed_since_texture_change += static_cast<float>(delta ? delta() : 0.0);
+        _time_passed_since_texture_change += static_cast<float>(SceneSide::Installed().UpdateDeltaMs());
         return;
     }
     Judge();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "80.Obj/Sprite/TileSprite/TileWalk.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
@@ -204,8 +204,8 @@ void NTileChar::Update() {
     const bool idle = current._state_name.find(L"idle") != tstring::npos;
     if (idle || current.GetComponent<CLocation>().IsInCurrentScreenSpace() ||
         current.GetComponent<CTweenCtrl>().HasTweensInCurrentScreenSpace()) {
-        const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-        clock = static_cast<float>(std::fmod(static_cast<double>(clock) + (delta ? delta() : 0.0), *cycle));
+        const double delta = SceneSide::Installed().UpdateDeltaMs();
+        clock = static_cast<float>(std::fmod(static_cast<double>(clock) + delta, *cycle));
     }
     const auto index = static_cast<std::int32_t>(std::floor(clock / *cycle * static_cast<float>(info.total_frames)));
     ShowFrame(info, std::clamp(index, 0, info.total_frames - 1));

@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "80.Obj/Sprite/TileSprite/TileWalk.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
@@ -32,8 +32,7 @@ std::shared_ptr<NTileSprite> NTileSprite::Create(const tstring& name, const tstr
     }
     state.GetComponent<CTileConfiguration>().offset_from_tile_center = offset_from_tile_center;
     SpriteShape::SizeToPicture(state);
-    const auto& tileSize = ObjectSceneHooks::Installed().walkAreaTileSize;
-    const auto tile = tileSize ? tileSize() : std::nullopt;
+    const auto tile = SceneSide::Installed().WalkAreaTileSize();
     if (!TDL_CHECK_AS_IN(tile.has_value(), "CPathfinderMgr::GetInstance().HasWalkAreaObj()", "Create")) {
         obj->Destroy();
         return nullptr;

@@ -4,8 +4,7 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectInputHooks.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
@@ -29,10 +28,7 @@ void ShowSystemCursor(bool show) {
 // While a tween moves the cursor, the pointer's own movement neither moves nor hides it.
 bool TweensRunning(sCursor& state) { return state.GetComponent<CTweenCtrl>().HasTweens(); }
 
-float DeltaUpdateMs() {
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    return delta ? static_cast<float>(delta()) : 0.f;
-}
+float DeltaUpdateMs() { return static_cast<float>(SceneSide::Installed().UpdateDeltaMs()); }
 
 std::int32_t AutoHideMs() {
     return CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().mouseCursorAutoHide_ms.getCurVal(true) : 0;
@@ -62,10 +58,7 @@ std::shared_ptr<NCursor> NCursor::Create() {
     return cursor;
 }
 
-Vec2 NCursor::GetMousePosition() {
-    const auto& position = ObjectInputHooks::Installed().mousePosition;
-    return position ? position() : Vec2();
-}
+Vec2 NCursor::GetMousePosition() { return SceneSide::Installed().PointerPosition(); }
 
 bool NCursor::SetImage(const tstring& image) {
     sCursor& state = GetState(NStateGetMethod::PUSH);

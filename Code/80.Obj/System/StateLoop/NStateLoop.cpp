@@ -2,7 +2,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/System/StateLoop/StateLoopHooks.h"
+#include "80.Obj/00/UiSide.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Tween/CTweenCtrl.h"
@@ -19,8 +19,7 @@ NStateLoop::NStateLoop(const tstring& name) : StateObj<sStateLoop>(NType::state_
 
 NStateLoop::~NStateLoop() {
     if (!CoreHelper::CoreVars().gameplaymode) return;
-    const auto& end = StateLoopHooks::Installed().endScript;
-    if (end) end(_objState.getCurVal(false).parent_name);
+    UiSide::Installed().EndLoopScript(_objState.getCurVal(false).parent_name);
 }
 
 std::shared_ptr<NStateLoop> NStateLoop::Create(const tstring& name, const tstring& parent_name, const tstring& path,
@@ -48,17 +47,15 @@ void NStateLoop::Update() {
 
 void NStateLoop::Update_Fixed() {
     if (!CoreHelper::CoreVars().gameplaymode) return;
-    const StateLoopHooks& hooks = StateLoopHooks::Installed();
+    UiSide& ui = UiSide::Installed();
     sStateLoop& state = CurrentState();
-    const std::optional<bool> allowParse = hooks.allowParse ? hooks.allowParse(state.parent_name) : std::nullopt;
+    const std::optional<bool> allowParse = ui.LoopAllowsParse(state.parent_name);
     const bool active = IsActive();
     if (active && !allowParse) {
-        if (hooks.startParallelScript) {
-            hooks.startParallelScript(state.parent_name, state.loop_cmd_filepath,
-                                      state.loop_cmd_bookmark_prefix + state.state, state.parent_name);
-        }
-    } else if (allowParse && *allowParse != active && hooks.setAllowParse) {
-        hooks.setAllowParse(state.parent_name, active);
+        ui.StartLoopScript(state.parent_name, state.loop_cmd_filepath, state.loop_cmd_bookmark_prefix + state.state,
+                           state.parent_name);
+    } else if (allowParse && *allowParse != active) {
+        ui.SetLoopAllowsParse(state.parent_name, active);
     }
     CurrentState().Broadcast_Update_Fixed();
 }
@@ -69,9 +66,9 @@ bool NStateLoop::SetState(const tstring& new_state) {
     const tstring s = NHelper::removeQuotes(new_state);
     if (s == state.state) return true;
     state.state = s;
-    const StateLoopHooks& hooks = StateLoopHooks::Installed();
-    if (!hooks.allowParse || !hooks.allowParse(state.parent_name)) return true;
-    return hooks.warpToBookmark && hooks.warpToBookmark(state.parent_name, state.loop_cmd_bookmark_prefix + s);
+    UiSide& ui = UiSide::Installed();
+    if (!ui.LoopAllowsParse(state.parent_name)) return true;
+    return ui.WarpLoopToBookmark(state.parent_name, state.loop_cmd_bookmark_prefix + s);
 }
 
 }  // namespace tdl

@@ -2,8 +2,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Tween/CTweenCtrl.h"
@@ -69,8 +69,7 @@ void NTimer::Update() {
         case PlayState::playing: break;
         default: return;
     }
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
-    state.passed_ms = static_cast<float>(static_cast<double>(state.passed_ms) + (delta ? delta() : 0.0));
+    state.passed_ms = static_cast<float>(static_cast<double>(state.passed_ms) + SceneSide::Installed().UpdateDeltaMs());
     if (state.passed_ms < state.duration_ms) return;
     Fire(state);
 }

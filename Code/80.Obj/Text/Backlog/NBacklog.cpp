@@ -5,8 +5,8 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
-#include "80.Obj/Text/Backlog/BacklogHooks.h"
+#include "80.Obj/00/SceneSide.h"
+#include "80.Obj/00/UiSide.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
@@ -84,16 +84,17 @@ bool NBacklog::BuildView(const UIBasicRes& res) {
         LogOrPrint(tstring(L"button resources not set"), LOG_ERROR);
         return false;
     }
-    const BacklogHooks& hooks = BacklogHooks::Installed();
-    const auto& search = ObjectSceneHooks::Installed().searchByName;
-    for (int row = 0; row < _max_lines_to_display_in_view && hooks.createVoiceButton; ++row) {
+    UiSide& ui = UiSide::Installed();
+    for (int row = 0; row < _max_lines_to_display_in_view; ++row) {
         const tstring name = kButtonPrefix + std::to_wstring(row);
-        const ObjectSceneHooks::Search found = search ? search(name, {NType::button}) : ObjectSceneHooks::Search{};
-        if (search && !found.valid) return false;
-        const std::shared_ptr<NObj> button = hooks.createVoiceButton(name, res, row, *textbox);
+        // Without an object manager there is no earlier button to replace.
+        const SceneSide::Search found =
+            SceneSide::Installed().SearchByName(name, {NType::button}).value_or(SceneSide::Search{nullptr, true});
+        if (!found.valid) return false;
+        const std::shared_ptr<NObj> button = ui.CreateVoiceButton(name, res, row, *textbox);
         if (!button) return false;
         if (found.found) found.found->Destroy();
-        if (!hooks.addToScene || !hooks.addToScene(button)) return false;
+        if (!ui.AddToScene(button)) return false;
     }
     return true;
 }
@@ -180,7 +181,7 @@ void NBacklog::scrollBacklog(int lines, bool close_at_end) {
         }
     } else {
         if (target > last && close_at_end) ShowBacklog(false);
-        if (const auto& go = BacklogHooks::Installed().continueParser) go();
+        UiSide::Installed().ContinueParser();
     }
     const int first = std::max(target - rows + 1, 0);
     _last_shown_line = first + rows - 1;
@@ -260,11 +261,11 @@ void NBacklog::Update() {
         _pending_voices.clear();
     }
     if (_textbox_for_formatting.empty()) {
-        const auto& search = ObjectSceneHooks::Installed().searchByName;
         const tstring name = Sys().GetCurBacklogUseTextboxName();
-        if (search && !name.empty()) {
-            if (auto textbox = std::dynamic_pointer_cast<NTextbox>(search(name, {NType::sysBacklogTextbox}).found);
-                textbox && SetTextbox(textbox)) {
+        const auto found =
+            name.empty() ? std::nullopt : SceneSide::Installed().SearchByName(name, {NType::sysBacklogTextbox});
+        if (found) {
+            if (auto textbox = std::dynamic_pointer_cast<NTextbox>(found->found); textbox && SetTextbox(textbox)) {
                 BuildView(resources);
             }
         }

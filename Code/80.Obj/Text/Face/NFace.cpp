@@ -3,7 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "00.Core/CoreHelper.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Transform/CTransform.h"
 
 namespace tdl {
@@ -38,9 +38,9 @@ void NFace::Update() {
         return;
     }
     if (!_started_read_transition || !_read_transition) return;
-    const auto& delta = ObjectSceneHooks::Installed().deltaUpdateMs;
     ReadTransition& fade = *_read_transition;
-    fade.time_passed_ms = static_cast<float>(static_cast<double>(fade.time_passed_ms) + (delta ? delta() : 0.0));
+    fade.time_passed_ms =
+        static_cast<float>(static_cast<double>(fade.time_passed_ms) + SceneSide::Installed().UpdateDeltaMs());
     if (fade.time_passed_ms > fade.transition_ms) fade.time_passed_ms = fade.transition_ms;
 }
 

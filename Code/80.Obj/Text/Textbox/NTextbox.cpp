@@ -5,7 +5,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
@@ -116,9 +116,8 @@ void NTextbox::Render() {
     if (!IsDisplayingText() || speed == 0 || forced) {
         FullDraw();
         if (state.settings.repeat_display) {
-            const auto& deltaRender = ObjectSceneHooks::Installed().deltaRenderMs;
             if (state.settings.text_speed_follow_auto) {
-                repeat_wait_ms += static_cast<float>(deltaRender ? deltaRender() : 0.0);
+                repeat_wait_ms += static_cast<float>(SceneSide::Installed().RenderDeltaMs());
                 if (repeat_wait_ms >= static_cast<float>(static_cast<int>(UserNumber(L"vn_sysAutoWait")))) {
                     SetRevealRestart();
                     repeat_wait_ms = 0;

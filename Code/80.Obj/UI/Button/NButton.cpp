@@ -5,8 +5,8 @@
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/ObjectScriptHooks.h"
+#include "80.Obj/00/UiSide.h"
 #include "80.Obj/UI/UIHitTest.h"
-#include "80.Obj/UI/UIObjectHooks.h"
 #include "80.Obj/UI/UISound.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Clickable/CClickable.h"
@@ -125,8 +125,7 @@ bool NButton::HitTest() {
 
 bool NButton::BacklogHasVoiceLine() {
     if (!BacklogShowing()) return false;
-    const auto& line = UIObjectHooks::Installed().backlogVoiceLine;
-    return line && line(backlog_voice_idx).has_value();
+    return UiSide::Installed().VisibleVoiceLine(backlog_voice_idx).has_value();
 }
 
 bool NButton::OnClickableEvent(BtnState kind) {
@@ -197,32 +196,24 @@ void NButton::ApplyClickToGroup(BtnState kind) {
 
 void NButton::ReleaseButtonWait() {
     const int parserId = GetState().GetComponent<CLocation>().GetData().parser_unique_id;
-    const UIObjectHooks& hooks = UIObjectHooks::Installed();
-    if (!hooks.buttonWaitPrefix) return;
-    const std::optional<tstring> prefix = hooks.buttonWaitPrefix(parserId);
+    const std::optional<tstring> prefix = UiSide::Installed().ButtonWaitPrefix(parserId);
     if (!prefix || (!prefix->empty() && !NHelper::strContainsStrAtStart(getName(), *prefix))) return;
-    EventFunction ef{EventKind::object_event, getName(), [parserId] {
-                         if (const auto& release = UIObjectHooks::Installed().releaseButtonWait) release(parserId);
-                     }};
+    EventFunction ef{EventKind::object_event, getName(),
+                     [parserId] { UiSide::Installed().ReleaseButtonWait(parserId); }};
     PushEvent(std::move(ef), false);
 }
 
 void NButton::FollowBacklogVoiceLine() {
-    const UIObjectHooks& hooks = UIObjectHooks::Installed();
-    if (!hooks.backlogVoiceLine || !hooks.followBacklogLine) return;
-    if (const auto line = hooks.backlogVoiceLine(backlog_voice_idx)) hooks.followBacklogLine(*this, *line);
+    UiSide& ui = UiSide::Installed();
+    if (const auto line = ui.VisibleVoiceLine(backlog_voice_idx)) ui.FollowBacklogLine(*this, *line);
 }
 
 void NButton::ReplayBacklogVoice() {
-    const UIObjectHooks& hooks = UIObjectHooks::Installed();
-    if (!hooks.backlogVoiceLine || !hooks.replayBacklogVoice) return;
-    const auto line = hooks.backlogVoiceLine(backlog_voice_idx);
+    const auto line = UiSide::Installed().VisibleVoiceLine(backlog_voice_idx);
     if (!line) return;
-    PushEvent(EventFunction{EventKind::general, tstring(),
-                            [line = *line] {
-                                if (const auto& replay = UIObjectHooks::Installed().replayBacklogVoice) replay(line);
-                            }},
-              true);
+    PushEvent(
+        EventFunction{EventKind::general, tstring(), [line = *line] { UiSide::Installed().ReplayBacklogVoice(line); }},
+        true);
 }
 
 void NButton::Update() {

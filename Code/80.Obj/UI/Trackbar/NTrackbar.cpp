@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "80.Obj/00/UiSide.h"
 #include "80.Obj/Sprite/Basic/NSprite.h"
 #include "80.Obj/UI/UIHitTest.h"
-#include "80.Obj/UI/UIObjectHooks.h"
 #include "80.Obj/UI/UISound.h"
 #include "81.Components/Clickable/CClickable.h"
 #include "81.Components/Colour/CColour.h"
@@ -35,10 +35,7 @@ float Fraction(double a, double start, double end) {
     return static_cast<float>(std::clamp((a - start) / (end - start), 0.0, 1.0));
 }
 
-NumberVariable ReadNumber(const tstring& name) {
-    const auto& read = UIObjectHooks::Installed().readNumber;
-    return read ? read(name) : NumberVariable{};
-}
+NumberVariable ReadNumber(const tstring& name) { return UiSide::Installed().ReadNumber(name); }
 
 }  // namespace
 
@@ -151,12 +148,12 @@ void NTrackbar::setTrackballVal() {
     const auto hi = static_cast<float>(std::max(range.x, range.y));
     const float along = range.x > range.y ? 1.f - t : t;
     const float value = lo + (hi - lo) * along;
-    const UIObjectHooks& hooks = UIObjectHooks::Installed();
+    UiSide& ui = UiSide::Installed();
     if (state.trackVarName == kBacklogPosition) {
-        if (hooks.setBacklogScrollPosition) hooks.setBacklogScrollPosition(t);
+        ui.SetBacklogScrollPosition(t);
         return;
     }
-    const bool written = hooks.writeNumber && hooks.writeNumber(state.trackVarName, value);
+    const bool written = ui.WriteNumber(state.trackVarName, value);
     TDL_CHECK_AS_IN(written, "var_val && var_val->IsNumber()", "setTrackballVal");
 }
 
@@ -167,8 +164,7 @@ bool NTrackbar::UpdateTrackballVal() {
     const int hi = std::max(range.x, range.y);
     float ratio = 0.f;
     if (state.trackVarName == kBacklogPosition) {
-        const auto& position = UIObjectHooks::Installed().backlogScrollPosition;
-        ratio = position ? position() : 0.f;
+        ratio = UiSide::Installed().BacklogScrollPosition();
     } else {
         const NumberVariable variable = ReadNumber(state.trackVarName);
         if (!TDL_CHECK_AS_IN(variable.number.has_value(), "var_val && var_val->IsNumber()", "UpdateTrackballVal")) {

@@ -7,7 +7,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
-#include "80.Obj/00/ObjectSceneHooks.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Media/Movie/sMovie.h"
 #include "81.Components/Buffers/BufferHooks.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
@@ -160,8 +160,7 @@ void VideoBuffer::Render(sMovie& movie) {
 }
 
 void VideoBuffer::DecodePlaying() {
-    const auto& deltaRender = ObjectSceneHooks::Installed().deltaRenderMs;
-    const double frameMs = deltaRender ? deltaRender() : 0.0;
+    const double frameMs = SceneSide::Installed().RenderDeltaMs();
     const std::int64_t startNs = platform::SteadyNowNs();
     _decoder->Decode(frameMs / kMsPerSecond);
     _slow_check_frames = std::min(_slow_check_frames + 1, kSlowCheckWarmUpFrames);
