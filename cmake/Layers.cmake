@@ -5,26 +5,32 @@
 # A source belongs to the layer of its folder. The rules are tried in order and the first
 # whose pattern matches the path below Code/ wins; the few files that sit beside the code
 # they serve but belong to a lower layer come first, each with its reason.
-set(TDL_LAYERS platform util records objects managers handlers core)
+set(TDL_LAYERS platform util records services objects directors handlers core)
 
 set(TDL_LAYER_RULES
   # The checks of user variables work on the records; they stay beside the other helpers.
   "^89\\.Misc/HelperVars\\." records
   # The path and stream vocabulary of the loader, and the access it installs, are plain
-  # values the XML helpers use; the loader's folder is where they are specified.
+  # values the XML helpers use; the loader's folder is where they belong.
   "^88\\.Managers/ResourceMgrs/00/(NFilepath|StreamLoadTypes|StreamAccess)" util
-  # The scoped log clock logs through the log sink, as the other utilities do.
-  "^88\\.Managers/LogMgr/LogClock\\." util
-  # The decoded sound and its player are what sound objects hold; the pool above them
-  # installs the hooks they load through.
-  "^88\\.Managers/ResourceMgrs/AudioMgr/(AudioData|SoundPlayer)\\." objects
-  # The picture image objects hold; the texture pool above it hands it out.
-  "^88\\.Managers/ResourceMgrs/TextureMgr/Texture\\." objects
-  # The tween record the tween component holds; the manager above it steps it.
+  # The answer of a command and the state of a playable thing are plain values that the
+  # services hand back too.
+  "^88\\.Managers/CommandMgr/CommandResult\\.|^81\\.Components/Playable/PlayState\\." records
+  # The tween record the tween component holds and saves.
   "^88\\.Managers/TweenMgr/Tween/TweenInfo(_save)?\\." objects
-  # The font, its glyphs and their pictures are what text objects draw with; the font pool
-  # above them hands fonts out through the font hooks.
-  "^88\\.Managers/ResourceMgrs/FontMgr/(Font|Glyph|GlyphAtlas|GlyphTexture|FontHooks)\\." objects
+  # Service files that still read the objects or ask the directors; they sit with the
+  # directors until the objects hand them plain records.
+  "^88\\.Managers/LogMgr/LogMgr\\.cpp$" directors
+  "^88\\.Managers/BufferMgr/.*\\.cpp$" directors
+  "^88\\.Managers/ResourceMgrs/00/LoadedMemory\\.cpp$" directors
+  "^88\\.Managers/ResourceMgrs/FontMgr/TextLayoutServices\\.cpp$" directors
+  "^88\\.Managers/ResourceMgrs/TextureMgr/(TextureMgr_create|Texture_overlay)\\.cpp$" directors
+  "^88\\.Managers/ResourceMgrs/ShaderMgr/(ShaderMgr|Shaders/Video/.*|Shaders/Glyph/NShader_GlyphImpl|Shaders/NineCG/.*|Shaders/SpriteAnimation/.*)\\.cpp$" directors
+  # Object files that still find objects by name, ask the camera for its matrix or hold a
+  # parser through the directors.
+  "^81\\.Components/Shader/(AlphaMask/NShader_AlphaMask|MaskStage/MaskLink|ObjectPictures|ParserHold)\\.cpp$" directors
+  # The tile-map pool holds the map component that the map objects share.
+  "^88\\.Managers/ResourceMgrs/TilemapBufferMgr/" objects
   # Plain values kept beside the code that works with them belong to the records.
   "^80\\.Obj/00/LineTrackVar\\." records
   "^88\\.Managers/VarParserMgr/(VNVar|Token|TokenType|ListToken|HashMapToken|VarNameRules)" records
@@ -32,8 +38,9 @@ set(TDL_LAYER_RULES
   "^(90\\.Utility|89\\.Misc)/" util
   "^00\\.Core/CoreMgr" core
   "^00\\.Core/" records
+  "^88\\.Managers/(ResourceMgrs|BufferMgr|TimeMgr|LogMgr|RenderMgr/GLState)/" services
   "^(80\\.Obj|81\\.Components)/" objects
-  "^88\\.Managers/" managers
+  "^88\\.Managers/" directors
   "^87\\.CmdHandlers/" handlers
 )
 

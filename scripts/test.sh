@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the packages, checks that no include runs up a layer, builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test in parallel.
+# Installs the packages, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# build links each layer on its own, so a call up a layer fails it) and runs every test in
+# parallel.
 #
 # --tsan instead builds the test programs of the threaded areas (the log writer, the stream
 # loader with the scripts that wait for it, the worker queue, the converter's workers) with
@@ -16,7 +17,6 @@ case "${1:-}" in
 esac
 
 ./scripts/install-deps.sh
-./scripts/check-layers.sh
 
 JOBS=${JOBS:-$(nproc)}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
