@@ -1,6 +1,7 @@
 #include "00.Core/CoreMgr.h"
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgrScriptSide.h"
 #include "00.Core/HostApp.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Log/LogSink.h"
@@ -30,6 +31,7 @@ bool HostRunsWithoutManagers() {
 CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
     SetFailedCheckBox(&ShowInHostErrorBox);
     SetLookup(&CurrentCore);
+    CoreMgrScriptSide::Install();
     NHelperXML::SetTestGlobalDataQuery(&HostRunsWithoutManagers);
     InstallStateHooks();
 }

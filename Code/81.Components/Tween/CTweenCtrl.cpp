@@ -7,7 +7,6 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/ObjectSceneHooks.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/NonDestroyable/CNonDestroyable.h"
@@ -16,6 +15,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -195,9 +195,7 @@ void CTweenCtrl::RunDueStackCommand(double delta_ms) {
     if (!TDL_CHECK_AS(owner != nullptr, "GetContainer() && GetContainer()->GetOwnerObj()")) return;
     const tstring command = std::move(_tween_stack.front().command);
     _tween_stack.pop_front();
-    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLineOnBaseParser) {
-        dispatch(owner->getName(), command);
-    }
+    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), command);
 }
 
 void CTweenCtrl::Release() {

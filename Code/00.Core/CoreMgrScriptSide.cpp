@@ -1,0 +1,121 @@
+#include "00.Core/CoreMgrScriptSide.h"
+
+#include <tuple>
+
+#include "88.Managers/CommandMgr/CommandHelper.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperText.h"
+#include "Platform/Memory/ProcessState.h"
+
+namespace tdl {
+
+namespace {
+
+// The parser manager while it holds at least one parser; null otherwise.
+CParserMgr* ManagerWithParsers() {
+    if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return nullptr;
+    return &CParserMgr::GetInstance();
+}
+
+// The parser whose line is being parsed, while the manager holds a main parser.
+Parser* ParsingParser() {
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return nullptr;
+    return CParserMgr::GetInstance().CurParser_Parsing_Optional();
+}
+
+}  // namespace
+
+void CoreMgrScriptSide::Install() { ScriptSide::Install(platform::ProcessState::Get<CoreMgrScriptSide>()); }
+
+void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line) {
+    ParseHandler handler(source, line);
+    ParseHandler::DispatchLine(parserId, handler);
+}
+
+void CoreMgrScriptSide::RunLineNow(int parserId, const tstring& source, const tstring& line) {
+    ParseHandler handler(source, line);
+    ParseHandler::ParseLineOnParser(parserId, handler);
+}
+
+void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const tstring& line) {
+    ParseHandler handler(source, line);
+    ParseHandler::DispatchLineOnBaseParser(handler);
+}
+
+std::pair<double, bool> CoreMgrScriptSide::EvalToNumber(const tstring& expression) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToNumber(expression)
+                                   : std::pair<double, bool>(0.0, true);
+}
+
+tstring CoreMgrScriptSide::EvalToString(const tstring& expression) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
+}
+
+tstring CoreMgrScriptSide::EvalTextWithParentheses(const tstring& text) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
+                                   : NHelper::removeQuotes(text);
+}
+
+std::shared_ptr<Calc::Token> CoreMgrScriptSide::VariableValue(const tstring& name) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().getVariableValue(name, false) : nullptr;
+}
+
+bool CoreMgrScriptSide::IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) {
+    return isTokenCmdOption(tokens, index, key);
+}
+
+bool CoreMgrScriptSide::AutoOnCamera() {
+    if (!ManagerWithParsers()) return false;
+    Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
+    return parsing && parsing->run_info.auto_on_camera.getCurVal(true);
+}
+
+std::optional<tstring> CoreMgrScriptSide::ScriptLocation() {
+    if (!ManagerWithParsers()) return std::nullopt;
+    return CParserMgr::GetScriptLocationText();
+}
+
+bool CoreMgrScriptSide::ParserExists(int parserId) {
+    return CParserMgr::Exists() && CParserMgr::GetInstance().GetParserByUniqueId(parserId) != nullptr;
+}
+
+bool CoreMgrScriptSide::CurParserHeld() {
+    CParserMgr* mgr = ManagerWithParsers();
+    const Parser* parser = mgr ? mgr->CurParser() : nullptr;
+    if (!parser) return false;
+    const ParserState state = parser->getParserState();
+    return state == ParserState::FORBID_READ || state > ParserState::PARSE_SCRIPT_FIN;
+}
+
+std::optional<int> CoreMgrScriptSide::TakeSyncLine() {
+    Parser* parsing = ParsingParser();
+    if (!parsing || parsing->getParserState() != ParserState::TRY_WAIT_CMDFIN) return std::nullopt;
+    std::ignore = parsing->setParserState(ParserState::WAIT_CMDFIN);
+    return parsing->run_info._stack_index;
+}
+
+bool CoreMgrScriptSide::ReleaseSyncLine(int stackIndex) {
+    if (!CParserMgr::Exists()) return false;
+    Parser* parser = CParserMgr::GetInstance().GetParserAtIndex_Optional(stackIndex);
+    if (!parser || parser->getParserState() != ParserState::WAIT_CMDFIN) return false;
+    std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+    return true;
+}
+
+void CoreMgrScriptSide::ReleaseMovieWaits() {
+    if (!CParserMgr::Exists()) return;
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    for (int i = 0; i < mgr.GetParserCount(); ++i) {
+        Parser* parser = mgr.GetParserAtIndex_Optional(i);
+        if (!parser) continue;
+        const ParserState state = parser->getParserState();
+        if (state == ParserState::WAIT_MOVIEFIN || state == ParserState::WAIT_MOVIEFIN_FREE) {
+            std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+        }
+    }
+}
+
+}  // namespace tdl

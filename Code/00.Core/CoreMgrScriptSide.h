@@ -1,0 +1,36 @@
+#pragma once
+
+#include "90.Utility/ScriptSide/ScriptSide.h"
+
+namespace tdl {
+
+// The script side as the engine has it: each call goes to whichever parser manager or
+// variable parser manager exists at the time, and answers as an engine without that
+// manager would while none does (no line runs, an expression has no value, there is no
+// script location and no parser). It holds no state of its own, so it stays valid while
+// managers come and go.
+class CoreMgrScriptSide final : public ScriptSide {
+public:
+    // Installs the process's one instance; the core does at its start.
+    static void Install();
+
+    void DispatchLine(int parserId, const tstring& source, const tstring& line) override;
+    void RunLineNow(int parserId, const tstring& source, const tstring& line) override;
+    void DispatchLineOnBaseParser(const tstring& source, const tstring& line) override;
+
+    std::pair<double, bool> EvalToNumber(const tstring& expression) override;
+    tstring EvalToString(const tstring& expression) override;
+    tstring EvalTextWithParentheses(const tstring& text) override;
+    std::shared_ptr<Calc::Token> VariableValue(const tstring& name) override;
+    bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) override;
+
+    bool AutoOnCamera() override;
+    std::optional<tstring> ScriptLocation() override;
+    bool ParserExists(int parserId) override;
+    bool CurParserHeld() override;
+    std::optional<int> TakeSyncLine() override;
+    bool ReleaseSyncLine(int stackIndex) override;
+    void ReleaseMovieWaits() override;
+};
+
+}  // namespace tdl

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "89.Misc/HelperTokens.h"
+#include "90.Utility/tstring.h"
+
+namespace tdl {
+
+namespace Calc {
+struct Token;
+}
+
+// What the layers below the script side ask of it: the objects run their command lines,
+// evaluate their expressions, ask where the script stands and let the parsers' waits go.
+// The core implements it by forwarding to whichever parser and variable parser managers
+// exist at the time of the call, and installs it when it is built; the tests' fixtures give
+// one of their own to what they build without a core.
+class ScriptSide {
+public:
+    virtual ~ScriptSide() = default;
+
+    // Runs the command `line` of the object named `source` for the parser with `parserId`:
+    // after the frame in play mode, at once otherwise.
+    virtual void DispatchLine(int parserId, const tstring& source, const tstring& line) = 0;
+    // As DispatchLine, at once in every mode.
+    virtual void RunLineNow(int parserId, const tstring& source, const tstring& line) = 0;
+    // As DispatchLine, for the base parser.
+    virtual void DispatchLineOnBaseParser(const tstring& source, const tstring& line) = 0;
+
+    // The number an expression evaluates to, and true when the evaluation failed (logged).
+    virtual std::pair<double, bool> EvalToNumber(const tstring& expression) = 0;
+    // The value of an expression as text.
+    virtual tstring EvalToString(const tstring& expression) = 0;
+    // A command text with its bracketed expressions expanded and its top-level parenthesised
+    // groups evaluated, quotes removed.
+    virtual tstring EvalTextWithParentheses(const tstring& text) = 0;
+    // The value of a variable name (a quoted literal or a number count as their own value);
+    // none, logged, when there is no such variable.
+    virtual std::shared_ptr<Calc::Token> VariableValue(const tstring& name) = 0;
+    // Whether token `index` exists and is one of the texts of the command option `key`.
+    virtual bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) = 0;
+
+    // Whether the parser parsing a line now has its automatic on-camera flag on at the
+    // current line; false while no parser parses.
+    virtual bool AutoOnCamera() = 0;
+    // Where the script stands (file and line) while a parser exists; nothing without one.
+    virtual std::optional<tstring> ScriptLocation() = 0;
+    // Whether the parser with that id still exists.
+    virtual bool ParserExists(int parserId) = 0;
+    // Whether the current parser is held: forbidden to read, or waiting in any state past
+    // the end of its script.
+    virtual bool CurParserHeld() = 0;
+    // When the parser parsing now reads a sync line, it waits (WAIT_CMDFIN) for the caller's
+    // work to finish: its index in the parser stack. Nothing otherwise, the parser untouched.
+    virtual std::optional<int> TakeSyncLine() = 0;
+    // The parser at that stack index goes on when it still waits for a command to finish;
+    // true when it did.
+    virtual bool ReleaseSyncLine(int stackIndex) = 0;
+    // Every parser waiting for a movie's end goes on, wherever it stands in the stack.
+    virtual void ReleaseMovieWaits() = 0;
+
+    // Installs `side` for the process until the process state is reset; it must outlive
+    // every later call. Core thread only.
+    static void Install(ScriptSide& side);
+    // The installed side. Asking before one is installed is a fault of the start-up: it is
+    // reported and ends the process, since nothing below the script side can run a line or
+    // an expression without it.
+    static ScriptSide& Installed();
+};
+
+}  // namespace tdl
