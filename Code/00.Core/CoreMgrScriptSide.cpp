@@ -2,7 +2,12 @@
 
 #include <tuple>
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
+#include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
+#include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -24,6 +29,12 @@ CParserMgr* ManagerWithParsers() {
 Parser* ParsingParser() {
     if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return nullptr;
     return CParserMgr::GetInstance().CurParser_Parsing_Optional();
+}
+
+// The current parser, while the manager holds a main parser.
+Parser* CurrentParser() {
+    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return nullptr;
+    return CParserMgr::GetInstance().CurParser();
 }
 
 }  // namespace
@@ -63,8 +74,32 @@ std::shared_ptr<Calc::Token> CoreMgrScriptSide::VariableValue(const tstring& nam
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().getVariableValue(name, false) : nullptr;
 }
 
+tstring CoreMgrScriptSide::EvalText(const tstring& text) {
+    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
+}
+
 bool CoreMgrScriptSide::IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) {
     return isTokenCmdOption(tokens, index, key);
+}
+
+std::optional<bool> CoreMgrScriptSide::StyleCommandMatches(const tstring& commandName,
+                                                           const std::vector<tstring>& tokens) {
+    if (!CCommandMgr::Exists()) return std::nullopt;
+    const auto& commands = CCommandMgr::GetInstance()._data.commandMap;
+    const auto found = commands.find(commandName);
+    if (found == commands.end() || !found->second) return std::nullopt;
+    return found->second->checkCommandMatch(tokens);
+}
+
+std::optional<tstring> CoreMgrScriptSide::TableRow(const NFilepath& table, int row) {
+    if (!CCSVMgr::Exists()) return std::nullopt;
+    return CCSVMgr::GetInstance().get_line(table, row);
+}
+
+bool CoreMgrScriptSide::IsBacklogFormattingBox(const NTextbox& box) {
+    if (!CoreHelper::SysVars_Exists()) return false;
+    const auto& backlog = CoreHelper::Entities().pBacklog;
+    return backlog && backlog->GetTextbox().get() == &box;
 }
 
 bool CoreMgrScriptSide::AutoOnCamera() {
@@ -115,6 +150,24 @@ void CoreMgrScriptSide::ReleaseMovieWaits() {
         if (state == ParserState::WAIT_MOVIEFIN || state == ParserState::WAIT_MOVIEFIN_FREE) {
             std::ignore = parser->setParserState(ParserState::PARSE_CONT);
         }
+    }
+}
+
+bool CoreMgrScriptSide::ParserWaitsForTextInput() {
+    if (!CParserMgr::Exists()) return false;
+    const Parser* parser = CParserMgr::GetInstance().CurParser();
+    return parser && parser->getParserState() == ParserState::WAIT_TEXTINPUT;
+}
+
+bool CoreMgrScriptSide::ParserWaitsForReader() {
+    const Parser* parser = CurrentParser();
+    return parser && parser->getParserState() == ParserState::PARSE_FIN;
+}
+
+void CoreMgrScriptSide::EndTextDisplayWait() {
+    Parser* parser = CurrentParser();
+    if (parser && parser->getParserState() == ParserState::WAIT_TEXTDISPLAYFIN) {
+        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
     }
 }
 

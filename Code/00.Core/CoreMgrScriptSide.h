@@ -7,9 +7,10 @@ namespace tdl {
 // The script side as the engine has it: each call goes to whichever parser manager or
 // variable parser manager exists at the time, and answers as an engine without that
 // manager would while none does (no line runs, an expression has no value, there is no
-// script location and no parser). It holds no state of its own, so it stays valid while
-// managers come and go.
-class CoreMgrScriptSide final : public ScriptSide {
+// script location and no parser). The text layout's questions go to the command, variable
+// parser, CSV and parser managers the same way. It holds no state of its own, so it stays
+// valid while managers come and go; a test derives from it to see one question.
+class CoreMgrScriptSide : public ScriptSide {
 public:
     // Installs the process's one instance; the core does at its start.
     static void Install();
@@ -22,7 +23,11 @@ public:
     tstring EvalToString(const tstring& expression) override;
     tstring EvalTextWithParentheses(const tstring& text) override;
     std::shared_ptr<Calc::Token> VariableValue(const tstring& name) override;
+    tstring EvalText(const tstring& text) override;
     bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) override;
+    std::optional<bool> StyleCommandMatches(const tstring& commandName, const std::vector<tstring>& tokens) override;
+    std::optional<tstring> TableRow(const NFilepath& table, int row) override;
+    bool IsBacklogFormattingBox(const NTextbox& box) override;
 
     bool AutoOnCamera() override;
     std::optional<tstring> ScriptLocation() override;
@@ -31,6 +36,9 @@ public:
     std::optional<int> TakeSyncLine() override;
     bool ReleaseSyncLine(int stackIndex) override;
     void ReleaseMovieWaits() override;
+    bool ParserWaitsForTextInput() override;
+    bool ParserWaitsForReader() override;
+    void EndTextDisplayWait() override;
 };
 
 }  // namespace tdl

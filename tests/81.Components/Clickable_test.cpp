@@ -14,6 +14,7 @@
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "support/DetachedScriptSide.h"
 #include "support/SceneFixture.h"
+#include "support/ScopedScriptSide.h"
 #include "support/XmlAttributes.h"
 
 namespace tdl::test {

@@ -5,8 +5,9 @@
 namespace tdl::test {
 
 // The script side of a test that builds objects without a core: no line runs, an
-// expression has no value (its quotes removed where a text is asked for), no variable,
-// option or parser exists and the script stands nowhere. Each test program installs it
+// expression has no value (a text stays as it is, its quotes removed where a command text
+// is asked for), no variable, option, style command, table row, backlog or parser exists
+// and the script stands nowhere. Each test program installs it
 // before every test that finds no core; a test derives from it to see what the objects ask.
 class DetachedScriptSide : public ScriptSide {
 public:
@@ -18,7 +19,13 @@ public:
     tstring EvalToString(const tstring&) override { return {}; }
     tstring EvalTextWithParentheses(const tstring& text) override;
     std::shared_ptr<Calc::Token> VariableValue(const tstring&) override { return nullptr; }
+    tstring EvalText(const tstring& text) override { return text; }
     bool IsTokenCmdOption(NHelper::TokenView, int, const tstring&) override { return false; }
+    std::optional<bool> StyleCommandMatches(const tstring&, const std::vector<tstring>&) override {
+        return std::nullopt;
+    }
+    std::optional<tstring> TableRow(const NFilepath&, int) override { return std::nullopt; }
+    bool IsBacklogFormattingBox(const NTextbox&) override { return false; }
 
     bool AutoOnCamera() override { return false; }
     std::optional<tstring> ScriptLocation() override { return std::nullopt; }
@@ -27,18 +34,9 @@ public:
     std::optional<int> TakeSyncLine() override { return std::nullopt; }
     bool ReleaseSyncLine(int) override { return false; }
     void ReleaseMovieWaits() override {}
-};
-
-// Installs `side` for a scope and the side installed before it again at the scope's end.
-class ScopedScriptSide {
-public:
-    explicit ScopedScriptSide(ScriptSide& side) : _before(ScriptSide::Installed()) { ScriptSide::Install(side); }
-    ScopedScriptSide(const ScopedScriptSide&) = delete;
-    ScopedScriptSide& operator=(const ScopedScriptSide&) = delete;
-    ~ScopedScriptSide() { ScriptSide::Install(_before); }
-
-private:
-    ScriptSide& _before;
+    bool ParserWaitsForTextInput() override { return false; }
+    bool ParserWaitsForReader() override { return false; }
+    void EndTextDisplayWait() override {}
 };
 
 }  // namespace tdl::test

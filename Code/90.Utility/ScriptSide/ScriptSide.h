@@ -3,19 +3,24 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "89.Misc/HelperTokens.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
 
+class NFilepath;
+class NTextbox;
+
 namespace Calc {
 struct Token;
 }
 
 // What the layers below the script side ask of it: the objects run their command lines,
-// evaluate their expressions, ask where the script stands and let the parsers' waits go.
-// The core implements it by forwarding to whichever parser and variable parser managers
+// evaluate their expressions, ask where the script stands and let the parsers' waits go;
+// the text layout asks the command table for its markup's style names, the text tables
+// for their rows and the parsers whether they wait for the text. The core implements it by forwarding to whichever parser and variable parser managers
 // exist at the time of the call, and installs it when it is built; the tests' fixtures give
 // one of their own to what they build without a core.
 class ScriptSide {
@@ -40,8 +45,17 @@ public:
     // The value of a variable name (a quoted literal or a number count as their own value);
     // none, logged, when there is no such variable.
     virtual std::shared_ptr<Calc::Token> VariableValue(const tstring& name) = 0;
+    // A script text with its {{...}} expressions expanded.
+    virtual tstring EvalText(const tstring& text) = 0;
     // Whether token `index` exists and is one of the texts of the command option `key`.
     virtual bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) = 0;
+    // Whether the markup style's tokens are a line of the script command with this English
+    // name; none when the command table has no such command.
+    virtual std::optional<bool> StyleCommandMatches(const tstring& commandName, const std::vector<tstring>& tokens) = 0;
+    // One row of a text table; none when the table or the row is missing.
+    virtual std::optional<tstring> TableRow(const NFilepath& table, int row) = 0;
+    // Whether the box is the backlog's, which lays markup out as plain text.
+    virtual bool IsBacklogFormattingBox(const NTextbox& box) = 0;
 
     // Whether the parser parsing a line now has its automatic on-camera flag on at the
     // current line; false while no parser parses.
@@ -61,6 +75,12 @@ public:
     virtual bool ReleaseSyncLine(int stackIndex) = 0;
     // Every parser waiting for a movie's end goes on, wherever it stands in the stack.
     virtual void ReleaseMovieWaits() = 0;
+    // Whether the current parser waits for the player's text input.
+    virtual bool ParserWaitsForTextInput() = 0;
+    // Whether the current parser waits for the reader to go on (PARSE_FIN).
+    virtual bool ParserWaitsForReader() = 0;
+    // Lets the current parser go on when it waits for the end of a text display.
+    virtual void EndTextDisplayWait() = 0;
 
     // Installs `side` for the process until the process state is reset; it must outlive
     // every later call. Core thread only.

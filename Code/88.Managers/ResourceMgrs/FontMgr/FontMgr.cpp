@@ -1,7 +1,6 @@
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 
 #include "88.Managers/ResourceMgrs/FontMgr/FontHooks.h"
-#include "88.Managers/ResourceMgrs/FontMgr/TextLayoutServices.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -10,13 +9,10 @@ CFontMgr::CFontMgr() {
     FontHooks::Installed().getResource = [](const NFilepath& path, StreamLifetime lifetime) -> std::shared_ptr<Font> {
         return CFontMgr::Exists() ? CFontMgr::GetInstance().GetResource(path, lifetime) : nullptr;
     };
-    // Text is laid out only with fonts: the layout's reach into the script layer comes with them.
-    InstallTextLayoutHooks();
 }
 
 CFontMgr::~CFontMgr() {
     FontHooks::Installed() = FontHooks();
-    RemoveTextLayoutHooks();
     printPool();
     LogOrPrint(L"[~CFontMgr] DESTRUCTION COMPLETE", LOG_INFO);
 }
