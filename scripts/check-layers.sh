@@ -38,7 +38,6 @@ layer_of() {
         80.Obj/00/LineTrackVar.h) echo 2 ;;
         88.Managers/VarParserMgr/VNVar*|88.Managers/VarParserMgr/Token.*|88.Managers/VarParserMgr/TokenType.h) echo 2 ;;
         88.Managers/VarParserMgr/ListToken.*|88.Managers/VarParserMgr/HashMapToken.*) echo 2 ;;
-        88.Managers/VarParserMgr/VarNameRules.*) echo 2 ;;
         80.Obj/*|81.Components/*) echo 3 ;;
         88.Managers/*) echo 4 ;;
         87.CmdHandlers/*) echo 5 ;;

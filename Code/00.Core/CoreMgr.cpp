@@ -20,19 +20,12 @@ bool ShowInHostErrorBox(const std::string& report) {
 // The state of whichever core exists at the time of the call.
 CoreState* CurrentCore() { return CoreMgr::Exists() ? &CoreMgr::GetInstance() : nullptr; }
 
-// The global data of a host in mode 3 goes to the test file.
-bool HostRunsWithoutManagers() {
-    const HostApp* app = CoreHelper::App();
-    return app != nullptr && app->RunMode() == RunMode::no_managers;
-}
-
 }  // namespace
 
 CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
     SetFailedCheckBox(&ShowInHostErrorBox);
     SetLookup(&CurrentCore);
     CoreMgrScriptSide::Install();
-    NHelperXML::SetTestGlobalDataQuery(&HostRunsWithoutManagers);
     InstallStateHooks();
 }
 

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/HostApp.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
@@ -151,6 +152,23 @@ void CoreMgrScriptSide::ReleaseMovieWaits() {
             std::ignore = parser->setParserState(ParserState::PARSE_CONT);
         }
     }
+}
+
+tstring CoreMgrScriptSide::ScriptPathPrefix() {
+    Parser* parsing = ParsingParser();
+    return parsing ? parsing->_script_path_prefix.getCurVal(true) : tstring();
+}
+
+std::optional<std::int32_t> CoreMgrScriptSide::MainParserLine() { return CParserMgr::PublishedMainParserLine(); }
+
+bool CoreMgrScriptSide::IsObjectTypeKeyword(const tstring& word) {
+    // The keywords count once the command table is built.
+    return CCommandMgr::Exists() && CCommandMgr::GetInstance()._commands && FindNTypeKeyword(word) != NType::undefined;
+}
+
+bool CoreMgrScriptSide::GlobalDataGoesToTestFile() {
+    const HostApp* app = CoreHelper::App();
+    return app != nullptr && app->RunMode() == RunMode::no_managers;
 }
 
 bool CoreMgrScriptSide::ParserWaitsForTextInput() {

@@ -8,7 +8,8 @@ namespace tdl {
 // variable parser manager exists at the time, and answers as an engine without that
 // manager would while none does (no line runs, an expression has no value, there is no
 // script location and no parser). The text layout's questions go to the command, variable
-// parser, CSV and parser managers the same way. It holds no state of its own, so it stays
+// parser, CSV and parser managers the same way, and the host's run mode decides where the
+// global data goes. It holds no state of its own, so it stays
 // valid while managers come and go; a test derives from it to see one question.
 class CoreMgrScriptSide : public ScriptSide {
 public:
@@ -36,6 +37,10 @@ public:
     std::optional<int> TakeSyncLine() override;
     bool ReleaseSyncLine(int stackIndex) override;
     void ReleaseMovieWaits() override;
+    tstring ScriptPathPrefix() override;
+    std::optional<std::int32_t> MainParserLine() override;
+    bool IsObjectTypeKeyword(const tstring& word) override;
+    bool GlobalDataGoesToTestFile() override;
     bool ParserWaitsForTextInput() override;
     bool ParserWaitsForReader() override;
     void EndTextDisplayWait() override;

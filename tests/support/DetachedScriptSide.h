@@ -6,8 +6,9 @@ namespace tdl::test {
 
 // The script side of a test that builds objects without a core: no line runs, an
 // expression has no value (a text stays as it is, its quotes removed where a command text
-// is asked for), no variable, option, style command, table row, backlog or parser exists
-// and the script stands nowhere. Each test program installs it
+// is asked for), no variable, option, style command, table row, backlog, object type
+// keyword or parser exists, the script stands nowhere and the global data goes to its
+// normal file. Each test program installs it
 // before every test that finds no core; a test derives from it to see what the objects ask.
 class DetachedScriptSide : public ScriptSide {
 public:
@@ -34,6 +35,10 @@ public:
     std::optional<int> TakeSyncLine() override { return std::nullopt; }
     bool ReleaseSyncLine(int) override { return false; }
     void ReleaseMovieWaits() override {}
+    tstring ScriptPathPrefix() override { return {}; }
+    std::optional<std::int32_t> MainParserLine() override { return std::nullopt; }
+    bool IsObjectTypeKeyword(const tstring&) override { return false; }
+    bool GlobalDataGoesToTestFile() override { return false; }
     bool ParserWaitsForTextInput() override { return false; }
     bool ParserWaitsForReader() override { return false; }
     void EndTextDisplayWait() override {}

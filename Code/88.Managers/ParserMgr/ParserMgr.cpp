@@ -55,22 +55,9 @@ void WireVariableSources() {
     CVarParserMgr::GetInstance().SetCurrentLocationSource(&CParserMgr::GetScriptLocationText);
 }
 
-// The path prefix of the parser whose line is being parsed; none outside a parse pass.
-tstring ParsingParserPathPrefix() {
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return {};
-    Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
-    return parsing ? parsing->_script_path_prefix.getCurVal(true) : tstring();
-}
-
 }  // namespace
 
-CParserMgr::CParserMgr() {
-    WireVariableSources();
-    // Script paths and the line key of every line-tracked value ask the parsers through
-    // these, whichever manager holds them at the time.
-    NFilepath::SetScriptPathPrefixSource(&ParsingParserPathPrefix);
-    CoreHelper::SetMainParserLineSource(&CParserMgr::PublishedMainParserLine);
-}
+CParserMgr::CParserMgr() { WireVariableSources(); }
 
 CParserMgr::~CParserMgr() {
     if (!_retired) Retire();

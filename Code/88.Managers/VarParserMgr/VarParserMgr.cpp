@@ -1,6 +1,5 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
-#include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -35,10 +34,6 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
     RegisterObjectFunctions();
     RegisterStringFunctions();
     RegisterSystemFunctions();
-    // Script paths expand their double-brace expressions the same way.
-    NFilepath::SetScriptExpressionExpander([](const tstring& text) {
-        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
-    });
 }
 
 CVarParserMgr::~CVarParserMgr() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,7 +21,8 @@ struct Token;
 // What the layers below the script side ask of it: the objects run their command lines,
 // evaluate their expressions, ask where the script stands and let the parsers' waits go;
 // the text layout asks the command table for its markup's style names, the text tables
-// for their rows and the parsers whether they wait for the text. The core implements it by forwarding to whichever parser and variable parser managers
+// for their rows and the parsers whether they wait for the text; the records and the
+// utilities complete script paths and key their line-tracked values. The core implements it by forwarding to whichever parser and variable parser managers
 // exist at the time of the call, and installs it when it is built; the tests' fixtures give
 // one of their own to what they build without a core.
 class ScriptSide {
@@ -75,6 +77,17 @@ public:
     virtual bool ReleaseSyncLine(int stackIndex) = 0;
     // Every parser waiting for a movie's end goes on, wherever it stands in the stack.
     virtual void ReleaseMovieWaits() = 0;
+    // The path prefix of the parser whose line is being parsed, which script paths start
+    // from; empty outside a parse pass.
+    virtual tstring ScriptPathPrefix() = 0;
+    // The main parser's read line, the line key of every line-tracked value; none without a
+    // main parser.
+    virtual std::optional<std::int32_t> MainParserLine() = 0;
+    // Whether a word is an object type keyword ("cg", "bg", ... in every language of the
+    // command file), which cannot name a variable; none is while no command table exists.
+    virtual bool IsObjectTypeKeyword(const tstring& word) = 0;
+    // Whether the global data goes to the test file: the host runs in mode 3.
+    virtual bool GlobalDataGoesToTestFile() = 0;
     // Whether the current parser waits for the player's text input.
     virtual bool ParserWaitsForTextInput() = 0;
     // Whether the current parser waits for the reader to go on (PARSE_FIN).
