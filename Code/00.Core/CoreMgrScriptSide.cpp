@@ -3,12 +3,17 @@
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/Entities.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
+#include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -169,6 +174,22 @@ bool CoreMgrScriptSide::IsObjectTypeKeyword(const tstring& word) {
 bool CoreMgrScriptSide::GlobalDataGoesToTestFile() {
     const HostApp* app = CoreHelper::App();
     return app != nullptr && app->RunMode() == RunMode::no_managers;
+}
+
+void CoreMgrScriptSide::SaveGlobalVars() { CCommandMgr::RunWithAnEmptyLine(&CommandTable::saveGlobalVars); }
+
+std::shared_ptr<NTextbox> CoreMgrScriptSide::TextareaNamed(const tstring& name) {
+    if (!CObjMgr::Exists()) return nullptr;
+    const ObjSearchResult result = searchObjWithName(name, {NType::textbox, NType::text}, true);
+    return std::dynamic_pointer_cast<NTextbox>(result.foundEntity);
+}
+
+void CoreMgrScriptSide::RenderNow() {
+    if (CoreMgr::Exists()) CoreMgr::GetInstance().Render(true);
+}
+
+void CoreMgrScriptSide::DrainEventFunctionsNow() {
+    if (CoreMgr::Exists()) std::ignore = CoreMgr::GetInstance().DrainEventFunctionQueues(true);
 }
 
 bool CoreMgrScriptSide::ParserWaitsForTextInput() {

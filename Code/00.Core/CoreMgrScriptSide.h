@@ -9,7 +9,8 @@ namespace tdl {
 // manager would while none does (no line runs, an expression has no value, there is no
 // script location and no parser). The text layout's questions go to the command, variable
 // parser, CSV and parser managers the same way, and the host's run mode decides where the
-// global data goes. It holds no state of its own, so it stays
+// global data goes; the object manager finds text areas, the command table writes the
+// global variables and the core draws and drains its queues, each while it exists. It holds no state of its own, so it stays
 // valid while managers come and go; a test derives from it to see one question.
 class CoreMgrScriptSide : public ScriptSide {
 public:
@@ -41,6 +42,10 @@ public:
     std::optional<std::int32_t> MainParserLine() override;
     bool IsObjectTypeKeyword(const tstring& word) override;
     bool GlobalDataGoesToTestFile() override;
+    void SaveGlobalVars() override;
+    std::shared_ptr<NTextbox> TextareaNamed(const tstring& name) override;
+    void RenderNow() override;
+    void DrainEventFunctionsNow() override;
     bool ParserWaitsForTextInput() override;
     bool ParserWaitsForReader() override;
     void EndTextDisplayWait() override;

@@ -7,8 +7,8 @@ namespace tdl::test {
 // The script side of a test that builds objects without a core: no line runs, an
 // expression has no value (a text stays as it is, its quotes removed where a command text
 // is asked for), no variable, option, style command, table row, backlog, object type
-// keyword or parser exists, the script stands nowhere and the global data goes to its
-// normal file. Each test program installs it
+// keyword, text area or parser exists, the script stands nowhere, the global data goes to
+// its normal file and nothing is written, drawn or drained at once. Each test program installs it
 // before every test that finds no core; a test derives from it to see what the objects ask.
 class DetachedScriptSide : public ScriptSide {
 public:
@@ -39,6 +39,10 @@ public:
     std::optional<std::int32_t> MainParserLine() override { return std::nullopt; }
     bool IsObjectTypeKeyword(const tstring&) override { return false; }
     bool GlobalDataGoesToTestFile() override { return false; }
+    void SaveGlobalVars() override {}
+    std::shared_ptr<NTextbox> TextareaNamed(const tstring&) override { return nullptr; }
+    void RenderNow() override {}
+    void DrainEventFunctionsNow() override {}
     bool ParserWaitsForTextInput() override { return false; }
     bool ParserWaitsForReader() override { return false; }
     void EndTextDisplayWait() override {}

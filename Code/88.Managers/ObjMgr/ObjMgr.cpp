@@ -9,7 +9,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
-#include "00.Core/VNState/SysVarsHooks.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
@@ -161,10 +160,6 @@ CObjMgr::CObjMgr() {
     };
     scene.deltaUpdateMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaUpdateMs() : 0.0; };
     scene.deltaRenderMs = [] { return CTimeMgr::Exists() ? CTimeMgr::GetInstance().GetDeltaRenderMs() : 0.0; };
-    SysVarsHooks::Installed().textareaNamed = [](const tstring& name) {
-        const ObjSearchResult result = searchObjWithName(name, {NType::textbox, NType::text}, true);
-        return std::dynamic_pointer_cast<NTextbox>(result.foundEntity);
-    };
 }
 
 CObjMgr::~CObjMgr() {
@@ -173,7 +168,6 @@ CObjMgr::~CObjMgr() {
     queries.tweensFinished = nullptr;
     queries.animationHoldsWait = nullptr;
     ObjectSceneHooks::Installed() = ObjectSceneHooks();
-    SysVarsHooks::Installed().textareaNamed = nullptr;
 }
 
 bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity, const std::shared_ptr<NObj>& replaced) {

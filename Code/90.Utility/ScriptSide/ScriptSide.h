@@ -22,7 +22,8 @@ struct Token;
 // evaluate their expressions, ask where the script stands and let the parsers' waits go;
 // the text layout asks the command table for its markup's style names, the text tables
 // for their rows and the parsers whether they wait for the text; the records and the
-// utilities complete script paths and key their line-tracked values. The core implements it by forwarding to whichever parser and variable parser managers
+// utilities complete script paths and key their line-tracked values, the settings write the
+// global variables and find their text area, the game state draws and drains at once. The core implements it by forwarding to whichever parser and variable parser managers
 // exist at the time of the call, and installs it when it is built; the tests' fixtures give
 // one of their own to what they build without a core.
 class ScriptSide {
@@ -88,6 +89,16 @@ public:
     virtual bool IsObjectTypeKeyword(const tstring& word) = 0;
     // Whether the global data goes to the test file: the host runs in mode 3.
     virtual bool GlobalDataGoesToTestFile() = 0;
+    // Writes the global variables anew, as the saveGlobalVars command does in play mode.
+    virtual void SaveGlobalVars() = 0;
+    // The text or textbox object of a name (the object manager's search, which logs an
+    // object of another kind under the name); none without one.
+    virtual std::shared_ptr<NTextbox> TextareaNamed(const tstring& name) = 0;
+    // A save draws its screenshot's frame at once, and a load ends by running the event
+    // functions it queued.
+    virtual void RenderNow() = 0;
+    virtual void DrainEventFunctionsNow() = 0;
+
     // Whether the current parser waits for the player's text input.
     virtual bool ParserWaitsForTextInput() = 0;
     // Whether the current parser waits for the reader to go on (PARSE_FIN).
