@@ -8,6 +8,7 @@
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/ResourceMgrs/00/StreamAccess.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
@@ -33,7 +34,6 @@ namespace {
 
 // Core thread only, like every line-tracked value that reads it.
 struct MainParserLine {
-    MainParserLineSource source = nullptr;
     std::optional<std::int32_t> standIn;
 };
 
@@ -145,19 +145,12 @@ bool IsGameplayMode() { return CoreVars().gameplaymode; }
 std::int32_t GameplayLineNo() { return CoreVars().gameplayLineNo; }
 
 std::int32_t MainParserLineNo() {
-    const MainParserLine& main = platform::ProcessState::Get<MainParserLine>();
-    if (main.source) {
-        if (const std::optional<std::int32_t> line = main.source()) return *line;
-    }
-    return main.standIn.value_or(0);
+    if (const std::optional<std::int32_t> line = ScriptSide::Installed().MainParserLine()) return *line;
+    return platform::ProcessState::Get<MainParserLine>().standIn.value_or(0);
 }
 
 void SetMainParserLineStandIn(std::optional<std::int32_t> line) {
     platform::ProcessState::Get<MainParserLine>().standIn = line;
-}
-
-void SetMainParserLineSource(MainParserLineSource source) {
-    platform::ProcessState::Get<MainParserLine>().source = source;
 }
 
 }  // namespace CoreHelper

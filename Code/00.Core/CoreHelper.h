@@ -75,11 +75,6 @@ std::int32_t MainParserLineNo();
 // tools can move line-tracked values without running a script; empty for none.
 void SetMainParserLineStandIn(std::optional<std::int32_t> line);
 
-// Where MainParserLineNo() finds the main parser's read line (none without a main parser):
-// the parser manager installs it when it is built. Without it there is no main parser.
-using MainParserLineSource = std::optional<std::int32_t> (*)();
-void SetMainParserLineSource(MainParserLineSource source);
-
 }  // namespace CoreHelper
 
 // The sink line-tracked values hand their debug texts to; it deliberately prints nothing.

@@ -4,6 +4,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgrSceneSide.h"
+#include "00.Core/CoreMgrScriptSide.h"
 #include "00.Core/CoreMgrUiSide.h"
 #include "00.Core/HostApp.h"
 #include "89.Misc/Helper_xml.h"
@@ -23,12 +24,6 @@ bool ShowInHostErrorBox(const std::string& report) {
 // The state of whichever core exists at the time of the call.
 CoreState* CurrentCore() { return CoreMgr::Exists() ? &CoreMgr::GetInstance() : nullptr; }
 
-// The global data of a host in mode 3 goes to the test file.
-bool HostRunsWithoutManagers() {
-    const HostApp* app = CoreHelper::App();
-    return app != nullptr && app->RunMode() == RunMode::no_managers;
-}
-
 }  // namespace
 
 CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
@@ -36,7 +31,7 @@ CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
     SetLookup(&CurrentCore);
     SceneSide::Install(std::make_unique<CoreMgrSceneSide>());
     UiSide::Install(std::make_unique<CoreMgrUiSide>());
-    NHelperXML::SetTestGlobalDataQuery(&HostRunsWithoutManagers);
+    CoreMgrScriptSide::Install();
     InstallStateHooks();
 }
 

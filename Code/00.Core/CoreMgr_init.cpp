@@ -7,7 +7,6 @@
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/Entities.h"
-#include "00.Core/VNState/SysVarsHooks.h"
 #include "00.Core/VNState/VNState.h"
 #include "80.Obj/Axes/NAxes.h"
 #include "80.Obj/Axes/NGrid.h"
@@ -24,7 +23,6 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
-#include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
@@ -127,16 +125,9 @@ bool CoreMgr::InitManagers() {
     ScriptServices::Installed().globalDocument = [] {
         return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
     };
-    // A save of the system variables writes the global variables through their command.
-    SysVarsHooks::Installed().saveGlobalVars = [] { CCommandMgr::RunWithAnEmptyLine(&CommandTable::saveGlobalVars); };
     if (!CGameStateMgr::GetInstance().Init()) {
         return StepFailed("CGameStateMgr::GetInstance().Init()", __LINE__, "InitManagers");
     }
-    // A save draws its screenshot at once, and a load ends by running what it queued.
-    GameStateHooks::Installed().render = [](bool force) { CoreMgr::GetInstance().Render(force); };
-    GameStateHooks::Installed().drainEventFunctions = [](bool force) {
-        return CoreMgr::GetInstance().DrainEventFunctionQueues(force);
-    };
     CColliderMgr::Create();
     CPathfinderMgr::Create();
     InstallWalkAreaHooks();

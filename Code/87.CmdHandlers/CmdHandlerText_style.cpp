@@ -4,7 +4,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/Text/Face/NFace.h"
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "87.CmdHandlers/CmdHandlerImage_shared.h"
@@ -19,6 +18,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl::NCommands {
 
@@ -91,11 +91,6 @@ CommandResult WriteEach(const ParseInfo& info, bool named, const std::function<v
     return CommandResult::success;
 }
 
-bool IsBacklogFormattingBox(const NTextbox& box) {
-    const auto& isBacklogBox = TextLayoutHooks::Installed().isBacklogFormattingBox;
-    return isBacklogBox && isBacklogBox(box);
-}
-
 CommandResult AddChars(const ParseInfo& info, std::unordered_set<wchar_t> TextboxSettings::*set) {
     const bool named = NamedByCount(info, 2);
     const tstring chars = NHelper::removeQuotes(info.tokens[ValueToken(named)]);
@@ -164,7 +159,7 @@ CommandResult Execute_textAutoIndent(const ParseInfo& info) {
     const int extra =
         extraToken && NHelper::checkTokensAreNumbers(tokens, {*extraToken}) ? IntAt(info, *extraToken) : 0;
     for (const auto& box : TargetBoxes(info, named)) {
-        if (IsBacklogFormattingBox(*box)) {
+        if (ScriptSide::Installed().IsBacklogFormattingBox(*box)) {
             LogOrPrint(tstring(L"cannot apply textAutoIndent to backlog textbox"), LOG_ERROR);
             continue;
         }
@@ -181,7 +176,7 @@ CommandResult Execute_textIndent(const ParseInfo& info) {
     const int token = ValueToken(named);
     const int offset = NHelper::checkTokensAreNumbers(info.tokens, {token}) ? IntAt(info, token) : 0;
     for (const auto& box : TargetBoxes(info, named)) {
-        if (IsBacklogFormattingBox(*box)) {
+        if (ScriptSide::Installed().IsBacklogFormattingBox(*box)) {
             LogOrPrint(tstring(L"cannot apply textAutoIndent to backlog textbox"), LOG_ERROR);
             continue;
         }

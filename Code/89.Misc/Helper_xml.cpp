@@ -14,6 +14,7 @@
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Memory/ProcessState.h"
 #include "Platform/Time/SteadyClock.h"
 
@@ -38,8 +39,6 @@ struct Remembered {
 };
 
 Remembered& remembered() { return platform::ProcessState::Get<Remembered>(); }
-
-std::atomic<TestGlobalDataQuery> g_testGlobalData{nullptr};
 
 void LogRequiresLoader() { LogOrPrint(std::string("NHelperXML requires CStreamLoadMgr"), LOG_ERROR); }
 
@@ -353,12 +352,9 @@ NFilepath getStoredFilepath(const NFilepath& path) {
 }
 
 NFilepath getGlobalSaveFilepath() {
-    const TestGlobalDataQuery testData = g_testGlobalData.load();
-    if (testData != nullptr && testData()) return getTestGlobalSaveFilepath();
+    if (ScriptSide::Installed().GlobalDataGoesToTestFile()) return getTestGlobalSaveFilepath();
     return NFilepath(tstring(kSaveDataFolder) + kGlobalSaveName);
 }
-
-void SetTestGlobalDataQuery(TestGlobalDataQuery query) { g_testGlobalData.store(query); }
 
 void ForgetRememberedAnswers() {
     auto& r = remembered();

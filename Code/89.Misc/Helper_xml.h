@@ -104,11 +104,6 @@ NFilepath getStoredFilepath(const NFilepath& path);
 NFilepath getGlobalSaveFilepath();
 NFilepath getTestGlobalSaveFilepath();
 
-// Whether the host runs in mode 3: the core installs the question when it is built;
-// without it the global data goes to the normal file.
-using TestGlobalDataQuery = bool (*)();
-void SetTestGlobalDataQuery(TestGlobalDataQuery query);
-
 // The settings locations, the developer-settings answer and the once-only log line are
 // remembered for the process; tests and tools that open another project in the same
 // process make them be found again.

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "00.Core/VNState/SysVars.h"
-#include "00.Core/VNState/SysVarsHooks.h"
+#include "support/DetachedScriptSide.h"
 #include "support/LogCapture.h"
 #include "support/MainParserLine.h"
+#include "support/ScopedScriptSide.h"
 
 namespace tdl {
 namespace {
@@ -193,16 +194,18 @@ TEST(SysVarsSave, AnEmptyNameOfAButtonGroupIsNotWritten) {
 TEST(SysVarsSave, AnUnwritableDataVariableStillHasTheGlobalVariablesWritten) {
     test::MainParserLine line(5);
     test::LogCapture capture;
-    int globalWrites = 0;
-    SysVarsHooks::Installed().saveGlobalVars = [&] { ++globalWrites; };
+    struct GlobalWrites : test::DetachedScriptSide {
+        void SaveGlobalVars() override { ++count; }
+        int count = 0;
+    } globalWrites;
+    const test::ScopedScriptSide scoped(globalWrites);
     SysVars v;
     VNVar& broken = v.userVars.pushCurVal()[L"broken"];
     broken.range = VNVarRange::DATA;
     broken.value = nullptr;
     pugi::xml_document doc;
     EXPECT_FALSE(v.SaveToData(doc));
-    SysVarsHooks::Installed().saveGlobalVars = nullptr;
-    EXPECT_EQ(globalWrites, 1);
+    EXPECT_EQ(globalWrites.count, 1);
     EXPECT_TRUE(capture.ReportedCheck(L"varPair.second.SaveObjToData(varsNode, varPair.first.c_str())", L"SaveToData"));
 }
 

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "81.Components/Clickable/CClickable.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
+#include "support/DetachedScriptSide.h"
 #include "support/SceneFixture.h"
+#include "support/ScopedScriptSide.h"
 #include "support/XmlAttributes.h"
 
 namespace tdl::test {
@@ -70,13 +71,13 @@ protected:
     static bool ClickTaken() { return CInputMgr::GetInstance().CurFrameData().click_taken; }
     // The command lines of the picking manager's queue, as they would run.
     static std::vector<tstring> QueuedLines() {
-        ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
-        const auto installed = hooks.dispatchLine;
-        std::vector<tstring> lines;
-        hooks.dispatchLine = [&](int, const tstring&, const tstring& line) { lines.push_back(line); };
+        struct Recorder : DetachedScriptSide {
+            void DispatchLine(int, const tstring&, const tstring& line) override { lines.push_back(line); }
+            std::vector<tstring> lines;
+        } recorder;
+        const ScopedScriptSide scoped(recorder);
         for (const auto& entry : CPickingMgr::GetInstance().GetQueue()) entry.second();
-        hooks.dispatchLine = installed;
-        return lines;
+        return std::move(recorder.lines);
     }
 
     std::shared_ptr<NEmpty> button;

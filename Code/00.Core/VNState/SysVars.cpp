@@ -1,5 +1,5 @@
 #include "00.Core/VNState/SysVars.h"
-#include "00.Core/VNState/SysVarsHooks.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 #include <algorithm>
 #include <iterator>
@@ -106,9 +106,8 @@ tstring SysVars::GetCurUseTextareaName() { return curUseTextareaName.getCurVal(t
 
 std::shared_ptr<NTextbox> SysVars::GetCurUseTextarea() {
     const tstring name = GetCurUseTextareaName();
-    const auto& lookup = SysVarsHooks::Installed().textareaNamed;
-    if (name.empty() || !lookup) return nullptr;
-    return lookup(name);
+    if (name.empty()) return nullptr;
+    return ScriptSide::Installed().TextareaNamed(name);
 }
 
 bool SysVars::SetDefaultsAtCurLine() {

@@ -8,6 +8,7 @@
 #include "89.Misc/HelperText.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 // The system variables in a save slot: one "SysVars" element. The plain settings are
 // attributes, walked by one list for both directions so that a name can never be written
@@ -449,7 +450,7 @@ bool SysVars::SaveToData(pugi::xml_node parent, GlobalVarsRecord globals) {
     // A data variable that could not be written must not cost the player the global
     // variables as well: they are written whatever happened above.
     if (globals == GlobalVarsRecord::leave) return varsSaved;
-    if (const auto& saveGlobalVars = SysVarsHooks::Installed().saveGlobalVars) saveGlobalVars();
+    ScriptSide::Installed().SaveGlobalVars();
     return varsSaved;
 }
 

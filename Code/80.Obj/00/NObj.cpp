@@ -11,7 +11,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/IdleChildLists.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/00/PrefetchAhead.h"
 #include "80.Obj/00/TreeChanges.h"
 #include "81.Components/Node/CNode.h"
@@ -22,6 +21,7 @@
 #include "90.Utility/Foundation/Prefetch.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
@@ -149,8 +149,7 @@ bool NObj::Destroy() {
     if (const auto children = node.ChildrenSnapshot()) {
         for (const auto& child : *children) all = child->Destroy() && all;
     }
-    const auto& dispatch = ObjectScriptHooks::Installed().dispatchLineOnBaseParser;
-    if (!node._on_destroy.empty() && dispatch) dispatch(getName(), node._on_destroy);
+    if (!node._on_destroy.empty()) ScriptSide::Installed().DispatchLineOnBaseParser(getName(), node._on_destroy);
     return all;
 }
 

@@ -3,13 +3,13 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Container.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Transform/CTransform.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -162,13 +162,12 @@ void CClickable::QueueCommand(const tstring& line) {
     if (!owner) return;
     NState_Abstract& ownerState = owner->GetAbstractState();
     if (!ownerState.HasComponent<CTransform>()) return;
-    const ObjectScriptHooks& scripts = ObjectScriptHooks::Installed();
-    tstring expanded = scripts.evalTextWithParentheses ? scripts.evalTextWithParentheses(line) : line;
+    tstring expanded = ScriptSide::Installed().EvalTextWithParentheses(line);
     const float depth = ownerState.GetComponent<CTransform>().GetCenterWorldR();
     const int parserId =
         ownerState.HasComponent<CLocation>() ? ownerState.GetComponent<CLocation>().GetData().parser_unique_id : -1;
     auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded)] {
-        if (const auto& run = ObjectScriptHooks::Installed().dispatchLine) run(parserId, name, expanded);
+        ScriptSide::Installed().DispatchLine(parserId, name, expanded);
     };
     SceneSide::Installed().QueuePick(depth, std::move(dispatch));
 }

@@ -7,8 +7,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "89.Misc/Helper_xml.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -19,15 +19,12 @@ CLocation::CLocation() {
     _data.screenspace_name = spaces.back().name;
     _data.parser_unique_id = spaces.back().source_parser_unique_id;
     _data.screenspace_index = static_cast<std::int32_t>(spaces.size()) - 1;
-    if (const auto& location = ObjectScriptHooks::Installed().scriptLocation) {
-        if (std::optional<tstring> text = location()) _data.created_at = std::move(*text);
-    }
+    if (std::optional<tstring> text = ScriptSide::Installed().ScriptLocation()) _data.created_at = std::move(*text);
 }
 
 void CLocation::Update_First() {
     if (_data.parser_unique_id < 0) return;
-    const auto& exists = ObjectScriptHooks::Installed().parserExists;
-    if (!exists || !exists(_data.parser_unique_id)) _data.parser_unique_id = -1;
+    if (!ScriptSide::Installed().ParserExists(_data.parser_unique_id)) _data.parser_unique_id = -1;
 }
 
 bool CLocation::IsInCurrentScreenSpace() const {

@@ -5,11 +5,11 @@
 
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Container.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -37,16 +37,14 @@ bool CRenderable::IsRenderable() const {
 }
 
 CRenderable::CameraArgument CRenderable::ParseCameraRelationship(NHelper::TokenView tokens, int index) {
-    const ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
+    ScriptSide& script = ScriptSide::Installed();
     CameraArgument result;
-    if (hooks.isTokenCmdOption) {
-        for (const auto& [word, value] : kCameraWords) {
-            if (!hooks.isTokenCmdOption(tokens, index, word)) continue;
-            result = {value, true};
-            break;
-        }
+    for (const auto& [word, value] : kCameraWords) {
+        if (!script.IsTokenCmdOption(tokens, index, word)) continue;
+        result = {value, true};
+        break;
     }
-    if (hooks.autoOnCamera && hooks.autoOnCamera()) result.value = CameraRelationship::on_camera;
+    if (script.AutoOnCamera()) result.value = CameraRelationship::on_camera;
     return result;
 }
 

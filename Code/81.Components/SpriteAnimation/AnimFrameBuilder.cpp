@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "80.Obj/00/ObjectScriptHooks.h"
+#include "81.Components/ComponentHooks.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
@@ -11,6 +11,7 @@
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -191,8 +192,8 @@ bool AnimFrameBuilder::buildFramesFromSheet(NHelper::TokenView params, std::size
     if (!sheet) return false;
     const auto cell = FirstSheetCell(params, start, sheet->getTextureSize());
     if (!cell) return false;
-    const auto& isOption = ObjectScriptHooks::Installed().isTokenCmdOption;
-    const bool horizontal = isOption && isOption(params, static_cast<int>(start + kDirection), L"horizontal");
+    const bool horizontal =
+        ScriptSide::Installed().IsTokenCmdOption(params, static_cast<int>(start + kDirection), L"horizontal");
     const tstring& time = params[start + kSheetTime];
     if (*count > 0 && !AnimationTime::EvaluateValid(time)) return false;
     CoreMath::Rect<float> region = *cell;

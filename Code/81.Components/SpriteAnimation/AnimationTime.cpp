@@ -1,15 +1,13 @@
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl::AnimationTime {
 
 std::optional<double> Evaluate(const tstring& expression) {
-    const auto& evaluate = ObjectScriptHooks::Installed().evalToNumber;
-    if (!evaluate) return std::nullopt;
-    const auto [value, failed] = evaluate(expression);
+    const auto [value, failed] = ScriptSide::Installed().EvalToNumber(expression);
     if (failed) return std::nullopt;
     return value;
 }

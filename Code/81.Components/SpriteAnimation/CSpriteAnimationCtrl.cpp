@@ -5,8 +5,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/00/SceneSide.h"
+#include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "81.Components/Transform/CTransform.h"
@@ -16,6 +16,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -222,8 +223,7 @@ void CSpriteAnimationCtrl::ReleaseSyncLine() {
     ImageTransitionInfo& info = _image_transition_info;
     if (!info.sync_cmd) return;
     info.sync_cmd = false;
-    const auto& release = ObjectScriptHooks::Installed().releaseSyncLine;
-    if (release && release(info.src_script_idx)) {
+    if (ScriptSide::Installed().ReleaseSyncLine(info.src_script_idx)) {
         LogOrPrint(L"[CTweenCtrl::Release] releasing unfinished parser state sync", LOG_INFO);
     }
 }

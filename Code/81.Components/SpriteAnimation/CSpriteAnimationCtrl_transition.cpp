@@ -1,7 +1,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
+#include "81.Components/ComponentHooks.h"
 #include "81.Components/SpriteAnimation/AnimFrameBuilder.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
@@ -10,6 +10,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -100,8 +101,7 @@ bool CSpriteAnimationCtrl::StartImageTransition(const tstring& dest, const tstri
     if (info._is_image_transition) ReleaseSyncLine();
     std::optional<int> held;
     if (sync) {
-        const auto& take = ObjectScriptHooks::Installed().takeSyncLine;
-        held = take ? take() : std::nullopt;
+        held = ScriptSide::Installed().TakeSyncLine();
         if (!TDL_CHECK_AS(held.has_value(), "curparser.getParserState() == ParserState::TRY_WAIT_CMDFIN")) return false;
     }
 

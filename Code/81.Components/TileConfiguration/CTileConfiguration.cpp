@@ -1,9 +1,9 @@
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Container.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -13,9 +13,7 @@ void CTileConfiguration::ExecuteCommandAfterMovement() {
     if (!TDL_CHECK_AS(owner != nullptr, "GetContainer() && GetContainer()->GetOwnerObj()")) return;
     // The line may replace this component's command: it runs from a copy.
     const tstring line = command_after_movement;
-    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLineOnBaseParser) {
-        dispatch(owner->getName(), line);
-    }
+    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), line);
 }
 
 }  // namespace tdl

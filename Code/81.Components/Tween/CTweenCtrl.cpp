@@ -6,7 +6,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Container.h"
 #include "81.Components/Node/CNode.h"
@@ -15,6 +14,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -189,9 +189,7 @@ void CTweenCtrl::RunDueStackCommand(double delta_ms) {
     if (!TDL_CHECK_AS(owner != nullptr, "GetContainer() && GetContainer()->GetOwnerObj()")) return;
     const tstring command = std::move(_tween_stack.front().command);
     _tween_stack.pop_front();
-    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLineOnBaseParser) {
-        dispatch(owner->getName(), command);
-    }
+    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), command);
 }
 
 void CTweenCtrl::Release() {

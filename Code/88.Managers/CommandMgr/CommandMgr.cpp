@@ -9,7 +9,6 @@
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
-#include "88.Managers/VarParserMgr/VarNameRules.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
@@ -146,10 +145,7 @@ tstring CommandFileProblem(const pugi::xml_node& settings, const tstring& path) 
 
 CCommandMgr::CCommandMgr() = default;
 
-CCommandMgr::~CCommandMgr() {
-    SetObjectTypeKeywordTest(nullptr);
-    LogOrPrint(L"[~CCommandMgr] DESTRUCTION COMPLETE", LOG_INFO);
-}
+CCommandMgr::~CCommandMgr() { LogOrPrint(L"[~CCommandMgr] DESTRUCTION COMPLETE", LOG_INFO); }
 
 bool CCommandMgr::Init() {
     BuildCommandTable();
@@ -192,7 +188,6 @@ bool CCommandMgr::Init() {
 void CCommandMgr::BuildCommandTable() {
     _commands = std::make_unique<CommandTable>();
     for (const auto& [slot, handler] : _handlers) ((*_commands).*slot)->_execfunc = handler;
-    SetObjectTypeKeywordTest([](const tstring& word) { return FindNTypeKeyword(word) != NType::undefined; });
 }
 
 bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path) {
@@ -211,10 +206,10 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
     // Told before the checks below report the same in the code's terms. The engine still
     // starts: that kind of object simply has no word the scripts can name it by.
     if (const std::vector<tstring> missing = MissingStaticTypeWords(_data); !missing.empty()) {
-        LogOrPrint(fmt::format(L"{}: the type {} {} {} missing for lang '{}'", path,
-                               missing.size() == 1 ? L"word" : L"words", QuotedList(missing),
-                               missing.size() == 1 ? L"is" : L"are", lang),
-                   LOG_ERROR);
+        LogOrPrint(
+            fmt::format(L"{}: the type {} {} {} missing for lang '{}'", path, missing.size() == 1 ? L"word" : L"words",
+                        QuotedList(missing), missing.size() == 1 ? L"is" : L"are", lang),
+            LOG_ERROR);
     }
     const std::vector<tstring> unknown = _commands ? UnknownTypeWords(_data) : std::vector<tstring>();
     if (!unknown.empty()) {

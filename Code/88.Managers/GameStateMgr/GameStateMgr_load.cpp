@@ -17,7 +17,6 @@
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
-#include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/GameStateMgr/RollbackDocument.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -32,6 +31,7 @@
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 // The save loader and the rollback points: a load replaces the whole running game from a
 // save document, or, when it cannot, leaves the game as it was.
@@ -159,7 +159,7 @@ bool CGameStateMgr::FinishLoad(bool is_rollback) {
     if (CTimeMgr::Exists()) CTimeMgr::GetInstance().ResetFrameTimers();
     CParserMgr::GetInstance().UpdateBaseParserIndex();
     CVNLayerMgr::GetInstance().TriggerEvent(is_rollback ? L"rollback" : L"load", kLoadEventKind);
-    if (const auto& drain = GameStateHooks::Installed().drainEventFunctions) drain(true);
+    ScriptSide::Installed().DrainEventFunctionsNow();
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
-#include "88.Managers/GameStateMgr/GameStateHooks.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/GameStateMgr/RollbackDocument.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -30,6 +29,7 @@
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Gl/TextureParameters.h"
 #include "Platform/Time/SteadyClock.h"
 
@@ -77,9 +77,7 @@ bool ScreenshotSizeAllowed(int width, int height) {
                                       platform::Image::kDefaultRowAlignment);
 }
 
-void Render() {
-    if (const auto& render = GameStateHooks::Installed().render) render(true);
-}
+void Render() { ScriptSide::Installed().RenderNow(); }
 
 void LogScreenshotFailed(const NFilepath& slot) {
     LogOrPrint(fmt::format(L"ERROR. failed to save screenshot. slot: {}", slot.GetText()), LOG_ERROR);

@@ -6,7 +6,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
-#include "00.Core/VNState/SysVarsHooks.h"
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
@@ -148,10 +147,6 @@ CObjMgr::CObjMgr() {
         return state.HasComponent<CSpriteAnimationCtrl>() &&
                state.GetComponent<CSpriteAnimationCtrl>().HoldsFinishWait();
     };
-    SysVarsHooks::Installed().textareaNamed = [](const tstring& name) {
-        const ObjSearchResult result = searchObjWithName(name, {NType::textbox, NType::text}, true);
-        return std::dynamic_pointer_cast<NTextbox>(result.foundEntity);
-    };
 }
 
 CObjMgr::~CObjMgr() {
@@ -159,7 +154,6 @@ CObjMgr::~CObjMgr() {
     queries.objectExists = nullptr;
     queries.tweensFinished = nullptr;
     queries.animationHoldsWait = nullptr;
-    SysVarsHooks::Installed().textareaNamed = nullptr;
 }
 
 bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity, const std::shared_ptr<NObj>& replaced) {

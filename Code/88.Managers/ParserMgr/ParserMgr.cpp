@@ -8,8 +8,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
-#include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -49,72 +47,6 @@ VNVar* ScriptLocalVariable(const tstring& name, bool write) {
     return found == vars.end() ? nullptr : &found->second;
 }
 
-// The objects run their lines and ask where the script stands through these hooks, which
-// find whichever manager holds the parsers at the time.
-void WireObjectScriptHooks() {
-    ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
-    hooks.dispatchLine = [](int parserId, const tstring& source, const tstring& line) {
-        ParseHandler handler(source, line);
-        ParseHandler::DispatchLine(parserId, handler);
-    };
-    hooks.runLineNow = [](int parserId, const tstring& source, const tstring& line) {
-        ParseHandler handler(source, line);
-        ParseHandler::ParseLineOnParser(parserId, handler);
-    };
-    hooks.dispatchLineOnBaseParser = [](const tstring& source, const tstring& line) {
-        ParseHandler handler(source, line);
-        ParseHandler::DispatchLineOnBaseParser(handler);
-    };
-    hooks.scriptLocation = []() -> std::optional<tstring> {
-        if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return std::nullopt;
-        return CParserMgr::GetScriptLocationText();
-    };
-    hooks.parserExists = [](int parserId) {
-        return CParserMgr::Exists() && CParserMgr::GetInstance().GetParserByUniqueId(parserId) != nullptr;
-    };
-    hooks.isTokenCmdOption = [](NHelper::TokenView tokens, int index, const tstring& key) {
-        return isTokenCmdOption(tokens, index, key);
-    };
-    hooks.curParserHeld = [] {
-        if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
-        const Parser* parser = CParserMgr::GetInstance().CurParser();
-        if (!parser) return false;
-        const ParserState state = parser->getParserState();
-        return state == ParserState::FORBID_READ || state > ParserState::PARSE_SCRIPT_FIN;
-    };
-    hooks.takeSyncLine = []() -> std::optional<int> {
-        if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return std::nullopt;
-        Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
-        if (!parsing || parsing->getParserState() != ParserState::TRY_WAIT_CMDFIN) return std::nullopt;
-        std::ignore = parsing->setParserState(ParserState::WAIT_CMDFIN);
-        return parsing->run_info._stack_index;
-    };
-    hooks.releaseSyncLine = [](int stackIndex) {
-        if (!CParserMgr::Exists()) return false;
-        Parser* parser = CParserMgr::GetInstance().GetParserAtIndex_Optional(stackIndex);
-        if (!parser || parser->getParserState() != ParserState::WAIT_CMDFIN) return false;
-        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
-        return true;
-    };
-    hooks.releaseMovieWaits = [] {
-        if (!CParserMgr::Exists()) return;
-        CParserMgr& mgr = CParserMgr::GetInstance();
-        for (int i = 0; i < mgr.GetParserCount(); ++i) {
-            Parser* parser = mgr.GetParserAtIndex_Optional(i);
-            if (!parser) continue;
-            const ParserState state = parser->getParserState();
-            if (state == ParserState::WAIT_MOVIEFIN || state == ParserState::WAIT_MOVIEFIN_FREE) {
-                std::ignore = parser->setParserState(ParserState::PARSE_CONT);
-            }
-        }
-    };
-    hooks.autoOnCamera = [] {
-        if (!CParserMgr::Exists() || CParserMgr::GetInstance().GetParserCount() == 0) return false;
-        Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
-        return parsing && parsing->run_info.auto_on_camera.getCurVal(true);
-    };
-}
-
 // The variable parser finds the script-local variables and the script location through
 // the manager's accessors, whichever manager instance holds the parsers at the time.
 void WireVariableSources() {
@@ -123,23 +55,9 @@ void WireVariableSources() {
     CVarParserMgr::GetInstance().SetCurrentLocationSource(&CParserMgr::GetScriptLocationText);
 }
 
-// The path prefix of the parser whose line is being parsed; none outside a parse pass.
-tstring ParsingParserPathPrefix() {
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return {};
-    Parser* parsing = CParserMgr::GetInstance().CurParser_Parsing_Optional();
-    return parsing ? parsing->_script_path_prefix.getCurVal(true) : tstring();
-}
-
 }  // namespace
 
-CParserMgr::CParserMgr() {
-    WireVariableSources();
-    WireObjectScriptHooks();
-    // Script paths and the line key of every line-tracked value ask the parsers through
-    // these, whichever manager holds them at the time.
-    NFilepath::SetScriptPathPrefixSource(&ParsingParserPathPrefix);
-    CoreHelper::SetMainParserLineSource(&CParserMgr::PublishedMainParserLine);
-}
+CParserMgr::CParserMgr() { WireVariableSources(); }
 
 CParserMgr::~CParserMgr() {
     if (!_retired) Retire();

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "88.Managers/VarParserMgr/VarNameRules.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -34,7 +34,7 @@ std::string ToString(VNVarRange value) { return EnumText("VNVarRange", kRangeNam
 
 bool IsValidVarName(const tstring& name) {
     if (name.empty()) return false;
-    if (IsObjectTypeKeyword(name)) return false;
+    if (ScriptSide::Installed().IsObjectTypeKeyword(name)) return false;
     if (NHelper::checkStringIsNumber(name.substr(0, 1))) return false;
     if (NHelper::checkStringIsBool(name)) return false;
     for (const wchar_t c : name) {

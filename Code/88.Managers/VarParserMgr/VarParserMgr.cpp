@@ -1,7 +1,5 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
-#include "80.Obj/00/ObjectScriptHooks.h"
-#include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -17,16 +15,13 @@ namespace {
 // written in place, without a string of its own.
 void AppendValueText(tstring& output, const Calc::Token& value) {
     switch (value.type) {
-        case Calc::TokenType::INTEGER:
-            NHelper::appendInt32(output, NHelper::doubleToInt32(value.number));
-            return;
+        case Calc::TokenType::INTEGER: NHelper::appendInt32(output, NHelper::doubleToInt32(value.number)); return;
         case Calc::TokenType::BTRUE:
         case Calc::TokenType::BFALSE:
             // Their text is their literal.
             output += value.literal;
             return;
-        default:
-            output += value.GetText();
+        default: output += value.GetText();
     }
 }
 }  // namespace
@@ -39,25 +34,6 @@ CVarParserMgr::CVarParserMgr() : _varparser(std::make_unique<Calc::VarParser>(*t
     RegisterObjectFunctions();
     RegisterStringFunctions();
     RegisterSystemFunctions();
-    // The variable checkers evaluate their expressions through whichever manager exists.
-    ObjectScriptHooks::Installed().evalToString = [](const tstring& expression) {
-        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
-    };
-    ObjectScriptHooks::Installed().evalToNumber = [](const tstring& expression) {
-        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToNumber(expression)
-                                       : std::pair<double, bool>(0.0, true);
-    };
-    // Script paths expand their double-brace expressions the same way.
-    NFilepath::SetScriptExpressionExpander([](const tstring& text) {
-        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
-    });
-    ObjectScriptHooks::Installed().variableValue = [](const tstring& name) -> TokenPtr {
-        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().getVariableValue(name, false) : nullptr;
-    };
-    ObjectScriptHooks::Installed().evalTextWithParentheses = [](const tstring& text) {
-        return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
-                                       : NHelper::removeQuotes(text);
-    };
 }
 
 CVarParserMgr::~CVarParserMgr() {

@@ -1,6 +1,7 @@
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
+#include "00.Core/CoreMgrScriptSide.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "TextLayoutTest.h"
+#include "support/ScopedScriptSide.h"
 
 namespace tdl::test {
 namespace {
@@ -145,10 +146,15 @@ TEST_F(TextMarkupTest, RubyTagsRecordTheirBaseText) {
 
 TEST_F(TextMarkupTest, TheBacklogsFormattingBoxShowsMarkupAsText) {
     auto box = Box(0, 0);
-    auto& hook = TextLayoutHooks::Installed().isBacklogFormattingBox;
-    hook = [&](const NTextbox& candidate) { return &candidate == box.get(); };
-    EXPECT_TRUE(box->SetNewText(L"<textSize 40>", false, false));
-    hook = nullptr;
+    struct BacklogBox : CoreMgrScriptSide {
+        explicit BacklogBox(const NTextbox& box) : box(box) {}
+        bool IsBacklogFormattingBox(const NTextbox& candidate) override { return &candidate == &box; }
+        const NTextbox& box;
+    } backlogBox(*box);
+    {
+        const ScopedScriptSide scoped(backlogBox);
+        EXPECT_TRUE(box->SetNewText(L"<textSize 40>", false, false));
+    }
     EXPECT_EQ(State(*box).text, L"<textSize 40>");
     EXPECT_EQ(Faces(*box).size(), 13u);
 }

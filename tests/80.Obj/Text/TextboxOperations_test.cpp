@@ -1,6 +1,7 @@
+#include "00.Core/CoreMgrScriptSide.h"
 #include "80.Obj/Empty/NEmpty.h"
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "TextLayoutTest.h"
+#include "support/ScopedScriptSide.h"
 
 namespace tdl::test {
 namespace {
@@ -112,14 +113,18 @@ TEST_F(TextboxOperationsTest, TableRowsAreShownWithTheirEscapes) {
     State(*box).settings.table_text_infos = {
         {L"/csv/t.csv", 1}, {L"/csv/t.csv", 2}, {L"/csv/t.csv", 3}, {L"/csv/t.csv", 4}};
     const std::vector<std::wstring> rows = {L"a\\nb", L"x\\\\ny", L"c\\cd\\we\r"};
-    auto& hook = TextLayoutHooks::Installed().tableRow;
-    const auto installed = hook;
-    hook = [&](const NFilepath&, int row) -> std::optional<tstring> {
-        if (row > static_cast<int>(rows.size())) return std::nullopt;
-        return rows[static_cast<std::size_t>(row - 1)];
-    };
-    box->ReloadTableText();
-    hook = installed;
+    struct Table : CoreMgrScriptSide {
+        explicit Table(const std::vector<std::wstring>& rows) : rows(rows) {}
+        std::optional<tstring> TableRow(const NFilepath&, int row) override {
+            if (row > static_cast<int>(rows.size())) return std::nullopt;
+            return rows[static_cast<std::size_t>(row - 1)];
+        }
+        const std::vector<std::wstring>& rows;
+    } table(rows);
+    {
+        const ScopedScriptSide scoped(table);
+        box->ReloadTableText();
+    }
     EXPECT_EQ(State(*box).text, L"a\nbx\\nycde");
     EXPECT_THAT(Log(), IsEmpty());
 }

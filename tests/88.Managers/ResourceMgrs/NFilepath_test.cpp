@@ -2,12 +2,14 @@
 
 #include <unordered_set>
 
+#include "00.Core/CoreMgrScriptSide.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath_format.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "support/LogCapture.h"
+#include "support/ScopedScriptSide.h"
 
 namespace tdl {
 namespace {
@@ -138,6 +140,8 @@ TEST(NFilepath, ScriptPathExpressionsAreExpanded) {
     };
     test::LogCapture capture;
     CVarParserMgr::Create();
+    CoreMgrScriptSide expressions;
+    const test::ScopedScriptSide scoped(expressions);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NFilepath::CreateFromScriptPath(L"Images/", c.script).GetText(), c.path);

@@ -1,5 +1,6 @@
-#include "88.Managers/VarParserMgr/VarNameRules.h"
 #include "ExprFixture.h"
+#include "support/DetachedScriptSide.h"
+#include "support/ScopedScriptSide.h"
 
 namespace tdl {
 namespace {
@@ -154,10 +155,14 @@ TEST(VNVarName, ValidNames) {
 
 TEST(VNVarName, ObjectTypeKeywordsAreRefusedWhileTheCommandTableSaysSo) {
     EXPECT_TRUE(IsValidVarName(L"cg"));
-    SetObjectTypeKeywordTest([](const std::wstring& word) { return word == L"cg"; });
-    EXPECT_FALSE(IsValidVarName(L"cg"));
-    EXPECT_TRUE(IsValidVarName(L"cg0"));
-    SetObjectTypeKeywordTest(nullptr);
+    struct Keywords : test::DetachedScriptSide {
+        bool IsObjectTypeKeyword(const tstring& word) override { return word == L"cg"; }
+    } keywords;
+    {
+        const test::ScopedScriptSide scoped(keywords);
+        EXPECT_FALSE(IsValidVarName(L"cg"));
+        EXPECT_TRUE(IsValidVarName(L"cg0"));
+    }
     EXPECT_TRUE(IsValidVarName(L"cg"));
 }
 

@@ -4,7 +4,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/Media/MediaAudio.h"
 #include "81.Components/Buffers/VideoBuffer/VideoBuffer.h"
 #include "81.Components/Playable/CPlayable.h"
@@ -15,6 +14,7 @@
 #include "89.Misc/HelperTime.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl {
@@ -23,9 +23,7 @@ namespace {
 
 constexpr float kPercent = 100.f;
 
-void ReleaseMovieWaits() {
-    if (const auto& release = ObjectScriptHooks::Installed().releaseMovieWaits) release();
-}
+void ReleaseMovieWaits() { ScriptSide::Installed().ReleaseMovieWaits(); }
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "80.Obj/Media/SoundChecker/NSoundChecker.h"
 
 #include "00.Core/CoreHelper.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Location/CLocation.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "89.Misc/HelperText.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -28,12 +28,9 @@ void NSoundChecker::Update() {
     // A target that loaded no file has no position and never fires.
     const auto player = _target.Player();
     if (!player || !(player->getPositionMs() >= _command_trigger_ms)) return;
-    const ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
-    const tstring line =
-        hooks.evalTextWithParentheses ? hooks.evalTextWithParentheses(_command) : NHelper::removeQuotes(_command);
-    if (hooks.dispatchLine) {
-        hooks.dispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line);
-    }
+    ScriptSide& script = ScriptSide::Installed();
+    const tstring line = script.EvalTextWithParentheses(_command);
+    script.DispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line);
     Destroy();
 }
 

@@ -2,7 +2,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/Media/MediaAudio.h"
 #include "80.Obj/Media/SoundPlayable.h"
 #include "81.Components/Playable/CPlayable.h"
@@ -11,6 +10,7 @@
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -43,9 +43,8 @@ bool NSound::loadSoundFromFile(const NFilepath& path, bool repeat, StreamLifetim
     if (!TDL_CHECK_AS(playable.GetPlayState() == PlayState::stopped, "playable.GetPlayState() == PlayState::stopped")) {
         return false;
     }
-    const auto& isOption = ObjectScriptHooks::Installed().isTokenCmdOption;
     const std::vector<tstring> text{path.RelativeText()};
-    if (isOption && isOption(text, 0, L"none")) return true;
+    if (ScriptSide::Installed().IsTokenCmdOption(text, 0, L"none")) return true;
     return StartSoundInState(state, path, repeat, lifetime);
 }
 
@@ -70,9 +69,8 @@ int NSound::GetCurAmplitude(int lookaheadMs) {
 }
 
 bool NSound::SkippingText() {
-    const auto& held = ObjectScriptHooks::Installed().curParserHeld;
     return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip &&
-           !(held && held());
+           !ScriptSide::Installed().CurParserHeld();
 }
 
 bool NSound::UpdateSound() {

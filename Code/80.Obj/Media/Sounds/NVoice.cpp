@@ -2,12 +2,13 @@
 
 #include <pugixml.hpp>
 
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/Media/MediaAudio.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
+#include "88.Managers/VarParserMgr/Token.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -18,8 +19,7 @@ constexpr float kPercent = 100.f;
 
 // The variable's value; null (a failed check of `checkText`) when it does not exist.
 std::shared_ptr<Calc::Token> ReadVariable(const tstring& name, const char* checkText) {
-    const auto& read = ObjectScriptHooks::Installed().variableValue;
-    auto value = read ? read(name) : nullptr;
+    auto value = ScriptSide::Installed().VariableValue(name);
     const bool exists = value && value->type != Calc::TokenType::UNDEFINED;
     if (!TDL_CHECK_AS(exists, checkText)) return nullptr;
     return value;

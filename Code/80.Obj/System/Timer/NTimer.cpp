@@ -2,7 +2,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Location/CLocation.h"
 #include "81.Components/Playable/CPlayable.h"
@@ -11,6 +10,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -18,9 +18,7 @@ namespace {
 
 // The number an expression evaluates to; none (the evaluator logged why) when it is none.
 std::optional<double> Duration(const tstring& expression) {
-    const auto& eval = ObjectScriptHooks::Installed().evalToNumber;
-    if (!eval) return std::nullopt;
-    const auto [value, error] = eval(NHelper::removeQuotes(expression));
+    const auto [value, error] = ScriptSide::Installed().EvalToNumber(NHelper::removeQuotes(expression));
     if (error) return std::nullopt;
     return value;
 }
@@ -75,9 +73,8 @@ void NTimer::Update() {
 }
 
 void NTimer::Fire(sTimer& state) {
-    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLine) {
-        dispatch(state.GetComponent<CLocation>().GetData().parser_unique_id, getName(), state.exec_cmd);
-    }
+    ScriptSide::Installed().DispatchLine(state.GetComponent<CLocation>().GetData().parser_unique_id, getName(),
+                                         state.exec_cmd);
     state.passed_ms = 0.f;
     if (!state.repeat) {
         Destroy();

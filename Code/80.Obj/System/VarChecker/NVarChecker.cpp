@@ -1,20 +1,17 @@
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 
 #include "00.Core/CoreHelper.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "81.Components/Location/CLocation.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
 namespace {
 
-tstring ValueText(const tstring& expression) {
-    const auto& eval = ObjectScriptHooks::Installed().evalToString;
-    return eval ? eval(expression) : tstring();
-}
+tstring ValueText(const tstring& expression) { return ScriptSide::Installed().EvalToString(expression); }
 
 }  // namespace
 
@@ -30,10 +27,14 @@ std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstr
     checker->_check_var_equation = NHelper::removeQuotes(expression);
     checker->_command_on_var_update = NHelper::removeQuotes(command);
     tstring value = ValueText(checker->_check_var_equation);
-    const ObjectScriptHooks& hooks = ObjectScriptHooks::Installed();
-    const auto& run = CoreHelper::CoreVars().gameplaymode ? hooks.dispatchLine : hooks.runLineNow;
+    ScriptSide& script = ScriptSide::Installed();
     const int parser_id = checker->GetObjComponent<CLocation>().GetData().parser_unique_id;
-    if (run) run(parser_id, name, FormatCommand(checker->_command_on_var_update, value));
+    const tstring line = FormatCommand(checker->_command_on_var_update, value);
+    if (CoreHelper::CoreVars().gameplaymode) {
+        script.DispatchLine(parser_id, name, line);
+    } else {
+        script.RunLineNow(parser_id, name, line);
+    }
     checker->_check_var_previous_value = std::move(value);
     return checker;
 }
@@ -50,9 +51,8 @@ void NVarChecker::Update_Fixed() {
     if (!location.IsInCurrentScreenSpace()) return;
     tstring value = ValueText(_check_var_equation);
     if (value == _check_var_previous_value) return;
-    if (const auto& dispatch = ObjectScriptHooks::Installed().dispatchLine) {
-        dispatch(location.GetData().parser_unique_id, getName(), FormatCommand(_command_on_var_update, value));
-    }
+    ScriptSide::Installed().DispatchLine(location.GetData().parser_unique_id, getName(),
+                                         FormatCommand(_command_on_var_update, value));
     _check_var_previous_value = std::move(value);
 }
 

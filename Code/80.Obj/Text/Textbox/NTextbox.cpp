@@ -7,7 +7,6 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Text/Face/NFace.h"
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -16,6 +15,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Memory/ProcessState.h"
 #include "Platform/Time/SteadyClock.h"
 
@@ -76,8 +76,7 @@ int NTextbox::GetTextSpeed() {
 }
 
 int NTextbox::FinishTextDisplay() {
-    const auto& endWait = TextLayoutHooks::Installed().endTextDisplayWait;
-    if (endWait && IsCurrentTextArea(*this)) endWait();
+    if (IsCurrentTextArea(*this)) ScriptSide::Installed().EndTextDisplayWait();
     sTextbox& state = GetState();
     if (CoreHelper::CoreVars().gameplaymode && state.settings.read_transition_dest_alpha != kOpaque) {
         const ReadTransition fade{state.settings.read_transition_dest_alpha,
@@ -157,8 +156,7 @@ void NTextbox::FullDraw() {
     FinishTextDisplay();
     if (textbox_buffer) textbox_buffer->Render(*this, kWholeText, kWholeText, kWholeText);
     sTextbox& state = GetState();
-    const auto& waitsForReader = TextLayoutHooks::Installed().parserWaitsForReader;
-    if (state.text.empty() || !waitsForReader || !waitsForReader() || !IsCurrentTextArea(*this)) return;
+    if (state.text.empty() || !ScriptSide::Installed().ParserWaitsForReader() || !IsCurrentTextArea(*this)) return;
     const bool iconAllowed = CoreHelper::CoreVars().gameplaymode
                                  ? !state.GetComponent<CTweenCtrl>().HasTweens()
                                  : CoreHelper::CoreVars().displayWaitIconOutsideGameplay;

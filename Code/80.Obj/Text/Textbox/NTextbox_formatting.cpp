@@ -3,7 +3,6 @@
 
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/Format/Formatter.h"
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -12,6 +11,7 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -166,12 +166,11 @@ void NTextbox::ApplyTextLayout() {
 bool NTextbox::ReloadTableText() {
     sTextbox& state = GetState();
     if (state.settings.table_text_infos.empty()) return true;
-    const auto& row = TextLayoutHooks::Installed().tableRow;
     tstring joined;
     bool everyRow = true;
     for (const TableTextInfo& info : state.settings.table_text_infos) {
         const std::optional<tstring> text =
-            row ? row(NFilepath(info.filepath_from_tdl_top), info.row_number) : std::nullopt;
+            ScriptSide::Installed().TableRow(NFilepath(info.filepath_from_tdl_top), info.row_number);
         if (text) joined += CleanTableRow(*text);
         everyRow = everyRow && text.has_value();
     }

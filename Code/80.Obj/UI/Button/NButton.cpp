@@ -4,7 +4,6 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/ObjectScriptHooks.h"
 #include "80.Obj/00/UiSide.h"
 #include "80.Obj/UI/UIHitTest.h"
 #include "80.Obj/UI/UISound.h"
@@ -20,6 +19,7 @@
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
 #include "89.Misc/HelperText.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -158,8 +158,7 @@ bool NButton::OnClickableEvent(BtnState kind) {
 bool NButton::IsHighlighted() {
     const tstring& condition = GetState().highlightCondition;
     if (condition.empty()) return false;
-    const auto& eval = ObjectScriptHooks::Installed().evalToString;
-    return eval && eval(condition) == kTrueText;
+    return ScriptSide::Installed().EvalToString(condition) == kTrueText;
 }
 
 void NButton::SetStateImage(BtnState state) {

@@ -41,16 +41,6 @@ public:
     // "empty path" and gives "/undefined".
     static NFilepath CreateFromScriptPath(const tstring& defaultFolder, const tstring& scriptText);
 
-    // What CreateFromScriptPath asks of the script layer above it: the path prefix of the
-    // parser whose line is being parsed, and the expansion of double-brace expressions. The
-    // parser manager and the variable parser manager install theirs when they are built;
-    // each answers for whichever manager exists at the time of the call. Without them the
-    // prefix is empty and the text is taken as it is, as in tools that run no script.
-    using ScriptPathPrefixSource = tstring (*)();
-    using ScriptExpressionExpander = tstring (*)(const tstring& text);
-    static void SetScriptPathPrefixSource(ScriptPathPrefixSource source);
-    static void SetScriptExpressionExpander(ScriptExpressionExpander expander);
-
 private:
     // The known top folders of script paths, in canonical form ("/bgm/", ..., "/test_data/").
     static bool IsKnownTopFolder(const tstring& canonicalFolder);

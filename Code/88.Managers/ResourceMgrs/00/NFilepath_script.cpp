@@ -1,35 +1,14 @@
 #include <algorithm>
-#include <atomic>
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 // Paths as script commands write them.
 
 namespace tdl {
-
-namespace {
-
-std::atomic<NFilepath::ScriptPathPrefixSource> g_prefixSource{nullptr};
-std::atomic<NFilepath::ScriptExpressionExpander> g_expander{nullptr};
-
-tstring CurrentParserPathPrefix() {
-    const NFilepath::ScriptPathPrefixSource source = g_prefixSource.load();
-    return source ? source() : tstring();
-}
-
-tstring ExpandScriptExpressions(const tstring& text) {
-    const NFilepath::ScriptExpressionExpander expand = g_expander.load();
-    return expand ? expand(text) : text;
-}
-
-}  // namespace
-
-void NFilepath::SetScriptPathPrefixSource(ScriptPathPrefixSource source) { g_prefixSource.store(source); }
-
-void NFilepath::SetScriptExpressionExpander(ScriptExpressionExpander expander) { g_expander.store(expander); }
 
 NFilepath NFilepath::CreateFromScriptPath(const tstring& defaultFolder, const tstring& scriptText) {
     const tstring unquoted = NHelper::removeQuotes(scriptText);
@@ -37,7 +16,8 @@ NFilepath NFilepath::CreateFromScriptPath(const tstring& defaultFolder, const ts
         LogOrPrint(tstring(L"empty path"), LOG_ERROR);
         return NFilepath();
     }
-    tstring path = ExpandScriptExpressions(CurrentParserPathPrefix() + unquoted);
+    ScriptSide& script = ScriptSide::Installed();
+    tstring path = script.EvalText(script.ScriptPathPrefix() + unquoted);
     std::ranges::replace(path, L'\\', L'/');
 
     if (!path.empty() && path.front() == L'/') {

@@ -5,7 +5,6 @@
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/Format/Formatter.h"
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
@@ -13,6 +12,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl::Formatter {
 
@@ -122,8 +122,7 @@ bool LayoutWalk::Run(bool reset) {
         _font->getGlyph(kIdeographicSpace, _size, _bold, 0);
         _font->getGlyph(kVerticalRightCornerBracket, _size, _bold, 0);
     }
-    const auto& backlogBox = TextLayoutHooks::Installed().isBacklogFormattingBox;
-    _markupOff = backlogBox && backlogBox(_box);
+    _markupOff = ScriptSide::Installed().IsBacklogFormattingBox(_box);
 
     std::size_t i = 0;
     while (i < _text.size()) {
@@ -326,9 +325,8 @@ void LayoutWalk::HandleOverflow(std::size_t index) {
         return;
     }
     if (_state.settings.ignoreOverflow) return;
-    const auto& waitsForInput = TextLayoutHooks::Installed().parserWaitsForTextInput;
-    if (sysVars && _box.getName() == CoreHelper::SysVars().GetCurUseTextareaName() && waitsForInput &&
-        waitsForInput()) {
+    if (sysVars && _box.getName() == CoreHelper::SysVars().GetCurUseTextareaName() &&
+        ScriptSide::Installed().ParserWaitsForTextInput()) {
         return;
     }
     LogOrPrint(fmt::format(L"textbox: '{}' text overflows boundaries. cutting.", _box.getName()), LOG_ERROR);

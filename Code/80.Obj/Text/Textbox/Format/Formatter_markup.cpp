@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "80.Obj/Text/Textbox/Format/Formatter.h"
-#include "80.Obj/Text/Textbox/Format/TextLayoutHooks.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "89.Misc/HelperNumbers.h"
@@ -10,6 +9,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl::Formatter {
 
@@ -81,8 +81,8 @@ float FloatAt(const std::vector<tstring>& tokens, int index) {
 
 // The font a style names, under "Fonts/"; none, logged, when it does not load.
 std::shared_ptr<Font> StyleFont(const tstring& name) {
-    const auto& eval = TextLayoutHooks::Installed().evalText;
-    const NFilepath path = NFilepath::CreateFromScriptPath(L"Fonts/", NHelper::removeQuotes(eval ? eval(name) : name));
+    const NFilepath path =
+        NFilepath::CreateFromScriptPath(L"Fonts/", NHelper::removeQuotes(ScriptSide::Installed().EvalText(name)));
     auto font = CFontMgr::PooledResource(path, StreamLifetime::temporary);
     if (!font) LogOrPrint(fmt::format(L"failed to load font:'{}'", path.GetText()), LOG_ERROR);
     return font;
@@ -98,9 +98,9 @@ std::optional<StyleKind> KindOf(const std::vector<tstring>& tokens) {
                                                                      {L"textColour", StyleKind::textColour},
                                                                      {L"textShadow", StyleKind::textShadow},
                                                                      {L"textFont", StyleKind::textFont}};
-    const auto& matches = TextLayoutHooks::Installed().styleCommandMatches;
+    ScriptSide& script = ScriptSide::Installed();
     for (const auto& [name, kind] : kCommands) {
-        const std::optional<bool> match = matches ? matches(name, tokens) : std::nullopt;
+        const std::optional<bool> match = script.StyleCommandMatches(name, tokens);
         if (!TDL_CHECK_AS_IN(match.has_value(), "iter != cmdMap.end()", "apply_style_string")) return std::nullopt;
         if (*match) return kind;
     }
@@ -168,8 +168,7 @@ bool ApplyStyle(const Style& style, CFaceBuffer& target, std::vector<RubyInfo>& 
         case StyleKind::rubyFont: {
             std::vector<tstring> asFont = tokens;
             asFont.front() = L"textFont";
-            const auto& matches = TextLayoutHooks::Installed().styleCommandMatches;
-            if (!matches || !matches(L"textFont", asFont).value_or(false)) return true;
+            if (!ScriptSide::Installed().StyleCommandMatches(L"textFont", asFont).value_or(false)) return true;
             auto font = StyleFont(tokens[1]);
             if (!font) return false;
             RubyInfo* info = record();

@@ -1,0 +1,9 @@
+#include "support/DetachedScriptSide.h"
+
+#include "89.Misc/HelperText.h"
+
+namespace tdl::test {
+
+tstring DetachedScriptSide::EvalTextWithParentheses(const tstring& text) { return NHelper::removeQuotes(text); }
+
+}  // namespace tdl::test
