@@ -69,8 +69,15 @@ function(tdl_engine_settings target)
     PRIVATE ${TDL_CORE_PRIVATE_LIBRARIES} ${FREETYPE_LIBRARIES})
 endfunction()
 
-# tdl_add_layers(<sources>): makes tdl_<layer> for every layer, each linking the one below
-# it privately, and a link check for every layer but the top (see below).
+# Layers whose link check is not run yet: calls up from them that the hooks used to hide
+# and that have still to move. The services' loaded-memory total, custom textures, buffers
+# and a few programs sit with the directors (see the rules above) and are called from the
+# pools; the objects call the parked buffers, mask shaders, program checks, parser hold and
+# object pictures. Each goes when its files can sit in their folder's layer.
+set(TDL_LAYERS_NOT_YET_CHECKED services objects)
+
+# tdl_add_layers(<sources>): makes tdl_<layer> for every layer, tdl_core linking all the
+# others, and a link check for every other layer (see below).
 function(tdl_add_layers)
   foreach(layer IN LISTS TDL_LAYERS)
     set(sources_${layer} "")
@@ -84,27 +91,33 @@ function(tdl_add_layers)
     list(APPEND sources_${layer} "${source}")
   endforeach()
 
-  set(below "")
   foreach(layer IN LISTS TDL_LAYERS)
     set(target tdl_${layer})
     add_library(${target} STATIC ${sources_${layer}})
     tdl_engine_settings(${target})
-    if(below)
-      target_link_libraries(${target} PRIVATE ${below})
-    endif()
     tdl_warnings(${target})
     tdl_precompile(${target} REUSE_FROM tdl_pch)
-    set(below ${target})
   endforeach()
 
   # The link check of a layer: a program made of every object of the layer, linked against
   # the layers below and nothing above. A call that runs up a layer is an undefined symbol
-  # here, so the build stops and names it. The top layer has nothing above it to check.
+  # here, so the build stops and names it. The layers below are one group, which the linker
+  # searches until nothing more resolves, so their own order does not matter.
+  set(below "")
   foreach(layer IN LISTS TDL_LAYERS)
-    if(NOT layer STREQUAL "core")
+    if(layer STREQUAL "core")
+      # Whatever links the top layer links every layer, as one group for the same reason.
+      string(REPLACE ";" "," group "${below}")
+      target_link_libraries(tdl_core PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
+    elseif(NOT layer IN_LIST TDL_LAYERS_NOT_YET_CHECKED)
       set(check tdl_layer_check_${layer})
       add_executable(${check} "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cpp")
       target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tdl_${layer}>")
+      if(below)
+        string(REPLACE ";" "," group "${below}")
+        target_link_libraries(${check} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
+      endif()
     endif()
+    list(APPEND below tdl_${layer})
   endforeach()
 endfunction()

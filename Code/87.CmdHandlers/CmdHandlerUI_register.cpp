@@ -2,6 +2,7 @@
 
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerUI.h"
+#include "87.CmdHandlers/ObjectRequests.h"
 #include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
