@@ -11,8 +11,10 @@
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/TweenMgr/Tween/TweenInfo.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Gl/RenderState.h"
 #include "Platform/Memory/ProcessState.h"
+#include "support/DetachedScriptSide.h"
 #include "support/GlContext.h"
 
 namespace tdl {
@@ -52,11 +54,14 @@ TEST(ProcessStateReset, StartsTheEngineStateItHoldsOver) {
         {"IdleChildListNoted", [] { IdleChildLists::Before(particlesAlone).After(); },
          [] { return IdleChildLists::Holds(particlesAlone); }},
     };
+    // The reset lets the installed script side go as well; the checks build records that ask it.
+    test::DetachedScriptSide detached;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.set();
         ASSERT_TRUE(c.isSet()) << "the case does not set it";
         platform::ProcessState::Reset();
+        ScriptSide::Install(detached);
         EXPECT_FALSE(c.isSet());
     }
 }
