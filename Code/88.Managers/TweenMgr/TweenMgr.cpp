@@ -137,7 +137,9 @@ double CTweenMgr::interpolate(const TweenInfo& tween, double elapsed_ms, float c
 
 bool CTweenMgr::checkTweenEnd(TweenInfo& tween, double& elapsed) {
     if (tween.duration.one_frame_only) return true;
-    if (tween.duration.type == TweenInfo::DurationType::no_end || tween.duration.type == TweenInfo::DurationType::total_time_ms_no_end) return false;
+    if (tween.duration.type == TweenInfo::DurationType::no_end ||
+        tween.duration.type == TweenInfo::DurationType::total_time_ms_no_end)
+        return false;
     if (tween._duration_ms > elapsed) return false;
     if (tween._duration_ms == 0) return true;
     if (tween.tween_reps_dest >= 0) {
