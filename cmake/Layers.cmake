@@ -1,6 +1,6 @@
-# The engine is one static library per layer, low to high; each links only the layers below
-# it, so a call that runs up a layer has no definition to link against. Code/README.md draws
-# the layers and says what each holds.
+# The engine is one static library per layer, low to high. Each checked layer is linked on
+# its own against the layers below it, so a call that runs up a layer has no definition to
+# link against. Code/README.md draws the layers and says what each holds.
 #
 # A source belongs to the layer of its folder. The rules are tried in order and the first
 # whose pattern matches the path below Code/ wins; the few files that sit beside the code
@@ -105,16 +105,15 @@ function(tdl_add_layers)
   # searches until nothing more resolves, so their own order does not matter.
   set(below "")
   foreach(layer IN LISTS TDL_LAYERS)
+    string(REPLACE ";" "," group "${below}")
     if(layer STREQUAL "core")
       # Whatever links the top layer links every layer, as one group for the same reason.
-      string(REPLACE ";" "," group "${below}")
       target_link_libraries(tdl_core PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
     elseif(NOT layer IN_LIST TDL_LAYERS_NOT_YET_CHECKED)
       set(check tdl_layer_check_${layer})
       add_executable(${check} "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cpp")
       target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tdl_${layer}>")
-      if(below)
-        string(REPLACE ";" "," group "${below}")
+      if(group)
         target_link_libraries(${check} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
       endif()
     endif()

@@ -24,12 +24,8 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # Warnings are errors here, as in CI; TDL_WERROR=OFF lets a work in progress through.
 WERROR=${TDL_WERROR:-ON}
 
-# ccache, when present, is used by the build (see CMakeLists.txt). Unless the user chose a
-# base folder, paths inside this tree are hashed relative to it, so that clones and
-# worktrees of the tree share their results.
-if command -v ccache >/dev/null && [[ -z "$(ccache --get-config base_dir 2>/dev/null)" ]]; then
-  export CCACHE_BASEDIR=$PWD
-fi
+# ccache, when present, is used by the build with this tree as its base folder (see
+# CMakeLists.txt), so that clones and worktrees of the tree share their results.
 
 # clang builds this tree with the sanitizers in under half GCC's time; either compiler builds
 # it warning-free. CC and CXX pick another; a build folder made by another compiler is
