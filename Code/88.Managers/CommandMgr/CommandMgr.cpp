@@ -35,7 +35,7 @@ const std::array<std::pair<NType, const wchar_t*>, 3> kStaticTypeKeywords{{
 // The English names of the commands that create objects, by the kind of object they
 // create; empty for a kind no command creates.
 constexpr std::pair<NType, const wchar_t*> kTypeCommands[] = {
-#define TDL_OBJECT_TYPE(name, loader, creatingCommand) {NType::name, creatingCommand},
+#define TDL_OBJECT_TYPE(name, number, loader, creatingCommand) {NType::name, creatingCommand},
 #include "80.Obj/00/ObjectTypes.def"
 #undef TDL_OBJECT_TYPE
 };

@@ -72,7 +72,7 @@ ObjLoader NoLoader() { return {}; }
 // Object kind to class loader, from the kinds' rows; empty for a kind without a class.
 const std::unordered_map<NType, ObjLoader>& ObjLoaders() {
     static const std::unordered_map<NType, ObjLoader> loaders{
-#define TDL_OBJECT_TYPE(name, loader, creatingCommand) {NType::name, loader},
+#define TDL_OBJECT_TYPE(name, number, loader, creatingCommand) {NType::name, loader},
 #include "80.Obj/00/ObjectTypes.def"
 #undef TDL_OBJECT_TYPE
     };
