@@ -3,7 +3,14 @@
 // one million times each, then the same loop as a Lua chunk in this process. Prints the
 // time of each and their ratio, by the clock and in process CPU time (which the machine's
 // load sways less). The Lua text spells out the left-to-right order the
-// expression language uses, so both compute the same values (checked at the end).
+// expression language uses, so both compute the same values (checked at the end). Each side
+// reads its results as Lua's loop does: numbers as numbers, and the string's length where it
+// stands (the engine's value holds the text between its quotes), without a copy of its text.
+//
+// The expressions run twice: with the variable manager alone, and again with the parser
+// manager in place, which wires the script-local variables and the script location into
+// every name read as the running engine does (no parser holds locals here, so each read
+// only asks).
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +27,7 @@
 #include "00.Core/VNState/SysVars.h"
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -59,6 +67,31 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 double CpuSecondsSince(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
+// One run of the engine's side: its times and what it computed.
+struct Run {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double sum = 0;
+    long trues = 0;
+    long len = 0;
+};
+
+Run RunExpressions(tdl::Calc::VarParser& parser) {
+    Run run;
+    const auto start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
+    for (int n = 0; n < kIterations; ++n) {
+        run.sum += parser.Evaluate(kExpressions[0], true)->number;
+        run.trues += parser.Evaluate(kExpressions[1], true)->type == tdl::Calc::TokenType::BTRUE ? 1 : 0;
+        run.len += static_cast<long>(parser.Evaluate(kExpressions[2], true)->literal.size()) - 2;
+        run.sum += parser.Evaluate(kExpressions[3], true)->number;
+        run.sum += parser.Evaluate(kExpressions[4], true)->number;
+    }
+    run.seconds = Seconds(Clock::now() - start);
+    run.cpuSeconds = CpuSecondsSince(cpuStart);
+    return run;
+}
+
 }  // namespace
 
 int main() {
@@ -87,20 +120,10 @@ int main() {
     });
 
     tdl::Calc::VarParser& parser = *mgr.GetVarParser();
-    double sum = 0;
-    long trues = 0;
-    long len = 0;
-    const auto exprStart = Clock::now();
-    const std::clock_t exprCpuStart = std::clock();
-    for (int n = 0; n < kIterations; ++n) {
-        sum += parser.Evaluate(kExpressions[0], true)->number;
-        trues += parser.Evaluate(kExpressions[1], true)->type == tdl::Calc::TokenType::BTRUE ? 1 : 0;
-        len += static_cast<long>(parser.Evaluate(kExpressions[2], true)->GetText().size());
-        sum += parser.Evaluate(kExpressions[3], true)->number;
-        sum += parser.Evaluate(kExpressions[4], true)->number;
-    }
-    const double exprSeconds = Seconds(Clock::now() - exprStart);
-    const double exprCpuSeconds = CpuSecondsSince(exprCpuStart);
+    const Run alone = RunExpressions(parser);
+    tdl::CParserMgr::Create();
+    const Run wired = RunExpressions(parser);
+    tdl::CParserMgr::Destroy();
 
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -127,14 +150,21 @@ int main() {
     const long luaLen = static_cast<long>(lua_tointeger(L, -1));
     lua_close(L);
 
-    if (sum != luaSum || trues != luaTrues || len != luaLen) {
-        std::fprintf(stderr, "results differ: %.0f/%.0f %ld/%ld %ld/%ld\n", sum, luaSum, trues, luaTrues, len, luaLen);
-        return 1;
+    for (const Run& run : {alone, wired}) {
+        if (run.sum != luaSum || run.trues != luaTrues || run.len != luaLen) {
+            std::fprintf(stderr, "results differ: %.0f/%.0f %ld/%ld %ld/%ld\n", run.sum, luaSum, run.trues, luaTrues,
+                         run.len, luaLen);
+            return 1;
+        }
     }
-    std::printf("expressions: %.3f s (%.0f ns per evaluation; CPU %.3f s)\n", exprSeconds,
-                exprSeconds * 1e9 / (5.0 * kIterations), exprCpuSeconds);
-    std::printf("lua 5.3:     %.3f s (CPU %.3f s)\n", luaSeconds, luaCpuSeconds);
-    std::printf("ratio:       %.1f (CPU %.1f)\n", exprSeconds / luaSeconds, exprCpuSeconds / luaCpuSeconds);
+    const auto print = [&](const char* name, const Run& run) {
+        std::printf("%s %.3f s (%.0f ns per evaluation; CPU %.3f s); ratio %.1f (CPU %.1f)\n", name, run.seconds,
+                    run.seconds * 1e9 / (5.0 * kIterations), run.cpuSeconds, run.seconds / luaSeconds,
+                    run.cpuSeconds / luaCpuSeconds);
+    };
+    std::printf("lua 5.3:                    %.3f s (CPU %.3f s)\n", luaSeconds, luaCpuSeconds);
+    print("expressions:               ", alone);
+    print("expressions, parser wired: ", wired);
     tdl::CVarParserMgr::Destroy();
     tdl::CLogMgr::Destroy();
     tdl::CoreMgr::Destroy();
