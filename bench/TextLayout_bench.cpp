@@ -1,15 +1,15 @@
 // A 2,000-character page of mixed Japanese and Latin text in IPAGothic, laid out in a text
 // box and drawn into a 1280 × 720 target, the first time (every glyph rendered into the
 // font's cache) and again from the cache, each timed until the GL work is finished. The
-// baseline is FreeType alone loading and rendering every character of the page with the
-// same flags, in the same run. Prints the first display over FreeType (the target is at
-// most 2) and the first display over the cached one (the target is at least 10).
+// baseline is FreeType alone loading and rendering the page's characters with the same
+// flags, in the same run: each glyph once, as the font's cache renders it once. Prints the
+// first display over FreeType (the target is at most 1.5) and the cached display over the
+// floor below (the target is at most 1.1).
 //
 // The floor is the quickest redraw of the page this machine allows: the quads the cached
 // display drew, drawn by a hand-written program from a vertex buffer filled beforehand, in
 // one draw. Each display clears the target before it draws, inside its time, so the floor
-// clears it too; the clear alone is printed beside it. First over floor bounds first over
-// cached: below 10, no layout or draw could meet that target here.
+// clears it too; the clear alone is printed beside it.
 //
 //   TextLayout_bench
 //
@@ -128,8 +128,19 @@ double FloorDisplay(const bench::HandDrawnGlyphs* glyphs) {
 // The faster of two displays.
 DisplayTime Faster(const DisplayTime& a, const DisplayTime& b) { return a.total <= b.total ? a : b; }
 
-// FreeType alone: every character of the page loaded and rendered as the font does it.
-double FreeTypeAlone(const std::string& bytes, const std::wstring& page) {
+// The page's characters, each once, in the order they first appear.
+std::wstring DistinctCharacters(const std::wstring& page) {
+    std::wstring distinct;
+    for (const wchar_t c : page) {
+        if (distinct.find(c) == std::wstring::npos) distinct += c;
+    }
+    return distinct;
+}
+
+// FreeType alone: the glyphs of `characters` loaded and rendered as the font does it, each
+// glyph once: characters the face has no glyph for share its empty glyph, as they share the
+// font's cache entry.
+double FreeTypeAlone(const std::string& bytes, const std::wstring& characters, int& rendered) {
     const auto start = Clock::now();
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -138,7 +149,13 @@ double FreeTypeAlone(const std::string& bytes, const std::wstring& page) {
                        &face);
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     FT_Set_Pixel_Sizes(face, 0, kCharacterSize);
-    for (const wchar_t c : page) {
+    std::vector<bool> done(static_cast<std::size_t>(face->num_glyphs), false);
+    rendered = 0;
+    for (const wchar_t c : characters) {
+        const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+        if (index >= done.size() || done[index]) continue;
+        done[index] = true;
+        ++rendered;
         if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_FORCE_AUTOHINT) != 0) continue;
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(face->glyph, &glyph) != 0) continue;
@@ -177,10 +194,12 @@ int main() {
     const CoreMath::Matrix4 pixels(columns);
     const test::SceneStandIn camera({.viewProjection = &pixels});
     const std::wstring page = Page();
+    const std::wstring distinct = DistinctCharacters(page);
 
     DisplayTime first;
     DisplayTime cached;
     double freetype = 1e9;
+    int glyphsRendered = 0;
     double floor = 1e9;
     double clear = 1e9;
     for (int run = 0; run < kRuns; ++run) {
@@ -189,7 +208,7 @@ int main() {
         if (!font) return 1;
         first = Faster(first, Display(font, page));
         cached = Faster(cached, Display(font, page));
-        freetype = std::min(freetype, FreeTypeAlone(bytes, page));
+        freetype = std::min(freetype, FreeTypeAlone(bytes, distinct, glyphsRendered));
         std::string error;
         const auto glyphs = bench::HandDrawnGlyphs::Make(DrawnQuads(font, page), error);
         if (!glyphs) {
@@ -203,12 +222,13 @@ int main() {
                 (first.total - first.layout) * 1e3);
     std::printf("cached display  %8.2f ms (layout %.2f, draw %.2f)\n", cached.total * 1e3, cached.layout * 1e3,
                 (cached.total - cached.layout) * 1e3);
-    std::printf("FreeType alone  %8.2f ms\n", freetype * 1e3);
+    std::printf("FreeType alone  %8.2f ms (%d glyphs for %zu distinct characters of %d)\n", freetype * 1e3,
+                glyphsRendered, distinct.size(), kCharacters);
     std::printf("floor (hand-written draw of the same quads) %.2f ms (clearing the target alone %.2f)\n", floor * 1e3,
                 clear * 1e3);
-    std::printf("first / FreeType: %.2f (target <= 2)\n", first.total / freetype);
-    std::printf("first / cached:   %.2f (target >= 10)\n", first.total / cached.total);
-    std::printf("first / floor:    %.2f (the most first / cached can reach here)\n", first.total / floor);
+    std::printf("first / FreeType: %.2f (target <= 1.5)\n", first.total / freetype);
+    std::printf("cached / floor:   %.2f (target <= 1.1)\n", cached.total / floor);
+    std::printf("first / cached:   %.2f\n", first.total / cached.total);
     CoreHelper::SetMainParserLineStandIn(std::nullopt);
     return 0;
 }
