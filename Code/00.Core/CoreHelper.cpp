@@ -128,7 +128,7 @@ bool MsgboxScriptExists() {
     if (!SysVars_Exists() || !loader) return false;
     const NFilepath script = SysVars().sysMsgboxScript.getCurVal(true);
     if (script.IsEmpty()) return false;
-    return loader->canLoad(script, StreamDirectory::data);
+    return loader->CanLoad(script, StreamDirectory::data);
 }
 
 const std::string& CoreVersion() {

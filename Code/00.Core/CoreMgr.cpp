@@ -1,11 +1,6 @@
 #include "00.Core/CoreMgr.h"
 
-#include <memory>
-
 #include "00.Core/CoreHelper.h"
-#include "00.Core/CoreMgrSceneSide.h"
-#include "00.Core/CoreMgrScriptSide.h"
-#include "00.Core/CoreMgrUiSide.h"
 #include "00.Core/HostApp.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Log/LogSink.h"
@@ -21,19 +16,9 @@ bool ShowInHostErrorBox(const std::string& report) {
     return true;
 }
 
-// The state of whichever core exists at the time of the call.
-CoreState* CurrentCore() { return CoreMgr::Exists() ? &CoreMgr::GetInstance() : nullptr; }
-
 }  // namespace
 
-CoreMgr::CoreMgr(HostApp* app) : CoreState(app) {
-    SetFailedCheckBox(&ShowInHostErrorBox);
-    SetLookup(&CurrentCore);
-    SceneSide::Install(std::make_unique<CoreMgrSceneSide>());
-    UiSide::Install(std::make_unique<CoreMgrUiSide>());
-    CoreMgrScriptSide::Install();
-    InstallStateHooks();
-}
+CoreMgr::CoreMgr(HostApp* app) : CoreState(app) { SetFailedCheckBox(&ShowInHostErrorBox); }
 
 CoreMgr::~CoreMgr() = default;
 

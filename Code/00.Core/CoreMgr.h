@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "00.Core/CoreMgrSides.h"
 #include "00.Core/CoreState.h"
 #include "90.Utility/Singleton/Singleton.h"
 
@@ -10,10 +11,9 @@ namespace tdl {
 class HostApp;
 
 // The engine core: the one place that knows every manager. It holds the core's shared
-// state (CoreState), which the layers below reach without it, and installs the hooks
-// through which they call up to it. It is built with the host application, which it uses
-// but never owns.
-class CoreMgr : public CoreUtility::Singleton<CoreMgr>, public CoreState {
+// state (CoreState), which the layers below reach without it, and its sides, through which
+// they call up to it. It is built with the host application, which it uses but never owns.
+class CoreMgr : public CoreUtility::Singleton<CoreMgr>, private CoreMgrSides, public CoreState {
 public:
     explicit CoreMgr(HostApp* app);
     ~CoreMgr() override;
@@ -42,6 +42,8 @@ public:
     // The title the application run mode gives the window this frame (UTF-8).
     std::string BuildWindowTitle() const;
 
+    std::shared_ptr<NRoot> MakeSceneRoot() const override;
+
     // Runs the normal queue (within the frame budget unless `force`), then the immediate
     // queue; true when at least one entry ran.
     bool DrainEventFunctionQueues(bool force);
@@ -50,14 +52,13 @@ private:
     bool RunEventFunctionQueue(bool immediate, bool withBudget);
     // The render manager's frame, its targets made for the game size first.
     void RenderFrame();
-    // The root maker through which a new story-state record gets its scene root.
-    static void InstallStateHooks();
     // What the backlog and the text layout ask of the engine about the backlog.
     static void InstallBacklogHooks();
-    // What the colliders ask of the walk area's tile layer, and how a model walk area finds
-    // its model's file.
+    // How a model walk area finds its model's file.
     static void InstallWalkAreaHooks();
 
+    // The core's state is the current one (CoreState::Current) for the core's life.
+    CoreState::Scope _current{*this};
     bool _initialised = false;
     // One core per process: the flag that makes CloseEngine final lives with it.
     bool _closed = false;

@@ -1,5 +1,7 @@
 #include "00.Core/CoreMgrSceneSide.h"
 
+#include "80.Obj/Tilemap/NTilelayer.h"
+#include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -107,6 +109,26 @@ std::optional<SceneSide::TilePixel> CoreMgrSceneSide::TilePixelOf(CoreMath::Vect
     const auto centre = pathfinder.GetPixelInfo(tile.x, tile.y);
     if (!centre) return std::nullopt;
     return TilePixel{*centre, {pathfinder.GetTileWidth(), pathfinder.GetTileHeight()}};
+}
+
+std::optional<SceneSide::TileLayer> CoreMgrSceneSide::WalkAreaLayer() {
+    if (!CPathfinderMgr::Exists()) return std::nullopt;
+    const CPathfinderMgr& pathfinder = CPathfinderMgr::GetInstance();
+    const std::shared_ptr<NObj>& obj = pathfinder.WalkAreaObject();
+    auto* layer = dynamic_cast<NTilelayer*>(obj.get());
+    CTilemapBuffer* buffer = layer ? layer->Buffer() : nullptr;
+    if (!buffer) return std::nullopt;
+    return TileLayer{obj, buffer->_width, pathfinder.GetTileWidth(), pathfinder.GetTileHeight()};
+}
+
+std::optional<std::vector<std::uint32_t>> CoreMgrSceneSide::LayerTileIds(NObj& obj) {
+    auto* layer = dynamic_cast<NTilelayer*>(&obj);
+    const std::vector<std::int32_t>* ids = layer ? layer->TileIds() : nullptr;
+    if (!ids) return std::nullopt;
+    // A flipped tile keeps its bits: only 0 means no tile.
+    std::vector<std::uint32_t> bits(ids->size());
+    for (std::size_t i = 0; i < ids->size(); ++i) bits[i] = static_cast<std::uint32_t>((*ids)[i]);
+    return bits;
 }
 
 bool CoreMgrSceneSide::FreeCameraOn() { return CCameraMgr::Exists() && CCameraMgr::GetInstance()._free_camera != 0; }

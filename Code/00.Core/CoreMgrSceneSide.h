@@ -28,6 +28,8 @@ public:
     double FixedStepMs() override;
     Correction ImmovableCorrection(const tstring& collider, CCollider& shape, const tstring& screenspace) override;
     std::optional<TilePixel> TilePixelOf(CoreMath::Vector2<int> tile) override;
+    std::optional<TileLayer> WalkAreaLayer() override;
+    std::optional<std::vector<std::uint32_t>> LayerTileIds(NObj& layer) override;
 };
 
 }  // namespace tdl

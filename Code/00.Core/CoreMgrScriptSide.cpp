@@ -19,7 +19,6 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
-#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
@@ -44,8 +43,6 @@ Parser* CurrentParser() {
 }
 
 }  // namespace
-
-void CoreMgrScriptSide::Install() { ScriptSide::Install(platform::ProcessState::Get<CoreMgrScriptSide>()); }
 
 void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line) {
     ParseHandler handler(source, line);

@@ -14,9 +14,6 @@ namespace tdl {
 // valid while managers come and go; a test derives from it to see one question.
 class CoreMgrScriptSide : public ScriptSide {
 public:
-    // Installs the process's one instance; the core does at its start.
-    static void Install();
-
     void DispatchLine(int parserId, const tstring& source, const tstring& line) override;
     void RunLineNow(int parserId, const tstring& source, const tstring& line) override;
     void DispatchLineOnBaseParser(const tstring& source, const tstring& line) override;

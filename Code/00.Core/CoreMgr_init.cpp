@@ -14,8 +14,6 @@
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
-#include "87.CmdHandlers/CmdHandlerSound.h"
-#include "87.CmdHandlers/CmdHandlerText.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
@@ -26,11 +24,9 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
-#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
@@ -114,17 +110,6 @@ bool CoreMgr::InitManagers() {
     });
     CPickingMgr::Create();
     CGameStateMgr::Create();
-    // The parsers keep the lines read in the global document the game-state manager holds.
-    ScriptServices::Installed().markVoicesForFadeout = NCommands::MarkVoicesForFadeout;
-    ScriptServices::Installed().movieExists = [] { return getObjWithNType(NType::movie) != nullptr; };
-    // The continue and wait steps see the current text area and end its display.
-    ScriptServices::Installed().currentTextArea = NCommands::CurrentTextArea;
-    ScriptServices::Installed().finishTextDisplay = NCommands::FinishCurrentTextDisplay;
-    // A script waiting for text input lets the player type through the host.
-    ScriptServices::Installed().startTextInput = [] { CoreMgr::GetInstance().App()->StartTextInput(); };
-    ScriptServices::Installed().globalDocument = [] {
-        return CGameStateMgr::Exists() ? &CGameStateMgr::GetInstance().GetGlobalDoc() : nullptr;
-    };
     if (!CGameStateMgr::GetInstance().Init()) {
         return StepFailed("CGameStateMgr::GetInstance().Init()", __LINE__, "InitManagers");
     }

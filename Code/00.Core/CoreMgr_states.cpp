@@ -36,11 +36,9 @@ void PushObjectStates(Entities& entities) {
     if (entities.pCamera) entities.pCamera->GetAbstractState(NStateGetMethod::PUSH);
 }
 
-std::shared_ptr<NRoot> MakeRoot() { return std::make_shared<NRoot>(); }
-
 }  // namespace
 
-void CoreMgr::InstallStateHooks() { Entities::SetRootMaker(&MakeRoot); }
+std::shared_ptr<NRoot> CoreMgr::MakeSceneRoot() const { return std::make_shared<NRoot>(); }
 
 namespace CoreHelper {
 

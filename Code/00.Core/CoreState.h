@@ -6,22 +6,28 @@
 #include <unordered_set>
 
 #include "00.Core/QueuedEventFunction.h"
+#include "90.Utility/Singleton/InstalledSide.h"
 
 namespace tdl {
 
 class HostApp;
+class NRoot;
 class VNState;
 
 // The core's shared state: the host application, the story-state stack and the
 // event-function queues. The core manager on top is this state plus the start-up; the
 // layers below reach the state through Current() (or the CoreHelper accessors), never
 // through the manager.
-class CoreState {
+class CoreState : public InstalledSide<CoreState> {
 public:
     explicit CoreState(HostApp* app) : _app(app) {}
     virtual ~CoreState();
 
     HostApp* App() const { return _app; }
+
+    // A new scene root, for each new set of system objects (Entities): the records know no
+    // objects, the core makes them.
+    virtual std::shared_ptr<NRoot> MakeSceneRoot() const = 0;
 
     // Gives the core's application object the run mode of `other`.
     void CopyRunMode(const HostApp& other);
@@ -49,11 +55,9 @@ public:
     void NoteStateReplaced() { ++_stateReplacements; }
     std::uint64_t StateReplacements() const { return _stateReplacements; }
 
-    // The state of the core that exists now; null without a core. The core installs the
-    // lookup when it is first built.
-    static CoreState* Current();
-    using Lookup = CoreState* (*)();
-    static void SetLookup(Lookup lookup);
+    // The state of the core that exists now; null without a core, a state tools and tests
+    // run in. The core installs itself for its life.
+    static CoreState* Current() { return InstalledOrNull(); }
 
     std::deque<QueuedEventFunction> _eventFunctionQueue;            // drained once per frame after the update
     std::deque<QueuedEventFunction> _eventFunctionQueue_immediate;  // drained right after it

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "80.Obj/00/NObj.h"
+#include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Physics/ColliderRect/NColliderRect.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
@@ -11,7 +12,6 @@
 #include "87.CmdHandlers/CmdHandlerPhysics.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
-#include "88.Managers/ColliderMgr/WalkAreaTileLayer.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
@@ -68,10 +68,9 @@ bool ColliderNameFree(const tstring& name) {
 
 // The walk area when it is a tile layer. A walk area made from a model has no tiles to
 // place colliders on, nor a width to lay them out by: it is refused as no walk area.
-std::optional<WalkAreaTileLayer::Layer> WalkAreaLayer() {
-    const auto& query = WalkAreaTileLayer::Installed().walkAreaLayer;
+std::optional<SceneSide::TileLayer> WalkAreaLayer() {
     const bool walkArea = CPathfinderMgr::Exists() && CPathfinderMgr::GetInstance().HasWalkAreaObj();
-    std::optional<WalkAreaTileLayer::Layer> layer = walkArea && query ? query() : std::nullopt;
+    std::optional<SceneSide::TileLayer> layer = walkArea ? SceneSide::Installed().WalkAreaLayer() : std::nullopt;
     if (!layer || !layer->object || layer->width_tiles <= 0) {
         LogError(L"walk area does not exist");
         return std::nullopt;
@@ -181,7 +180,7 @@ CommandResult Execute_colliderRect(const ParseInfo& info) {
 CommandResult Execute_colliderTile(const ParseInfo& info) {
     const auto [name, group, tileToken] = FreeFormOf(info);
     if (!AreNumbers(info, tileToken, 2)) return CommandResult::invalid_tokens;
-    const std::optional<WalkAreaTileLayer::Layer> layer = WalkAreaLayer();
+    const std::optional<SceneSide::TileLayer> layer = WalkAreaLayer();
     if (!layer) return CommandResult::failed;
     if (!ColliderNameFree(name)) return CommandResult::failed;
     const std::shared_ptr<NColliderRect> obj = NColliderRect::Create(name, layer->tile_width, layer->tile_height);
@@ -230,15 +229,14 @@ CommandResult Execute_addColliderTileLayer(const ParseInfo& info) {
     const tstring layerName = EvalText(Token(info, kName));
     const tstring& prefix = Token(info, 2);
     const ObjSearchResult search = searchObjWithName(layerName, {NType::tilemap_layer}, true);
-    const auto& tileIds = WalkAreaTileLayer::Installed().layerTileIds;
     const auto notALayer = [&layerName] {
         LogError(fmt::format(L"name: {} does not exist or is not a tilemap_layer", layerName));
         return CommandResult::failed;
     };
     if (!search.is_valid_search || !search.foundEntity) return notALayer();
-    const std::optional<WalkAreaTileLayer::Layer> walkArea = WalkAreaLayer();
+    const std::optional<SceneSide::TileLayer> walkArea = WalkAreaLayer();
     if (!walkArea) return CommandResult::failed;
-    const std::optional<std::vector<std::uint32_t>> ids = tileIds ? tileIds(*search.foundEntity) : std::nullopt;
+    const std::optional<std::vector<std::uint32_t>> ids = SceneSide::Installed().LayerTileIds(*search.foundEntity);
     if (!ids) return notALayer();
     const auto width = static_cast<std::size_t>(walkArea->width_tiles);
     std::int32_t n = 0;

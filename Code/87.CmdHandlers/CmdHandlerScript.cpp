@@ -33,8 +33,8 @@ CommandResult BlockMarker(const ParseInfo& info) {
 bool IsLuaPath(const tstring& text) { return text.find(L".lua") != tstring::npos; }
 
 bool DialogActive() {
-    const auto& active = ScriptServices::Installed().dialogActive;
-    return active && active();
+    ScriptServices* services = ScriptServices::InstalledOrNull();
+    return services && services->DialogActive();
 }
 
 // Outside play mode a started script has been read to its end and is removed again;

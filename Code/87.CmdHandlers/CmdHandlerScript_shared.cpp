@@ -78,15 +78,17 @@ void LogNoLua(const tstring& what) { LogOrPrint(fmt::format(L"no lua state to ru
 }  // namespace
 
 bool LuaLoadFile(const tstring& path, int parser_id) {
-    const auto& load = ScriptServices::Installed().luaLoadFile;
-    if (load) return load(path, parser_id);
+    ScriptServices* services = ScriptServices::InstalledOrNull();
+    const std::optional<bool> ran = services ? services->LuaLoadFile(path, parser_id) : std::nullopt;
+    if (ran.has_value()) return *ran;
     LogNoLua(path);
     return false;
 }
 
 bool LuaLoad(int parser_id, const tstring& code) {
-    const auto& load = ScriptServices::Installed().luaLoad;
-    if (load) return load(parser_id, code, tstring());
+    ScriptServices* services = ScriptServices::InstalledOrNull();
+    const std::optional<bool> ran = services ? services->LuaLoad(parser_id, code, tstring()) : std::nullopt;
+    if (ran.has_value()) return *ran;
     LogNoLua(code);
     return false;
 }

@@ -40,8 +40,8 @@ std::unordered_set<tstring> TweenNames(const std::vector<tstring>& tokens) {
 }
 
 std::optional<ScriptServices::TextArea> CurrentTextArea() {
-    const auto& area = ScriptServices::Installed().currentTextArea;
-    return area ? area() : std::nullopt;
+    ScriptServices* services = ScriptServices::InstalledOrNull();
+    return services ? services->CurrentTextArea() : std::nullopt;
 }
 
 // A parser that already waits for something else, or has ended, refuses a new wait; the
@@ -54,7 +54,7 @@ CommandResult WaitRefused(const ParseInfo& info) {
 // Sets the wait a target asks for; nothing when the target is none of the named ones.
 std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser) {
     const std::size_t n = info.tokens.size();
-    const ScriptServices& services = ScriptServices::Installed();
+    ScriptServices* services = ScriptServices::InstalledOrNull();
     if (n == 3 && IsTarget(info, L"buttonSelect")) {
         const SysVars::ScreenSpaceInfo* top = CoreHelper::SysVars().TopScreenSpace(true);
         const std::int32_t opener = top ? top->source_parser_unique_id : -1;
@@ -84,19 +84,19 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
         }
         if (area->displaying && !parser.setParserState(ParserState::WAIT_TEXTDISPLAYFIN)) return WaitRefused(info);
     } else if ((n == 2 || n == 3) && IsTarget(info, L"movieFin")) {
-        if (services.movieExists && services.movieExists()) {
+        if (services && services->MovieExists()) {
             const ParserState wait = isTokenCmdOption(info.tokens, 2, L"userCanEnd") ? ParserState::WAIT_MOVIEFIN_FREE
                                                                                      : ParserState::WAIT_MOVIEFIN;
             if (!parser.setParserState(wait)) return WaitRefused(info);
         }
     } else if (n == 2 && IsTarget(info, L"textInputFin")) {
         // Without a host to type into, the script would stop for good.
-        if (!services.startTextInput) {
+        if (!services || !services->CanStartTextInput()) {
             LogOrPrint(tstring(L"wait textInputFin: no text input available. the script goes on"), LOG_ERROR);
             return CommandResult::failed;
         }
         if (!parser.setParserState(ParserState::WAIT_TEXTINPUT)) return WaitRefused(info);
-        services.startTextInput();
+        services->StartTextInput();
     } else if (n == 2 && NHelper::checkStringsAreNumbers({info.tokens.back()})) {
         parser.SetScriptDelay(LeadingInteger(info.tokens[1]));
     } else if (n == 2 && IsTarget(info, L"preventContinueRead")) {
@@ -111,7 +111,7 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
 
 // Voices that play on at a continue are faded out by a `fadeout` line on the base parser.
 void FadeOutVoices(const SysVars::VoicePlayConfig& voices) {
-    if (const auto& mark = ScriptServices::Installed().markVoicesForFadeout) mark();
+    if (ScriptServices* services = ScriptServices::InstalledOrNull()) services->MarkVoicesForFadeout();
     if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return;
     const tstring& fadeout = CCommandMgr::GetInstance().Commands()->fadeout->_token_name;
     ParseHandler handler(fmt::format(L"{} {} {}", fadeout, L".*_auto_destroyed_voice", voices.fadeout_ms),
@@ -149,7 +149,7 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
 
     // A text still being revealed is only completed by this continue.
     if (area && area->displaying) {
-        if (const auto& finish = ScriptServices::Installed().finishTextDisplay) finish();
+        if (ScriptServices* services = ScriptServices::InstalledOrNull()) services->FinishTextDisplay();
         return CommandResult::success;
     }
     if (current->getParserState() == ParserState::WAIT_MOVIEFIN_FREE) {

@@ -5,7 +5,6 @@
 #include "87.CmdHandlers/ObjectRequests.h"
 #include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "90.Utility/Foundation/WideFormat.h"
 
 namespace tdl::NCommands {
@@ -26,9 +25,6 @@ std::pair<CommandResult, std::int32_t> StartMessageBoxScript(const NFilepath& pa
 
 }  // namespace
 
-void InstallDialogHooks() {
-    NDialog::SetScriptStarter(&StartMessageBoxScript);
-    ScriptServices::Installed().dialogActive = [] { return NDialog::Exists() && NDialog::GetInstance().IsActive(); };
-}
+void InstallDialogHooks() { NDialog::SetScriptStarter(&StartMessageBoxScript); }
 
 }  // namespace tdl::NCommands

@@ -109,7 +109,7 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     const std::int64_t start = platform::SteadyNowNs();
     const bool encrypted = isEncryptedFilepath(path);
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
-    std::optional<std::string> content = loader->readFresh(stored, directory);
+    std::optional<std::string> content = loader->ReadFresh(stored, directory);
     if (!content) return LoadOutcome::missing;
     std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
@@ -195,8 +195,8 @@ bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, Str
     NHelper::CalcTimePassed(start, fmt::format(L"xml: encrypt-out. {}", stored.GetText()));
 
     const std::int64_t writeStart = platform::SteadyNowNs();
-    const bool unchanged = rewrite == Rewrite::when_changed && loader->readStored(stored, directory) == bytes;
-    if (!unchanged && !loader->write(stored, directory, bytes)) {
+    const bool unchanged = rewrite == Rewrite::when_changed && loader->ReadStored(stored, directory) == bytes;
+    if (!unchanged && !loader->Write(stored, directory, bytes)) {
         LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(stored.GetText())), LOG_ERROR);
         return false;
     }
@@ -241,7 +241,7 @@ bool LoadConfigFile(pugi::xml_document& document) {
     if (!LoadFile_FromWriteDirectory(document, path)) return LoadConfigFile_FromReadDirectory(document);
     const StreamAccess* loader = StreamAccess::Loader();
     if (loader && !remembered().writeDirectoryLogged.exchange(true)) {
-        const tstring full = loader->writeDirectory() + path.RelativeText();
+        const tstring full = loader->WriteDirectory() + path.RelativeText();
         LogOrPrint(fmt::format("LoadConfigFile from write directory success. path: '{}'", NHelper::wideToUtf8(full)),
                    LOG_INFO);
     }
@@ -275,7 +275,7 @@ bool hasDevSettings() {
     if (!TDL_CHECK_AS(loader != nullptr, "CStreamLoadMgr::Exists()")) return false;
     // Asked with no lock held, as the settings search is.
     const auto exists = [loader](const tstring& name) {
-        return loader->readFresh(NFilepath(name), StreamDirectory::read).has_value();
+        return loader->ReadFresh(NFilepath(name), StreamDirectory::read).has_value();
     };
     const bool present = exists(kDevSettingsName) || exists(CONFIG_FOLDER + kDevSettingsName);
     std::lock_guard lock(r.devMutex);

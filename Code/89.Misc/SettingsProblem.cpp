@@ -48,7 +48,7 @@ tstring SettingsFileProblem() {
     // is the settings file, so a broken one elsewhere only matters when none parses.
     tstring unreadable;
     for (const tstring& name : {tstring(kSettingsName), CONFIG_FOLDER + kSettingsName}) {
-        const std::optional<std::string> bytes = loader->readStored(NFilepath(name), StreamDirectory::read);
+        const std::optional<std::string> bytes = loader->ReadStored(NFilepath(name), StreamDirectory::read);
         if (!bytes) continue;
         tstring problem = name + L" is empty";
         if (!bytes->empty()) {

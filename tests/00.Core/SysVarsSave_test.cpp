@@ -8,7 +8,7 @@
 #include "support/DetachedScriptSide.h"
 #include "support/LogCapture.h"
 #include "support/MainParserLine.h"
-#include "support/ScopedScriptSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl {
 namespace {
@@ -198,7 +198,7 @@ TEST(SysVarsSave, AnUnwritableDataVariableStillHasTheGlobalVariablesWritten) {
         void SaveGlobalVars() override { ++count; }
         int count = 0;
     } globalWrites;
-    const test::ScopedScriptSide scoped(globalWrites);
+    const test::ScopedSide<ScriptSide> scoped(globalWrites);
     SysVars v;
     VNVar& broken = v.userVars.pushCurVal()[L"broken"];
     broken.range = VNVarRange::DATA;

@@ -14,7 +14,7 @@
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "support/DetachedScriptSide.h"
 #include "support/SceneFixture.h"
-#include "support/ScopedScriptSide.h"
+#include "support/ScopedSide.h"
 #include "support/XmlAttributes.h"
 
 namespace tdl::test {
@@ -75,7 +75,7 @@ protected:
             void DispatchLine(int, const tstring&, const tstring& line) override { lines.push_back(line); }
             std::vector<tstring> lines;
         } recorder;
-        const ScopedScriptSide scoped(recorder);
+        const ScopedSide<ScriptSide> scoped(recorder);
         for (const auto& entry : CPickingMgr::GetInstance().GetQueue()) entry.second();
         return std::move(recorder.lines);
     }

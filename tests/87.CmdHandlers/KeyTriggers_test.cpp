@@ -26,7 +26,7 @@ protected:
     ScriptRunner& Begin(const std::string& main) {
         ScriptRunner& run = Start(main);
         // In place of the engine's answer, installed when it started.
-        if (movieStandIn) ScriptServices::Installed().movieExists = movieStandIn;
+        if (movieStandIn) services->movieExists = movieStandIn;
         run.AddFrameStep([this] {
             ++frame;
             fixedStepDue.push_back(CTimeMgr::GetInstance().IsFixedUpdateDue());

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "88.Managers/ParserMgr/ParserTestBase.h"
-#include "88.Managers/ParserMgr/ScriptServices.h"
+#include "support/SteeredServices.h"
 
 namespace tdl::test {
 
@@ -22,16 +23,18 @@ struct ScriptCase {
 };
 
 // Scripts of the script-control commands: the parser probes, plus `prev`, which records the
-// result of the command before it, and services a test can fill in.
+// result of the command before it, and services a test can steer once it has started.
 class ScriptCommandTest : public ParserTestBase {
 protected:
-    void TearDown() override { ScriptServices::Installed() = ScriptServices(); }
+    void TearDown() override { services.reset(); }
 
     // Writes the scripts (name, text) and main.txt, starts main.txt and caches the others.
     ScriptRunner& Start(const std::string& main, const std::vector<std::pair<std::string, std::string>>& others = {},
                         ScriptRunner::Options options = {}) {
         for (const auto& [name, text] : others) Script(name, text);
+        services.reset();
         ScriptRunner& run = StartMain(main, std::move(options));
+        services.emplace();
         for (const auto& other : others) Preload(std::wstring(other.first.begin(), other.first.end()));
         run.AddCommand(L"prev", [this](const ParseInfo& info) {
             results.push_back(static_cast<int>(info.prev_result));
@@ -55,6 +58,8 @@ protected:
     }
 
     std::vector<int> results;
+    // Over the started engine's own, until the test ends or starts again.
+    std::optional<SteeredServices> services;
 };
 
 }  // namespace tdl::test

@@ -257,7 +257,7 @@ TEST_F(ScriptStackTest, DialogScriptIsNotStartedTwice) {
     ScriptRunner& run = Start("note m", {{"box.txt", "delay 100"}});
     // After the start, whose handler registration installs the dialog's own answer.
     bool active = false;
-    ScriptServices::Installed().dialogActive = [&active] { return active; };
+    services->dialogActive = [&active] { return active; };
     run.RunUntilIdle();
     Sys().sysMsgboxScript.setCurVal(NFilepath::CreateFromScriptPath(L"Scripts/", L"box.txt"));
     active = true;

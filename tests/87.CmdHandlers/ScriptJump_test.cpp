@@ -229,12 +229,12 @@ TEST_P(LuaTest, HandsCodeToTheLuaState) {
     int parserId = -2;
     ScriptRunner& run = Start(c.line + "\nprev");
     // In place of the engine's Lua state, which installed its own on start-up.
-    ScriptServices::Installed().luaLoad = [&](int id, const tstring& text, const tstring&) {
+    services->luaLoad = [&](int id, const tstring& text, const tstring&) {
         code = text;
         parserId = id;
         return text.find(L"fail") == tstring::npos;
     };
-    ScriptServices::Installed().luaLoadFile = [&](const tstring& path, int) {
+    services->luaLoadFile = [&](const tstring& path, int) {
         code = L"file " + path;
         return true;
     };
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Script, LuaTest, testing::ValuesIn(kLua),
 
 TEST_F(JumpCommandTest, SyncLuaWaitsForItsSignal) {
     ScriptRunner& run = Start(".lua f()\nnote after");
-    ScriptServices::Installed().luaLoad = [](int, const tstring&, const tstring&) { return true; };
+    services->luaLoad = [](int, const tstring&, const tstring&) { return true; };
     run.StepFrames(2);
     EXPECT_THAT(notes, IsEmpty());
     EXPECT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_EXTERNAL_SCRIPT_FINISH);
@@ -280,7 +280,7 @@ TEST_F(JumpCommandTest, SyncLuaWaitsForItsSignal) {
 
 TEST_F(JumpCommandTest, LuaWithoutALuaStateFails) {
     ScriptRunner& run = Start("lua f()\nprev");
-    ScriptServices::Installed().luaLoad = nullptr;
+    services->luaLoad = [](int, const tstring&, const tstring&) { return std::optional<bool>(); };
     run.StepFrames(1);
     EXPECT_EQ(results, std::vector<int>{12});
     EXPECT_THAT(Messages(), Contains(L"no lua state to run: 'f()'"));

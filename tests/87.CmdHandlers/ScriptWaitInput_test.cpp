@@ -118,7 +118,7 @@ TEST_F(WaitInputTest, TextInputWaitsUntilAStateRequestEndsIt) {
 // An engine without a host to type into would never end the wait: the line fails instead.
 TEST_F(WaitInputTest, TextInputWithoutAHostGoesOn) {
     ScriptRunner& run = Start("wait textInputFin\nprev");
-    ScriptServices::Installed().startTextInput = nullptr;
+    services->canStartTextInput = [] { return false; };
     run.StepFrames(1);
     EXPECT_EQ(Mgr().MainParser()->getParserState(), State::PARSE_FIN);
     EXPECT_EQ(results, std::vector<int>{12});
@@ -142,8 +142,8 @@ TEST_F(WaitInputTest, ContinueReadFirstCompletesTheText) {
     ScriptServices::TextArea area{L"box", true, 1.0f};
     ScriptRunner& run = Start("wait\nnote b");
     // In place of the text boxes the engine installs at its start.
-    ScriptServices::Installed().currentTextArea = [&area] { return std::optional(area); };
-    ScriptServices::Installed().finishTextDisplay = [&finished] { finished = true; };
+    services->currentTextArea = [&area] { return std::optional(area); };
+    services->finishTextDisplay = [&finished] { finished = true; };
     run.StepFrames(1);
     RunLine(L"continueRead note extra");
     EXPECT_TRUE(finished);
@@ -199,8 +199,8 @@ TEST_F(WaitInputTest, TextAndMovieWaitsHoldOnlyWhileThereIsSomethingToWaitFor) {
     };
     Start("note m");
     // Stand-ins for the engine's own answers, installed when it started.
-    ScriptServices::Installed().currentTextArea = [&area] { return std::optional(area); };
-    ScriptServices::Installed().movieExists = [&movie] { return movie; };
+    services->currentTextArea = [&area] { return std::optional(area); };
+    services->movieExists = [&movie] { return movie; };
     Parser& main = *Mgr().MainParser();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +248,7 @@ TEST_F(WaitInputTest, AWaitTheParserRefusesFailsTheLine) {
 TEST_F(WaitInputTest, ContinueReadEndsAMovieThePlayerMayEnd) {
     ScriptRunner& run = Start("wait movieFin userCanEnd\nnote after");
     // A movie stands in for the engine's answer, installed when it started.
-    ScriptServices::Installed().movieExists = [] { return true; };
+    services->movieExists = [] { return true; };
     run.StepFrames(1);
     ASSERT_EQ(Mgr().MainParser()->getParserState(), State::WAIT_MOVIEFIN_FREE);
     Messages();
@@ -272,10 +272,8 @@ TEST_F(WaitInputTest, ContinueReadLeavesAParserThatWaitsForSomethingElse) {
 }
 
 TEST_F(WaitInputTest, ContinueReadWithTheBacklogShownIgnoresATransparentTextArea) {
-    ScriptServices::Installed().currentTextArea = [] {
-        return std::optional(ScriptServices::TextArea{L"box", false, 0.0f});
-    };
     ScriptRunner& run = Start("wait\nnote b");
+    services->currentTextArea = [] { return std::optional(ScriptServices::TextArea{L"box", false, 0.0f}); };
     run.StepFrames(1);
     Sys().backlog_showing.setCurVal(true);
     Messages();
@@ -295,7 +293,7 @@ TEST_F(WaitInputTest, ContinueFadesOutTheVoicesThroughTheBaseParser) {
     ScriptRunner& run = Start("wait\nnote b\nwait\nnote c");
     // In place of the renaming the core installs at start-up.
     int marked = 0;
-    ScriptServices::Installed().markVoicesForFadeout = [&marked] { ++marked; };
+    services->markVoicesForFadeout = [&marked] { ++marked; };
     std::vector<std::wstring> fadeouts;
     run.AddCommand(L"fadeout", [&fadeouts](const ParseInfo& info) {
         fadeouts.push_back(info.line);

@@ -61,7 +61,7 @@ TEST(ProcessStateReset, StartsTheEngineStateItHoldsOver) {
         c.set();
         ASSERT_TRUE(c.isSet()) << "the case does not set it";
         platform::ProcessState::Reset();
-        ScriptSide::Install(detached);
+        ScriptSide::Install(&detached);
         EXPECT_FALSE(c.isSet());
     }
 }

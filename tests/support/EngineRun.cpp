@@ -14,7 +14,6 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -80,7 +79,6 @@ EngineRun::~EngineRun() {
     CLogMgr::Destroy();
     CStreamLoadMgr::GetInstance().StopWorker();
     CStreamLoadMgr::Destroy();
-    ScriptServices::Installed().globalDocument = nullptr;
     CoreHelper::CoreVars(true);
     NHelperXML::ForgetRememberedAnswers();
 }

@@ -1,17 +1,11 @@
 #include "00.Core/VNState/Entities.h"
 
-#include <atomic>
+#include "00.Core/CoreState.h"
 
 namespace tdl {
 
-namespace {
-std::atomic<Entities::RootMaker> g_rootMaker{nullptr};
-}
-
 Entities::Entities() {
-    if (const RootMaker make = g_rootMaker.load()) pRoot = make();
+    if (const CoreState* core = CoreState::Current()) pRoot = core->MakeSceneRoot();
 }
-
-void Entities::SetRootMaker(RootMaker maker) { g_rootMaker.store(maker); }
 
 }  // namespace tdl

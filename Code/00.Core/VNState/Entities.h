@@ -16,17 +16,13 @@ class NRoot;
 // updates the filled slots as the system entities; pAxes and pGrid are only drawn.
 class Entities {
 public:
-    // A new scene root; the other slots start empty: outside run mode 3 the object
-    // subsystems put the backlog, a mouse cursor, the axes and the grid in here as they
-    // come into being.
+    // A new scene root, made by the core; the other slots start empty: outside run mode 3
+    // the object subsystems put the backlog, a mouse cursor, the axes and the grid in here
+    // as they come into being. Without a core (tools, tests of the records) the root slot
+    // starts empty as well.
     Entities();
     Entities(const Entities&) = default;
     Entities& operator=(const Entities&) = default;
-
-    // How a new set gets its scene root; the core installs it, as the records know no
-    // objects. Without it the root slot starts empty as well.
-    using RootMaker = std::shared_ptr<NRoot> (*)();
-    static void SetRootMaker(RootMaker maker);
 
     // Released in reverse order.
     std::shared_ptr<NRoot> pRoot;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "00.Core/VNState/AutoShaderData.h"
 #include "00.Core/VNState/SysVars.h"
-#include "00.Core/VNState/SysVarsHooks.h"
 #include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/Helper_xml.h"
@@ -353,16 +353,16 @@ void LoadAutoShader(const pugi::xml_node& settings, LineTrackVar<SysVars::AutoSh
     SysVars::AutoShader& shader = member.setCurVal(member._default);
     shader.layer_min = node.attribute("shader_auto_applied.layer_min").as_int();
     shader.layer_max = node.attribute("shader_auto_applied.layer_max").as_int();
-    if (const auto& load = SysVarsHooks::Installed().shaderFromData) shader.shader = load(node.first_child());
+    if (AutoShaderData* data = AutoShaderData::InstalledOrNull()) shader.shader = data->FromData(node.first_child());
 }
 
 void SaveAutoShader(pugi::xml_node settings, const SysVars::AutoShader& shader) {
-    const auto& save = SysVarsHooks::Installed().saveShader;
-    if (!shader.shader || !save) return;
+    AutoShaderData* data = AutoShaderData::InstalledOrNull();
+    if (!shader.shader || !data) return;
     pugi::xml_node node = settings.append_child("shader_auto_applied");
     node.append_attribute("shader_auto_applied.layer_min") = shader.layer_min;
     node.append_attribute("shader_auto_applied.layer_max") = shader.layer_max;
-    save(*shader.shader, node);
+    data->Save(*shader.shader, node);
 }
 
 void LoadAnimations(const pugi::xml_node& node, LineTrackVar<SysVars::AnimResCache>& member) {

@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "80.Obj/00/NType.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Vector2.h"
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -19,12 +21,18 @@ class TweenInfo;
 
 // What scene objects and their components ask of the managers above them: other objects by
 // kind or name, the frame's times, the camera, the walk area, the input, the picking, the
-// steps of the tweens and what the move tweens run into. The core implements it over the
+// steps of the tweens and what the move tweens run into; the collider commands ask for the
+// walk area's tiles. The core implements it over the
 // managers and installs it when it is made; a manager that does not exist (before the
 // start-up, after the shut-down, in a run without managers) answers as an engine without
 // it would. Core thread only.
-class SceneSide {
+class SceneSide : public InstalledSide<SceneSide> {
 public:
+    // Asking before a side is installed is a fault of the program's start-up: no object can
+    // run without it.
+    static constexpr const char* kMissingCheck = "SceneSide installed";
+    static constexpr std::string_view kMissingInfo{};
+
     // The outcome of a name search.
     struct Search {
         std::shared_ptr<NObj> found;
@@ -40,6 +48,13 @@ public:
     struct TilePixel {
         CoreMath::Vector2<int> center;
         CoreMath::Vector2<int> size;
+    };
+    // The walk area when it is a tile layer.
+    struct TileLayer {
+        std::shared_ptr<NObj> object;  // the layer object: the parent of tile colliders
+        std::int32_t width_tiles = 0;  // the walk area's width in tiles
+        std::int32_t tile_width = 0;   // the tile size of the layer's map, in pixels
+        std::int32_t tile_height = 0;
     };
 
     virtual ~SceneSide() = default;
@@ -94,12 +109,12 @@ public:
     virtual Correction ImmovableCorrection(const tstring& collider, CCollider& shape, const tstring& screenspace) = 0;
     // The pixel centre and size of a tile of the walk area; none when it has none.
     virtual std::optional<TilePixel> TilePixelOf(CoreMath::Vector2<int> tile) = 0;
-
-    // The installed side. None installed is a fault of the program's start-up: reported as a
-    // failed check, then the process stops, since no object can run without it.
-    static SceneSide& Installed();
-    // Installs `side` and hands back the one it replaces.
-    static std::unique_ptr<SceneSide> Install(std::unique_ptr<SceneSide> side);
+    // The walk area's tile layer, which the commands that put colliders on tiles ask for;
+    // none without a walk area or when it is no tile layer (a model's).
+    virtual std::optional<TileLayer> WalkAreaLayer() = 0;
+    // The tile ids of a tile layer object, row by row (its record in its map's buffer; 0 for
+    // no tile); none when the object is no tile layer or has no tiles.
+    virtual std::optional<std::vector<std::uint32_t>> LayerTileIds(NObj& layer) = 0;
 };
 
 }  // namespace tdl

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "00.Core/VNState/UIBasicRes.h"
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -30,8 +32,13 @@ struct NumberVariable {
 // their script in; the backlog for its voice buttons and the reader's pace. The core implements it over the managers and the command handlers and installs it
 // when it is made; without a manager the answers are those of an engine without it. Core
 // thread only.
-class UiSide {
+class UiSide : public InstalledSide<UiSide> {
 public:
+    // Asking before a side is installed is a fault of the program's start-up: no object can
+    // run without it.
+    static constexpr const char* kMissingCheck = "UiSide installed";
+    static constexpr std::string_view kMissingInfo{};
+
     virtual ~UiSide() = default;
 
     // The variable of that name (the current parser's script-local one first), without a
@@ -86,12 +93,6 @@ public:
     virtual bool AddToScene(const std::shared_ptr<NObj>& obj) = 0;
     // Lets the current parser go on unless it waits for the reader.
     virtual void ContinueParser() = 0;
-
-    // The installed side. None installed is a fault of the program's start-up: reported as a
-    // failed check, then the process stops, since no object can run without it.
-    static UiSide& Installed();
-    // Installs `side` and hands back the one it replaces.
-    static std::unique_ptr<UiSide> Install(std::unique_ptr<UiSide> side);
 };
 
 }  // namespace tdl

@@ -11,7 +11,6 @@
 #include "88.Managers/ExternScriptMgr/PendingRelease.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
@@ -38,21 +37,9 @@ tstring ErrorText(lua_State* lua) {
 
 }  // namespace
 
-CExternScriptMgr::CExternScriptMgr() {
-    Init();
-    ScriptServices& services = ScriptServices::Installed();
-    services.luaLoad = [](int parser_id, const tstring& code, const tstring& name) {
-        return CExternScriptMgr::Exists() && CExternScriptMgr::GetInstance().Load(parser_id, code, name);
-    };
-    services.luaLoadFile = [](const tstring& path, int parser_id) {
-        return CExternScriptMgr::Exists() && CExternScriptMgr::GetInstance().LoadFile(path, parser_id);
-    };
-}
+CExternScriptMgr::CExternScriptMgr() { Init(); }
 
 CExternScriptMgr::~CExternScriptMgr() {
-    ScriptServices& services = ScriptServices::Installed();
-    services.luaLoad = nullptr;
-    services.luaLoadFile = nullptr;
     if (_lua) lua_close(_lua);
     _lua = nullptr;
 }

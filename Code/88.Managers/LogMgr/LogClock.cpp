@@ -32,7 +32,7 @@ LogClock::~LogClock() {
     const auto elapsedMs = static_cast<float>((endNs - _startNs) / 1'000'000);
     if (elapsedMs < _thresholdMs) return;
     // Only the log takes these lines: without a log manager they go nowhere.
-    LogSink* log = LogSink::Installed();
+    LogSink* log = LogSink::InstalledOrNull();
     if (!log) return;
     const tstring label = _makeLabel             ? _makeLabel(_context)
                           : _narrowLabel.empty() ? _wideLabel

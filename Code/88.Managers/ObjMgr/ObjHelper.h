@@ -74,7 +74,7 @@ std::optional<ObjList> keepObjsWithNamesMatching(ObjList objs, const tstring& pa
 // ---- waits (ObjHelper_waits.cpp)
 
 // False while an object of the tree whose name is in `names` still has a tween that holds
-// a wait; the parser's tween wait asks it through ObjectWaitQueries.
+// a wait; the parser's tween wait asks it through the object manager's ObjectWaitQueries.
 bool checkTweensFinished(const std::unordered_set<tstring>& names);
 
 }  // namespace tdl

@@ -134,27 +134,26 @@ bool Admits(NObj& add_entity, const NObj* replaced) {
     return ApplyAutomaticMask(add_entity, name);
 }
 
-}  // namespace
-
-CObjMgr::CObjMgr() {
-    ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
-    queries.objectExists = [](const tstring& name) { return getObjWithName(name) != nullptr; };
-    queries.tweensFinished = [](const std::unordered_set<tstring>& names) { return checkTweensFinished(names); };
-    queries.animationHoldsWait = [](const tstring& name) {
+// The parser's object waits, answered from the objects of the manager that installs them.
+// It holds nothing, so the process state keeps the one instance.
+class ManagerWaitQueries final : public ObjectWaitQueries {
+public:
+    bool TweensFinished(const std::unordered_set<tstring>& names) override { return checkTweensFinished(names); }
+    bool ObjectExists(const tstring& name) override { return getObjWithName(name) != nullptr; }
+    bool AnimationHoldsWait(const tstring& name) override {
         const auto obj = getObjWithName(name);
         if (!obj) return false;
         NState_Abstract& state = obj->GetAbstractState();
         return state.HasComponent<CSpriteAnimationCtrl>() &&
                state.GetComponent<CSpriteAnimationCtrl>().HoldsFinishWait();
-    };
-}
+    }
+};
 
-CObjMgr::~CObjMgr() {
-    ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
-    queries.objectExists = nullptr;
-    queries.tweensFinished = nullptr;
-    queries.animationHoldsWait = nullptr;
-}
+}  // namespace
+
+CObjMgr::CObjMgr() { ObjectWaitQueries::Install(&platform::ProcessState::Get<ManagerWaitQueries>()); }
+
+CObjMgr::~CObjMgr() { ObjectWaitQueries::Install(nullptr); }
 
 bool CObjMgr::AddToEntities(const std::shared_ptr<NObj>& add_entity, const std::shared_ptr<NObj>& replaced) {
     if (!TDL_CHECK_AS(add_entity != nullptr, "add_entity")) return false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -13,10 +13,14 @@ namespace tdl {
 
 // What the script-control commands and the parser ask of the subsystems around them: the
 // Lua state, the message-box dialog, the current text area, movies and voices, the host's
-// text input and the game-state manager's global document. Each owner installs its part;
-// a part left empty answers as an engine without that subsystem would (no dialog, no text
-// area, no movie, no text input, no global document).
-struct ScriptServices {
+// text input and the game-state manager's global document. The core implements it over
+// whichever of them exist at the time of the call and installs it for its life; a test
+// installs its own to see or steer one of them. Without a core none is installed, and the
+// callers answer as an engine without these subsystems would (no Lua state, no dialog, no
+// text area, no movie, no text input, no global document): a run of the managers alone is
+// a state the engine runs in, so they ask InstalledOrNull.
+class ScriptServices : public InstalledSide<ScriptServices> {
+public:
     // The text object that text commands write into, as the continue step sees it.
     struct TextArea {
         tstring name;
@@ -24,31 +28,32 @@ struct ScriptServices {
         float alpha = 1.0f;       // alpha of its world colour
     };
 
+    virtual ~ScriptServices() = default;
+
     // Runs a Lua file (quotes removed, default folder "Scripts/"); with a parser id of 0 or
     // more, that parser's WAIT_EXTERNAL_SCRIPT_FINISH is released after the file ran.
-    // Whether it ran.
-    std::function<bool(const tstring& path, int parser_id)> luaLoadFile;
+    // Whether it ran; none without a Lua state.
+    virtual std::optional<bool> LuaLoadFile(const tstring& path, int parser_id) = 0;
     // Runs Lua code; with a parser id of 0 or more the code's end releases that parser's
-    // WAIT_EXTERNAL_SCRIPT_FINISH. Whether it ran.
-    std::function<bool(int parser_id, const tstring& code, const tstring& name)> luaLoad;
+    // WAIT_EXTERNAL_SCRIPT_FINISH. Whether it ran; none without a Lua state.
+    virtual std::optional<bool> LuaLoad(int parser_id, const tstring& code, const tstring& name) = 0;
     // True while a message box is shown.
-    std::function<bool()> dialogActive;
-    std::function<std::optional<TextArea>()> currentTextArea;
+    virtual bool DialogActive() = 0;
+    virtual std::optional<TextArea> CurrentTextArea() = 0;
     // Shows the whole text of the current text area at once (which ends a
     // WAIT_TEXTDISPLAYFIN).
-    std::function<void()> finishTextDisplay;
+    virtual void FinishTextDisplay() = 0;
     // Whether at least one movie object exists.
-    std::function<bool()> movieExists;
+    virtual bool MovieExists() = 0;
     // Renames every voice object to its name followed by "_auto_destroyed_voice".
-    std::function<void()> markVoicesForFadeout;
-    // Starts the host's text input for a WAIT_TEXTINPUT. Nothing watches the input's end:
-    // the wait lasts until a line asks another state of the parser.
-    std::function<void()> startTextInput;
+    virtual void MarkVoicesForFadeout() = 0;
+    // Whether there is a host to type into.
+    virtual bool CanStartTextInput() = 0;
+    // Starts the host's text input for a WAIT_TEXTINPUT. Nothing watches the input's end: the
+    // wait lasts until a line asks another state of the parser.
+    virtual void StartTextInput() = 0;
     // The global document (SaveData/global0.xml), marked changed; null without one.
-    std::function<pugi::xml_document*()> globalDocument;
-
-    // The process-wide services; core thread only.
-    static ScriptServices& Installed();
+    virtual pugi::xml_document* GlobalDocument() = 0;
 };
 
 }  // namespace tdl

@@ -47,11 +47,11 @@ void CVNLayerMgr::ApplyTextreadMethod() {
     CParserMgr& parsers = CParserMgr::GetInstance();
     parsers.MainParser()->UpdateCurReadlineTracker();
     const int method = static_cast<int>(CoreHelper::SysVars().sysTextReadMethod);
-    const auto& currentTextArea = ScriptServices::Installed().currentTextArea;
+    ScriptServices* services = ScriptServices::InstalledOrNull();
     const std::optional<ScriptServices::TextArea> textArea =
-        currentTextArea && (method == static_cast<int>(TextReadMethod::automatic) ||
-                            method == static_cast<int>(TextReadMethod::skip))
-            ? currentTextArea()
+        services && (method == static_cast<int>(TextReadMethod::automatic) ||
+                     method == static_cast<int>(TextReadMethod::skip))
+            ? services->CurrentTextArea()
             : std::nullopt;
     const bool hasTextArea = textArea.has_value();
     const bool displaying = hasTextArea && textArea->displaying;

@@ -45,7 +45,7 @@ std::string FormatFailedCheck(const std::string& condition, const std::string& f
 void ReportFailedCheck(const std::string& condition, const std::string& file, int line, const std::string& function,
                        const std::string& info) {
     const std::string text = FormatFailedCheck(condition, file, line, function, info);
-    if (LogSink* sink = LogSink::Installed(); sink && sink->ReportFailedCheck(text)) return;
+    if (LogSink* sink = LogSink::InstalledOrNull(); sink && sink->ReportFailedCheck(text)) return;
     if (const FailedCheckBox box = g_box.load(); box && box(text)) return;
     platform::WriteDebuggerOutput(NHelper::utf8ToWide(text));
 }

@@ -5,12 +5,12 @@
 namespace tdl {
 
 void LogOrPrint(const tstring& text, int kind) {
-    LogSink* sink = LogSink::Installed();
+    LogSink* sink = LogSink::InstalledOrNull();
     if (!sink || !sink->Log(text, kind)) PrintToDebugStream(kind, NHelper::wideToUtf8(text));
 }
 
 void LogOrPrint(const std::string& utf8Text, int kind) {
-    LogSink* sink = LogSink::Installed();
+    LogSink* sink = LogSink::InstalledOrNull();
     if (!sink || !sink->Log(utf8Text, kind)) PrintToDebugStream(kind, utf8Text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -9,8 +10,9 @@ namespace tdl {
 // Where LogOrPrint and the failed-check reports go, so that the utilities log without
 // knowing the log manager above them. The log manager installs its sink when it is built;
 // the sink answers for whichever log manager exists at the time of the call, and declines
-// (false) while none does: the caller then prints the text itself.
-class LogSink {
+// (false) while none does: the caller then prints the text itself. Before the first log
+// manager none is installed (InstalledOrNull), which the callers take as the same.
+class LogSink : public InstalledSide<LogSink> {
 public:
     virtual ~LogSink() = default;
 
@@ -19,10 +21,6 @@ public:
     virtual bool Log(const std::string& utf8Text, int kind) = 0;
     // A formatted failed-check report (UTF-8).
     virtual bool ReportFailedCheck(const std::string& report) = 0;
-
-    // Installs `sink`, which must outlive every later call; nullptr for none.
-    static void Install(LogSink* sink);
-    static LogSink* Installed();
 };
 
 // What shows a failed-check report that no log sink took: the core installs the host's

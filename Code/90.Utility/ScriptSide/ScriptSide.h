@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "89.Misc/HelperTokens.h"
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -26,8 +28,13 @@ struct Token;
 // global variables and find their text area, the game state draws and drains at once. The core implements it by forwarding to whichever parser and variable parser managers
 // exist at the time of the call, and installs it when it is built; the tests' fixtures give
 // one of their own to what they build without a core.
-class ScriptSide {
+class ScriptSide : public InstalledSide<ScriptSide> {
 public:
+    // Asking before a side is installed is a fault of the start-up: nothing below the script
+    // side can run a line or an expression without it.
+    static constexpr const char* kMissingCheck = "side != nullptr";
+    static constexpr std::string_view kMissingInfo = "nothing installed the script side";
+
     virtual ~ScriptSide() = default;
 
     // Runs the command `line` of the object named `source` for the parser with `parserId`:
@@ -105,14 +112,6 @@ public:
     virtual bool ParserWaitsForReader() = 0;
     // Lets the current parser go on when it waits for the end of a text display.
     virtual void EndTextDisplayWait() = 0;
-
-    // Installs `side` for the process until the process state is reset; it must outlive
-    // every later call. Core thread only.
-    static void Install(ScriptSide& side);
-    // The installed side. Asking before one is installed is a fault of the start-up: it is
-    // reported and ends the process, since nothing below the script side can run a line or
-    // an expression without it.
-    static ScriptSide& Installed();
 };
 
 }  // namespace tdl

@@ -1,7 +1,7 @@
 #include "00.Core/CoreMgrScriptSide.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "TextLayoutTest.h"
-#include "support/ScopedScriptSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -152,7 +152,7 @@ TEST_F(TextMarkupTest, TheBacklogsFormattingBoxShowsMarkupAsText) {
         const NTextbox& box;
     } backlogBox(*box);
     {
-        const ScopedScriptSide scoped(backlogBox);
+        const ScopedSide<ScriptSide> scoped(backlogBox);
         EXPECT_TRUE(box->SetNewText(L"<textSize 40>", false, false));
     }
     EXPECT_EQ(State(*box).text, L"<textSize 40>");

@@ -1,7 +1,7 @@
 #include "00.Core/CoreMgrScriptSide.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "TextLayoutTest.h"
-#include "support/ScopedScriptSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -122,7 +122,7 @@ TEST_F(TextboxOperationsTest, TableRowsAreShownWithTheirEscapes) {
         const std::vector<std::wstring>& rows;
     } table(rows);
     {
-        const ScopedScriptSide scoped(table);
+        const ScopedSide<ScriptSide> scoped(table);
         box->ReloadTableText();
     }
     EXPECT_EQ(State(*box).text, L"a\nbx\\nycde");

@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "00.Core/CoreMgrSceneSide.h"
 #include "80.Obj/Empty/NEmpty.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
-#include "88.Managers/ColliderMgr/WalkAreaTileLayer.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 
@@ -27,6 +28,24 @@ class TestTileLayer : public StateObj<sEmpty> {
 public:
     explicit TestTileLayer(const tstring& name) : StateObj<sEmpty>(NType::tilemap_layer, name) {}
     void Update() override { UpdateState(); }
+};
+
+// The engine's scene, but for the walk area: the tile layer `layer` of `width` tiles of size
+// `tile`, whose tiles are `ids`.
+class TileLayerScene : public CoreMgrSceneSide {
+public:
+    TileLayerScene(std::shared_ptr<NObj> layer, CoreMath::Vector2<int> tile, int width, std::vector<std::uint32_t> ids)
+        : _layer{std::move(layer), width, tile.x, tile.y}, _ids(std::move(ids)) {}
+
+    std::optional<TileLayer> WalkAreaLayer() override { return _layer; }
+    std::optional<std::vector<std::uint32_t>> LayerTileIds(NObj& obj) override {
+        if (&obj != _layer.object.get()) return std::nullopt;
+        return _ids;
+    }
+
+private:
+    TileLayer _layer;
+    std::vector<std::uint32_t> _ids;
 };
 
 // A running engine in play mode on an empty main script (frames of 5 ms, fixed steps every
@@ -40,10 +59,10 @@ protected:
         ImageCommandTest::SetUp();
         Image("hero.png", 64, 96, kRed);
     }
-    void TearDown() override { WalkAreaTileLayer::Installed() = {}; }
+    void TearDown() override { tileLayerScene.reset(); }
 
     void Start(ScriptRunner::Options options = {}) {
-        WalkAreaTileLayer::Installed() = {};
+        tileLayerScene.reset();
         notes.clear();
         states.clear();
         notesRead = 0;
@@ -79,14 +98,7 @@ protected:
         if (!layerWidth) return nullptr;
         auto layer = std::make_shared<TestTileLayer>(L"floor");
         EXPECT_TRUE(CObjMgr::GetInstance().AddToEntities(layer));
-        WalkAreaTileLayer& seam = WalkAreaTileLayer::Installed();
-        seam.walkAreaLayer = [layer, tile, width = *layerWidth] {
-            return std::optional<WalkAreaTileLayer::Layer>({{layer, width, tile.x, tile.y}});
-        };
-        seam.layerTileIds = [layer, ids](NObj& obj) -> std::optional<std::vector<std::uint32_t>> {
-            if (&obj != layer.get()) return std::nullopt;
-            return ids;
-        };
+        tileLayerScene.emplace(std::make_unique<TileLayerScene>(layer, tile, *layerWidth, std::move(ids)));
         return layer;
     }
 
@@ -114,6 +126,8 @@ protected:
     }
 
     std::size_t notesRead = 0;
+    // The walk area's tile layer while a test has one; the engine's scene answers otherwise.
+    static inline std::optional<ScopedSide<SceneSide>> tileLayerScene;
 };
 
 }  // namespace tdl::test

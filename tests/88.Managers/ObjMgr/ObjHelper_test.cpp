@@ -178,9 +178,9 @@ TEST_F(ObjHelperTest, FreeNames) {
 
 TEST_F(ObjHelperTest, WithoutTweenControlsNoObjectHoldsATweenWait) {
     Added(L"hero");
-    const auto& query = ObjectWaitQueries::Installed().tweensFinished;
-    ASSERT_TRUE(query) << "the object manager answers the parser's tween wait";
-    EXPECT_TRUE(query({L"hero", L"nobody"}));
+    ObjectWaitQueries* queries = ObjectWaitQueries::InstalledOrNull();
+    ASSERT_NE(queries, nullptr) << "the object manager answers the parser's tween wait";
+    EXPECT_TRUE(queries->TweensFinished({L"hero", L"nobody"}));
     EXPECT_TRUE(checkTweensFinished({}));
 }
 

@@ -3,6 +3,7 @@
 #include "88.Managers/ParserMgr/Parser/ObjectWaitQueries.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "ParserTestBase.h"
+#include "support/ScopedSide.h"
 
 namespace tdl::test {
 namespace {
@@ -241,22 +242,30 @@ struct ObjectWaitCase {
     State after;
 };
 
-class ObjectWaitTest : public ParserTestBase, public testing::WithParamInterface<ObjectWaitCase> {
-protected:
-    void TearDown() override { ObjectWaitQueries::Installed() = ObjectWaitQueries(); }
+class ObjectWaitTest : public ParserTestBase, public testing::WithParamInterface<ObjectWaitCase> {};
+
+// Every named object holds the waits, or none does; notes the names asked about one by one.
+class HeldOrNot : public ObjectWaitQueries {
+public:
+    HeldOrNot(bool hold, std::vector<std::wstring>& asked) : _hold(hold), _asked(asked) {}
+    bool TweensFinished(const std::unordered_set<tstring>&) override { return !_hold; }
+    bool ObjectExists(const tstring& name) override {
+        _asked.push_back(name);
+        return _hold;
+    }
+    bool AnimationHoldsWait(const tstring& name) override { return ObjectExists(name); }
+
+private:
+    bool _hold;
+    std::vector<std::wstring>& _asked;
 };
 
 TEST_P(ObjectWaitTest, EndsWhenNoNamedObjectHoldsIt) {
     const ObjectWaitCase& c = GetParam();
     ScriptRunner& run = StartMain("\n");
     std::vector<std::wstring> asked;
-    ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
-    queries.tweensFinished = [&](const std::unordered_set<tstring>&) { return !c.objectsHold; };
-    queries.objectExists = [&](const tstring& name) {
-        asked.push_back(name);
-        return c.objectsHold;
-    };
-    queries.animationHoldsWait = queries.objectExists;
+    HeldOrNot queries(c.objectsHold, asked);
+    const ScopedSide<ObjectWaitQueries> scoped(queries);
     Parser& main = *Mgr().MainParser();
     main._wait_obj_names.setCurVal({L"hero"});
     main._ParserState = c.wait;

@@ -1,10 +1,11 @@
 #include <pugixml.hpp>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
-#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "ParserTestBase.h"
+#include "support/SteeredServices.h"
 
 namespace tdl::test {
 namespace {
@@ -16,11 +17,12 @@ using Ranges = Parser::ReadlineRanges;
 // game-state manager's once the engine has started.
 class ReadlineTrackerTest : public ParserTestBase {
 protected:
-    void TearDown() override { ScriptServices::Installed().globalDocument = nullptr; }
+    void TearDown() override { services.reset(); }
 
     Parser& Start(const std::string& text, ScriptRunner::Options options = {}) {
+        services.reset();
         StartMain(text, std::move(options));
-        ScriptServices::Installed().globalDocument = [this] { return &global; };
+        services.emplace().globalDocument = [this] { return &global; };
         return *Mgr().MainParser();
     }
     Parser& Main(ScriptRunner::Options options = {}) { return Start("note 1\n", std::move(options)); }
@@ -46,6 +48,7 @@ protected:
     }
 
     pugi::xml_document global;
+    std::optional<SteeredServices> services;
 };
 
 struct RangeCase {

@@ -9,7 +9,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "support/LogCapture.h"
-#include "support/ScopedScriptSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl {
 namespace {
@@ -141,7 +141,7 @@ TEST(NFilepath, ScriptPathExpressionsAreExpanded) {
     test::LogCapture capture;
     CVarParserMgr::Create();
     CoreMgrScriptSide expressions;
-    const test::ScopedScriptSide scoped(expressions);
+    const test::ScopedSide<ScriptSide> scoped(expressions);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NFilepath::CreateFromScriptPath(L"Images/", c.script).GetText(), c.path);

@@ -7,8 +7,8 @@
 
 #include "../ParserMgr/ParserTestBase.h"
 #include "88.Managers/LogMgr/LogMgr.h"
-#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "support/SteeredServices.h"
 
 namespace tdl::test {
 namespace {
@@ -23,12 +23,12 @@ protected:
     void SetUp() override {
         // Outside play mode the read-line tracker leaves the method as the test sets it.
         StartMain("\n", Editor());
-        ScriptServices::Installed().currentTextArea = [this]() -> std::optional<ScriptServices::TextArea> {
+        services.emplace().currentTextArea = [this]() -> std::optional<ScriptServices::TextArea> {
             if (area == Area::none) return std::nullopt;
             return ScriptServices::TextArea{L"area", area == Area::revealing, 1.0f};
         };
     }
-    void TearDown() override { ScriptServices::Installed().currentTextArea = nullptr; }
+    void TearDown() override { services.reset(); }
 
     void Read(TextReadMethod method, float autoWaitMs, ParserState state = ParserState::PARSE_FIN) {
         Sys().sysTextReadMethod = method;
@@ -42,6 +42,7 @@ protected:
     static ParserState State() { return Mgr().MainParser()->getParserState(); }
 
     Area area = Area::idle;
+    std::optional<SteeredServices> services;
 };
 
 struct ReadCase {

@@ -1,6 +1,6 @@
 #include "ExprFixture.h"
 #include "support/DetachedScriptSide.h"
-#include "support/ScopedScriptSide.h"
+#include "support/ScopedSide.h"
 
 namespace tdl {
 namespace {
@@ -159,7 +159,7 @@ TEST(VNVarName, ObjectTypeKeywordsAreRefusedWhileTheCommandTableSaysSo) {
         bool IsObjectTypeKeyword(const tstring& word) override { return word == L"cg"; }
     } keywords;
     {
-        const test::ScopedScriptSide scoped(keywords);
+        const test::ScopedSide<ScriptSide> scoped(keywords);
         EXPECT_FALSE(IsValidVarName(L"cg"));
         EXPECT_TRUE(IsValidVarName(L"cg0"));
     }

@@ -1,27 +1,26 @@
 #pragma once
 
-#include <functional>
 #include <unordered_set>
 
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
 
 // What a parser's frame step asks the object model about the objects its waits watch
-// (tween, animation and object-destruction waits). The object model installs the queries;
-// a query left empty answers as a scene without objects would: no object exists and no
-// tween or animation runs, so such a wait ends at the next frame step.
-struct ObjectWaitQueries {
+// (tween, animation and object-destruction waits). The object manager installs its answers
+// for its life; a test installs its own to hold or end a wait.
+class ObjectWaitQueries : public InstalledSide<ObjectWaitQueries> {
+public:
+    virtual ~ObjectWaitQueries() = default;
+
     // False while an object of one of the names still has a running tween.
-    std::function<bool(const std::unordered_set<tstring>&)> tweensFinished;
+    virtual bool TweensFinished(const std::unordered_set<tstring>& names) = 0;
     // Whether an object of that name exists.
-    std::function<bool(const tstring&)> objectExists;
+    virtual bool ObjectExists(const tstring& name) = 0;
     // Whether the object of that name plays an animation that holds the wait: it has
     // frames and a loop limit above 0 that its completed loops have not reached.
-    std::function<bool(const tstring&)> animationHoldsWait;
-
-    // The process-wide queries; core thread only.
-    static ObjectWaitQueries& Installed();
+    virtual bool AnimationHoldsWait(const tstring& name) = 0;
 };
 
 }  // namespace tdl

@@ -24,8 +24,8 @@ constexpr const char* kScript = "Script";
 bool TrackerActive(const Parser& parser) { return parser.run_info._stack_index == 0 && CoreHelper::IsGameplayMode(); }
 
 pugi::xml_document* InstalledGlobalDocument() {
-    const auto& source = ScriptServices::Installed().globalDocument;
-    return source ? source() : nullptr;
+    ScriptServices* services = ScriptServices::InstalledOrNull();
+    return services ? services->GlobalDocument() : nullptr;
 }
 
 // The first `Script` element of that name under `tracker`; empty when there is none.

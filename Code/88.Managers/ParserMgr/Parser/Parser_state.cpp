@@ -109,19 +109,20 @@ void Parser::TrimFrameMembers() {
 }
 
 bool Parser::ObjectWaitHolds(const std::unordered_set<tstring>& names) const {
-    const ObjectWaitQueries& queries = ObjectWaitQueries::Installed();
+    // Without an object manager the scene has no objects: no object exists and no tween or
+    // animation runs, so the wait ends at this step.
+    ObjectWaitQueries* queries = ObjectWaitQueries::InstalledOrNull();
+    if (queries == nullptr) return false;
     switch (_ParserState) {
-        case ParserState::WAIT_TWEEN_FINISH: return queries.tweensFinished && !queries.tweensFinished(names);
+        case ParserState::WAIT_TWEEN_FINISH: return !queries->TweensFinished(names);
         case ParserState::WAIT_ANIMATION_FINISH:
-            if (!queries.animationHoldsWait) return false;
             for (const tstring& name : names) {
-                if (queries.animationHoldsWait(name)) return true;
+                if (queries->AnimationHoldsWait(name)) return true;
             }
             return false;
         case ParserState::WAIT_OBJECT_DESTRUCTION:
-            if (!queries.objectExists) return false;
             for (const tstring& name : names) {
-                if (queries.objectExists(name)) return true;
+                if (queries->ObjectExists(name)) return true;
             }
             return false;
         default: return false;

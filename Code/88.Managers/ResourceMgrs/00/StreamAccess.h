@@ -5,6 +5,7 @@
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
+#include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -12,27 +13,35 @@ namespace tdl {
 // What the layers below the stream loader ask of it: the XML helpers read and write their
 // files through it, the records ask whether a script can be loaded. The loader installs its
 // access when it is built; every part answers for whichever loader exists at the time of
-// the call. Without an installed access there is no loader.
-struct StreamAccess {
+// the call. Without an installed access there is no loader: a run without one (a tool, a
+// test of the records) is a state the engine runs in, so the callers ask Loader() and say
+// what they do without one.
+class StreamAccess : public InstalledSide<StreamAccess> {
+public:
     // Whether a loader exists; the other parts find nothing and write nothing while none does.
-    bool (*exists)();
+    virtual bool Exists() const = 0;
     // The content of a file, read again even when it is cached; none when the loader hands
     // out no stream for it. Logs no failure.
-    std::optional<std::string> (*readFresh)(const NFilepath& path, StreamDirectory directory);
+    virtual std::optional<std::string> ReadFresh(const NFilepath& path, StreamDirectory directory) const = 0;
     // The bytes stored in the directory, read straight from the file with no cache and no
     // log line; none when there is no such file.
-    std::optional<std::string> (*readStored)(const NFilepath& path, StreamDirectory directory);
+    virtual std::optional<std::string> ReadStored(const NFilepath& path, StreamDirectory directory) const = 0;
     // Whether the file can be loaded through the cache, as script and resource loads do.
-    bool (*canLoad)(const NFilepath& path, StreamDirectory directory);
+    virtual bool CanLoad(const NFilepath& path, StreamDirectory directory) const = 0;
     // Replaces the file whole; true when written.
-    bool (*write)(const NFilepath& path, StreamDirectory directory, const std::string& bytes);
+    virtual bool Write(const NFilepath& path, StreamDirectory directory, const std::string& bytes) const = 0;
     // The write directory, with its trailing "/".
-    tstring (*writeDirectory)();
+    virtual tstring WriteDirectory() const = 0;
 
-    // Installs `access`, which must outlive every later call; nullptr for none.
-    static void Install(const StreamAccess* access);
     // The installed access while a loader exists; null otherwise.
-    static const StreamAccess* Loader();
+    static const StreamAccess* Loader() {
+        const StreamAccess* access = InstalledOrNull();
+        return access != nullptr && access->Exists() ? access : nullptr;
+    }
+
+protected:
+    // Not deleted through this class: the loader's access lives as long as the process.
+    ~StreamAccess() = default;
 };
 
 }  // namespace tdl

@@ -49,42 +49,41 @@ WriteDirectoryChoice ReadWriteDirectoryChoice() {
 // The loader as the layers below it reach it: whichever loader exists at the time.
 CStreamLoadMgr* ExistingLoader() { return CStreamLoadMgr::Exists() ? &CStreamLoadMgr::GetInstance() : nullptr; }
 
-constexpr StreamAccess kLoaderAccess{
-    .exists = [] { return CStreamLoadMgr::Exists(); },
-    .readFresh = [](const NFilepath& path, StreamDirectory directory) -> std::optional<std::string> {
+class LoaderAccess final : public StreamAccess {
+public:
+    bool Exists() const override { return CStreamLoadMgr::Exists(); }
+    std::optional<std::string> ReadFresh(const NFilepath& path, StreamDirectory directory) const override {
         CStreamLoadMgr* loader = ExistingLoader();
         const auto stream =
             loader ? loader->get_stream_overwriteIfExists(path, StreamLifetime::temporary, directory, false) : nullptr;
         if (!stream) return std::nullopt;
         return stream->content();
-    },
-    .readStored = [](const NFilepath& path, StreamDirectory directory) -> std::optional<std::string> {
+    }
+    std::optional<std::string> ReadStored(const NFilepath& path, StreamDirectory directory) const override {
         CStreamLoadMgr* loader = ExistingLoader();
         if (!loader || !loader->HasFile(path, directory)) return std::nullopt;
         return loader->read_file_bytes(path, directory);
-    },
-    .canLoad =
-        [](const NFilepath& path, StreamDirectory directory) {
-            CStreamLoadMgr* loader = ExistingLoader();
-            return loader && loader->get_stream(path, StreamLifetime::temporary, directory) != nullptr;
-        },
-    .write =
-        [](const NFilepath& path, StreamDirectory directory, const std::string& bytes) {
-            CStreamLoadMgr* loader = ExistingLoader();
-            return loader && loader->WriteFile(path, directory, bytes);
-        },
-    .writeDirectory =
-        [] {
-            CStreamLoadMgr* loader = ExistingLoader();
-            return loader ? loader->GetWriteDirectory() : tstring();
-        },
+    }
+    bool CanLoad(const NFilepath& path, StreamDirectory directory) const override {
+        CStreamLoadMgr* loader = ExistingLoader();
+        return loader && loader->get_stream(path, StreamLifetime::temporary, directory) != nullptr;
+    }
+    bool Write(const NFilepath& path, StreamDirectory directory, const std::string& bytes) const override {
+        CStreamLoadMgr* loader = ExistingLoader();
+        return loader && loader->WriteFile(path, directory, bytes);
+    }
+    tstring WriteDirectory() const override {
+        CStreamLoadMgr* loader = ExistingLoader();
+        return loader ? loader->GetWriteDirectory() : tstring();
+    }
 };
 
 }  // namespace
 
 CStreamLoadMgr::CStreamLoadMgr(std::uint8_t workerCount)
     : _data_index(std::make_unique<nlohmann::json>()), _concurrent_queue("CStreamLoadMgr", workerCount) {
-    StreamAccess::Install(&kLoaderAccess);
+    // Held by the process state with the slot it is installed in; it holds nothing itself.
+    StreamAccess::Install(&platform::ProcessState::Get<LoaderAccess>());
 }
 
 CStreamLoadMgr::~CStreamLoadMgr() { StopWorker(); }
