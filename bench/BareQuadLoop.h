@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
@@ -32,7 +32,7 @@ public:
 
     void DrawFrame() const {
         platform::gl::ClearBound(0, 0, 0, 0);
-        CRenderMgr::SetBlendMode(BlendAlpha);
+        CGLState::SetBlendMode(BlendAlpha);
         _program->bindTexture(*_texture->getTextureToRender());
         _program->SetTextureMatrices(glm::mat3(1.f), glm::mat3(1.f));
         _program->SetTimePassedFraction(0.f);

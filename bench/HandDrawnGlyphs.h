@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "81.Components/Buffers/GlyphQuad.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/BufferMgr/GlyphQuad.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
 #include "Platform/Gl/Buffer.h"
 #include "Platform/Gl/Program.h"
@@ -67,7 +67,7 @@ public:
 
     // The glyphs over what the target holds, blended as the engine blends text.
     void Draw() const {
-        CRenderMgr::SetBlendMode(BlendAlpha);
+        CGLState::SetBlendMode(BlendAlpha);
         _program.Use();
         _page->Bind(kPageUnit);
         _array.Draw(platform::gl::VertexArray::Primitive::triangles, 0, _vertexCount);

@@ -30,7 +30,6 @@ extern "C" {
 #include <string>
 
 #include "80.Obj/Media/Movie/NMovie.h"
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/VideoBuffer/VideoBuffer.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "Platform/Gl/RenderState.h"
@@ -126,7 +125,8 @@ Span DecoderTime(const std::string& bytes, int& pictures) {
 
 // What a split play does around each frame of the movie object.
 struct FrameProbe {
-    std::function<void()> before;  // after the clear
+    std::function<void()> before;   // after the clear
+    std::function<void()> drawing;  // after the picture's upload, before its draw
     std::function<void()> after;
 };
 
@@ -139,7 +139,16 @@ Span MovieTime(test::GlContext& gl, int& frames, const FrameProbe& probe = {}) {
     while (movie->GetMovie()->GetPlayState() != PlayState::finished) {
         platform::gl::ClearBound(0, 0, 0, 0);
         if (probe.before) probe.before();
-        movie->Render();
+        if (probe.drawing) {
+            // The movie object's draw in its two steps, to time them apart.
+            VideoBuffer& buffer = *movie->GetMovie();
+            if (buffer.Prepare(movie->GetState())) {
+                probe.drawing();
+                buffer.Draw(movie->GetState());
+            }
+        } else {
+            movie->Render();
+        }
         if (probe.after) probe.after();
         ++frames;
     }
@@ -189,8 +198,8 @@ struct Split {
     double SumMs() const { return decode.ms + upload.ms + draw.ms; }
 };
 
-// One play of the movie object, its decoder timed and its draw hook wrapped: the frame's
-// uploads are finished when the draw begins, the draw when the frame ends.
+// One play of the movie object, its decoder timed and its draw taken apart from the rest:
+// the frame's uploads are finished when the draw begins, the draw when the frame ends.
 Split SplitMovie(test::GlContext& gl) {
     Split split;
     Span decoding;
@@ -198,22 +207,19 @@ Split SplitMovie(test::GlContext& gl) {
         std::unique_ptr<platform::VideoDecoder> decoder = platform::OpenMpeg1Decoder(bytes);
         return decoder ? std::make_unique<TimedDecoder>(std::move(decoder), decoding) : nullptr;
     });
-    auto& renderVideo = BufferHooks::Installed().renderVideo;
-    const auto draw = renderVideo;
     std::optional<Stopwatch> frame;
     std::optional<Stopwatch> drawing;
     Span upToDraw;
-    renderVideo = [&](std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes) {
-        glFinish();
-        if (frame) upToDraw = frame->Elapsed();
-        drawing.emplace();
-        draw(impl, movie, planes);
-    };
     const FrameProbe probe{[&] {
                                glFinish();
                                decoding = {};
                                drawing.reset();
                                frame.emplace();
+                           },
+                           [&] {
+                               glFinish();
+                               if (frame) upToDraw = frame->Elapsed();
+                               drawing.emplace();
                            },
                            [&] {
                                glFinish();
@@ -227,7 +233,6 @@ Split SplitMovie(test::GlContext& gl) {
                                split.upload += upToDraw - decoding;
                            }};
     MovieTime(gl, split.frames, probe);
-    renderVideo = draw;
     VideoBuffer::SetDecoderFactory(previous);
     return split;
 }

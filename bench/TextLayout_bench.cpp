@@ -34,7 +34,6 @@
 
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
@@ -83,16 +82,22 @@ struct DisplayTime {
     double layout = 1e9;
 };
 
-// Lays the page out in a new box with the font and draws it as the box's buffer does each
-// frame; seconds until the GL work is done.
-DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
-    const auto start = Clock::now();
+// The page laid out in a new box with the font.
+std::shared_ptr<NTextbox> LaidOut(const std::shared_ptr<Font>& font, const std::wstring& page) {
     auto box = std::make_shared<NTextbox>(NType::textbox, L"page", kWidth, 0);
     sTextbox& state = box->GetState(NStateGetMethod::PUSH);
     state.face_style.setFont(font);
     state.face_style.setCharacterSize(kCharacterSize);
     state.settings.wordWrap = true;
     box->SetNewText(page, false, false);
+    return box;
+}
+
+// Lays the page out in a new box with the font and draws it as the box's buffer does each
+// frame; seconds until the GL work is done.
+DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page) {
+    const auto start = Clock::now();
+    const auto box = LaidOut(font, page);
     const auto laidOut = Clock::now();
     platform::gl::ClearBound(0, 0, 0, 0);
     box->textbox_buffer->Render(*box, kWholeText, kWholeText, kWholeText);
@@ -103,16 +108,8 @@ DisplayTime Display(const std::shared_ptr<Font>& font, const std::wstring& page)
 
 // The glyph quads a display of the page hands to the glyph batch, in their order.
 std::vector<GlyphQuad> DrawnQuads(const std::shared_ptr<Font>& font, const std::wstring& page) {
-    auto& hook = BufferHooks::Installed().renderGlyphs;
-    const auto engine = hook;
-    std::vector<GlyphQuad> drawn;
-    hook = [&](std::shared_ptr<CGlyphBatchImpl>& impl, NState_Abstract& state, std::span<const GlyphQuad> quads) {
-        drawn.insert(drawn.end(), quads.begin(), quads.end());
-        engine(impl, state, quads);
-    };
-    Display(font, page);
-    hook = engine;
-    return drawn;
+    const auto box = LaidOut(font, page);
+    return box->textbox_buffer->DrawnQuads(*box, kWholeText, kWholeText, kWholeText);
 }
 
 // Seconds until the target is cleared and, when there are any, the glyphs drawn over it, the

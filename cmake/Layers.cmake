@@ -21,14 +21,13 @@ set(TDL_LAYER_RULES
   # Service files that still read the objects or ask the directors; they sit with the
   # directors until the objects hand them plain records.
   "^88\\.Managers/LogMgr/LogMgr\\.cpp$" directors
-  "^88\\.Managers/BufferMgr/.*\\.cpp$" directors
+  "^88\\.Managers/BufferMgr/(BufferMgr|CCubeBufferImpl|CFaceBufferImpl|CGlyphBatchImpl|CModelBufferImpl_render|CSpriteBufferImpl_render|CTilemapBufferImpl)\\.cpp$" directors
   "^88\\.Managers/ResourceMgrs/00/LoadedMemory\\.cpp$" directors
-  "^88\\.Managers/ResourceMgrs/FontMgr/TextLayoutServices\\.cpp$" directors
-  "^88\\.Managers/ResourceMgrs/TextureMgr/(TextureMgr_create|Texture_overlay)\\.cpp$" directors
-  "^88\\.Managers/ResourceMgrs/ShaderMgr/(ShaderMgr|Shaders/Video/.*|Shaders/Glyph/NShader_GlyphImpl|Shaders/NineCG/.*|Shaders/SpriteAnimation/.*)\\.cpp$" directors
-  # Object files that still find objects by name, ask the camera for its matrix or hold a
-  # parser through the directors.
-  "^81\\.Components/Shader/(AlphaMask/NShader_AlphaMask|MaskStage/MaskLink|ObjectPictures|ParserHold)\\.cpp$" directors
+  "^88\\.Managers/ResourceMgrs/TextureMgr/TextureMgr_create\\.cpp$" directors
+  "^88\\.Managers/ResourceMgrs/ShaderMgr/ShaderMgr\\.cpp$" directors
+  # Object files that still ask the camera for an object's matrix or hold a parser through
+  # the directors.
+  "^81\\.Components/Shader/(ObjectPictures|ParserHold)\\.cpp$" directors
   # The tile-map pool holds the map component that the map objects share.
   "^88\\.Managers/ResourceMgrs/TilemapBufferMgr/" objects
   # Plain values kept beside the code that works with them belong to the records.
@@ -70,10 +69,11 @@ function(tdl_engine_settings target)
 endfunction()
 
 # Layers whose link check is not run yet: calls up from them that the hooks used to hide
-# and that have still to move. The services' loaded-memory total, custom textures, buffers
-# and a few programs sit with the directors (see the rules above) and are called from the
-# pools; the objects call the parked buffers, mask shaders, program checks, parser hold and
-# object pictures. Each goes when its files can sit in their folder's layer.
+# and that have still to move. The services' loaded-memory total, custom textures, the
+# buffers that read objects, the log's parser report and the shader manager's settings
+# hooks sit with the directors (see the rules above) and are called from the pools; the
+# objects call the parked buffers, parser hold and object pictures. Each goes when its
+# files can sit in their folder's layer.
 set(TDL_LAYERS_NOT_YET_CHECKED services objects)
 
 # tdl_add_layers(<sources>): makes tdl_<layer> for every layer, tdl_core linking all the

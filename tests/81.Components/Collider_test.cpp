@@ -8,7 +8,6 @@
 
 #include "00.Core/CoreMgrSceneSide.h"
 #include "81.Components/Collider/CCollider.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Transform/CTransform.h"
 #include "support/SceneFixture.h"
 #include "support/ScopedSide.h"
@@ -142,23 +141,20 @@ TEST_F(ColliderTest, TheDebugOutlineIsPlacedByTheWorldGeometry) {
     std::vector<Matrix4> rects;
     std::vector<Matrix4> spheres;
     std::vector<int> relationships;
-    // The hooks and the camera point at this test's lists: they go before the lists do.
-    const struct Uninstall {
-        ~Uninstall() { ComponentHooks::Installed() = {}; }
-    } uninstall;
     const ScopedSide<SceneSide> camera(std::make_unique<NotingCamera>(relationships));
-    ComponentHooks& hooks = ComponentHooks::Installed();
-    hooks.drawColliderRect = [&](const Matrix4& m) { rects.push_back(m); };
-    hooks.drawColliderSphere = [&](const Matrix4& m) { spheres.push_back(m); };
+    const auto outline = [&](CCollider& collider) {
+        if (const auto drawn = collider.GetDebugOutline())
+            (drawn->sphere ? spheres : rects).push_back(drawn->placement);
+    };
 
     const auto box = WithCollider(L"box", ColliderType::rect_tile, {0.f, 0.f, 0.f}, {100.f, 50.f, 0.f});
     ColliderOf(*box)._data.size = {100, 50};
-    ColliderOf(*box).RenderDebug();
+    outline(ColliderOf(*box));
     const auto ball = WithCollider(L"ball", ColliderType::sphere, {10.f, 20.f, 300.f}, {});
     ColliderOf(*ball)._data.radius = 4.f;
-    ColliderOf(*ball).RenderDebug();
+    outline(ColliderOf(*ball));
     const auto odd = WithCollider(L"odd", static_cast<ColliderType>(-1), {}, {});
-    ColliderOf(*odd).RenderDebug();
+    outline(ColliderOf(*odd));
 
     EXPECT_THAT(relationships, ElementsAre(2, 0));
     ASSERT_EQ(rects.size(), 1u);

@@ -5,7 +5,7 @@
 
 #include "81.Components/Colour/CColour.h"
 #include "87.CmdHandlers/TextCommandTest.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "support/ImageFiles.h"
 
 namespace tdl::test {
@@ -24,10 +24,12 @@ protected:
         project.Write("Data/Images/red.png", Png8(4, 4, 4, red));
     }
 
-    static std::uint64_t Draws() { return CRenderMgr::GetInstance().GetDrawCount(); }
+    static std::uint64_t Draws() { return CGLState::GetInstance().GetDrawCount(); }
     static void SetAlpha(const wchar_t* name, float alpha) {
-        getObjWithName(name)->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CColour>().SetColour(
-            {255, 255, 255, alpha});
+        getObjWithName(name)
+            ->GetAbstractState(NStateGetMethod::PUSH)
+            .GetComponent<CColour>()
+            .SetColour({255, 255, 255, alpha});
     }
 };
 

@@ -5,9 +5,9 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "80.Obj/00/IdleChildLists.h"
-#include "81.Components/Renderable/BlendMode.h"
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/BlendMode.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/TweenMgr/Tween/TweenInfo.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
@@ -31,10 +31,10 @@ TEST(ProcessStateReset, StartsTheEngineStateItHoldsOver) {
         bool (*isSet)();
     } const cases[] = {
         {"LoadedResourceBytes", [] { AddLoadedResourceBytes(1'000); }, [] { return GetLoadedResourceBytes() != 0; }},
-        {"AppliedBlendMode", [] { CRenderMgr::SetBlendMode(BlendAdd); },
+        {"AppliedBlendMode", [] { CGLState::SetBlendMode(BlendAdd); },
          [] {
              const std::uint64_t before = platform::gl::BlendApplicationCount();
-             CRenderMgr::SetBlendMode(BlendAdd);
+             CGLState::SetBlendMode(BlendAdd);
              return platform::gl::BlendApplicationCount() == before;
          }},
         {"PendingLoopCommand", [] { TweenHelper::setPendingLoopInfo(TweenPlayType::loop, 3); },

@@ -4,11 +4,11 @@
 
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -49,13 +49,12 @@ void NLight::Render() {
     sLight& state = GetState();
     CTransform& transform = state.GetComponent<CTransform>();
     transform.SetScale({kFullScale, kFullScale, kFullScale});
-    const ComponentHooks& hooks = ComponentHooks::Installed();
     const int relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
     const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(relationship);
-    if (!viewProjection || !hooks.drawWireframe) return;
-    hooks.drawWireframe(*viewProjection * transform.GetTransformWorld() *
-                            CoreMath::Matrix4::Scaling({kMarkerSize, kMarkerSize, kMarkerSize}),
-                        kMarkerColour, false);
+    if (!viewProjection || !CGLState::Exists()) return;
+    CGLState::GetInstance().RenderWireframe(*viewProjection * transform.GetTransformWorld() *
+                                                CoreMath::Matrix4::Scaling({kMarkerSize, kMarkerSize, kMarkerSize}),
+                                            kMarkerColour, false);
 }
 
 pugi::xml_node NLight::SaveObjToData(pugi::xml_node& obj_node) {

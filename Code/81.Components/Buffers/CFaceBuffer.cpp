@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "81.Components/Buffers/BufferHooks.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -119,11 +119,9 @@ void CFaceBuffer::AddOutlineQuad(std::vector<GlyphQuad>& quads, const glm::mat4&
 }
 
 void CFaceBuffer::Draw(NState_Abstract& parentState, const glm::mat4& transformation, float alpha, bool outline) {
-    if (alpha == 0) return;
-    const auto& render = BufferHooks::Installed().renderGlyph;
-    if (!render) return;
+    if (alpha == 0 || !CBufferMgr::Exists()) return;
     if (const auto quad = Quad(transformation, alpha, outline)) {
-        render(outline ? _outline_face : _fill_face, parentState, *quad->glyph, quad->transformation, quad->paint);
+        CBufferMgr::DrawGlyph(outline ? _outline_face : _fill_face, parentState, *quad);
     }
 }
 
@@ -135,9 +133,9 @@ std::optional<GlyphQuad> CFaceBuffer::Quad(const glm::mat4& transformation, floa
         const CoreMath::Colour colour = WithAlphaTimes(_outline_colour, alpha);
         return GlyphQuad{glyph, transformation, GlyphPaint{colour, 1.f, colour, static_cast<int>(_outline_thickness)}};
     }
-    return GlyphQuad{glyph, transformation,
-                     GlyphPaint{WithAlphaTimes(_fill.colour0, alpha), _fill.colour0_stop,
-                                WithAlphaTimes(_fill.colour1, alpha), 0}};
+    return GlyphQuad{
+        glyph, transformation,
+        GlyphPaint{WithAlphaTimes(_fill.colour0, alpha), _fill.colour0_stop, WithAlphaTimes(_fill.colour1, alpha), 0}};
 }
 
 }  // namespace tdl

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "81.Components/Buffers/GlyphQuad.h"
 #include "81.Components/Colour/GradientColour.h"
+#include "88.Managers/BufferMgr/GlyphQuad.h"
 #include "90.Utility/Math/ColourRGBA.h"
 #include "90.Utility/Math/Vector2.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "81.Components/Buffers/SpritePass.h"
 #include "81.Components/Component.h"
+#include "88.Managers/BufferMgr/SpritePass.h"
 
 namespace tdl {
 

@@ -1,17 +1,19 @@
 #include "81.Components/Buffers/CTextboxBuffer.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <span>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/LogMgr/LogClock.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 
@@ -32,8 +34,9 @@ tstring SlowDrawLabel(const void* name) {
 
 glm::mat4 ToGlm(const CoreMath::Matrix4& m) { return glm::make_mat4(m.Data().data()); }
 
+// The depth test is the buffer side's, which draws nothing while there is none.
 void SetDepthTest(bool enabled) {
-    if (const auto& set = BufferHooks::Installed().setDepthTest) set(enabled);
+    if (CBufferMgr::Exists()) CGLState::SetDepthTest(enabled);
 }
 
 }  // namespace
@@ -66,8 +69,8 @@ void CTextboxBuffer::Render(NTextbox& box, int startLetter, int revealed, int el
     if (onCamera && CoreHelper::SysVars_Exists()) SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
-void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
-    const LogClock clock(&SlowDrawLabel, &box.getName(), kSlowDrawMs);
+template <class Draw>
+bool CTextboxBuffer::Passes(NTextbox& box, int startLetter, int revealed, int elapsedMs, Draw draw) {
     sTextbox& state = box.GetState();
     const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
     const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(relationship);
@@ -76,7 +79,7 @@ void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, in
     // The letters fade towards the same whole alpha the end of the reveal is compared with,
     // so a world alpha with a fraction still lets the reveal end.
     const int alpha = static_cast<int>(state.GetComponent<CColour>().GetColourWorld().a);
-    if (state.lines.empty() || state.GetComponent<CColour>().GetColourWorld().a == 0.f) return;
+    if (state.lines.empty() || state.GetComponent<CColour>().GetColourWorld().a == 0.f) return false;
     for (const auto& line : state.lines) {
         for (const auto& face : line) face->Update();
     }
@@ -85,14 +88,14 @@ void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, in
     const int speed = box.GetTextSpeed();
     // One pass over the letters in reading order; a line stops at its first hidden letter,
     // which then hides every later one too.
-    const auto pass = [&](auto draw) {
+    const auto pass = [&](auto add) {
         int letter = 0;
         int last = 0;
         for (const auto& line : state.lines) {
             for (const auto& face : line) {
                 last = CalcAlphaLetter(letter, length, alpha, startLetter, revealed, elapsedMs, strength, speed);
                 if (last == 0) break;
-                draw(*face, last);
+                add(*face, last);
                 ++letter;
             }
         }
@@ -102,20 +105,34 @@ void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, in
     quads.reserve(state.text.size());
     const auto drawPass = [&](auto add) {
         const int last = pass(add);
-        if (const auto& render = BufferHooks::Installed().renderGlyphs) render(_glyph_batch, state, quads);
+        draw(quads);
         quads.clear();
         return last;
     };
     if (state.settings.textShadow == kShadowWithOutline) {
         drawPass([&](NFace& face, int a) { face.AddOutlineQuad(quads, base, a); });
     }
-    const int lastAlpha = drawPass([&](NFace& face, int a) { face.AddFillQuad(quads, base, a); });
-    if (revealed > 0 && lastAlpha == alpha) box.FinishTextDisplay();
+    return drawPass([&](NFace& face, int a) { face.AddFillQuad(quads, base, a); }) == alpha;
+}
+
+void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
+    const LogClock clock(&SlowDrawLabel, &box.getName(), kSlowDrawMs);
+    sTextbox& state = box.GetState();
+    const bool whole = Passes(box, startLetter, revealed, elapsedMs, [&](std::span<const GlyphQuad> quads) {
+        CBufferMgr::DrawGlyphs(_glyph_batch, state, quads);
+    });
+    if (revealed > 0 && whole) box.FinishTextDisplay();
+}
+
+std::vector<GlyphQuad> CTextboxBuffer::DrawnQuads(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
+    std::vector<GlyphQuad> drawn;
+    Passes(box, startLetter, revealed, elapsedMs,
+           [&](std::span<const GlyphQuad> quads) { drawn.insert(drawn.end(), quads.begin(), quads.end()); });
+    return drawn;
 }
 
 void CTextboxBuffer::RenderBoundingBox(NTextbox& box) {
-    const auto& draw = BufferHooks::Installed().renderWireframe;
-    if (!draw) return;
+    if (!CBufferMgr::Exists()) return;
     sTextbox& state = box.GetState();
     const auto relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
     const std::optional<CoreMath::Matrix4> viewProjection = SceneSide::Installed().ViewProjection(relationship);
@@ -130,7 +147,7 @@ void CTextboxBuffer::RenderBoundingBox(NTextbox& box) {
     const CoreMath::Matrix4 placement = *viewProjection * state.GetComponent<CTransform>().GetTransformWorld() *
                                         CoreMath::Matrix4::Scaling({_bounding_box->width, _bounding_box->height, 1.f}) *
                                         CoreMath::Matrix4::Translation({0.5f, 0.5f, 0.f});
-    draw(placement, kBoundingBoxColour);
+    if (CGLState::Exists()) CGLState::GetInstance().RenderWireframe(placement, kBoundingBoxColour, false);
 }
 
 }  // namespace tdl

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "81.Components/Component.h"
+#include "88.Managers/BufferMgr/GlyphQuad.h"
 
 namespace tdl {
 
@@ -31,8 +33,15 @@ public:
     static int CalcAlphaLetter(int letter, int textLength, int baseAlpha, int startLetter, int revealed, int elapsedMs,
                                int strength, int msPerLetter);
 
+    // The glyph quads Render would draw, pass after pass in their order, without drawing them.
+    std::vector<GlyphQuad> DrawnQuads(NTextbox& box, int startLetter, int revealed, int elapsedMs);
+
 private:
     void RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs);
+    // Lays the letters out as glyph quads and hands each pass to `draw` (a span of them); answers whether the
+    // last letter drawn has its whole alpha (false when nothing shows).
+    template <class Draw>
+    bool Passes(NTextbox& box, int startLetter, int revealed, int elapsedMs, Draw draw);
     void RenderBoundingBox(NTextbox& box);
 
     // Width and height of the outline drawn in the debug view, fixed at the first draw.

@@ -5,10 +5,10 @@
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/SceneSide.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "90.Utility/Check/FailedCheck.h"
 
 namespace tdl {
@@ -95,25 +95,37 @@ CCollider::RadiusWorld CCollider::getCollisionRadiusWorld() {
     return {scale.x * _data.radius, transform->GetCenterWorldXYZ()};
 }
 
-void CCollider::RenderDebug() {
-    const ComponentHooks& hooks = ComponentHooks::Installed();
+std::optional<CCollider::DebugOutline> CCollider::GetDebugOutline() {
     SceneSide& scene = SceneSide::Installed();
     if (_data.shape == ColliderType::rect || _data.shape == ColliderType::rect_tile) {
         const std::optional<Matrix4> viewProjection = scene.ViewProjection(kRelationship2DView);
-        if (!viewProjection || !hooks.drawColliderRect) return;
+        if (!viewProjection) return std::nullopt;
         const CoreMath::Rect<int> rect = getCollisionRectWorld().rect;
         const auto width = static_cast<float>(rect.width);
         const auto height = static_cast<float>(rect.height);
         const Vec3 middle{static_cast<float>(rect.left) + 0.5f * width, static_cast<float>(rect.top) + 0.5f * height,
                           0.f};
-        hooks.drawColliderRect(*viewProjection * Matrix4::Translation(middle) *
-                               Matrix4::Scaling({width, height, kRectDrawDepth}));
-    } else if (_data.shape == ColliderType::sphere) {
+        return DebugOutline{
+            false, *viewProjection * Matrix4::Translation(middle) * Matrix4::Scaling({width, height, kRectDrawDepth})};
+    }
+    if (_data.shape == ColliderType::sphere) {
         const std::optional<Matrix4> viewProjection = scene.ViewProjection(kRelationshipCameraMode);
-        if (!viewProjection || !hooks.drawColliderSphere) return;
+        if (!viewProjection) return std::nullopt;
         const RadiusWorld circle = getCollisionRadiusWorld();
-        hooks.drawColliderSphere(*viewProjection * Matrix4::Translation(circle.center) *
-                                 Matrix4::Scaling({circle.radius, circle.radius, circle.radius}));
+        return DebugOutline{true, *viewProjection * Matrix4::Translation(circle.center) *
+                                      Matrix4::Scaling({circle.radius, circle.radius, circle.radius})};
+    }
+    return std::nullopt;
+}
+
+void CCollider::RenderDebug() {
+    const std::optional<DebugOutline> outline = GetDebugOutline();
+    if (!outline || !CGLState::Exists()) return;
+    CGLState& gl = CGLState::GetInstance();
+    if (outline->sphere) {
+        gl.RenderColliderSphere(outline->placement);
+    } else {
+        gl.RenderColliderRect(outline->placement);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "81.Components/Component.h"
+#include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Rect.h"
 #include "90.Utility/Math/Vector2.h"
 #include "90.Utility/Math/Vector3.h"
@@ -46,8 +48,16 @@ public:
 
     void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<CCollider>(*this); }
     void SaveToData(pugi::xml_node& components) const override;
-    // Draws the shape's outline through the render manager's collider drawing.
+    // Draws the shape's outline (GetDebugOutline) through the GL state's collider drawing.
     void RenderDebug() override;
+    // The debug outline: the unit box placed over the world rectangle in the 2D view, or
+    // the unit sphere over the world circle in the camera's view. None for another shape or
+    // while the view has no matrix.
+    struct DebugOutline {
+        bool sphere = false;
+        CoreMath::Matrix4 placement;
+    };
+    std::optional<DebugOutline> GetDebugOutline();
 
     // For rect and rect_tile: the world centre of the owner's bounds, moved by the offset,
     // and the scaled rectangle around it. All zero, after a failed check, for another

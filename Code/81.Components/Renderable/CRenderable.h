@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "81.Components/Component.h"
-#include "81.Components/Renderable/BlendMode.h"
 #include "81.Components/Renderable/CameraRelationship.h"
+#include "88.Managers/RenderMgr/GLState/BlendMode.h"
 #include "89.Misc/HelperTokens.h"
 
 namespace tdl {

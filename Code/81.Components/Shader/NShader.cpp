@@ -4,7 +4,6 @@
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/SceneSide.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Shader/ShaderLoader.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"

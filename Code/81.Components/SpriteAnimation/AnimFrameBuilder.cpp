@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"

@@ -6,7 +6,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/SceneSide.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/Container.h"
 #include "81.Components/SpriteAnimation/AnimationTime.h"
 #include "81.Components/Transform/CTransform.h"

@@ -1,7 +1,6 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
-#include "81.Components/ComponentHooks.h"
 #include "81.Components/SpriteAnimation/AnimFrameBuilder.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CModelBuffer.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
@@ -10,9 +9,9 @@
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
+#include "88.Managers/BufferMgr/GlyphQuad.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/BufferMgr/VideoBufferImpl.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -40,32 +39,27 @@ void ReleaseHeldByNobody(Pieces& pieces) {
 
 }  // namespace
 
-CBufferMgr::CBufferMgr() {
-    // The render buffers draw through the pieces kept here.
-    BufferHooks::Installed().renderGlyph = [](std::shared_ptr<CFaceBufferImpl>& impl, NState_Abstract& parentState,
-                                              const Glyph& glyph, const glm::mat4& transformation,
-                                              const GlyphPaint& paint) {
-        if (!CBufferMgr::Exists()) return;
-        if (!impl) impl = CBufferMgr::GetInstance().GetFaceBufferImpl();
-        impl->Render(parentState, glyph, transformation, paint);
-    };
-    BufferHooks::Installed().renderGlyphs = [](std::shared_ptr<CGlyphBatchImpl>& impl, NState_Abstract& parentState,
-                                               std::span<const GlyphQuad> quads) {
-        if (!CBufferMgr::Exists()) return;
-        if (!impl) impl = CBufferMgr::GetInstance().GetGlyphBatchImpl();
-        impl->Render(parentState, quads);
-    };
-    BufferHooks::Installed().renderVideo = [](std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie,
-                                              const VideoPlanes& planes) {
-        VideoBufferImpl::RenderObject(impl, movie, planes);
-    };
-    BufferHooks::Installed().setDepthTest = [](bool enabled) { CRenderMgr::SetDepthTest(enabled); };
-    BufferHooks::Installed().renderWireframe = [](const CoreMath::Matrix4& placement, const CoreMath::Colour& colour) {
-        if (CRenderMgr::Exists()) CRenderMgr::GetInstance().RenderWireframe(placement, colour, false);
-    };
+CBufferMgr::CBufferMgr() = default;
+
+CBufferMgr::~CBufferMgr() = default;
+
+void CBufferMgr::DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, NState_Abstract& parentState,
+                           const GlyphQuad& quad) {
+    if (!Exists()) return;
+    if (!face) face = GetInstance().GetFaceBufferImpl();
+    face->Render(parentState, *quad.glyph, quad.transformation, quad.paint);
 }
 
-CBufferMgr::~CBufferMgr() { BufferHooks::Installed() = BufferHooks(); }
+void CBufferMgr::DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, NState_Abstract& parentState,
+                            std::span<const GlyphQuad> quads) {
+    if (!Exists()) return;
+    if (!batch) batch = GetInstance().GetGlyphBatchImpl();
+    batch->Render(parentState, quads);
+}
+
+void CBufferMgr::DrawVideo(std::shared_ptr<VideoBufferImpl>& video, const VideoDraw& draw, const VideoPlanes& planes) {
+    if (Exists()) VideoBufferImpl::RenderObject(video, draw, planes);
+}
 
 std::shared_ptr<CSpriteBufferImpl> CBufferMgr::GetSpriteBufferImpl(int width, int height) {
     return Lookup(_sprite_impls, width, height, [&] {

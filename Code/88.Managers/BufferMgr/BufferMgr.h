@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "90.Utility/Singleton/Singleton.h"
@@ -12,6 +13,11 @@ class CFaceBufferImpl;
 class CGlyphBatchImpl;
 class CModelBuffer;
 class CSpriteBufferImpl;
+class NState_Abstract;
+class VideoBufferImpl;
+struct GlyphQuad;
+struct VideoDraw;
+struct VideoPlanes;
 
 // Owns the GPU pieces many render buffers share: the sprite quad, the glyph quad and batch, and the
 // off-screen target pairs that chained object shaders draw through. It builds a piece at its first request,
@@ -39,6 +45,17 @@ public:
     std::shared_ptr<CModelBuffer> GetModelBuffer(const tstring& path);
     // Drops every piece held by nobody but the manager; `force` changes nothing here.
     void ReleaseUnused(bool force);
+
+    // The render buffers' draws, each through the piece a buffer keeps (the shared one taken
+    // into it when it is empty); without a buffer manager nothing is drawn.
+    // One glyph through the single glyph quad, clipped by the parent state's mask.
+    static void DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, NState_Abstract& parentState, const GlyphQuad& quad);
+    // The quads of one pass over a text in their order, as DrawGlyph would one by one.
+    static void DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, NState_Abstract& parentState,
+                           std::span<const GlyphQuad> quads);
+    // A movie's picture from its planes with the movie's quad (built into `video` when it is
+    // empty).
+    static void DrawVideo(std::shared_ptr<VideoBufferImpl>& video, const VideoDraw& draw, const VideoPlanes& planes);
 
 private:
     template <class Piece>

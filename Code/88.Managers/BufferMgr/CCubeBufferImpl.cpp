@@ -12,8 +12,8 @@
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
@@ -109,23 +109,23 @@ void CCubeBufferImpl::Render(const glm::mat4& matrix, const platform::gl::CubeTe
     const glm::vec4 tint = ToUnitColour(colour);
     if (tint.a > 0.f) Draw(matrix, cube, tint);
     // The bounding-box display's outline, also of a transparent skybox.
-    if (CRenderMgr::Exists()) {
+    if (CGLState::Exists()) {
         const glm::mat4 outline = glm::scale(matrix, glm::vec3(2.f, 2.f, 2.f));
         std::array<float, 16> columns{};
         std::copy_n(&outline[0][0], columns.size(), columns.begin());
-        CRenderMgr::GetInstance().RenderWireframe(CoreMath::Matrix4(columns), kOutlineColour, false);
+        CGLState::GetInstance().RenderWireframe(CoreMath::Matrix4(columns), kOutlineColour, false);
     }
 }
 
 void CCubeBufferImpl::Draw(const glm::mat4& matrix, const platform::gl::CubeTexture& cube, const glm::vec4& tint) {
     CheckRendererStatus(__FILE__, __LINE__);
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     shader->SetColour(tint);
     shader->SetTransformationProjectionMatrix(matrix);
     cube.Bind(kCubeMapUnit);
     mesh->Draw();
     // The render manager's default blend mode.
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     CheckRendererStatus(__FILE__, __LINE__);
 }
 

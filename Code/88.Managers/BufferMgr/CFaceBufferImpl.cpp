@@ -4,12 +4,13 @@
 #include <glm/vec4.hpp>
 
 #include "80.Obj/00/NState_Abstract.h"
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Mask/CMask.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/BufferMgr/GlyphPaint.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
@@ -41,8 +42,7 @@ CFaceBufferImpl::CFaceBufferImpl() {
 
 CFaceBufferImpl::~CFaceBufferImpl() = default;
 
-glm::mat4 CFaceBufferImpl::PictureOrigin(const Glyph& glyph, const glm::mat4& transformation,
-                                         const GlyphPaint& paint) {
+glm::mat4 CFaceBufferImpl::PictureOrigin(const Glyph& glyph, const glm::mat4& transformation, const GlyphPaint& paint) {
     const auto shift = static_cast<float>(paint.thickness + glyph.border);
     return glm::translate(transformation, glm::vec3(-shift, -shift, 0.f));
 }
@@ -64,10 +64,10 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
     const glm::mat4 quad = glm::scale(origin, glm::vec3(size, 1.f));
     if (paint.colour0.a > 0) {
         CheckRendererStatus(__FILE__, __LINE__);
-        CRenderMgr::SetBlendMode(BlendAlpha);
+        CGLState::SetBlendMode(BlendAlpha);
         NShader_GlyphImpl* program = CShaderMgr::GetInstance().GlyphProgram();
         if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
-            program->set_mask_variables(size, origin, parentState.GetComponent<CMask>())) {
+            MaskLink::LoadGlyph(*program, size, origin, parentState.GetComponent<CMask>())) {
             if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {
                 const CoreMath::Rect<float> region = glyph.texture->PageUv();
                 program->bindTexture(*texture);
@@ -81,13 +81,13 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
         }
         // The render manager's default blend mode. The glyph counts one draw call, also when
         // its mask left nothing to draw.
-        CRenderMgr::SetBlendMode(BlendAlpha);
-        CRenderMgr::CountDraws();
+        CGLState::SetBlendMode(BlendAlpha);
+        CGLState::CountDraws();
         CheckRendererStatus(__FILE__, __LINE__);
     }
-    if (CRenderMgr::Exists()) {
-        CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(glm::translate(quad, glm::vec3(0.5f, 0.5f, 0.f))),
-                                                  kWireframeColour, false);
+    if (CGLState::Exists()) {
+        CGLState::GetInstance().RenderWireframe(ToMatrix4(glm::translate(quad, glm::vec3(0.5f, 0.5f, 0.f))),
+                                                kWireframeColour, false);
     }
 }
 

@@ -3,12 +3,12 @@
 #include <glm/vec4.hpp>
 
 #include "80.Obj/00/NState_Abstract.h"
-#include "81.Components/Buffers/GlyphQuad.h"
 #include "81.Components/Mask/CMask.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/BufferMgr/GlyphQuad.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphBatchImpl.h"
@@ -26,9 +26,9 @@ using Program = NShader_GlyphBatchImpl;
 constexpr int kFloatsPerVertex = 19;
 constexpr std::size_t kVerticesPerQuad = 4;
 constexpr platform::gl::QuadStream::Attribute kAttributes[] = {
-    {Program::kPositionLocation, 4, 0},     {Program::kTextureCoordinatesLocation, 2, 4},
-    {Program::kRegionLocation, 4, 6},       {Program::kColour0StopLocation, 1, 10},
-    {Program::kColour0Location, 4, 11},     {Program::kColour1Location, 4, 15},
+    {Program::kPositionLocation, 4, 0}, {Program::kTextureCoordinatesLocation, 2, 4},
+    {Program::kRegionLocation, 4, 6},   {Program::kColour0StopLocation, 1, 10},
+    {Program::kColour0Location, 4, 11}, {Program::kColour1Location, 4, 15},
 };
 
 // The glyph program's mask stage clips; the batch has none.
@@ -50,24 +50,24 @@ void PushVertex(std::vector<float>& vertices, const glm::vec4& position, float u
     const CoreMath::Rect<float>& region = look.region;
     const glm::vec4& colour0 = look.colour0;
     const glm::vec4& colour1 = look.colour1;
-    vertices.insert(vertices.end(),
-                    {position.x, position.y, position.z, position.w, u, v, region.left, region.top, region.width,
-                     region.height, look.colour0Stop, colour0.r, colour0.g, colour0.b, colour0.a, colour1.r,
-                     colour1.g, colour1.b, colour1.a});
+    vertices.insert(vertices.end(), {position.x, position.y, position.z, position.w, u, v, region.left, region.top,
+                                     region.width, region.height, look.colour0Stop, colour0.r, colour0.g, colour0.b,
+                                     colour0.a, colour1.r, colour1.g, colour1.b, colour1.a});
 }
 
 }  // namespace
 
 CGlyphBatchImpl::CGlyphBatchImpl(std::shared_ptr<CFaceBufferImpl> single)
     : _single(std::move(single)),
-      _stream(std::make_unique<platform::gl::QuadStream>(
-          platform::gl::QuadStream::Create(kFloatsPerVertex, kAttributes))) {}
+      _stream(
+          std::make_unique<platform::gl::QuadStream>(platform::gl::QuadStream::Create(kFloatsPerVertex, kAttributes))) {
+}
 
 CGlyphBatchImpl::~CGlyphBatchImpl() = default;
 
 void CGlyphBatchImpl::Render(NState_Abstract& parentState, std::span<const GlyphQuad> quads) {
     if (quads.empty()) return;
-    if (IsMasked(parentState) || (CRenderMgr::Exists() && CRenderMgr::DisplaysBoundingBoxes())) {
+    if (IsMasked(parentState) || (CGLState::Exists() && CGLState::DisplaysBoundingBoxes())) {
         for (const GlyphQuad& quad : quads) _single->Render(parentState, *quad.glyph, quad.transformation, quad.paint);
         return;
     }
@@ -75,10 +75,10 @@ void CGlyphBatchImpl::Render(NState_Abstract& parentState, std::span<const Glyph
     if (!program) return;
     // The draw calls counted are the glyphs', as one at a time: the frame's count does not
     // depend on how the glyphs share pages.
-    CRenderMgr::CountDraws(Collect(quads));
+    CGLState::CountDraws(Collect(quads));
     if (_runs.empty()) return;
     CheckRendererStatus(__FILE__, __LINE__);
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     program->Use();
     _stream->SetQuads(_vertices);
     for (const Run& run : _runs) {

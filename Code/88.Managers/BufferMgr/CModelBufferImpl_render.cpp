@@ -16,8 +16,8 @@
 #include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Phong/NPhong.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "Platform/Gl/ModelMesh.h"
@@ -84,11 +84,11 @@ void CModelBufferImpl::Render(NObj& owner, bool lightApply) {
     if (lit && !SetLights(view)) return;
     if (modelColour.a <= 0.f) return;
     CheckRendererStatus(__FILE__, __LINE__);
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     platform::gl::SetDepthFunctionLess();
     const glm::mat4 modelRoot = view * GlmOf(transform.GetTransformWorld());
     for (const Drawable& drawable : _drawables) Draw(drawable, modelRoot, projection, lit);
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     platform::gl::SetDepthFunctionLessOrEqual();
     CheckRendererStatus(__FILE__, __LINE__);
 }
@@ -126,7 +126,7 @@ void CModelBufferImpl::Draw(const Drawable& drawable, const glm::mat4& modelRoot
     }
     program.GlProgram().Use();
     _meshes[drawable.mesh].mesh->Draw();
-    CRenderMgr::CountDraws();
+    CGLState::CountDraws();
 }
 
 }  // namespace tdl

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "81.Components/Buffers/SpritePass.h"
 #include "81.Components/SpriteAnimation/TextureInfo.h"
+#include "88.Managers/BufferMgr/SpritePass.h"
 
 namespace tdl {
 

@@ -9,6 +9,7 @@
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "81.Components/Shader/NShader.h"
 #include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
@@ -17,8 +18,8 @@
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
@@ -88,12 +89,12 @@ void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, N
     // A picture asked for without one draws nothing (the failed check "val.has_value()").
     const auto info = animation->GetCurrentTextureInfo();
     if (!info) return;
-    if (onCamera) CRenderMgr::SetDepthTest(false);
+    if (onCamera) CGLState::SetDepthTest(false);
     const glm::mat4 size = glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(info->render_size.x),
                                                                 static_cast<float>(info->render_size.y), 1.f));
     const std::shared_ptr<const CSpriteBufferImpl> quad = impl;
     quad->Render({state, animation, state.FindComponent<CMask>(), renderable}, *info, wvp * size, colour, passes);
-    if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
+    if (onCamera) CGLState::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
 void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix,
@@ -108,17 +109,17 @@ void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, c
     }
     // The bounding-box display's outline, also of a transparent sprite; every sprite passes
     // here each frame, so its matrix is made only while the display is on.
-    if (CRenderMgr::Exists() && CRenderMgr::DisplaysBoundingBoxes()) {
+    if (CGLState::Exists() && CGLState::DisplaysBoundingBoxes()) {
         const glm::mat4 outline =
             glm::scale(glm::translate(matrix, glm::vec3(0.5f, 0.5f, 0.f)), glm::vec3(width, height, 0.f));
-        CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
+        CGLState::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
     }
 }
 
 void CSpriteBufferImpl::Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix,
                              const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
     CheckRendererStatus(__FILE__, __LINE__);
-    CRenderMgr::SetBlendMode(parts.blendMode);
+    CGLState::SetBlendMode(parts.blendMode);
     if (passes.empty()) {
         DrawDefault(parts, picture, matrix, colour);
     } else if (const platform::gl::Texture2D* texture = picture.texture->getTextureToRender(); !texture) {
@@ -131,8 +132,8 @@ void CSpriteBufferImpl::Draw(const Parts& parts, const TextureInfo& picture, con
     }
     // The render manager's default blend mode. The sprite counts one draw call, also when
     // its mask or a missing picture left nothing to draw.
-    CRenderMgr::SetBlendMode(BlendAlpha);
-    CRenderMgr::CountDraws();
+    CGLState::SetBlendMode(BlendAlpha);
+    CGLState::CountDraws();
     CheckRendererStatus(__FILE__, __LINE__);
 }
 
@@ -142,7 +143,7 @@ void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& curre
     CShaderMgr& shaders = CShaderMgr::GetInstance();
     NShader_SpriteAnimationImpl* all = shaders.SpriteAnimationProgram(Stages::all);
     const bool masked = parts.mask.mask_obj || !parts.mask.mask_name.empty();
-    if (!all || (masked && !all->set_mask_variables(*parts.state.GetOwnerObj(), parts.mask))) return;
+    if (!all || (masked && !MaskLink::LoadSprite(*all, *parts.state.GetOwnerObj(), parts.mask))) return;
     CSpriteAnimationCtrl& animation = parts.animation;
     const auto next = animation.GetNextTransitionTextureInfo();
     if (!next) return;

@@ -17,8 +17,8 @@
 #include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -109,10 +109,10 @@ CTilemapBufferImpl::~CTilemapBufferImpl() = default;
 void CTilemapBufferImpl::RenderObject(std::shared_ptr<CTilemapBufferImpl>& impl, CTilemapBuffer& map, NObj& layer,
                                       const tstring& name) {
     if (!impl) impl = std::make_shared<CTilemapBufferImpl>();
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     impl->RenderLayer(map, layer, name);
     // The render manager's default blend mode.
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
 }
 
 void CTilemapBufferImpl::RenderLayer(CTilemapBuffer& map, NObj& layer, const tstring& name) {
@@ -183,16 +183,16 @@ void CTilemapBufferImpl::RenderLayer(CTilemapBuffer& map, NObj& layer, const tst
         _shader->Use(tileMatrix, tint);
         _shader->SetTextureMatrix(textureMatrix);
         _mesh->Draw();
-        CRenderMgr::CountDraws();
+        CGLState::CountDraws();
         CheckRendererStatus(__FILE__, __LINE__);
     }
-    if (CRenderMgr::Exists()) {
+    if (CGLState::Exists()) {
         const glm::mat4 outline = glm::translate(
             glm::scale(layerMatrix,
                        glm::vec3(static_cast<float>(map._tilewidth) * static_cast<float>(map._width),
                                  static_cast<float>(map._tileheight) * static_cast<float>(map._height), 0.f)),
             glm::vec3(0.5f, 0.5f, 0.f));
-        CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
+        CGLState::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
     }
 }
 

@@ -6,14 +6,11 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/Media/Movie/sMovie.h"
-#include "81.Components/Buffers/VideoBuffer/VideoPlanes.h"
-#include "81.Components/Renderable/CRenderable.h"
-#include "81.Components/Shader/CShaderCtrl.h"
-#include "81.Components/Shader/ObjectPictures.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/BufferMgr/VideoDraw.h"
+#include "88.Managers/BufferMgr/VideoPlanes.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 
 namespace tdl {
 
@@ -46,18 +43,15 @@ platform::gl::Mesh MakeQuad(float width, float height, bool mirrorX, bool flipY)
 VideoBufferImpl::VideoBufferImpl(float width, float height, bool mirrorX, bool flipY)
     : _width(width), _height(height), _mesh(MakeQuad(width, height, mirrorX, flipY)) {}
 
-void VideoBufferImpl::RenderObject(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes) {
+void VideoBufferImpl::RenderObject(std::shared_ptr<VideoBufferImpl>& impl, const VideoDraw& draw,
+                                   const VideoPlanes& planes) {
     if (!impl) {
         impl = std::make_shared<VideoBufferImpl>(static_cast<float>(planes.size.x), static_cast<float>(planes.size.y),
                                                  false, true);
     }
-    const CShaderCtrl* shaders = movie.FindComponent<CShaderCtrl>();
-    const bool objectShaders = shaders && !shaders->GetShadersToRender().empty();
-    const CRenderable* renderable = movie.FindComponent<CRenderable>();
-    const bool onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
-    if (onCamera) CRenderMgr::SetDepthTest(false);
-    impl->Render(movie, planes, ObjectWvp(movie), WorldColourOf(movie), objectShaders);
-    if (onCamera) CRenderMgr::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
+    if (draw.onCamera) CGLState::SetDepthTest(false);
+    impl->Render(draw, planes);
+    if (draw.onCamera) CGLState::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
 const Shader_VideoBuffer& VideoBufferImpl::ProgramFor(const ChromaKey& key) {
@@ -66,33 +60,32 @@ const Shader_VideoBuffer& VideoBufferImpl::ProgramFor(const ChromaKey& key) {
     return *_keyed;
 }
 
-void VideoBufferImpl::Render(sMovie& movie, const VideoPlanes& planes, const glm::mat4& matrix, const glm::vec4& colour,
-                             bool objectShaders) {
+void VideoBufferImpl::Render(const VideoDraw& draw, const VideoPlanes& planes) {
+    const glm::mat4& matrix = draw.matrix;
+    const glm::vec4& colour = draw.colour;
     if (colour.a > 0.f) {
         CheckRendererStatus(__FILE__, __LINE__);
-        const CRenderable* renderable = movie.FindComponent<CRenderable>();
-        const BlendMode blend = renderable ? renderable->blendMode : BlendAlpha;
-        CRenderMgr::SetBlendMode(blend);
-        if (!objectShaders) {
+        CGLState::SetBlendMode(draw.blend);
+        if (!draw.objectShaders) {
             // An unkeyed picture at full alpha, blended by its alpha, replaces what lies under
             // it: drawn without blending it gives the same pixels at less cost.
-            if (blend == BlendAlpha && colour.a >= 1.f && !movie.chromakey.use) CRenderMgr::SetBlendMode(BlendNone);
-            const Shader_VideoBuffer& program = ProgramFor(movie.chromakey);
-            program.SetPicture(planes, movie.chromakey);
+            if (draw.blend == BlendAlpha && colour.a >= 1.f && !draw.key.use) CGLState::SetBlendMode(BlendNone);
+            const Shader_VideoBuffer& program = ProgramFor(draw.key);
+            program.SetPicture(planes, draw.key);
             program.SetColour(colour);
             program.SetTransformationProjectionMatrix(matrix);
             _mesh.Draw();
         }
         // A movie with object shaders draws no picture and still counts its draw call.
-        CRenderMgr::SetBlendMode(BlendAlpha);
-        CRenderMgr::CountDraws();
+        CGLState::SetBlendMode(BlendAlpha);
+        CGLState::CountDraws();
         CheckRendererStatus(__FILE__, __LINE__);
     }
-    if (CRenderMgr::Exists()) {
+    if (CGLState::Exists()) {
         // The unit outline quad is centred on the origin: moved by half, then scaled over the picture.
         const glm::mat4 outline =
             glm::translate(glm::scale(matrix, glm::vec3(_width, _height, 0.f)), glm::vec3(0.5f, 0.5f, 0.f));
-        CRenderMgr::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
+        CGLState::GetInstance().RenderWireframe(ToMatrix4(outline), kOutlineColour, false);
     }
 }
 

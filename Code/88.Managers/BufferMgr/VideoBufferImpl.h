@@ -10,7 +10,7 @@
 
 namespace tdl {
 
-class sMovie;
+struct VideoDraw;
 struct VideoPlanes;
 
 // The quad a movie is drawn on, local (0, 0) to (width, height), and its program. The
@@ -20,14 +20,12 @@ class VideoBufferImpl {
 public:
     VideoBufferImpl(float width, float height, bool mirrorX, bool flipY);
 
-    // The movie's draw: the quad taken into `impl` when it is empty, placed by the movie's
-    // world-view-projection, coloured by its world colour. An on-camera movie draws without
-    // the depth test, which then follows "objectDepthTest" again.
-    static void RenderObject(std::shared_ptr<VideoBufferImpl>& impl, sMovie& movie, const VideoPlanes& planes);
-    // Draws the picture in `colour` (channels 0..1) unless its alpha is 0 or the movie has
-    // object shaders (which have no picture to work on); the debug outline in every case.
-    void Render(sMovie& movie, const VideoPlanes& planes, const glm::mat4& matrix, const glm::vec4& colour,
-                bool objectShaders);
+    // The movie's draw: the quad taken into `impl` when it is empty. An on-camera movie draws
+    // without the depth test, which then follows "objectDepthTest" again.
+    static void RenderObject(std::shared_ptr<VideoBufferImpl>& impl, const VideoDraw& draw, const VideoPlanes& planes);
+    // Draws the picture unless its alpha is 0 or object shaders take its place (which have
+    // no picture to work on); the debug outline in every case.
+    void Render(const VideoDraw& draw, const VideoPlanes& planes);
 
 private:
     // The program for the movie's key, the keyed one made at the first keyed draw.

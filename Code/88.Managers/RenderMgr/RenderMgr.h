@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "00.Core/VNState/SysVars.h"
-#include "81.Components/Renderable/BlendMode.h"
 #include "88.Managers/ObjMgr/ReferenceObject.h"
-#include "88.Managers/RenderMgr/OpaqueScene.h"
 #include "88.Managers/RenderMgr/RenderOrder.h"
 #include "90.Utility/Math/Matrix4.h"
 #include "90.Utility/Math/Vector2.h"
@@ -33,12 +31,11 @@ class Texture;
 
 // Draws the frames: the scene at game resolution into an off-screen target, then that
 // picture fitted into the window with bars on the two remaining sides, through the screen's
-// post shader when one runs. Owns the GL state switches every drawing user goes through.
-// GL thread only.
+// post shader when one runs. Makes the GL state (CGLState) every drawing user goes through
+// and lets it go with itself. GL thread only.
 class CRenderMgr : public CoreUtility::Singleton<CRenderMgr> {
 public:
     class BufferImpl;
-    class CWireBufferImpl;
 
     CRenderMgr();
     virtual ~CRenderMgr();
@@ -65,14 +62,6 @@ public:
     void BindAutoShaderForRendering();
     void FinishAutoShaderForRendering(float last_rendered_layer);
 
-    // Applies the mode unless it is the one applied last: equal modes make no GL call. No
-    // other code sets blending, so the cache always matches GL.
-    static void SetBlendMode(const BlendMode& mode);
-    // Follows "use_depth_test": with it off the depth test stays off whatever is asked, and so
-    // it does while the scene list is drawn without it.
-    static void SetDepthTest(bool enable) { SetDepthTest(enable, false); }
-    static void SetDepthTest(bool enable, bool forced);
-
     // The screen's post shader: this one only, the ones before dropped without their end
     // (their waiting parsers released). False, logged, for none.
     bool AddPostShader(const std::shared_ptr<NShader>& shader, std::function<void()> on_finish = {});
@@ -85,25 +74,6 @@ public:
     // before Init.
     std::shared_ptr<Texture> GetScreenshot();
 
-    // Outlines: a box (the unit cube under the matrix, already scaled to the object) in a
-    // colour of 0..255 channels; only with the bounding-box display on and outside the
-    // application run mode, unless forced.
-    void RenderWireframe(const CoreMath::Matrix4& matrix, const CoreMath::Colour& colour, bool force);
-    // Whether unforced outlines show: the bounding-box display is on outside the application
-    // run mode.
-    static bool DisplaysBoundingBoxes();
-    // A collider's rectangle in magenta over everything, or its circle; only with the
-    // collider display on, outside the application run mode.
-    void RenderColliderRect(const CoreMath::Matrix4& matrix);
-    void RenderColliderSphere(const CoreMath::Matrix4& matrix);
-    bool HasWireBuffer() const { return _wire_buffer != nullptr; }
-
-    // The draw calls of the frame: every sprite, glyph, model mesh, tile and movie picture
-    // drawn counts one, and each scene pass starts again from 0. Counts nothing while no
-    // render manager exists.
-    static void CountDraws(std::uint64_t draws = 1);
-    std::uint64_t GetDrawCount() const { return _draw_count; }
-
 private:
     // Whether there is a picture to fit into a window of that size: after Init, for sizes that fit.
     bool ShowsFinalPicture(CoreMath::Vector2<int> windowSize) const;
@@ -114,13 +84,6 @@ private:
     // The picture over a square of "clear" covering the game area (unless the window's clear
     // gave its pixels already).
     void DrawFinalPicture(CoreMath::Vector2<int> windowSize, const CoreMath::Colour& clear, bool withSquare);
-    // The next SetBlendMode reaches GL whatever it asks.
-    static void ForgetAppliedBlendMode();
-    // The mode GL blends with; null until one was applied.
-    static const BlendMode* AppliedBlendMode();
-    // Turns the depth test off and keeps it off until called with false.
-    static void SetDepthTestIdle(bool idle);
-    CWireBufferImpl& WireBuffer();
     // Orders the collected keys into the draw list, and answers whether the depth test passes
     // every fragment it draws when `flat` (false otherwise): flat depths that only come nearer.
     bool OrderRenderList(const RenderOrder& order, bool flat);
@@ -139,10 +102,7 @@ private:
     std::vector<std::optional<float>> _render_depths;
     std::vector<std::uint32_t> _render_order;
     std::shared_ptr<CSquareColouredImpl> _square;
-    std::shared_ptr<CWireBufferImpl> _wire_buffer;
-    OpaqueScene _scene_opacity;
     ReferenceObject _render_filter_obj;
-    std::uint64_t _draw_count = 0;
 };
 
 }  // namespace tdl

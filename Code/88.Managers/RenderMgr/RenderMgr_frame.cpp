@@ -11,11 +11,12 @@
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/CSquareColouredImpl.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/RenderMgr/Letterbox.h"
 #include "88.Managers/RenderMgr/RenderBufferImpl.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -117,13 +118,13 @@ bool CRenderMgr::Init(int width, int height) {
     _rendertex_shader_auto = std::move(automatic->texture);
     _frame_buffer_shader_auto = std::move(automatic->framebuffer);
     _buffer_impl = std::move(quad);
-    _scene_opacity.Forget();
+    CGLState::GetInstance().SceneOpacity().Forget();
     ClearPostShaders();
     _post_shaders = std::make_shared<CShaderCtrl>();
     // The first point where a context is sure to be current: GL's blending is made to match
     // the cache.
-    ForgetAppliedBlendMode();
-    SetBlendMode(BlendAlpha);
+    CGLState::ForgetAppliedBlendMode();
+    CGLState::SetBlendMode(BlendAlpha);
     return true;
 }
 
@@ -141,13 +142,14 @@ void CRenderMgr::BindForRendering() {
 bool CRenderMgr::ClearRender() {
     const CoreMath::Colour clear = CoreHelper::SysVars().clear.getCurVal(true);
     if (!TDL_CHECK_AS_IN(_frame_buffer && _rendertex, "_frame_buffer && _rendertex", "ClearRender")) return false;
-    SetDepthTest(true, true);
+    CGLState::SetDepthTest(true, true);
     platform::gl::SetDepthWrites(true);
     platform::gl::SetDepthFunctionLessOrEqual();
     _frame_buffer->Bind();
     const glm::vec4 unit = ToUnitColour(clear);
     platform::gl::ClearBound(unit.r, unit.g, unit.b, unit.a);
-    _scene_opacity.Cleared(unit.a, AppliedBlendMode(), platform::gl::TranslucentClearColourCount());
+    CGLState::GetInstance().SceneOpacity().Cleared(unit.a, CGLState::AppliedBlendMode(),
+                                                   platform::gl::TranslucentClearColourCount());
     return true;
 }
 
@@ -159,16 +161,16 @@ bool CRenderMgr::Render() {
     // Before Init there is no scene target to draw into.
     if (allowRender && _frame_buffer) {
         std::ignore = ClearRender();
-        SetDepthTest(true);
+        CGLState::SetDepthTest(true);
         RenderEntities();
     }
     CheckRendererStatusForced(__FILE__, __LINE__);
-    SetDepthTest(false);
+    CGLState::SetDepthTest(false);
     const platform::gl::WindowTarget window = GetDefaultFramebuffer();
     window.Bind();
     const CoreMath::Vector2<int> windowSize{window.Width(), window.Height()};
     if (!_square) _square = std::make_shared<CSquareColouredImpl>();
-    SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     if (CopiesSceneInto(window)) {
         // Every pixel of the window is the picture's: no clear, no full-screen draw.
         window.CopyColourFrom(_frame_buffer->Id(), windowSize.x, windowSize.y);
@@ -194,7 +196,8 @@ bool CRenderMgr::CopiesSceneInto(const platform::gl::WindowTarget& window) const
     // Equal sizes place the picture's pixels on the window's one to one, as a copy does; over
     // an opaque pixel the draw's alpha blending gives the pixel itself.
     return ShowsFinalPicture(windowSize) && !HasPostShaders() && windowSize == CoreHelper::CoreVars().viewportSize &&
-           windowSize == GetTargetSize() && _scene_opacity.IsOpaque(platform::gl::TranslucentClearColourCount()) &&
+           windowSize == GetTargetSize() &&
+           CGLState::GetInstance().SceneOpacity().IsOpaque(platform::gl::TranslucentClearColourCount()) &&
            window.TakesExactCopies();
 }
 

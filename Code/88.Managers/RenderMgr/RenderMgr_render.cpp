@@ -21,6 +21,7 @@
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/RenderCamera.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/RenderMgr/SortPoints.h"
@@ -220,7 +221,7 @@ bool CRenderMgr::OrderRenderList(const RenderOrder& order, bool flat) {
 
 void CRenderMgr::RenderEntities() {
     LogClock clock(std::string("RenderEntities"), kSlowPassMs);
-    _draw_count = 0;
+    CGLState::GetInstance().StartDrawCount();
     SysVars& settings = CoreHelper::SysVars();
     Entities& entities = CoreHelper::Entities();
 
@@ -254,7 +255,7 @@ void CRenderMgr::RenderEntities() {
     }
     platform::gl::SetDepthWrites(true);
 
-    if (depthTestIdle) SetDepthTestIdle(true);
+    if (depthTestIdle) CGLState::SetDepthTestIdle(true);
     AutoShaderPass automatic(*this, automaticShader);
     for (std::size_t place = 0; place < _render_list.size(); ++place) {
         PrefetchObjectsAhead(_render_list, place);
@@ -265,9 +266,9 @@ void CRenderMgr::RenderEntities() {
         obj->Render();
     }
     automatic.Finish();
-    if (depthTestIdle) SetDepthTestIdle(false);
+    if (depthTestIdle) CGLState::SetDepthTestIdle(false);
 
-    SetDepthTest(false);
+    CGLState::SetDepthTest(false);
     if (CoreHelper::CoreVars().displayColliders) {
         for (const auto& obj : getObjsWithNTypes({NType::collider_rect, NType::tilemap_cg, NType::tilemap_char})) {
             NState_Abstract& state = obj->GetAbstractState();
@@ -278,7 +279,7 @@ void CRenderMgr::RenderEntities() {
     }
     DrawIfPresent(entities.pMouseCursor.get());
     DrawIfPresent(entities.pSystemEntity.get());
-    SetDepthTest(true);
+    CGLState::SetDepthTest(true);
 }
 
 }  // namespace tdl

@@ -15,7 +15,7 @@
 #include "81.Components/Shader/CShaderCtrl.h"
 #include "81.Components/Shader/NShader.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/Shader_VideoBuffer.h"
@@ -229,9 +229,9 @@ TEST_F(VideoBufferPictureTest, AVisibleMovieCountsOneDrawCallEachTimeItIsDrawn) 
             movie.EmplaceComponent<CShaderCtrl>();
             ASSERT_TRUE(movie.GetComponent<CShaderCtrl>().AddShader(std::make_shared<WithProgram>()));
         }
-        const std::uint64_t before = CRenderMgr::GetInstance().GetDrawCount();
+        const std::uint64_t before = CGLState::GetInstance().GetDrawCount();
         std::ignore = Render();
-        EXPECT_EQ(CRenderMgr::GetInstance().GetDrawCount() - before, c.draws);
+        EXPECT_EQ(CGLState::GetInstance().GetDrawCount() - before, c.draws);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/Shaders/ProgramDrawing.h"
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
@@ -119,9 +119,9 @@ TEST_F(ModelBufferTest, EachMeshDrawnCountsOneDrawCall) {
     const auto shown = Model(L"a");
     const auto transparent = Model(L"b");
     transparent->GetState(NStateGetMethod::PUSH).GetComponent<CColour>().SetColour({255, 255, 255, 0});
-    const std::uint64_t before = CRenderMgr::GetInstance().GetDrawCount();
+    const std::uint64_t before = CGLState::GetInstance().GetDrawCount();
     std::ignore = Centre({shown, transparent});
-    EXPECT_EQ(CRenderMgr::GetInstance().GetDrawCount() - before, 1u) << "the cube is one mesh";
+    EXPECT_EQ(CGLState::GetInstance().GetDrawCount() - before, 1u) << "the cube is one mesh";
 }
 
 TEST_F(ModelBufferTest, AMissingFileIsTriedAgainAtTheNextRequest) {

@@ -21,7 +21,7 @@
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
@@ -209,11 +209,11 @@ TEST_F(SpriteBufferTest, OnCameraDrawsWithoutDepthTestAndThenFollowsTheSetting) 
     for (const bool setting : {false, true}) {
         SCOPED_TRACE(setting);
         CoreHelper::SysVars().use_depth_test.pushCurVal() = setting;
-        CRenderMgr::SetDepthTest(!setting, true);
+        CGLState::SetDepthTest(!setting, true);
         EXPECT_THAT(Pixels(Drawn(*hero)), testing::Each(kGreen));
         EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, setting);
     }
-    CRenderMgr::SetDepthTest(false, true);
+    CGLState::SetDepthTest(false, true);
 }
 
 TEST_F(SpriteBufferTest, AnObjectWithoutAMaskComponentDrawsNothing) {

@@ -11,13 +11,13 @@
 #include "80.Obj/00/StateObj.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
-#include "81.Components/Buffers/BufferHooks.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
 #include "88.Managers/ResourceMgrs/Shaders/ProgramDrawing.h"
@@ -123,18 +123,13 @@ protected:
     }
     // The same, each pass's glyphs drawn one at a time as a single character draws.
     platform::Image DrawnOneByOne(int start, int revealed, int elapsed) {
-        BufferHooks& hooks = BufferHooks::Installed();
-        const auto batched = hooks.renderGlyphs;
-        hooks.renderGlyphs = [&hooks](std::shared_ptr<CGlyphBatchImpl>&, NState_Abstract& parent,
-                                      std::span<const GlyphQuad> quads) {
-            std::shared_ptr<CFaceBufferImpl> single;
-            for (const GlyphQuad& quad : quads) {
-                hooks.renderGlyph(single, parent, *quad.glyph, quad.transformation, quad.paint);
-            }
-        };
-        platform::Image image = Drawn(start, revealed, elapsed);
-        hooks.renderGlyphs = batched;
-        return image;
+        gl->UseWindowTarget(kWidth, kHeight);
+        platform::gl::ClearBound(0, 0, 0, 0);
+        std::shared_ptr<CFaceBufferImpl> single;
+        for (const GlyphQuad& quad : box->textbox_buffer->DrawnQuads(*box, start, revealed, elapsed)) {
+            CBufferMgr::DrawGlyph(single, box->GetState(), quad);
+        }
+        return *gl->ReadPixels();
     }
     // A new box of Sans Mono at 20 px without outline pass, styled further, with the text.
     void Write(const std::wstring& text, const std::function<void(sTextbox&)>& style) {

@@ -17,7 +17,7 @@
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/Shaders/ProgramDrawing.h"
 #include "Platform/Gl/ClearFramebuffer.h"
 #include "Platform/Gl/GlErrors.h"
@@ -126,7 +126,7 @@ protected:
     }
     // The pixel `y` rows from the top.
     static Rgba At(const platform::Image& image, int x, int y) { return Pixel(image, x, kHeight - 1 - y); }
-    static std::uint64_t Draws() { return CRenderMgr::GetInstance().GetDrawCount(); }
+    static std::uint64_t Draws() { return CGLState::GetInstance().GetDrawCount(); }
 
     GlContext* gl = nullptr;
     std::shared_ptr<NTilemap> map;

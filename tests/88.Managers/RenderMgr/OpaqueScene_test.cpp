@@ -1,7 +1,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
-#include "88.Managers/RenderMgr/OpaqueScene.h"
+#include "88.Managers/RenderMgr/GLState/OpaqueScene.h"
 
 namespace tdl {
 namespace {

@@ -14,8 +14,9 @@
 #include "81.Components/Shader/FadeAlphaTex/NShader_FadeAlphaTex.h"
 #include "81.Components/Shader/NShader.h"
 #include "88.Managers/BufferMgr/CSquareColouredImpl.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/RenderMgr/Letterbox.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/NShader_SpriteImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
@@ -243,11 +244,11 @@ TEST_P(FinalCopyTest, TheWindowOfTheGameSizeShowsTheBytesOfTheDraw) {
     CSquareColouredImpl square;
     auto probe = Placed(L"square", {});
     probe->onRender = [&] {
-        CRenderMgr::SetBlendMode(c.mode);
+        CGLState::SetBlendMode(c.mode);
         // The left half of the target in clip space.
         square.Render(glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(-1.f, -1.f, 0.f)), glm::vec3(1.f, 2.f, 1.f)),
                       c.square);
-        CRenderMgr::SetBlendMode(BlendAlpha);
+        CGLState::SetBlendMode(BlendAlpha);
         if (c.hole) ClearLowerLeftPixel();
     };
     const std::vector<std::uint8_t> drawn = Shown(kGame, 1);
@@ -327,24 +328,24 @@ TEST_F(RenderFrameTest, OutOfGpuMemoryWarnsAndThenReleasesUnusedResources) {
 TEST_F(RenderFrameTest, EqualBlendModesReachGlOnce) {
     Sizes({2, 2}, {2, 2});
     const std::uint64_t start = platform::gl::BlendApplicationCount();
-    CRenderMgr::SetBlendMode(BlendAdd);
-    CRenderMgr::SetBlendMode(BlendAdd);
+    CGLState::SetBlendMode(BlendAdd);
+    CGLState::SetBlendMode(BlendAdd);
     EXPECT_EQ(platform::gl::BlendApplicationCount(), start + 1);
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     EXPECT_EQ(platform::gl::BlendApplicationCount(), start + 2);
 }
 
 TEST_F(RenderFrameTest, TheDepthSettingHoldsTheTestOffExceptForTheClear) {
     Sizes({2, 2}, {2, 2});
     CoreHelper::SysVars().use_depth_test.setCurVal(false);
-    CRenderMgr::SetDepthTest(true);
+    CGLState::SetDepthTest(true);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
     EXPECT_TRUE(Render().ClearRender());
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     CoreHelper::SysVars().use_depth_test.setCurVal(true);
-    CRenderMgr::SetDepthTest(false);
+    CGLState::SetDepthTest(false);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
-    CRenderMgr::SetDepthTest(true);
+    CGLState::SetDepthTest(true);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../ResourceMgrs/LoaderTestBase.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "Platform/Gl/GlErrors.h"
 
 namespace tdl {

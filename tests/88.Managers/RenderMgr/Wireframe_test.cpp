@@ -6,6 +6,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "Platform/Gl/RenderState.h"
 #include "RenderScene.h"
 
@@ -25,7 +26,7 @@ protected:
         if (IsSkipped()) return;
         gl->UseWindowTarget(kSize, kSize);
         platform::gl::ClearBound(0.f, 0.f, 0.f, 1.f);
-        CRenderMgr::SetBlendMode(BlendAlpha);
+        CGLState::SetBlendMode(BlendAlpha);
     }
     static void Mode(RunMode mode) { CoreHelper::CoreVars().runMode = mode; }
 
@@ -55,9 +56,9 @@ TEST_P(WireframeGuardTest, OutlinesOnlyWhereAsked) {
     const GuardCase& c = GetParam();
     Mode(c.mode);
     CoreHelper::CoreVars().displayBoundingBoxes = c.boundingBoxes;
-    Render().RenderWireframe(Box(), kGreen, c.force);
+    CGLState::GetInstance().RenderWireframe(Box(), kGreen, c.force);
     EXPECT_EQ(MiddleRowPixels({0, 255, 0}), c.drawn ? 2 : 0);
-    EXPECT_EQ(Render().HasWireBuffer(), c.drawn) << "made by the first outline drawn";
+    EXPECT_EQ(CGLState::GetInstance().HasWireBuffer(), c.drawn) << "made by the first outline drawn";
 }
 
 const GuardCase kGuardCases[] = {
@@ -79,8 +80,8 @@ TEST_F(WireframeTest, AColliderRectangleIsDrawnOverEverythingInMagenta) {
         glClearDepthf(0.f);
         platform::gl::ClearBound(0.f, 0.f, 0.f, 1.f);
         glClearDepthf(1.f);
-        CRenderMgr::SetDepthTest(true, true);
-        Render().RenderColliderRect(Box());
+        CGLState::SetDepthTest(true, true);
+        CGLState::GetInstance().RenderColliderRect(Box());
         EXPECT_EQ(MiddleRowPixels({255, 0, 255}), 2) << depthSetting;
         EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), depthSetting ? GL_TRUE : GL_FALSE);
     }
@@ -88,10 +89,10 @@ TEST_F(WireframeTest, AColliderRectangleIsDrawnOverEverythingInMagenta) {
 
 TEST_F(WireframeTest, AColliderCircleIsAMagentaSphere) {
     Mode(RunMode::editor);
-    Render().RenderColliderSphere(Box());
+    CGLState::GetInstance().RenderColliderSphere(Box());
     EXPECT_EQ(MiddleRowPixels({255, 0, 255}), 0) << "the collider display is off";
     CoreHelper::CoreVars().displayColliders = true;
-    Render().RenderColliderSphere(CoreMath::Matrix4::Scaling({0.75f, 0.75f, 0.75f}));
+    CGLState::GetInstance().RenderColliderSphere(CoreMath::Matrix4::Scaling({0.75f, 0.75f, 0.75f}));
     EXPECT_GE(MiddleRowPixels({255, 0, 255}), 2);
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include "88.Managers/RenderMgr/RenderMgr.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureCube.h"
@@ -17,8 +17,8 @@
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/RenderState.h"
-#include "Platform/Gl/TextureParameters.h"
 #include "Platform/Gl/Texture2D.h"
+#include "Platform/Gl/TextureParameters.h"
 #include "Platform/Gl/VertexArray.h"
 #include "TextureTestBase.h"
 #include "support/GlContext.h"
@@ -140,7 +140,7 @@ std::vector<std::array<int, 4>> Texels(test::GlContext& gl, const platform::gl::
     mesh.SetFloatAttribute(platform::gl::FlatProgram::kTextureCoordinatesLocation, buffer, 2, 5 * sizeof(float),
                            3 * sizeof(float));
     gl.UseWindowTarget(texture.Width(), texture.Height());
-    CRenderMgr::SetBlendMode(BlendNone);
+    CGLState::SetBlendMode(BlendNone);
     program->Use(glm::mat4(1.f), glm::vec4(1.f));
     program->BindTexture(texture);
     mesh.Draw(platform::gl::VertexArray::Primitive::triangleStrip, 0, 4);
@@ -320,13 +320,13 @@ TEST_F(TextureGlTest, TheShaderManagerServesEachFlatProgramOnce) {
 }
 
 TEST_F(TextureGlTest, EqualBlendModesMakeNoGlCall) {
-    CRenderMgr::SetBlendMode(BlendAdd);
+    CGLState::SetBlendMode(BlendAdd);
     platform::gl::ApplyBlend(1, 0, 32774, 1, 0, 32774);  // GL changed behind the cache's back
-    CRenderMgr::SetBlendMode(BlendAdd);
+    CGLState::SetBlendMode(BlendAdd);
     GLint source = 0;
     glGetIntegerv(GL_BLEND_SRC_RGB, &source);
     EXPECT_EQ(source, 1);  // the second call reached no GL
-    CRenderMgr::SetBlendMode(BlendAlpha);
+    CGLState::SetBlendMode(BlendAlpha);
     glGetIntegerv(GL_BLEND_SRC_RGB, &source);
     EXPECT_EQ(source, 770);
 }

@@ -7,6 +7,7 @@
 #include "80.Obj/Sprite/Basic/SpriteShape.h"
 #include "81.Components/Buffers/CSpriteBuffer.h"
 #include "81.Components/Mask/CMask.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
@@ -132,7 +133,7 @@ void NNineCG::Render() {
     sNineCG& state = CurrentState();
     if (!_buffer) _buffer = std::make_shared<CSpriteBuffer>();
     if (!TDL_CHECK_AS_IN(_program != nullptr, "_shader", "Draw")) return;
-    _program->set_mask_variables(*this, state.GetComponent<CMask>());
+    MaskLink::LoadNineSlice(*_program, *this, state.GetComponent<CMask>());
     _buffer->Render(*this, {_program.get()});
 }
 

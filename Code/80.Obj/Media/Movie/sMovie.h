@@ -4,23 +4,11 @@
 
 #include "80.Obj/00/NState_Abstract.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
-#include "90.Utility/Math/ColourRGBA.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/ChromaKey.h"
 
 namespace tdl {
 
 class NStream;
-
-// What the chroma key cuts out of a movie's picture: pixels whose chroma lies within
-// `similarity` of the key colour's, with a soft edge `smoothness` wide and the colours
-// closer than `spill` losing their saturation. `debug` shows the chroma distance in grey.
-struct ChromaKey {
-    bool use = false;
-    bool debug = false;
-    CoreMath::Colour colour;
-    float similarity = 0.f;
-    float smoothness = 0.f;
-    float spill = 0.f;
-};
 
 // A movie's state at one script line: the file it shows, its chroma key and what it shows
 // once it has ended, with its renderable, transform, colour, play state, volume and tweens.

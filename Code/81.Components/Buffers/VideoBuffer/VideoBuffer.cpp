@@ -9,7 +9,12 @@
 #include "00.Core/CoreVars.h"
 #include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Media/Movie/sMovie.h"
-#include "81.Components/Buffers/BufferHooks.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Shader/CShaderCtrl.h"
+#include "81.Components/Shader/ObjectPictures.h"
+#include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/VideoDraw.h"
+#include "88.Managers/BufferMgr/VideoPlanes.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -140,11 +145,15 @@ void VideoBuffer::OnPicture(const platform::VideoPicture& picture) {
 }
 
 void VideoBuffer::Render(sMovie& movie) {
-    if (!_decoder || _state <= PlayState::stopped) return;
+    if (Prepare(movie)) Draw(movie);
+}
+
+bool VideoBuffer::Prepare(sMovie& movie) {
+    if (!_decoder || _state <= PlayState::stopped) return false;
     if ((_state == PlayState::playing || _state == PlayState::paused) && _decoder->HasEnded()) {
         _state = PlayState::finished;
     }
-    if (_state == PlayState::finished && movie.on_finish_display_type == sMovie::kFinishHides) return;
+    if (_state == PlayState::finished && movie.on_finish_display_type == sMovie::kFinishHides) return false;
     if (_state == PlayState::playing) DecodePlaying();
     if (_has_audio) {
         UpdateAudio();
@@ -155,8 +164,7 @@ void VideoBuffer::Render(sMovie& movie) {
     }
     _decoder->Decode(0.0);
     UploadFrame();
-    if (!_has_video || !_frame) return;
-    Draw(movie);
+    return _has_video && _frame;
 }
 
 void VideoBuffer::DecodePlaying() {
@@ -196,9 +204,16 @@ void VideoBuffer::UploadFrame() {
 }
 
 void VideoBuffer::Draw(sMovie& movie) {
-    const auto& draw = BufferHooks::Installed().renderVideo;
-    if (!draw) return;
-    draw(_impl, movie, VideoPlanes{_size, &*_texture_y, &*_texture_cb, &*_texture_cr});
+    if (!CBufferMgr::Exists()) return;
+    const CRenderable* renderable = movie.FindComponent<CRenderable>();
+    const CShaderCtrl* shaders = movie.FindComponent<CShaderCtrl>();
+    const VideoDraw draw{ObjectWvp(movie),
+                         WorldColourOf(movie),
+                         renderable ? renderable->blendMode : BlendAlpha,
+                         movie.chromakey,
+                         renderable && renderable->_camera_relationship == CameraRelationship::on_camera,
+                         shaders && !shaders->GetShadersToRender().empty()};
+    CBufferMgr::DrawVideo(_impl, draw, VideoPlanes{_size, &*_texture_y, &*_texture_cb, &*_texture_cr});
 }
 
 }  // namespace tdl

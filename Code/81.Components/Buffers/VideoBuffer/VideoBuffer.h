@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "81.Components/Buffers/VideoBuffer/VideoBufferAbstract.h"
-#include "81.Components/Buffers/VideoBuffer/VideoPlanes.h"
+#include "88.Managers/BufferMgr/VideoPlanes.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "Platform/Audio/AlBuffer.h"
 #include "Platform/Audio/AlSource.h"
@@ -51,7 +51,13 @@ public:
     void setVolume(float volume) override;
     float getVolume() const override;
     PlayState GetPlayState() const override { return _state; }
+    // Prepare, then Draw when there is a picture.
     void Render(sMovie& movie) override;
+    // Moves the movie on by the frame and uploads its latest picture; answers whether there
+    // is a picture to draw.
+    bool Prepare(sMovie& movie);
+    // Draws the uploaded picture through the buffer side.
+    void Draw(sMovie& movie);
 
     // The file's path; the default path, after a failed check, before a file was given.
     NFilepath getFilepath() const;
@@ -74,7 +80,6 @@ private:
     // first buffers' worth is still being decoded.
     bool UpdateAudio();
     void CreateSampleBuffers();
-    void Draw(sMovie& movie);
 
     PlayState _state = PlayState::unknown;
     std::shared_ptr<NStream> _stream;

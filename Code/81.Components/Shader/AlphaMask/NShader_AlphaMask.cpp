@@ -6,11 +6,11 @@
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/Transform/CTransform.h"
-#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/AlphaMask/NShader_AlphaMaskImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "89.Misc/Helper_xml.h"
@@ -73,12 +73,11 @@ bool NShader_AlphaMask::BuildProgram() {
 bool NShader_AlphaMask::Update(float dt) {
     if (!NShader::Update(dt)) return false;
     if (!mask && !mask_name.empty()) {
-        const ObjSearchResult result = searchObjWithName(mask_name, {NType::mask}, true);
-        if (!TDL_CHECK_AS(result.is_valid_search && result.foundEntity,
-                          "result.is_valid_search && result.foundEntity")) {
+        const auto result = SceneSide::Installed().SearchByName(mask_name, {NType::mask});
+        if (!TDL_CHECK_AS(result && result->valid && result->found, "result.is_valid_search && result.foundEntity")) {
             return false;
         }
-        mask = result.foundEntity;
+        mask = result->found;
     }
     // Without a mask object (a save with no mask name) the shader ends as with a dead mask.
     if (!mask || mask->getRunState() != NRunState::alive) return true;

@@ -4,10 +4,14 @@
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/NState_Abstract.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/Transform/CTransform.h"
-#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "Platform/Gl/Texture2D.h"
@@ -33,12 +37,12 @@ MaskLink::TargetSource MaskLink::PictureTarget(NObj& drawn) {
 bool MaskLink::Load(const platform::gl::Program& program, const MaskLocations& locations, int maskUnit, CMask& link,
                     const TargetSource& target, bool hideUnderEmptyMultiply) {
     if (!link.mask_obj && !link.mask_name.empty()) {
-        const ObjSearchResult result = searchObjWithName(link.mask_name, {NType::mask}, true);
-        if (!TDL_CHECK_AS_IN(result.is_valid_search && result.foundEntity,
-                             "result.is_valid_search && result.foundEntity", "set_mask_variables")) {
+        const auto result = SceneSide::Installed().SearchByName(link.mask_name, {NType::mask});
+        if (!TDL_CHECK_AS_IN(result && result->valid && result->found, "result.is_valid_search && result.foundEntity",
+                             "set_mask_variables")) {
             return false;
         }
-        link.mask_obj = result.foundEntity;
+        link.mask_obj = result->found;
     }
     if (link.mask_obj && link.mask_obj->getRunState() != NRunState::alive) {
         link.mask_obj.reset();
@@ -76,6 +80,29 @@ bool MaskLink::Load(const platform::gl::Program& program, const MaskLocations& l
     values.inverseMaskWvp = glm::inverse(ObjectWvp(mask));
     locations.Load(program, values);
     return true;
+}
+
+bool MaskLink::LoadSprite(const NShader_SpriteAnimationImpl& program, NObj& drawn, CMask& link) {
+    return Load(program.GlProgram(), program.Mask(), NShader_SpriteAnimationImpl::kMaskUnit, link, PictureTarget(drawn),
+                true);
+}
+
+void MaskLink::LoadNineSlice(const NShader_NineCGImpl& program, NObj& drawn, CMask& link) {
+    if (!Load(program.GlProgram(), program.Mask(), NShader_NineCGImpl::kMaskUnit, link, PictureTarget(drawn), false)) {
+        program.Mask().SetMode(program.GlProgram(), MaskLocations::kNoMask);
+    }
+}
+
+bool MaskLink::LoadGlyph(const NShader_GlyphImpl& program, const glm::vec2& targetSize, const glm::mat4& targetWvp,
+                         CMask& link) {
+    const bool drawn = Load(
+        program.GlProgram(), program.Mask(), NShader_GlyphImpl::kMaskUnit, link,
+        [&] {
+            return std::optional(Target{targetSize, targetWvp});
+        },
+        true);
+    CheckRendererStatus(__FILE__, __LINE__);
+    return drawn;
 }
 
 }  // namespace tdl

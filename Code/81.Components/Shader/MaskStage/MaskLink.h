@@ -11,6 +11,9 @@ namespace tdl {
 
 class CMask;
 class NObj;
+class NShader_GlyphImpl;
+class NShader_NineCGImpl;
+class NShader_SpriteAnimationImpl;
 
 // The mask stage of one draw, from the drawn object's mask link: the mask object is found
 // by name while the link holds none, a link whose mask object no longer lives is dropped for
@@ -33,6 +36,17 @@ public:
 
     static bool Load(const platform::gl::Program& program, const MaskLocations& locations, int maskUnit, CMask& link,
                      const TargetSource& target, bool hideUnderEmptyMultiply);
+
+    // Load into the programs with a mask stage, each with its own unit and rules: a
+    // picture's program hides the picture under an empty multiply mask; a nine-slice picture
+    // whose mask cannot be found is drawn unmasked rather than clipped by whatever mask the
+    // program drew last; a glyph's texel has its place at its texture coordinates times
+    // `targetSize` through `targetWvp`, the glyph's own matrix, which must not hold that size
+    // a second time (so not its quad's).
+    static bool LoadSprite(const NShader_SpriteAnimationImpl& program, NObj& drawn, CMask& link);
+    static void LoadNineSlice(const NShader_NineCGImpl& program, NObj& drawn, CMask& link);
+    static bool LoadGlyph(const NShader_GlyphImpl& program, const glm::vec2& targetSize, const glm::mat4& targetWvp,
+                          CMask& link);
 };
 
 }  // namespace tdl

@@ -2,8 +2,8 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
@@ -98,7 +98,7 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
         framebuffer.AttachColour(*target);
         const NearestQualityScope nearest;
         platform::gl::SetDepthWrites(false);
-        CRenderMgr::SetDepthTest(false);
+        CGLState::SetDepthTest(false);
         framebuffer.Bind();
         platform::gl::ClearBound(0, 0, 0, 0);
         CheckRendererStatus(__FILE__, __LINE__);
@@ -111,11 +111,11 @@ bool Texture::overlayTexture(const std::vector<OverlayEntry>& entries) {
                                kTextureCoordinatesOffset);
 
         // The first image replaces the cleared canvas, colour and alpha; the others blend over it.
-        CRenderMgr::SetBlendMode(BlendAlpha);
+        CGLState::SetBlendMode(BlendAlpha);
         CheckRendererStatus(__FILE__, __LINE__);
-        CRenderMgr::SetBlendMode(BlendNone);
+        CGLState::SetBlendMode(BlendNone);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (i > 0) CRenderMgr::SetBlendMode(BlendAlpha);
+            if (i > 0) CGLState::SetBlendMode(BlendAlpha);
             const auto image = FetchImage(entries[i].name);
             if (!image) return false;
             const platform::gl::Texture2D* drawn = image->getTextureToRender();

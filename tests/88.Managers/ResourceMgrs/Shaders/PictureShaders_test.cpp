@@ -6,6 +6,7 @@
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Shader/AlphaMask/NShader_AlphaMask.h"
 #include "81.Components/Shader/ImageTransition/NShader_ImageTransition.h"
+#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "81.Components/Shader/ObjectPictures.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
@@ -197,22 +198,22 @@ TEST_F(PictureShadersTest, MaskLinksResolveDropAndHide) {
     const auto drawn = Showing(L"hero", L"red.png");
     const auto mask = Showing(L"veil", L"white.png", NType::mask);
     CMask link;
-    EXPECT_TRUE(program.set_mask_variables(*drawn, link)) << "no mask: drawn unmasked";
+    EXPECT_TRUE(MaskLink::LoadSprite(program, *drawn, link)) << "no mask: drawn unmasked";
 
     link.mask_name = L"nobody";
-    EXPECT_FALSE(program.set_mask_variables(*drawn, link));
+    EXPECT_FALSE(MaskLink::LoadSprite(program, *drawn, link));
     EXPECT_THAT(runner->FailedChecks(), Contains(HasSubstr("result.is_valid_search && result.foundEntity")));
 
     link.mask_name = L"veil";
-    EXPECT_TRUE(program.set_mask_variables(*drawn, link));
+    EXPECT_TRUE(MaskLink::LoadSprite(program, *drawn, link));
     EXPECT_EQ(link.mask_obj, mask);
     mask->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetScale({0.f, 100.f, 100.f});
-    EXPECT_FALSE(program.set_mask_variables(*drawn, link)) << "a multiply mask of no size hides";
+    EXPECT_FALSE(MaskLink::LoadSprite(program, *drawn, link)) << "a multiply mask of no size hides";
     link.apply_type = CMask::kShowWhereTransparent;
-    EXPECT_TRUE(program.set_mask_variables(*drawn, link)) << "an inverse one hides nothing";
+    EXPECT_TRUE(MaskLink::LoadSprite(program, *drawn, link)) << "an inverse one hides nothing";
 
     ASSERT_TRUE(mask->Destroy());
-    EXPECT_TRUE(program.set_mask_variables(*drawn, link));
+    EXPECT_TRUE(MaskLink::LoadSprite(program, *drawn, link));
     EXPECT_TRUE(link.mask_name.empty()) << "the link to a dead mask goes for good";
     EXPECT_FALSE(link.mask_obj);
 }

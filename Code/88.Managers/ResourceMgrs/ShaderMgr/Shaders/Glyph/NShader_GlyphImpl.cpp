@@ -1,7 +1,5 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
 
-#include "81.Components/Shader/MaskStage/MaskLink.h"
-#include "88.Managers/RenderMgr/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -29,9 +27,9 @@ void main() {
 }  // namespace
 
 const std::string& NShader_GlyphImpl::FragmentSource() {
-    static const std::string text = BuiltInGlsl::Fragment(
-        {"#define MASK_SAMPLER texture_alpha_mask\n", BuiltInGlsl::kMaskLookup, BuiltInGlsl::kObjectMask,
-         BuiltInGlsl::kGlyphColour, kMain});
+    static const std::string text =
+        BuiltInGlsl::Fragment({"#define MASK_SAMPLER texture_alpha_mask\n", BuiltInGlsl::kMaskLookup,
+                               BuiltInGlsl::kObjectMask, BuiltInGlsl::kGlyphColour, kMain});
     return text;
 }
 
@@ -51,17 +49,6 @@ NShader_GlyphImpl::NShader_GlyphImpl()
 }
 
 void NShader_GlyphImpl::bindTexture(const platform::gl::Texture2D& texture) const { texture.Bind(kFontUnit); }
-
-bool NShader_GlyphImpl::set_mask_variables(const glm::vec2& targetSize, const glm::mat4& targetWvp, CMask& link) const {
-    const bool drawn = MaskLink::Load(
-        GlProgram(), _mask, kMaskUnit, link,
-        [&] {
-            return std::optional(MaskLink::Target{targetSize, targetWvp});
-        },
-        true);
-    CheckRendererStatus(__FILE__, __LINE__);
-    return drawn;
-}
 
 void NShader_GlyphImpl::SetColour0Stop(float stop) const { SetChanged(_colour0Stop, stop, _sentColour0Stop); }
 

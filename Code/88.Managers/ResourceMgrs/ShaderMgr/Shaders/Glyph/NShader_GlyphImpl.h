@@ -10,8 +10,6 @@
 
 namespace tdl {
 
-class CMask;
-
 // Text glyphs one at a time: the glyph picture's red channel is the coverage, the colour
 // shades from the base colour to `colour1` below the texture coordinate `colour0_stop`, and
 // an object mask may clip the text (local positions not flipped). The picture is the
@@ -32,10 +30,6 @@ public:
     // coordinates; (0, 0, 1, 1), the whole texture, until set.
     void SetFontRegion(const glm::vec4& region) const;
     const MaskLocations& Mask() const { return _mask; }
-    // The mask stage of a glyph through the text's mask link: a texel's place is its texture
-    // coordinates times `targetSize` through `targetWvp`, the glyph's own matrix, which must not
-    // hold that size a second time (so not its quad's). False when it is not to be drawn.
-    bool set_mask_variables(const glm::vec2& targetSize, const glm::mat4& targetWvp, CMask& link) const;
 
     static const std::string& FragmentSource();
 

@@ -1,6 +1,5 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/NineCG/NShader_NineCGImpl.h"
 
-#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -94,14 +93,6 @@ NShader_NineCGImpl::NShader_NineCGImpl()
 }
 
 void NShader_NineCGImpl::bindTexture(const platform::gl::Texture2D& texture) const { texture.Bind(kObjectUnit); }
-
-void NShader_NineCGImpl::set_mask_variables(NObj& drawn, CMask& link) const {
-    if (!MaskLink::Load(GlProgram(), _mask, kMaskUnit, link, MaskLink::PictureTarget(drawn), false)) {
-        // A mask that cannot be found leaves the object unmasked rather than clipped by
-        // whatever mask the program drew last.
-        _mask.SetMode(GlProgram(), MaskLocations::kNoMask);
-    }
-}
 
 std::shared_ptr<NShader_NineCGImpl> NShader_NineCGImpl::Create(const NineSliceUniforms& uniforms) {
     auto program = std::make_shared<NShader_NineCGImpl>();

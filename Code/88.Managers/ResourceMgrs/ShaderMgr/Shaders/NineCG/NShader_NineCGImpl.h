@@ -10,9 +10,6 @@
 
 namespace tdl {
 
-class CMask;
-class NObj;
-
 // The nine-slice image: corners drawn as they are, edges and middle stretched or repeated
 // between the cut lines; an object mask may clip it (local positions flipped vertically).
 class NShader_NineCGImpl : public NShader_SpriteImpl {
@@ -41,9 +38,6 @@ public:
     void SetStretchType(StretchType type) const;
     void SetCuts(const Cuts& cuts) const;
     const MaskLocations& Mask() const { return _mask; }
-    // The mask stage of a draw of `drawn` through its mask link; the object is drawn
-    // whatever the mask.
-    void set_mask_variables(NObj& drawn, CMask& link) const;
 
     static const std::string& FragmentSource();
 

@@ -1,7 +1,5 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
 
-#include "80.Obj/00/NObj.h"
-#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
 #include "Platform/Gl/Texture2D.h"
 
@@ -143,10 +141,6 @@ void NShader_SpriteAnimationImpl::bindNextTexture(const platform::gl::Texture2D&
 void NShader_SpriteAnimationImpl::bindAlphaTransitionTexture(const platform::gl::Texture2D* texture) const {
     if (texture) texture->Bind(kAlphaTransitionUnit);
     Set(_useAlphaTransition, texture ? 1 : 0);
-}
-
-bool NShader_SpriteAnimationImpl::set_mask_variables(NObj& drawn, CMask& link) const {
-    return MaskLink::Load(GlProgram(), _mask, kMaskUnit, link, MaskLink::PictureTarget(drawn), true);
 }
 
 void NShader_SpriteAnimationImpl::SetTimePassedFraction(float fraction) const {

@@ -10,9 +10,6 @@
 
 namespace tdl {
 
-class CMask;
-class NObj;
-
 // A sprite changing from one frame to the next: a cross-fade by the passed fraction, or,
 // with an alpha-transition image, a switch where that image's red value is at most the
 // fraction; an object mask may clip it (local positions flipped vertically).
@@ -60,9 +57,6 @@ public:
     void SetTimePassedFraction(float fraction) const;
     void SetTextureMatrices(const glm::mat3& first, const glm::mat3& next) const;
     const MaskLocations& Mask() const { return _mask; }
-    // The mask stage of a draw of `drawn` through its mask link; false when it is not to be
-    // drawn.
-    bool set_mask_variables(NObj& drawn, CMask& link) const;
 
     static const std::string& VertexSource();
     static const std::string& FragmentSource(Stages stages = Stages::all);

@@ -1,8 +1,8 @@
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/Shader_VideoBuffer.h"
 
-#include "80.Obj/Media/Movie/sMovie.h"
-#include "81.Components/Buffers/VideoBuffer/VideoPlanes.h"
+#include "88.Managers/BufferMgr/VideoPlanes.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
+#include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Video/ChromaKey.h"
 #include "Platform/Gl/Texture2D.h"
 
 namespace tdl {

@@ -1,11 +1,11 @@
-#include "88.Managers/RenderMgr/WireBufferImpl.h"
+#include "88.Managers/RenderMgr/GLState/CWireBufferImpl.h"
 
 #include <fmt/format.h>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "90.Utility/Log/Log.h"
 
 namespace tdl {
@@ -63,7 +63,7 @@ std::vector<float> SphereLines() {
 
 }  // namespace
 
-CRenderMgr::CWireBufferImpl::Mesh CRenderMgr::CWireBufferImpl::MakeMesh(const std::vector<float>& positions) {
+CWireBufferImpl::Mesh CWireBufferImpl::MakeMesh(const std::vector<float>& positions) {
     Mesh mesh{platform::gl::Buffer::Create(), platform::gl::VertexArray::Create(),
               static_cast<int>(positions.size()) / kComponents};
     mesh.vertices.SetData(positions.data(), positions.size() * sizeof(float), platform::gl::Buffer::Usage::staticDraw);
@@ -71,9 +71,9 @@ CRenderMgr::CWireBufferImpl::Mesh CRenderMgr::CWireBufferImpl::MakeMesh(const st
     return mesh;
 }
 
-CRenderMgr::CWireBufferImpl::CWireBufferImpl() : _box(MakeMesh(BoxLines())), _sphere(MakeMesh(SphereLines())) {}
+CWireBufferImpl::CWireBufferImpl() : _box(MakeMesh(BoxLines())), _sphere(MakeMesh(SphereLines())) {}
 
-void CRenderMgr::CWireBufferImpl::Draw(Shape shape, const glm::mat4& matrix, const glm::vec4& colour) {
+void CWireBufferImpl::Draw(Shape shape, const glm::mat4& matrix, const glm::vec4& colour) {
     CheckRendererStatus(__FILE__, __LINE__);
     if (!_program) {
         std::string error;

@@ -1,11 +1,13 @@
+#include "88.Managers/RenderMgr/GLState/GLState.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
+#include "00.Core/VNState/SysVars.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
-#include "88.Managers/RenderMgr/RenderMgr.h"
-#include "88.Managers/RenderMgr/WireBufferImpl.h"
+#include "88.Managers/RenderMgr/GLState/CWireBufferImpl.h"
 
 // The debug outlines over the scene: object boxes and collider shapes.
 
@@ -31,26 +33,26 @@ bool DisplayFlagOn(bool CoreVars::*flag) {
 
 }  // namespace
 
-CRenderMgr::CWireBufferImpl& CRenderMgr::WireBuffer() {
+CWireBufferImpl& CGLState::WireBuffer() {
     if (!_wire_buffer) _wire_buffer = std::make_shared<CWireBufferImpl>();
     return *_wire_buffer;
 }
 
-bool CRenderMgr::DisplaysBoundingBoxes() { return DisplayFlagOn(&CoreVars::displayBoundingBoxes); }
+bool CGLState::DisplaysBoundingBoxes() { return DisplayFlagOn(&CoreVars::displayBoundingBoxes); }
 
-void CRenderMgr::RenderWireframe(const CoreMath::Matrix4& matrix, const CoreMath::Colour& colour, bool force) {
+void CGLState::RenderWireframe(const CoreMath::Matrix4& matrix, const CoreMath::Colour& colour, bool force) {
     if (!force && !DisplaysBoundingBoxes()) return;
     WireBuffer().Draw(CWireBufferImpl::Shape::box, UnitBox(matrix), ToUnitColour(colour));
 }
 
-void CRenderMgr::RenderColliderRect(const CoreMath::Matrix4& matrix) {
+void CGLState::RenderColliderRect(const CoreMath::Matrix4& matrix) {
     if (!DisplayFlagOn(&CoreVars::displayColliders)) return;
     SetDepthTest(false);
     WireBuffer().Draw(CWireBufferImpl::Shape::box, UnitBox(matrix), kMagenta);
     SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
-void CRenderMgr::RenderColliderSphere(const CoreMath::Matrix4& matrix) {
+void CGLState::RenderColliderSphere(const CoreMath::Matrix4& matrix) {
     if (!DisplayFlagOn(&CoreVars::displayColliders)) return;
     WireBuffer().Draw(CWireBufferImpl::Shape::sphere, ToGlm(matrix), kMagenta);
 }

@@ -1,4 +1,4 @@
-#include "88.Managers/RenderMgr/OpaqueScene.h"
+#include "88.Managers/RenderMgr/GLState/OpaqueScene.h"
 
 #include <algorithm>
 #include <array>

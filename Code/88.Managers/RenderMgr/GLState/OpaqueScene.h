@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "81.Components/Renderable/BlendMode.h"
+#include "88.Managers/RenderMgr/GLState/BlendMode.h"
 
 namespace tdl {
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "88.Managers/RenderMgr/RenderMgr.h"
 #include "Platform/Gl/Buffer.h"
 #include "Platform/Gl/FlatProgram.h"
 #include "Platform/Gl/VertexArray.h"
@@ -15,7 +14,7 @@ namespace tdl {
 // The line meshes of the debug outlines: the box from -1 to 1 on each axis (12 edges) and a
 // wireframe sphere of radius 1 (4 rings, 8 segments), drawn in one flat colour with the
 // flat program, which is built on the first draw.
-class CRenderMgr::CWireBufferImpl {
+class CWireBufferImpl {
 public:
     enum class Shape { box, sphere };
 

@@ -2,7 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "81.Components/Buffers/GlyphPaint.h"
+#include "88.Managers/BufferMgr/GlyphPaint.h"
 
 namespace tdl {
 

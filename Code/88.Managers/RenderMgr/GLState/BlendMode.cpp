@@ -1,4 +1,4 @@
-#include "81.Components/Renderable/BlendMode.h"
+#include "88.Managers/RenderMgr/GLState/BlendMode.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "88.Managers/RenderMgr/RendererStatus.h"
+#include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 
 #include <fmt/format.h>
 
