@@ -2,6 +2,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "00.Core/VNState/SysVars.h"
@@ -322,6 +323,51 @@ TEST_P(SysVarsBroken, GivesNoRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SysVarsBroken, testing::ValuesIn(kBrokenCases),
                          [](const testing::TestParamInfo<BrokenCase>& test) { return std::string(test.param.name); });
+
+// ---- a slot about to replace the game: every variable read, once
+
+struct SlotVariablesCase {
+    const char* name;
+    std::string variables;                // the "Variables" element's children
+    std::optional<std::wstring> refused;  // the variable named as unreadable; none: loads
+};
+
+const char* const kReadable =
+    R"(<vnvar name="a" range="2" created_at="s.txt:3"><value type="5" literal="4" number="4"/></vnvar>)";
+
+const SlotVariablesCase kSlotVariablesCases[] = {
+    {"None", "", std::nullopt},
+    {"Readable", kReadable, std::nullopt},
+    {"WithoutValue", std::string(kReadable) + R"(<vnvar name="b" range="2"/>)", L"b"},
+    {"NotAVariable", std::string(kReadable) + R"(<other name="c"><value type="5" literal="1" number="1"/></other>)",
+     L"c"},
+    {"ValueThatDoesNotReadBack", std::string(kReadable) + R"(<vnvar name="d" range="2"><value type="9"/></vnvar>)",
+     L"d"},
+    {"WithoutName", R"(<vnvar range="2"/>)", L""},
+};
+
+TEST(SysVarsFromSlot, RefusesAtTheFirstUnreadableVariableAndOtherwiseReadsAsAnyLoad) {
+    test::MainParserLine line(5);
+    test::LogCapture capture;
+    for (const SlotVariablesCase& c : kSlotVariablesCases) {
+        SCOPED_TRACE(c.name);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(
+            ("<SysVars><Settings light_mode=\"3\"/><Variables>" + c.variables + "</Variables></SysVars>").c_str()));
+        std::optional<tstring> unreadable;
+        const std::shared_ptr<SysVars> fromSlot = SysVars::CreateFromSlot(doc, unreadable);
+        EXPECT_EQ(unreadable, c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(fromSlot);
+            continue;
+        }
+        ASSERT_TRUE(fromSlot);
+        const std::shared_ptr<SysVars> fromData = SysVars::CreateFromData(doc);
+        ASSERT_TRUE(fromData);
+        EXPECT_EQ(fromSlot->userVars.getCurVal(true), fromData->userVars.getCurVal(true));
+        EXPECT_EQ(fromSlot->light_mode.getCurVal(true), 3);
+    }
+}
 
 // ---- the global variables
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -175,6 +176,10 @@ public:
     // current line; an attribute that is absent reads as 0, false or empty, not as the
     // member's default. Null, after a failed check, when the element is missing or malformed.
     static std::shared_ptr<SysVars> CreateFromData(const pugi::xml_node& parent);
+    // As CreateFromData, for a slot about to replace the game: a variable that cannot be
+    // read refuses the record (null) and is named in `unreadable` (empty text when it has no
+    // name). The variables are read first and once, so a refused slot costs no more.
+    static std::shared_ptr<SysVars> CreateFromSlot(const pugi::xml_node& parent, std::optional<tstring>& unreadable);
 
     tstring GetCurBacklogUseTextboxName();
     // The current screen space (the innermost open one) at the current line, trimmed to it

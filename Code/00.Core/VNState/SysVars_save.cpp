@@ -419,6 +419,16 @@ void LoadVariables(const pugi::xml_node& node, LineTrackVar<SysVars::UserVars>& 
         vars[readTextAttribute(child, "name")] = VNVar::CreateFromData(child);
 }
 
+// As LoadVariables, stopping at the first variable that cannot be read: its name.
+std::optional<tstring> LoadEveryVariable(const pugi::xml_node& node, LineTrackVar<SysVars::UserVars>& member) {
+    SysVars::UserVars& vars = member.setCurVal(member._default);
+    for (const pugi::xml_node& child : node.children()) {
+        tstring name = readTextAttribute(child, "name");
+        if (!vars[name].ReadFromData(child)) return name;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool SysVars::SaveToData(pugi::xml_node parent, GlobalVarsRecord globals) {
@@ -454,11 +464,11 @@ bool SysVars::SaveToData(pugi::xml_node parent, GlobalVarsRecord globals) {
     return varsSaved;
 }
 
-std::shared_ptr<SysVars> SysVars::CreateFromData(const pugi::xml_node& parent) {
-    auto loaded = std::make_shared<SysVars>();
-    const pugi::xml_node sysVarsNode = parent.child("SysVars");
-    if (!TDL_CHECK(sysVarsNode)) return nullptr;
+namespace {
 
+// Every member but the variables; null, after a failed check, when the element is
+// malformed.
+std::shared_ptr<SysVars> ReadAllButVariables(std::shared_ptr<SysVars> loaded, const pugi::xml_node& sysVarsNode) {
     const pugi::xml_node settings = sysVarsNode.child("Settings");
     SettingsReader settingsReader(settings);
     VisitSettings(*loaded, settingsReader);
@@ -481,8 +491,26 @@ std::shared_ptr<SysVars> SysVars::CreateFromData(const pugi::xml_node& parent) {
     LoadKeyTriggers(inputTriggers.child("KeyTriggers"), loaded->keyTriggers);
     LoadEvents(sysVarsNode.child("Events"), loaded->events);
     SettingsReader(inputTriggers).boolean("keyTriggersActive", loaded->keyTriggersActive.setCurVal(false));
-    LoadVariables(sysVarsNode.child("Variables"), loaded->userVars);
     return loaded;
+}
+
+}  // namespace
+
+std::shared_ptr<SysVars> SysVars::CreateFromData(const pugi::xml_node& parent) {
+    const pugi::xml_node sysVarsNode = parent.child("SysVars");
+    if (!TDL_CHECK(sysVarsNode)) return nullptr;
+    std::shared_ptr<SysVars> loaded = ReadAllButVariables(std::make_shared<SysVars>(), sysVarsNode);
+    if (loaded) LoadVariables(sysVarsNode.child("Variables"), loaded->userVars);
+    return loaded;
+}
+
+std::shared_ptr<SysVars> SysVars::CreateFromSlot(const pugi::xml_node& parent, std::optional<tstring>& unreadable) {
+    const pugi::xml_node sysVarsNode = parent.child("SysVars");
+    if (!TDL_CHECK(sysVarsNode)) return nullptr;
+    auto loaded = std::make_shared<SysVars>();
+    unreadable = LoadEveryVariable(sysVarsNode.child("Variables"), loaded->userVars);
+    if (unreadable) return nullptr;
+    return ReadAllButVariables(std::move(loaded), sysVarsNode);
 }
 
 }  // namespace tdl

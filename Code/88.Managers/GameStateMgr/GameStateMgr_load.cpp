@@ -52,20 +52,6 @@ bool StepFailed(const char* step) {
     return false;
 }
 
-// Whether every `vnvar` under the element holds a value that can be read back.
-bool VariablesReadable(const pugi::xml_node& variables) {
-    for (const pugi::xml_node& var : variables.children()) {
-        if (std::strcmp(var.name(), "vnvar") == 0 && var.child("value") &&
-            create_value_from_data_dfs(var.child("value"))) {
-            continue;
-        }
-        LogLoadProblem(
-            fmt::format(L"save data: variable '{}' cannot be read", NHelperXML::readTextAttribute(var, "name")));
-        return false;
-    }
-    return true;
-}
-
 // Runs a command the load ends with, as the engine's own line without a source parser.
 void RunAfterLoad(CCommandMgr::CommandSlot command, const wchar_t* argument, const char* checkText) {
     ParseInfo info;
@@ -87,9 +73,12 @@ bool CGameStateMgr::CheckSaveDocument(const pugi::xml_document& doc, std::shared
         }
         element = element.next_sibling();
     }
-    const pugi::xml_node sysVarsNode = doc.child("SysVars");
-    if (!VariablesReadable(sysVarsNode.child("Variables"))) return false;
-    sysVars = SysVars::CreateFromData(doc);
+    std::optional<tstring> unreadable;
+    sysVars = SysVars::CreateFromSlot(doc, unreadable);
+    if (unreadable) {
+        LogLoadProblem(fmt::format(L"save data: variable '{}' cannot be read", *unreadable));
+        return false;
+    }
     if (!sysVars) {
         LogLoadProblem(L"save data: 'SysVars' cannot be read");
         return false;

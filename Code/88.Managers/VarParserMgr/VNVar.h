@@ -65,6 +65,11 @@ public:
     [[nodiscard]] bool SaveObjToData(pugi::xml_node& parent, const tstring& name) const;
     // The variable a `vnvar` element holds; the default variable when it cannot be read.
     static VNVar CreateFromData(const pugi::xml_node& node);
+    // Takes the variable a `vnvar` element holds; false, leaving this as it was, when the
+    // element is no `vnvar`, has no `value` or a value that does not read back (whose own
+    // checks say why). A load that refuses a slot for such a variable reads each one once
+    // with this.
+    bool ReadFromData(const pugi::xml_node& node);
 };
 
 // One `value` element for a token (and its contents) under `parent`.

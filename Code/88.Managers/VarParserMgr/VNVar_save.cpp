@@ -22,6 +22,13 @@ std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
 
 tstring Wide(const char* text) { return NHelper::utf8ToWide(text); }
 
+// The rest of a variable whose value has been read from its element.
+void Fill(VNVar& var, const pugi::xml_node& vnvar_node, std::shared_ptr<Calc::Token> value) {
+    var.range = static_cast<VNVarRange>(NHelperXML::readNumberAttribute<int>(vnvar_node, "range"));
+    var.value = std::move(value);
+    var.created_at = Wide(vnvar_node.attribute("created_at").value());
+}
+
 }  // namespace
 
 bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml_node& parent) {
@@ -97,12 +104,20 @@ VNVar VNVar::CreateFromData(const pugi::xml_node& vnvar_node) {
     if (!CheckAs(std::strcmp(vnvar_node.name(), "vnvar") == 0, "tstring(vnvar_node.name()) == L\"vnvar\"", __FILE__,
                  __LINE__, __func__, Utf8(fmt::format(L"vnvar_node.name: '{}'", Wide(vnvar_node.name())))))
         return VNVar();
+    std::shared_ptr<Calc::Token> value = create_value_from_data_dfs(vnvar_node.child("value"));
+    if (!TDL_CHECK_AS(value != nullptr, "ret.value")) return VNVar();
     VNVar ret;
-    ret.range = static_cast<VNVarRange>(NHelperXML::readNumberAttribute<int>(vnvar_node, "range"));
-    ret.value = create_value_from_data_dfs(vnvar_node.child("value"));
-    if (!TDL_CHECK_AS(ret.value != nullptr, "ret.value")) return VNVar();
-    ret.created_at = Wide(vnvar_node.attribute("created_at").value());
+    Fill(ret, vnvar_node, std::move(value));
     return ret;
+}
+
+bool VNVar::ReadFromData(const pugi::xml_node& vnvar_node) {
+    const pugi::xml_node value_node = vnvar_node.child("value");
+    if (std::strcmp(vnvar_node.name(), "vnvar") != 0 || !value_node) return false;
+    std::shared_ptr<Calc::Token> read = create_value_from_data_dfs(value_node);
+    if (!read) return false;
+    Fill(*this, vnvar_node, std::move(read));
+    return true;
 }
 
 }  // namespace tdl
