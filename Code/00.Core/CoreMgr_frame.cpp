@@ -18,6 +18,7 @@
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/RenderMgr/RenderMgr.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
@@ -123,6 +124,8 @@ void CoreMgr::Update(double deltaMs) {
     CTimeMgr& time = CTimeMgr::GetInstance();
     CObjMgr& objects = CObjMgr::GetInstance();
     CTextureMgr::GetInstance().Update();
+    // The audio device opens while the first frames run; its outcome is logged once known.
+    if (CAudioMgr::Exists()) CAudioMgr::GetInstance().Update();
     CoreHelper::CurVNState().trimToCurLine();
     if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().Update();
     objects.Update_First();

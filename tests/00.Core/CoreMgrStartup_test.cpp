@@ -2,22 +2,33 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/EventFunction.h"
 #include "00.Core/VNState/Entities.h"
+#include "80.Obj/Media/Sounds/NSound.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
+#include "support/SoundFiles.h"
 #include "support/TempProject.h"
 
 namespace tdl {
@@ -203,6 +214,34 @@ TEST_F(EngineStartup, TickAndRenderAfterTheCloseDoNothing) {
     engine.Core().Tick(true);
     engine.Core().Render(true);
     EXPECT_EQ(engine.Host().presented, 0);
+    EXPECT_THAT(engine.FailedChecks(), testing::IsEmpty());
+}
+
+// The output device opens beside the start-up rather than before the first frame; a sound
+// that the first frame's script line starts waits for the open and plays on the device.
+TEST_F(EngineStartup, ASoundStartedOnTheFirstFrameWaitsForTheDeviceAndPlays) {
+    constexpr int kRate = 44100;
+    constexpr int kMaxFrames = 500;
+    project.Write("Data/SFX/tone.wav", test::Wav16(1, kRate, std::vector<std::int16_t>(kRate * 5, 1000)));
+    test::EngineRun::WriteGame(project, "main.txt", "soundEffect s tone.wav\nwaitClick\n");
+    test::EngineRun engine(project);
+    ASSERT_TRUE(engine.Init());
+    // The line waits for the file's load on the loader's worker, which waits for the device.
+    std::shared_ptr<NSound> sound;
+    for (int frame = 0; frame < kMaxFrames && !sound; ++frame) {
+        engine.Core().Tick(true);
+        sound = std::dynamic_pointer_cast<NSound>(getObjWithName(L"s"));
+        if (!sound) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto log = engine.Log();
+    if (std::find(log.begin(), log.end(), L"failed to create audio context. all audio operations will fail.") !=
+        log.end()) {
+        GTEST_SKIP() << "no audio output device here (run with ALSOFT_DRIVERS=null)";
+    }
+    EXPECT_THAT(log, Not(Contains(L"audio manager not ready. cannot load audio")));
+    ASSERT_TRUE(sound);
+    ASSERT_TRUE(sound->Player());
+    EXPECT_EQ(sound->Player()->cur_source_status(), PlayState::playing);
     EXPECT_THAT(engine.FailedChecks(), testing::IsEmpty());
 }
 

@@ -207,5 +207,22 @@ TEST_F(PlayerSound, TwoRunsGiveTheSamePicturesAndTheSameMix) {
     EXPECT_GT(Rms(Mix("first/mix.wav"), 0, 150 * kFrameSamples), 500.0);
 }
 
+// Without an output device the game runs on in silence: the log says once that there is no
+// audio, and names each sound that could not load for it; the player never stops for it.
+TEST_F(PlayerSound, WithoutAnOutputDeviceTheGameRunsSilent) {
+    WriteTone("Data/SFX/tone.wav", 200, 440.f);
+    test::EngineRun::WriteGame(project, "main.txt", "soundEffect s tone.wav\nx = 1\nwaitClick\n");
+    const test::PlayerRun run =
+        test::RunPlayer({Folder(), "--headless", "--frames", "5"}, {"ALSOFT_DRIVERS=no-such-driver"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = project.Read("debug.txt");
+    const std::string failed = "failed to create audio context. all audio operations will fail.";
+    const std::size_t first = log.find(failed);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(failed, first + 1), std::string::npos) << "said once";
+    EXPECT_THAT(log, HasSubstr("audio manager not ready. cannot load audio"));
+    EXPECT_THAT(log, HasSubstr("CoreMgr::Init complete"));
+}
+
 }  // namespace
 }  // namespace tdl

@@ -2,9 +2,13 @@
 
 #include <AL/al.h>
 
+#include "Platform/Audio/AudioContext.h"
+
 namespace tdl::platform::audio {
 
 unsigned GenerateAlName(AlNameKind kind) {
+    // A name made while the device is still opening would be made without a context.
+    AwaitProcessContext();
     ALuint name = 0;
     if (kind == AlNameKind::buffer) {
         alGenBuffers(1, &name);

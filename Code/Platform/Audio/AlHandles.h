@@ -7,7 +7,8 @@ namespace tdl::platform::audio {
 // The kinds of OpenAL object names, each with its own delete call.
 enum class AlNameKind { buffer, source };
 
-// Generates one name of the kind; 0 when no context is current.
+// Generates one name of the kind, once an open of the device under way has finished; 0 when
+// no context is current.
 unsigned GenerateAlName(AlNameKind kind);
 void DeleteAlName(AlNameKind kind, unsigned name);
 

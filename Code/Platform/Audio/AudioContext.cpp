@@ -5,10 +5,13 @@
 #include <AL/alext.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "Platform/Debug/OutputChannel.h"
 
@@ -25,6 +28,16 @@ std::mutex g_mutex;
 ALCcontext* g_current = nullptr;
 DeviceAndContext g_default;
 
+// The open of the default device, on a thread of its own: creating a context fills its
+// mixing memory, a few hundred milliseconds that the start-up does not wait for. The line
+// saying why an open failed waits for whoever awaits the open, so that it is written on an
+// engine thread, not on the opener.
+std::mutex g_open_mutex;
+std::thread g_opener;
+std::string g_open_error;
+std::atomic<bool> g_opening{false};
+std::atomic<bool> g_open_finished{false};
+
 void Close(DeviceAndContext& opened) {
     if (opened.context) {
         if (alcGetCurrentContext() == opened.context) alcMakeContextCurrent(nullptr);
@@ -34,17 +47,17 @@ void Close(DeviceAndContext& opened) {
     opened = {};
 }
 
-// Makes the freshly opened pair current unless another context is; false (logged) then.
-bool MakeCurrent(DeviceAndContext& opened, const char* what) {
+// Makes the freshly opened pair current unless another context is; false then, with the
+// reason in `error`.
+bool MakeCurrent(DeviceAndContext& opened, const char* what, std::string* error) {
     std::lock_guard lock(g_mutex);
     if (g_current) {
-        WriteOutputLine(OutputChannel::Error,
-                        std::string("audio: a context is current already; ") + what + " not used");
+        *error = std::string("audio: a context is current already; ") + what + " not used";
         Close(opened);
         return false;
     }
     if (!opened.context || alcMakeContextCurrent(opened.context) != ALC_TRUE) {
-        WriteOutputLine(OutputChannel::Error, std::string("audio: could not create the context of the ") + what);
+        *error = std::string("audio: could not create the context of the ") + what;
         Close(opened);
         return false;
     }
@@ -70,33 +83,66 @@ void ForgetCurrent(ALCcontext* context) {
     if (g_current == context) g_current = nullptr;
 }
 
-}  // namespace
-
-bool ProcessContextExists() {
+bool CurrentExists() {
     std::lock_guard lock(g_mutex);
     return g_current != nullptr;
 }
 
-bool OpenDefaultProcessContext() {
-    SilenceAlsaErrors();
+// Runs on the opener thread: the default device and its context, made current; the error
+// line when that failed.
+std::string OpenDefault() {
     DeviceAndContext opened;
     opened.device = alcOpenDevice(nullptr);
-    if (!opened.device) {
-        WriteOutputLine(OutputChannel::Error, "audio: no output device could be opened");
-        return false;
-    }
+    if (!opened.device) return "audio: no output device could be opened";
     opened.context = alcCreateContext(opened.device, nullptr);
-    if (!MakeCurrent(opened, "default output device")) return false;
+    std::string error;
+    if (!MakeCurrent(opened, "default output device", &error)) return error;
     g_default = opened;
+    return {};
+}
+
+}  // namespace
+
+bool ProcessContextExists() { return AwaitProcessContext(); }
+
+void StartOpeningDefaultProcessContext() {
+    std::lock_guard lock(g_open_mutex);
+    if (g_opening.load() || CurrentExists()) return;
+    SilenceAlsaErrors();
+    // Before the thread starts: the exit closes after the opener was joined.
     static const bool registered = [] {
         std::atexit(CloseDefaultProcessContext);
         return true;
     }();
     (void)registered;
-    return true;
+    g_open_finished.store(false);
+    g_opening.store(true);
+    g_opener = std::thread([] {
+        g_open_error = OpenDefault();
+        g_open_finished.store(true, std::memory_order_release);
+    });
+}
+
+bool IsOpeningDone() { return !g_opening.load(std::memory_order_acquire) || g_open_finished.load(); }
+
+bool AwaitProcessContext() {
+    if (g_opening.load(std::memory_order_acquire)) {
+        std::string error;
+        {
+            std::lock_guard lock(g_open_mutex);
+            if (g_opener.joinable()) {
+                g_opener.join();
+                error = std::exchange(g_open_error, std::string());
+                g_opening.store(false, std::memory_order_release);
+            }
+        }
+        if (!error.empty()) WriteOutputLine(OutputChannel::Error, error);
+    }
+    return CurrentExists();
 }
 
 void CloseDefaultProcessContext() {
+    AwaitProcessContext();
     if (!g_default.context) return;
     ForgetCurrent(g_default.context);
     Close(g_default);
@@ -116,6 +162,7 @@ struct LoopbackContext::Impl {
 };
 
 LoopbackContext::LoopbackContext(int frequency) : _frequency(frequency) {
+    AwaitProcessContext();
     const auto open =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -142,7 +189,10 @@ LoopbackContext::LoopbackContext(int frequency) : _frequency(frequency) {
                                  ALC_FALSE,
                                  0};
     opened.context = alcCreateContext(opened.device, attributes);
-    if (!MakeCurrent(opened, "loopback device")) return;
+    if (std::string error; !MakeCurrent(opened, "loopback device", &error)) {
+        WriteOutputLine(OutputChannel::Error, error);
+        return;
+    }
     _impl = std::make_unique<Impl>(opened, render);
 }
 

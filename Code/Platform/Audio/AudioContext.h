@@ -8,14 +8,22 @@ namespace tdl::platform::audio {
 // loopback device that renders into memory (tests and benchmarks). Engine code only asks
 // whether one exists; whoever opened it closes it.
 
-// Whether an audio context is current in this process.
+// Whether an audio context is current in this process, after an open that is under way.
 bool ProcessContextExists();
 
-// Opens the default output device and makes its context current; false (with one line on
-// the error channel) when there is no device or no context, or when a context is current
-// already. A context opened here is closed at process exit if nobody closed it.
-bool OpenDefaultProcessContext();
-// Closes the context OpenDefaultProcessContext made; nothing otherwise.
+// Starts opening the default output device and making its context current, on a thread of
+// its own, and returns at once; nothing when an open is under way or a context is current.
+// Every OpenAL name made here waits for the open first. A context opened this way is
+// closed at process exit if nobody closed it.
+void StartOpeningDefaultProcessContext();
+// Whether no open is under way or the one under way has finished, so that awaiting it
+// does not wait.
+bool IsOpeningDone();
+// Waits for an open under way; the first caller after it writes one line on the error
+// channel when there was no device or no context, or when another context was current.
+// Then whether a context is current.
+bool AwaitProcessContext();
+// Closes the context the open made (after waiting for it); nothing otherwise.
 void CloseDefaultProcessContext();
 
 // A loopback device rendering stereo float samples at `frequency` into memory, current for

@@ -8,10 +8,10 @@ namespace tdl {
 CAudioMgr::CAudioMgr() {
     if (platform::audio::ProcessContextExists()) {
         _ready = true;
-    } else if (platform::audio::OpenDefaultProcessContext()) {
-        _ready = _owns_context = true;
+        std::call_once(_settled, [] {});
     } else {
-        LogOrPrint(L"failed to create audio context. all audio operations will fail.", LOG_ERROR);
+        platform::audio::StartOpeningDefaultProcessContext();
+        _owns_context = true;
     }
 }
 
@@ -20,7 +20,21 @@ CAudioMgr::~CAudioMgr() {
         std::lock_guard lock(_pool_mutex);
         _pool.clear();
     }
+    // A run that never asked still says that it had no sound.
+    IsReady();
     if (_owns_context) platform::audio::CloseDefaultProcessContext();
+}
+
+bool CAudioMgr::IsReady() {
+    std::call_once(_settled, [this] {
+        _ready = platform::audio::AwaitProcessContext();
+        if (!_ready) LogOrPrint(L"failed to create audio context. all audio operations will fail.", LOG_ERROR);
+    });
+    return _ready;
+}
+
+void CAudioMgr::Update() {
+    if (platform::audio::IsOpeningDone()) IsReady();
 }
 
 bool CAudioMgr::IsAudioReady() { return Exists() && GetInstance().IsReady(); }
