@@ -111,9 +111,9 @@ bool CoreMgrScriptSide::AutoOnCamera() {
     return parsing && parsing->run_info.auto_on_camera.getCurVal(true);
 }
 
-std::optional<tstring> CoreMgrScriptSide::ScriptLocation() {
-    if (!ManagerWithParsers()) return std::nullopt;
-    return CParserMgr::GetScriptLocationText();
+std::shared_ptr<const tstring> CoreMgrScriptSide::ScriptLocation() {
+    CParserMgr* mgr = ManagerWithParsers();
+    return mgr ? mgr->SharedScriptLocationText() : nullptr;
 }
 
 bool CoreMgrScriptSide::ParserExists(int parserId) {

@@ -29,7 +29,7 @@ public:
     bool IsBacklogFormattingBox(const NTextbox& box) override;
 
     bool AutoOnCamera() override;
-    std::optional<tstring> ScriptLocation() override;
+    std::shared_ptr<const tstring> ScriptLocation() override;
     bool ParserExists(int parserId) override;
     bool CurParserHeld() override;
     std::optional<int> TakeSyncLine() override;

@@ -140,7 +140,7 @@ std::shared_ptr<NObj> CoreMgrUiSide::CreateVoiceButton(const tstring& name, cons
     if (!button) return nullptr;
     sTextbox& box = textbox.GetState();
     sButton& state = button->GetState();
-    LocationData& location = state.GetComponent<CLocation>().GetData();
+    LocationData& location = state.GetComponent<CLocation>().EditData();
     location.screenspace_name = box.GetComponent<CLocation>().GetData().screenspace_name;
     location.screenspace_index = box.GetComponent<CLocation>().GetData().screenspace_index;
     state.GetComponent<CRenderable>()._camera_relationship = box.GetComponent<CRenderable>()._camera_relationship;

@@ -62,16 +62,25 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
     slot->_container = this;
     CComponent* const emplaced = slot.get();
     // An insertion may reorder the table: the index is made again in the table's order, in
-    // which the broadcasts go over it.
+    // which the broadcasts go over it. The types listed already keep the hash they were
+    // listed with: a type's hash reads its whole name, and every glyph of a text lists three
+    // types one after another.
+    std::array<IndexEntry, kStackListSize> listed;
+    const std::size_t known = std::min(_index.size(), listed.size());
+    std::copy_n(_index.begin(), known, listed.begin());
     _index.clear();
     _index.reserve(std::max(kIndexStartSize, _components.size()));
     _heldBits = 0;
     for (const auto& entry : _components) {
         const CComponent& held = *entry.second;
         const std::type_info& type = typeid(held);
-        const std::size_t hash = type.hash_code();
-        _index.push_back({&type, entry.second.get(), static_cast<std::uint32_t>(hash), held._noLastStep});
-        _heldBits |= HeldBit(hash);
+        const auto end = listed.begin() + known;
+        const auto before =
+            std::find_if(listed.begin(), end, [&type](const IndexEntry& e) { return e.type == &type; });
+        const auto hashLow = before != end ? before->hashLow : static_cast<std::uint32_t>(type.hash_code());
+        _index.push_back({&type, entry.second.get(), hashLow, held._noLastStep});
+        // The held bit depends on the hash modulo 64, which its low half keeps.
+        _heldBits |= HeldBit(hashLow);
     }
     return emplaced;
 }

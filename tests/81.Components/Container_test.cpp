@@ -88,7 +88,7 @@ TEST_F(ContainerTest, SecondComponentOfATypeReplacesTheFirst) {
 TEST_F(ContainerTest, CopiesHaveTheirOwnComponents) {
     NState_Abstract source;
     source.EmplaceComponent<A>()->value = 1;
-    source.GetComponent<CLocation>().GetData().created_at = L"first made here";
+    source.GetComponent<CLocation>().EditData().created_at = L"first made here";
     NState_Abstract copy(source);
     copy.GetComponent<A>().value = 2;
     EXPECT_EQ(source.GetComponent<A>().value, 1);
@@ -172,12 +172,15 @@ void ExpectFinds(const CComponentContainer& container, const std::string& held) 
 // A look-up first tries where its type stood in the container last asked: containers that
 // hold other types, or the same types in another order, must each still answer their own.
 TEST_F(ContainerTest, LookUpsAnswerEachContainersOwnComponents) {
-    CComponentContainer containers[4];
+    CComponentContainer containers[5];
     EmplaceRecorders<'A', 'B', 'C', 'D'>(containers[0]);
     EmplaceRecorders<'D', 'B'>(containers[1]);
     EmplaceRecorders<'C'>(containers[2]);
     EmplaceRecorders<'I', 'H', 'G', 'F', 'E', 'D', 'C', 'B', 'A'>(containers[3]);
-    const std::string held[] = {"ABCD", "BD", "C", "ABCDEFGHI"};
+    // More types than an insertion keeps the listed hashes of, one of them again at the end.
+    EmplaceRecorders<'R', 'Q', 'P', 'O', 'N', 'M', 'L', 'K', 'J', 'I', 'H', 'G', 'F', 'D', 'C', 'B', 'A', 'Q'>(
+        containers[4]);
+    const std::string held[] = {"ABCD", "BD", "C", "ABCDEFGHI", "ABCDFGHIJKLMNOPQR"};
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < std::size(containers); ++i) {
             ExpectFinds<'A', 'B', 'C', 'D', 'E'>(containers[i], held[i]);

@@ -29,7 +29,7 @@ public:
     bool IsBacklogFormattingBox(const NTextbox&) override { return false; }
 
     bool AutoOnCamera() override { return false; }
-    std::optional<tstring> ScriptLocation() override { return std::nullopt; }
+    std::shared_ptr<const tstring> ScriptLocation() override { return nullptr; }
     bool ParserExists(int) override { return false; }
     bool CurParserHeld() override { return false; }
     std::optional<int> TakeSyncLine() override { return std::nullopt; }

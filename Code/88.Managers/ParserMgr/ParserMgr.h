@@ -131,6 +131,9 @@ public:
     // Where the line being executed is: "<script>:<line>" while a parser is being
     // continued, "temp. " and the parse line otherwise, empty without parsers.
     static tstring GetScriptLocationText();
+    // The same text, made once for each line of a script: while the parsing parser stays
+    // on one line every caller gets the same text object. Parsers exist.
+    std::shared_ptr<const tstring> SharedScriptLocationText();
     // The main parser's read line while a parser manager holds one, else nothing. Read by
     // every line-tracked value, so it takes no lock.
     static std::optional<std::int32_t> PublishedMainParserLine();
@@ -152,6 +155,13 @@ private:
     // parser, as destruction would; the destruction itself comes later.
     void Retire();
 
+    // The script location text last made for a parsing parser, with its script and line.
+    struct LocationText {
+        tstring script;
+        std::int32_t line = -1;
+        std::shared_ptr<const tstring> text;
+    };
+    LocationText _location_text;
     int _line_counter = 0;
     int _cur_parser_index = 0;
     std::optional<int> _cur_parsing_parser_index;

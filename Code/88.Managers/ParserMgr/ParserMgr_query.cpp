@@ -9,6 +9,14 @@
 
 namespace tdl {
 
+namespace {
+
+tstring LineLocationText(const tstring& script, std::int32_t line) { return fmt::format(L"{}:{}", script, line); }
+
+tstring TempLocationText() { return L"temp. " + ParseHandler::GetCurParseLineInfo(); }
+
+}  // namespace
+
 Parser* CParserMgr::MainParser() {
     if (!TDL_CHECK(!_parserDeque.empty())) return nullptr;
     if (!TDL_CHECK_AS(_main_parser != nullptr, "_main_parser")) return nullptr;
@@ -122,9 +130,21 @@ tstring CParserMgr::GetScriptLocationText() {
     CParserMgr& mgr = CParserMgr::GetInstance();
     if (!mgr.HasMainParser()) return {};
     if (const Parser* parsing = mgr.CurParser_Parsing_Optional()) {
-        return fmt::format(L"{}:{}", parsing->_filepath_from_tdl_top.GetText(), parsing->run_info.readlineno);
+        return LineLocationText(parsing->_filepath_from_tdl_top.GetText(), parsing->run_info.readlineno);
     }
-    return L"temp. " + ParseHandler::GetCurParseLineInfo();
+    return TempLocationText();
+}
+
+std::shared_ptr<const tstring> CParserMgr::SharedScriptLocationText() {
+    const Parser* parsing = CurParser_Parsing_Optional();
+    if (!parsing) return std::make_shared<const tstring>(TempLocationText());
+    const tstring& script = parsing->_filepath_from_tdl_top.GetText();
+    const std::int32_t line = parsing->run_info.readlineno;
+    LocationText& last = _location_text;
+    if (!last.text || last.line != line || last.script != script) {
+        last = {script, line, std::make_shared<const tstring>(LineLocationText(script, line))};
+    }
+    return last.text;
 }
 
 }  // namespace tdl

@@ -70,8 +70,10 @@ public:
     // Whether the parser parsing a line now has its automatic on-camera flag on at the
     // current line; false while no parser parses.
     virtual bool AutoOnCamera() = 0;
-    // Where the script stands (file and line) while a parser exists; nothing without one.
-    virtual std::optional<tstring> ScriptLocation() = 0;
+    // Where the script stands (file and line) while a parser exists; null without one. The
+    // same text object while the parsing parser stays on one line, so that what is recorded
+    // at one place can be shared.
+    virtual std::shared_ptr<const tstring> ScriptLocation() = 0;
     // Whether the parser with that id still exists.
     virtual bool ParserExists(int parserId) = 0;
     // Whether the current parser is held: forbidden to read, or waiting in any state past

@@ -164,7 +164,7 @@ TEST_F(TileCharTest, AWalkOutsideTheCurrentScreenSpaceHoldsItsFrameWhileIdleAnim
     const auto idler = NTileChar::Create(L"d", L"sheet.png", {32, 32}, {}, 4);
     ASSERT_TRUE(CObjMgr::GetInstance().AddToEntities(idler));
     for (NTileChar* c : {walker.get(), idler.get()}) {
-        c->GetState(NStateGetMethod::PUSH).GetComponent<CLocation>().GetData().screenspace_name = L"elsewhere";
+        c->GetState(NStateGetMethod::PUSH).GetComponent<CLocation>().EditData().screenspace_name = L"elsewhere";
         ASSERT_FALSE(c->GetState().GetComponent<CLocation>().IsInCurrentScreenSpace());
     }
     ASSERT_TRUE(Walk(*walker, TweenType::TileMoveX, 0, 3200, 100000, L"elsewhere"));

@@ -167,7 +167,7 @@ TEST_F(CollisionPassTest, WhichPairsTouch) {
         {"other screen spaces",
          [] {
              Run({L"colliderRect a ga 0 0 10 10", L"colliderRect b gb 2 0 10 10"});
-             Obj(L"b")->GetAbstractState().GetComponent<CLocation>().GetData().screenspace_name = L"elsewhere";
+             Obj(L"b")->GetAbstractState().GetComponent<CLocation>().EditData().screenspace_name = L"elsewhere";
          },
          {}},
     };
