@@ -25,7 +25,8 @@ export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 WERROR=${TDL_WERROR:-ON}
 
 # ccache, when present, is used by the build with this tree as its base folder (see
-# CMakeLists.txt), so that clones and worktrees of the tree share their results.
+# CMakeLists.txt); the debug information and the precompiled header hold the build folder's
+# path, so the cache serves a build folder what was compiled there before.
 
 # clang builds this tree with the sanitizers in under half GCC's time; either compiler builds
 # it warning-free. CC and CXX pick another; a build folder made by another compiler is
