@@ -103,8 +103,6 @@ std::string OpenDefault() {
 
 }  // namespace
 
-bool ProcessContextExists() { return AwaitProcessContext(); }
-
 void StartOpeningDefaultProcessContext() {
     std::lock_guard lock(g_open_mutex);
     if (g_opening.load() || CurrentExists()) return;

@@ -6,10 +6,7 @@ namespace tdl::platform::audio {
 
 // The process has at most one current audio context: the default output device's, or a
 // loopback device that renders into memory (tests and benchmarks). Engine code only asks
-// whether one exists; whoever opened it closes it.
-
-// Whether an audio context is current in this process, after an open that is under way.
-bool ProcessContextExists();
+// whether one exists (AwaitProcessContext); whoever opened it closes it.
 
 // Starts opening the default output device and making its context current, on a thread of
 // its own, and returns at once; nothing when an open is under way or a context is current.

@@ -6,7 +6,7 @@
 namespace tdl {
 
 CAudioMgr::CAudioMgr() {
-    if (platform::audio::ProcessContextExists()) {
+    if (platform::audio::AwaitProcessContext()) {
         _ready = true;
         std::call_once(_settled, [] {});
     } else {
