@@ -85,6 +85,13 @@ bool CoreMgrScriptSide::IsTokenCmdOption(NHelper::TokenView tokens, int index, c
     return isTokenCmdOption(tokens, index, key);
 }
 
+bool CoreMgrScriptSide::IsCommandWord(const tstring& commandName, const tstring& word) {
+    if (!CCommandMgr::Exists()) return false;
+    const auto& commands = CCommandMgr::GetInstance()._data.commandMap;
+    const auto found = commands.find(commandName);
+    return found != commands.end() && found->second && found->second->checkCommandNameMatch(word);
+}
+
 std::optional<bool> CoreMgrScriptSide::StyleCommandMatches(const tstring& commandName,
                                                            const std::vector<tstring>& tokens) {
     if (!CCommandMgr::Exists()) return std::nullopt;
@@ -128,6 +135,11 @@ bool CoreMgrScriptSide::CurParserHeld() {
     return state == ParserState::FORBID_READ || state > ParserState::PARSE_SCRIPT_FIN;
 }
 
+bool CoreMgrScriptSide::ParsingSyncLine() {
+    const Parser* parsing = ParsingParser();
+    return parsing && parsing->getParserState() == ParserState::TRY_WAIT_CMDFIN;
+}
+
 std::optional<int> CoreMgrScriptSide::TakeSyncLine() {
     Parser* parsing = ParsingParser();
     if (!parsing || parsing->getParserState() != ParserState::TRY_WAIT_CMDFIN) return std::nullopt;
@@ -154,6 +166,11 @@ void CoreMgrScriptSide::ReleaseMovieWaits() {
             std::ignore = parser->setParserState(ParserState::PARSE_CONT);
         }
     }
+}
+
+tstring CoreMgrScriptSide::ParserStackInfo() {
+    CParserMgr* mgr = ManagerWithParsers();
+    return mgr ? mgr->GetStackInfo() : tstring();
 }
 
 tstring CoreMgrScriptSide::ScriptPathPrefix() {

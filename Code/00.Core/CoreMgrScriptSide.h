@@ -24,6 +24,7 @@ public:
     std::shared_ptr<Calc::Token> VariableValue(const tstring& name) override;
     tstring EvalText(const tstring& text) override;
     bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) override;
+    bool IsCommandWord(const tstring& commandName, const tstring& word) override;
     std::optional<bool> StyleCommandMatches(const tstring& commandName, const std::vector<tstring>& tokens) override;
     std::optional<tstring> TableRow(const NFilepath& table, int row) override;
     bool IsBacklogFormattingBox(const NTextbox& box) override;
@@ -32,9 +33,11 @@ public:
     std::shared_ptr<const tstring> ScriptLocation() override;
     bool ParserExists(int parserId) override;
     bool CurParserHeld() override;
+    bool ParsingSyncLine() override;
     std::optional<int> TakeSyncLine() override;
     bool ReleaseSyncLine(int stackIndex) override;
     void ReleaseMovieWaits() override;
+    tstring ParserStackInfo() override;
     tstring ScriptPathPrefix() override;
     std::optional<std::int32_t> MainParserLine() override;
     bool IsObjectTypeKeyword(const tstring& word) override;

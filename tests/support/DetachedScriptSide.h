@@ -6,7 +6,7 @@ namespace tdl::test {
 
 // The script side of a test that builds objects without a core: no line runs, an
 // expression has no value (a text stays as it is, its quotes removed where a command text
-// is asked for), no variable, option, style command, table row, backlog, object type
+// is asked for), no variable, option, command word, style command, table row, backlog, object type
 // keyword, text area or parser exists, the script stands nowhere, the global data goes to
 // its normal file and nothing is written, drawn or drained at once. Each test program installs it
 // before every test that finds no core; a test derives from it to see what the objects ask.
@@ -22,6 +22,7 @@ public:
     std::shared_ptr<Calc::Token> VariableValue(const tstring&) override { return nullptr; }
     tstring EvalText(const tstring& text) override { return text; }
     bool IsTokenCmdOption(NHelper::TokenView, int, const tstring&) override { return false; }
+    bool IsCommandWord(const tstring&, const tstring&) override { return false; }
     std::optional<bool> StyleCommandMatches(const tstring&, const std::vector<tstring>&) override {
         return std::nullopt;
     }
@@ -32,9 +33,11 @@ public:
     std::shared_ptr<const tstring> ScriptLocation() override { return nullptr; }
     bool ParserExists(int) override { return false; }
     bool CurParserHeld() override { return false; }
+    bool ParsingSyncLine() override { return false; }
     std::optional<int> TakeSyncLine() override { return std::nullopt; }
     bool ReleaseSyncLine(int) override { return false; }
     void ReleaseMovieWaits() override {}
+    tstring ParserStackInfo() override { return {}; }
     tstring ScriptPathPrefix() override { return {}; }
     std::optional<std::int32_t> MainParserLine() override { return std::nullopt; }
     bool IsObjectTypeKeyword(const tstring&) override { return false; }

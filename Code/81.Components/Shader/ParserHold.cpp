@@ -2,42 +2,32 @@
 
 #include <pugixml.hpp>
 
-#include "88.Managers/ParserMgr/Parser/Parser.h"
-#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
-namespace {
-
-Parser* ParsingParser() {
-    if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return nullptr;
-    return CParserMgr::GetInstance().CurParser_Parsing_Optional();
-}
-
-}  // namespace
+// Without a script side no parser exists: no line is a sync line and nothing is held.
 
 bool ParserHold::IsParsingSyncLine(const char* function) {
-    const Parser* parser = ParsingParser();
-    const bool sync = parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN;
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    const bool sync = side && side->ParsingSyncLine();
     return TDL_CHECK_AS_IN(sync, "curparser.getParserState() == ParserState::TRY_WAIT_CMDFIN", function);
 }
 
 void ParserHold::Take() {
-    Parser* parser = ParsingParser();
-    if (!parser) return;
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    const std::optional<int> held = side ? side->TakeSyncLine() : std::nullopt;
+    if (!held) return;
     sync_cmd = true;
-    src_script_idx = parser->run_info._stack_index;
-    std::ignore = parser->setParserState(ParserState::WAIT_CMDFIN);
+    src_script_idx = *held;
 }
 
 void ParserHold::Release() const {
-    if (!sync_cmd || !CParserMgr::Exists()) return;
-    Parser* parser = CParserMgr::GetInstance().GetParserAtIndex_Optional(src_script_idx);
-    if (!parser || parser->getParserState() != ParserState::WAIT_CMDFIN) return;
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    if (!sync_cmd || !side || !side->ReleaseSyncLine(src_script_idx)) return;
     LogOrPrint(L"[NShader::OnFinish] releasing unfinished parser state sync", LOG_INFO);
-    std::ignore = parser->setParserState(ParserState::PARSE_CONT);
 }
 
 void ParserHold::SaveTo(pugi::xml_node& node) const {

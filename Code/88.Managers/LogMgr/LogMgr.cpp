@@ -6,13 +6,13 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/LogSink.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Memory/ProcessState.h"
@@ -53,14 +53,14 @@ std::string ToFileText(const tstring& text) {
     return out;
 }
 
-// The parser stack for a report to the user, while a parser manager holds parsers. The
-// parsers live on the core thread, so no other thread reads them once the core has
-// recorded its thread; before that, no other thread runs them.
+// The parser stack for a report to the user, while parsers exist. The parsers live on the
+// core thread, so no other thread reads them once the core has recorded its thread; before
+// that, no other thread runs them.
 tstring ParserStackInfo() {
     const bool coreThreadRecorded = CoreHelper::CoreVars().core_thread_id != std::thread::id();
-    if ((coreThreadRecorded && !CoreHelper::IsCoreThread()) || !CParserMgr::Exists()) return {};
-    CParserMgr& parsers = CParserMgr::GetInstance();
-    return parsers.GetParserCount() > 0 ? parsers.GetStackInfo() : tstring();
+    if (coreThreadRecorded && !CoreHelper::IsCoreThread()) return {};
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    return side ? side->ParserStackInfo() : tstring();
 }
 
 std::string TakeStream(std::stringstream& stream) {

@@ -59,6 +59,9 @@ public:
     virtual tstring EvalText(const tstring& text) = 0;
     // Whether token `index` exists and is one of the texts of the command option `key`.
     virtual bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) = 0;
+    // Whether `word` is the command word of the command with this English name, in any
+    // language of the command file; false while no command table exists.
+    virtual bool IsCommandWord(const tstring& commandName, const tstring& word) = 0;
     // Whether the markup style's tokens are a line of the script command with this English
     // name; none when the command table has no such command.
     virtual std::optional<bool> StyleCommandMatches(const tstring& commandName, const std::vector<tstring>& tokens) = 0;
@@ -79,6 +82,9 @@ public:
     // Whether the current parser is held: forbidden to read, or waiting in any state past
     // the end of its script.
     virtual bool CurParserHeld() = 0;
+    // Whether the parser parsing now, while a main parser exists, reads a sync line
+    // (TRY_WAIT_CMDFIN).
+    virtual bool ParsingSyncLine() = 0;
     // When the parser parsing now reads a sync line, it waits (WAIT_CMDFIN) for the caller's
     // work to finish: its index in the parser stack. Nothing otherwise, the parser untouched.
     virtual std::optional<int> TakeSyncLine() = 0;
@@ -87,6 +93,8 @@ public:
     virtual bool ReleaseSyncLine(int stackIndex) = 0;
     // Every parser waiting for a movie's end goes on, wherever it stands in the stack.
     virtual void ReleaseMovieWaits() = 0;
+    // The parser stack as a report to the user shows it; empty while no parser exists.
+    virtual tstring ParserStackInfo() = 0;
     // The path prefix of the parser whose line is being parsed, which script paths start
     // from; empty outside a parse pass.
     virtual tstring ScriptPathPrefix() = 0;

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "00.Core/CoreMgrScriptSide.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "TextureTestBase.h"
+#include "support/ScopedSide.h"
 
 namespace tdl {
 namespace {
@@ -125,18 +129,23 @@ TEST_F(TextureMgrTest, ReleasingUnusedTexturesJoinsTheEngineWideRelease) {
     EXPECT_EQ(GetLoadedResourceBytes(), 0u);
 }
 
-// With the command table, whose names tell the rectangle form.
+// With the command table, whose names tell the rectangle form, asked through the script
+// side the core gives.
 class CustomTextureTest : public TextureMgrTest {
 protected:
     void SetUp() override {
         TextureMgrTest::SetUp();
         CCommandMgr::Create();
         CCommandMgr::GetInstance().BuildCommandTable();
+        scriptSide.emplace(std::make_unique<CoreMgrScriptSide>());
     }
     void TearDown() override {
+        scriptSide.reset();
         CCommandMgr::Destroy();
         TextureMgrTest::TearDown();
     }
+
+    std::optional<test::ScopedSide<ScriptSide>> scriptSide;
 
     std::shared_ptr<Texture> Create(const wchar_t* path, std::vector<tstring> tokens) {
         return Textures().CreateTdlCustomTexture(NFilepath(path), tokens, StreamLifetime::temporary);

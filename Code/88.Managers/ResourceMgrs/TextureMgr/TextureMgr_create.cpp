@@ -1,13 +1,10 @@
-#include "88.Managers/CommandMgr/CommandMgr.h"
-#include "88.Managers/CommandMgr/CommandTable.h"
-#include "88.Managers/CommandMgr/Commands/Command.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
-#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperTokens.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Gl/TextureParameters.h"
 
 namespace tdl {
@@ -24,14 +21,16 @@ constexpr int kRectColourIndex = 4;
 // Image form: base image, then (image, x, y) triples.
 constexpr std::size_t kOverlayStride = 3;
 
+// Without a script side there is no command table (so no rectangle form) and no variable
+// to expand.
 bool IsRectangleCommand(const tstring& token) {
-    if (!CCommandMgr::Exists()) return false;
-    const CommandTable* commands = CCommandMgr::GetInstance().Commands();
-    return commands && commands->textureCreateRect && commands->textureCreateRect->checkCommandNameMatch(token);
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    return side && side->IsCommandWord(L"textureCreateRect", token);
 }
 
 tstring Expanded(const tstring& text) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalText(text) : text;
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    return side ? side->EvalText(text) : text;
 }
 
 }  // namespace
