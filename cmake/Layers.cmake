@@ -20,14 +20,10 @@ set(TDL_LAYER_RULES
   "^88\\.Managers/TweenMgr/Tween/TweenInfo(_save)?\\." objects
   # Service files that still read the objects or ask the directors; they sit with the
   # directors until the objects hand them plain records.
-  "^88\\.Managers/LogMgr/LogMgr\\.cpp$" directors
   "^88\\.Managers/BufferMgr/(BufferMgr|CCubeBufferImpl|CFaceBufferImpl|CGlyphBatchImpl|CModelBufferImpl_render|CSpriteBufferImpl_render|CTilemapBufferImpl)\\.cpp$" directors
-  "^88\\.Managers/ResourceMgrs/00/LoadedMemory\\.cpp$" directors
-  "^88\\.Managers/ResourceMgrs/TextureMgr/TextureMgr_create\\.cpp$" directors
-  "^88\\.Managers/ResourceMgrs/ShaderMgr/ShaderMgr\\.cpp$" directors
   # Object files that still ask the camera for an object's matrix or hold a parser through
   # the directors.
-  "^81\\.Components/Shader/(ObjectPictures|ParserHold)\\.cpp$" directors
+  "^81\\.Components/Shader/(ObjectPictures)\\.cpp$" directors
   # The tile-map pool holds the map component that the map objects share.
   "^88\\.Managers/ResourceMgrs/TilemapBufferMgr/" objects
   # Plain values kept beside the code that works with them belong to the records.

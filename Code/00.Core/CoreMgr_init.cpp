@@ -13,6 +13,7 @@
 #include "80.Obj/Camera/NCamera.h"
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
+#include "81.Components/Shader/NShaderAutoData.h"
 #include "87.CmdHandlers/CmdHandlerRegistry.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
@@ -89,6 +90,8 @@ bool CoreMgr::InitManagers() {
     CTilemapBufferMgr::Create();
     CAudioMgr::Create();
     CShaderMgr::Create();
+    // The settings save and load their automatic shader as the object shaders are saved.
+    NShaderAutoData::InstallForGood();
     // A GL that cannot run the built-in programs stops the start-up here, before any script
     // runs, rather than at the first frame.
     if (!CShaderMgr::GetInstance().Init()) {
@@ -115,7 +118,7 @@ bool CoreMgr::InitManagers() {
     }
     CColliderMgr::Create();
     CPathfinderMgr::Create();
-    InstallWalkAreaHooks();
+    WireWalkAreaModelFiles();
     CVarParserMgr::Create();
     CTweenMgr::Create();
     CExternScriptMgr::Create();
@@ -143,7 +146,7 @@ bool CoreMgr::Init() {
         entities.pAxes = std::make_shared<NAxes>();
         entities.pGrid = std::make_shared<NGrid>();
         entities.pBacklog = std::make_shared<NBacklog>();
-        InstallBacklogHooks();
+        WireBacklogScrollSource();
     }
     // Every run mode has a camera and a cursor: a story state without them cannot be saved.
     entities.pCamera = NCamera::Create();

@@ -12,9 +12,9 @@ namespace tdl {
 
 class NShader;
 
-// How the system variables save and load their automatic shader, which only the shader
-// manager above the records can write and make again. The shader manager installs it when
-// it is built. Before one is, no shader exists to be saved, so the settings save none and
+// How the system variables save and load their automatic shader, which only the object
+// shaders above the records can write and make again. The core installs it when it builds
+// the shader manager. Before that, no shader exists to be saved, so the settings save none and
 // load none: a run without shaders (a tool, a test of the records) is a state the engine
 // runs in, and the settings ask InstalledOrNull.
 class AutoShaderData : public InstalledSide<AutoShaderData> {
@@ -25,7 +25,7 @@ public:
     virtual std::shared_ptr<NShader> FromData(const pugi::xml_node& element) = 0;
 
 protected:
-    // Not deleted through this class: the shader manager's lives as long as the process state.
+    // Not deleted through this class: the installed one lives as long as the process state.
     ~AutoShaderData() = default;
 };
 

@@ -9,11 +9,11 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/ResourceMgrs/00/MapPoolRelease.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
-#include "88.Managers/ResourceMgrs/TilemapBufferMgr/TilemapBufferMgr.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
 
@@ -133,7 +133,7 @@ void Release_UnusedResources(bool force) {
     // Maps go before the textures they hold, and every pool before the streams its
     // resources keep (a font keeps the file its face reads).
     if (CBufferMgr::Exists()) CBufferMgr::GetInstance().ReleaseUnused(force);
-    if (CTilemapBufferMgr::Exists()) CTilemapBufferMgr::GetInstance().ReleaseUnused(force);
+    if (MapPoolRelease* maps = MapPoolRelease::InstalledOrNull()) maps->ReleaseUnusedMaps(force);
     if (CTextureMgr::Exists()) CTextureMgr::GetInstance().ReleaseUnused(force);
     if (CFontMgr::Exists()) CFontMgr::GetInstance().ReleaseUnused(force);
     if (CAudioMgr::Exists()) CAudioMgr::GetInstance().ReleaseUnused(force);

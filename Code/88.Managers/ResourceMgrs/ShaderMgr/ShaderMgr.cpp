@@ -5,8 +5,6 @@
 
 #include <tuple>
 
-#include "00.Core/VNState/AutoShaderData.h"
-#include "81.Components/Shader/NShader.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphBatchImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Glyph/NShader_GlyphImpl.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteAnimation/NShader_SpriteAnimationImpl.h"
@@ -15,20 +13,10 @@
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Gl/FlatProgram.h"
 #include "Platform/Gl/GlVersion.h"
-#include "Platform/Memory/ProcessState.h"
 
 namespace tdl {
 
 namespace {
-
-// The settings' automatic shader, saved and made again as every shader is.
-class ShaderData final : public AutoShaderData {
-public:
-    void Save(const NShader& shader, pugi::xml_node& into) override { shader.SaveToData(into); }
-    std::shared_ptr<NShader> FromData(const pugi::xml_node& element) override {
-        return NShader::CreateFromData(element);
-    }
-};
 
 constexpr std::size_t kInitialBuckets = 8;
 constexpr int kRequiredEsVersion = 300;
@@ -68,9 +56,6 @@ constexpr BuiltIn kBuiltIns[] = {
 CShaderMgr::CShaderMgr() {
     _programs.rehash(kInitialBuckets);
     _programs.max_load_factor(1.f);
-    // The system variables keep an automatic shader, which they save and load through us.
-    // It stays installed after us, as a shader kept in the settings outlives the manager.
-    AutoShaderData::Install(&platform::ProcessState::Get<ShaderData>());
 }
 
 CShaderMgr::~CShaderMgr() = default;

@@ -4,9 +4,12 @@
 
 namespace tdl {
 
-CTilemapBufferMgr::CTilemapBufferMgr() = default;
+CTilemapBufferMgr::CTilemapBufferMgr() { MapPoolRelease::Install(this); }
 
-CTilemapBufferMgr::~CTilemapBufferMgr() { printPool(); }
+CTilemapBufferMgr::~CTilemapBufferMgr() {
+    MapPoolRelease::Install(nullptr);
+    printPool();
+}
 
 const CTilemapBufferMgr::Extensions& CTilemapBufferMgr::GetSupportedExtensions() {
     static const Extensions extensions;
