@@ -52,10 +52,10 @@ private:
     bool RunEventFunctionQueue(bool immediate, bool withBudget);
     // The render manager's frame, its targets made for the game size first.
     void RenderFrame();
-    // What the backlog and the text layout ask of the engine about the backlog.
-    static void InstallBacklogHooks();
+    // The variables read the backlog's scroll position from the backlog object.
+    static void WireBacklogScrollSource();
     // How a model walk area finds its model's file.
-    static void InstallWalkAreaHooks();
+    static void WireWalkAreaModelFiles();
 
     // The core's state is the current one (CoreState::Current) for the core's life.
     CoreState::Scope _current{*this};

@@ -2,13 +2,17 @@
 
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
+#include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerSound.h"
 #include "87.CmdHandlers/CmdHandlerText.h"
+#include "87.CmdHandlers/ObjectRequests.h"
 #include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/ExternScriptMgr/ExternScriptMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "90.Utility/Foundation/WideFormat.h"
 
 namespace tdl {
 
@@ -23,6 +27,17 @@ std::optional<bool> CoreMgrScriptServices::LuaLoad(int parser_id, const tstring&
 }
 
 bool CoreMgrScriptServices::DialogActive() { return NDialog::Exists() && NDialog::GetInstance().IsActive(); }
+
+std::pair<CommandResult, std::int32_t> CoreMgrScriptServices::StartMessageBoxScript(const NFilepath& path) {
+    Parser* base = CParserMgr::Exists() ? CParserMgr::GetInstance().BaseParser() : nullptr;
+    if (!base) return {CommandResult::failed, -1};
+    ParseInfo info = NCommands::ComposedLine({L"script", path.GetText()});
+    info.line = fmt::format(L"script {}", path.GetText());
+    info.SetSourceParser(base);
+    const NCommands::ScriptStarted started =
+        NCommands::StartScript(info, *base, ScriptType::branch, NCommands::ScriptStart{tstring(), path, {}, {}});
+    return {started.result, started.unique_id};
+}
 
 std::optional<ScriptServices::TextArea> CoreMgrScriptServices::CurrentTextArea() {
     return NCommands::CurrentTextArea();

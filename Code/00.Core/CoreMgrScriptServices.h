@@ -14,6 +14,7 @@ public:
     std::optional<bool> LuaLoadFile(const tstring& path, int parser_id) override;
     std::optional<bool> LuaLoad(int parser_id, const tstring& code, const tstring& name) override;
     bool DialogActive() override;
+    std::pair<CommandResult, std::int32_t> StartMessageBoxScript(const NFilepath& path) override;
     std::optional<TextArea> CurrentTextArea() override;
     void FinishTextDisplay() override;
     bool MovieExists() override;

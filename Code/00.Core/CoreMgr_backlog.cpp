@@ -8,7 +8,7 @@
 
 namespace tdl {
 
-void CoreMgr::InstallBacklogHooks() {
+void CoreMgr::WireBacklogScrollSource() {
     if (!CVarParserMgr::Exists()) return;
     CVarParserMgr::GetInstance().SetBacklogScrollPositionSource([]() -> std::optional<double> {
         const auto& backlog = CoreHelper::Entities().pBacklog;

@@ -9,7 +9,7 @@
 
 namespace tdl {
 
-void CoreMgr::InstallWalkAreaHooks() {
+void CoreMgr::WireWalkAreaModelFiles() {
     if (CPathfinderMgr::Exists()) {
         CPathfinderMgr::GetInstance().SetModelFileSource([](NObj& obj) -> std::optional<NFilepath> {
             auto* model = dynamic_cast<NModel*>(&obj);

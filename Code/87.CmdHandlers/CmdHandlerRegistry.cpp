@@ -23,7 +23,6 @@ void RegisterHandlers(CCommandMgr& commands) {
 #undef TDL_COMMAND
     };
     for (const auto& [slot, handler] : kHandlers) commands.SetHandler(slot, handler);
-    InstallDialogHooks();
 }
 
 }  // namespace tdl::NCommands

@@ -47,8 +47,4 @@ CommandResult Execute_dialog(const ParseInfo& info);
 // `dialogResult yes|<anything else>`: the message-box script's answer. Play mode only.
 CommandResult Execute_dialogResult(const ParseInfo& info);
 
-// Lets the message box start its script; the registry calls it once it has put the handlers
-// in their places.
-void InstallDialogHooks();
-
 }  // namespace tdl::NCommands

@@ -4,23 +4,13 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/ScriptServices.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Debug/OutputChannel.h"
 
 namespace tdl {
-
-namespace {
-
-NDialog::ScriptStarter& Starter() {
-    static NDialog::ScriptStarter starter;
-    return starter;
-}
-
-}  // namespace
-
-void NDialog::SetScriptStarter(ScriptStarter starter) { Starter() = std::move(starter); }
 
 bool NDialog::Show(const tstring& message, Callback callback) {
     if (_active || !CoreState::Current()) return true;
@@ -34,7 +24,9 @@ bool NDialog::Show(const tstring& message, Callback callback) {
     vars.userVars.getCurVal(false)[L"vn_msg_str"] = VNVar(message, VNVarRange::TEMP_LOCAL);
     _result_callback = std::move(callback);
     const NFilepath path = vars.sysMsgboxScript.getCurVal(true);
-    const auto [result, parserId] = Starter() ? Starter()(path) : std::pair{CommandResult::failed, -1};
+    ScriptServices* services = ScriptServices::InstalledOrNull();
+    const auto [result, parserId] =
+        services ? services->StartMessageBoxScript(path) : std::pair{CommandResult::failed, -1};
     if (result != CommandResult::success) {
         LogOrPrint(fmt::format(L"dialog script: {} could not be run.", path.GetText()), LOG_ERROR);
         return false;

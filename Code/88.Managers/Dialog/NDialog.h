@@ -2,10 +2,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 
-#include "88.Managers/CommandMgr/CommandResult.h"
-#include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 
@@ -18,11 +15,6 @@ namespace tdl {
 class NDialog : public CoreUtility::Singleton<NDialog> {
 public:
     using Callback = std::function<void()>;
-    // Starts the message-box script in a new parser as the base parser's `script` command
-    // would: the result and the new parser's unique id. The command handlers install it.
-    using ScriptStarter = std::function<std::pair<CommandResult, std::int32_t>(const NFilepath& path)>;
-    static void SetScriptStarter(ScriptStarter starter);
-
     // Shows `message` through the message-box script; `callback` runs on a yes. Without a
     // message-box script the callback runs at once. False only when the script cannot start.
     // The caller refuses a dialog while one is active.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 
+#include "88.Managers/CommandMgr/CommandResult.h"
 #include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
@@ -11,8 +14,10 @@ class xml_document;
 
 namespace tdl {
 
+class NFilepath;
+
 // What the script-control commands and the parser ask of the subsystems around them: the
-// Lua state, the message-box dialog, the current text area, movies and voices, the host's
+// Lua state, the message-box dialog and its script, the current text area, movies and voices, the host's
 // text input and the game-state manager's global document. The core implements it over
 // whichever of them exist at the time of the call and installs it for its life; a test
 // installs its own to see or steer one of them. Without a core none is installed, and the
@@ -39,6 +44,10 @@ public:
     virtual std::optional<bool> LuaLoad(int parser_id, const tstring& code, const tstring& name) = 0;
     // True while a message box is shown.
     virtual bool DialogActive() = 0;
+    // Starts the message-box script in a new parser as the base parser's `script` command
+    // would, its path taken as it is: the result and the new parser's unique id (failed and
+    // -1 without a base parser).
+    virtual std::pair<CommandResult, std::int32_t> StartMessageBoxScript(const NFilepath& path) = 0;
     virtual std::optional<TextArea> CurrentTextArea() = 0;
     // Shows the whole text of the current text area at once (which ends a
     // WAIT_TEXTDISPLAYFIN).
