@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -31,6 +32,15 @@ struct EnumCase {
     std::set<std::int64_t> unnamed;
 };
 
+// The highest number of the object type rows, so that a new row needs no change here.
+constexpr std::int64_t LastTypeNumber() {
+    std::int64_t last = 0;
+#define TDL_OBJECT_TYPE(name, number, loader, creatingCommand) last = std::max<std::int64_t>(last, number);
+#include "80.Obj/00/ObjectTypes.def"
+#undef TDL_OBJECT_TYPE
+    return last;
+}
+
 template <class E>
 std::function<std::string(std::int64_t)> Printer() {
     return [](std::int64_t value) { return testing::PrintToString(static_cast<E>(value)); };
@@ -45,7 +55,7 @@ const EnumCase kEnums[] = {
     {"ParseType", Printer<ParseType>(), 0, 1, {}},
     {"EventKind", Printer<EventKind>(), 0, 8, {}},
     {"EngineState", Printer<EngineState>(), 0, 3, {}},
-    {"NType", Printer<NType>(), 0, 41, {}},
+    {"NType", Printer<NType>(), 0, LastTypeNumber(), {}},
     {"NRunState", Printer<NRunState>(), 0, 3, {}},
     {"VNVarRange", Printer<VNVarRange>(), 0, 5, {}},
     {"StreamDirectory", Printer<StreamDirectory>(), 0, 2, {}},
