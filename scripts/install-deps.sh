@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config ninja-build ccache clang libclang-rt-14-dev
+  build-essential cmake pkg-config ninja-build ccache clang lld libclang-rt-14-dev
   # engine libraries
   libsdl2-dev libgles-dev libegl-dev libglm-dev libopenal-dev libsndfile1-dev
   libstb-dev libwebp-dev libtinygltf-dev
