@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "81.Components/Buffers/CModelBuffer.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CGlyphBatchImpl.h"
-#include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 #include "88.Managers/BufferMgr/GlyphQuad.h"
@@ -67,14 +65,7 @@ std::shared_ptr<CSpriteBufferImpl> CBufferMgr::GetSpriteBufferImpl(int width, in
     });
 }
 
-std::shared_ptr<CModelBuffer> CBufferMgr::GetModelBuffer(const tstring& path) {
-    std::shared_ptr<CModelBuffer>& slot = _model_buffers[path];
-    if (!slot) {
-        const NFilepath file(path);
-        if (auto impl = CModelBufferImpl::Load(file)) slot = std::make_shared<CModelBuffer>(std::move(impl), file);
-    }
-    return slot;
-}
+std::shared_ptr<CModelBuffer>& CBufferMgr::ModelBufferSlot(const tstring& path) { return _model_buffers[path]; }
 
 std::shared_ptr<CFaceBufferImpl> CBufferMgr::GetFaceBufferImpl() {
     if (!_face_impl) _face_impl = std::make_shared<CFaceBufferImpl>();

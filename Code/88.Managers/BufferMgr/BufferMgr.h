@@ -40,9 +40,9 @@ public:
     // The two targets of that pixel size; empty, logged, for a size no texture can have.
     // Needs a current context.
     std::shared_ptr<RenderResource> GetRenderResource(int width, int height);
-    // The shared buffer of a model file; a file that cannot be loaded gives none and is
-    // tried again at the next request. Needs a current context.
-    std::shared_ptr<CModelBuffer> GetModelBuffer(const tstring& path);
+    // Where the shared buffer of a model file is kept, empty until the model's side loads
+    // it there; it is let go of like the other pieces.
+    std::shared_ptr<CModelBuffer>& ModelBufferSlot(const tstring& path);
     // Drops every piece held by nobody but the manager; `force` changes nothing here.
     void ReleaseUnused(bool force);
 
