@@ -41,18 +41,17 @@ CBufferMgr::CBufferMgr() = default;
 
 CBufferMgr::~CBufferMgr() = default;
 
-void CBufferMgr::DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, NState_Abstract& parentState,
-                           const GlyphQuad& quad) {
+void CBufferMgr::DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, const GlyphMask& mask, const GlyphQuad& quad) {
     if (!Exists()) return;
     if (!face) face = GetInstance().GetFaceBufferImpl();
-    face->Render(parentState, *quad.glyph, quad.transformation, quad.paint);
+    face->Render(mask, *quad.glyph, quad.transformation, quad.paint);
 }
 
-void CBufferMgr::DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, NState_Abstract& parentState,
+void CBufferMgr::DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, const GlyphMask& mask,
                             std::span<const GlyphQuad> quads) {
     if (!Exists()) return;
     if (!batch) batch = GetInstance().GetGlyphBatchImpl();
-    batch->Render(parentState, quads);
+    batch->Render(mask, quads);
 }
 
 void CBufferMgr::DrawVideo(std::shared_ptr<VideoBufferImpl>& video, const VideoDraw& draw, const VideoPlanes& planes) {

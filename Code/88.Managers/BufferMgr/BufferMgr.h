@@ -13,7 +13,7 @@ class CFaceBufferImpl;
 class CGlyphBatchImpl;
 class CModelBuffer;
 class CSpriteBufferImpl;
-class NState_Abstract;
+class GlyphMask;
 class VideoBufferImpl;
 struct GlyphQuad;
 struct VideoDraw;
@@ -48,10 +48,10 @@ public:
 
     // The render buffers' draws, each through the piece a buffer keeps (the shared one taken
     // into it when it is empty); without a buffer manager nothing is drawn.
-    // One glyph through the single glyph quad, clipped by the parent state's mask.
-    static void DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, NState_Abstract& parentState, const GlyphQuad& quad);
+    // One glyph through the single glyph quad, clipped by the mask of the text's state.
+    static void DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, const GlyphMask& mask, const GlyphQuad& quad);
     // The quads of one pass over a text in their order, as DrawGlyph would one by one.
-    static void DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, NState_Abstract& parentState,
+    static void DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, const GlyphMask& mask,
                            std::span<const GlyphQuad> quads);
     // A movie's picture from its planes with the movie's quad (built into `video` when it is
     // empty).
