@@ -16,14 +16,10 @@ set(TDL_LAYER_RULES
   # The answer of a command and the state of a playable thing are plain values that the
   # services hand back too.
   "^88\\.Managers/CommandMgr/CommandResult\\.|^81\\.Components/Playable/PlayState\\." records
+  # The picture record the sprite animation hands out is what the sprite draws take.
+  "^81\\.Components/SpriteAnimation/TextureInfo\\." services
   # The tween record the tween component holds and saves.
   "^88\\.Managers/TweenMgr/Tween/TweenInfo(_save)?\\." objects
-  # Service files that still read the objects or ask the directors; they sit with the
-  # directors until the objects hand them plain records.
-  "^88\\.Managers/BufferMgr/(BufferMgr|CCubeBufferImpl|CFaceBufferImpl|CGlyphBatchImpl|CModelBufferImpl_render|CSpriteBufferImpl_render|CTilemapBufferImpl)\\.cpp$" directors
-  # Object files that still ask the camera for an object's matrix or hold a parser through
-  # the directors.
-  "^81\\.Components/Shader/(ObjectPictures)\\.cpp$" directors
   # The tile-map pool holds the map component that the map objects share.
   "^88\\.Managers/ResourceMgrs/TilemapBufferMgr/" objects
   # Plain values kept beside the code that works with them belong to the records.
@@ -64,14 +60,6 @@ function(tdl_engine_settings target)
     PRIVATE ${TDL_CORE_PRIVATE_LIBRARIES} ${FREETYPE_LIBRARIES})
 endfunction()
 
-# Layers whose link check is not run yet: calls up from them that the hooks used to hide
-# and that have still to move. The services' loaded-memory total, custom textures, the
-# buffers that read objects, the log's parser report and the shader manager's settings
-# hooks sit with the directors (see the rules above) and are called from the pools; the
-# objects call the parked buffers, parser hold and object pictures. Each goes when its
-# files can sit in their folder's layer.
-set(TDL_LAYERS_NOT_YET_CHECKED services objects)
-
 # tdl_add_layers(<sources>): makes tdl_<layer> for every layer, tdl_core linking all the
 # others, and a link check for every other layer (see below).
 function(tdl_add_layers)
@@ -105,7 +93,7 @@ function(tdl_add_layers)
     if(layer STREQUAL "core")
       # Whatever links the top layer links every layer, as one group for the same reason.
       target_link_libraries(tdl_core PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
-    elseif(NOT layer IN_LIST TDL_LAYERS_NOT_YET_CHECKED)
+    else()
       set(check tdl_layer_check_${layer})
       add_executable(${check} "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cpp")
       target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tdl_${layer}>")

@@ -2,6 +2,7 @@
 
 #include "80.Obj/Tilemap/NTilelayer.h"
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/InputMgr/InputMgr.h"
@@ -42,6 +43,21 @@ std::optional<CoreMath::Matrix4> CoreMgrSceneSide::ViewProjection(int relationsh
     if (!CCameraMgr::Exists()) return std::nullopt;
     const CCameraMgr& cameras = CCameraMgr::GetInstance();
     return cameras.GetProjectionMatrix(relationship) * cameras.GetViewMatrix(relationship);
+}
+
+CoreMath::Matrix4 CoreMgrSceneSide::View(int relationship) {
+    if (!CCameraMgr::Exists()) return CoreMath::Matrix4();
+    return CCameraMgr::GetInstance().GetViewMatrix(relationship);
+}
+
+CoreMath::Matrix4 CoreMgrSceneSide::Projection(int relationship) {
+    if (!CCameraMgr::Exists()) return CoreMath::Matrix4();
+    return CCameraMgr::GetInstance().GetProjectionMatrix(relationship);
+}
+
+CoreMath::Matrix4 CoreMgrSceneSide::TransformationProjection(CTransform& transform, int relationship) {
+    if (!CCameraMgr::Exists()) return transform.GetTransformWorld();
+    return CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, relationship);
 }
 
 void CoreMgrSceneSide::PlaceOnWalkArea(NObj& obj) {

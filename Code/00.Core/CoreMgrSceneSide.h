@@ -14,6 +14,9 @@ public:
     double UpdateDeltaMs() override;
     double RenderDeltaMs() override;
     std::optional<CoreMath::Matrix4> ViewProjection(int relationship) override;
+    CoreMath::Matrix4 View(int relationship) override;
+    CoreMath::Matrix4 Projection(int relationship) override;
+    CoreMath::Matrix4 TransformationProjection(CTransform& transform, int relationship) override;
     void PlaceOnWalkArea(NObj& obj) override;
     std::optional<CoreMath::Vector2<int>> WalkAreaTileSize() override;
     void TileLayerReleased(NObj& layer) override;

@@ -4,6 +4,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "81.Components/Buffers/CModelBuffer.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
@@ -78,7 +79,7 @@ CommandResult Execute_preLoad(const ParseInfo& info) {
         }
         if (InFolder(path, L"Models/") || extension == L"glb") {
             // Models load at once on this thread into the buffer manager's cache.
-            const bool loaded = CBufferMgr::Exists() && CBufferMgr::GetInstance().GetModelBuffer(text) != nullptr;
+            const bool loaded = CBufferMgr::Exists() && CModelBuffer::Shared(text) != nullptr;
             return loaded ? CommandResult::success : CommandResult::failed;
         }
     }

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "80.Obj/Model/NModel.h"
+#include "81.Components/Buffers/CModelBuffer.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
@@ -76,7 +77,7 @@ TEST_F(ModelCommandTest, PreLoadLoadsAModelAtOnce) {
         {"a model file", "preLoad /Models/Cube.glb", 0, {}},
         {"a file that is no model", "preLoad /Models/bad.glb", 12, {}},
     });
-    EXPECT_TRUE(CBufferMgr::GetInstance().GetModelBuffer(L"/models/cube.glb"));
+    EXPECT_TRUE(CModelBuffer::Shared(L"/models/cube.glb"));
 }
 
 TEST_F(ModelCommandTest, SavesItsFileAndLightSetting) {

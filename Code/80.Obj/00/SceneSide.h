@@ -16,6 +16,7 @@
 namespace tdl {
 
 class CCollider;
+class CTransform;
 class NObj;
 class TweenInfo;
 
@@ -72,6 +73,13 @@ public:
     // The camera's view-projection matrix for a camera relationship (0 the camera's mode, 2
     // the 2D view, ...); none without a camera manager, and nothing is drawn with it then.
     virtual std::optional<CoreMath::Matrix4> ViewProjection(int relationship) = 0;
+    // The camera's view and projection matrices for a camera relationship; identity without
+    // a camera manager.
+    virtual CoreMath::Matrix4 View(int relationship) = 0;
+    virtual CoreMath::Matrix4 Projection(int relationship) = 0;
+    // Where the camera shows a transform for a camera relationship, the lock_y and lock_xy
+    // objects turned to face it; the transform's world matrix alone without a camera manager.
+    virtual CoreMath::Matrix4 TransformationProjection(CTransform& transform, int relationship) = 0;
     // Puts the object onto the walk-area model's surface; nothing while the walk area is not
     // a model.
     virtual void PlaceOnWalkArea(NObj& obj) = 0;

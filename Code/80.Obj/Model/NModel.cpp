@@ -41,8 +41,7 @@ std::shared_ptr<NModel> NModel::Create(const tstring& name, const tstring& path)
     auto obj = std::make_shared<NModel>(name);
     obj->_objState.trimToCurLine();
     const NFilepath file = NFilepath::CreateFromScriptPath(kModelsFolder, path);
-    if (!file.IsEmpty() && CBufferMgr::Exists())
-        obj->_buffer = CBufferMgr::GetInstance().GetModelBuffer(file.GetText());
+    if (!file.IsEmpty() && CBufferMgr::Exists()) obj->_buffer = CModelBuffer::Shared(file.GetText());
     if (!obj->_buffer) {
         LogOrPrint("could not create model", LOG_ERROR);
         return nullptr;

@@ -1,14 +1,36 @@
 #include "81.Components/Buffers/CCubeBuffer.h"
 
+#include <glm/gtc/type_ptr.hpp>
+
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/00/SceneSide.h"
+#include "81.Components/Colour/CColour.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 
 namespace tdl {
 
+namespace {
+
+// The camera relationship of skyboxes: the camera's turn without its position.
+constexpr int kSkyboxRelationship = 6;
+
+}  // namespace
+
 CCubeBuffer::~CCubeBuffer() = default;
 
 void CCubeBuffer::Render(NObj& skybox, TextureCube& cube) {
-    if (CBufferMgr::Exists()) CCubeBufferImpl::RenderObject(impl, skybox, cube);
+    if (!CBufferMgr::Exists()) return;
+    NState_Abstract& state = skybox.GetAbstractState();
+    glm::mat4 matrix(1.f);
+    if (CTransform* transform = state.FindComponent<CTransform>()) {
+        const CoreMath::Matrix4 placed =
+            SceneSide::Installed().TransformationProjection(*transform, kSkyboxRelationship);
+        matrix = glm::make_mat4(placed.Data().data());
+    }
+    const CColour* colour = state.FindComponent<CColour>();
+    CCubeBufferImpl::RenderObject(impl, matrix, cube, colour ? colour->GetColourWorld() : CoreMath::Colour());
 }
 
 }  // namespace tdl

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "81.Components/Buffers/TextMask.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -121,7 +122,7 @@ void CFaceBuffer::AddOutlineQuad(std::vector<GlyphQuad>& quads, const glm::mat4&
 void CFaceBuffer::Draw(NState_Abstract& parentState, const glm::mat4& transformation, float alpha, bool outline) {
     if (alpha == 0 || !CBufferMgr::Exists()) return;
     if (const auto quad = Quad(transformation, alpha, outline)) {
-        CBufferMgr::DrawGlyph(outline ? _outline_face : _fill_face, parentState, *quad);
+        CBufferMgr::DrawGlyph(outline ? _outline_face : _fill_face, TextMask(parentState), *quad);
     }
 }
 

@@ -17,6 +17,11 @@ public:
     CModelBuffer(std::shared_ptr<CModelBufferImpl> impl, NFilepath path);
     ~CModelBuffer() override;
 
+    // The shared buffer of a model file, which the buffer manager keeps; a file that cannot
+    // be loaded gives none and is tried again at the next request. Needs a buffer manager
+    // and a current context.
+    static std::shared_ptr<CModelBuffer> Shared(const tstring& path);
+
     // A model buffer is shared, never copied: the copy is none.
     void Clone(std::unique_ptr<CComponent>& out) const override { out.reset(); }
 

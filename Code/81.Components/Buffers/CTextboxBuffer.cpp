@@ -8,6 +8,7 @@
 #include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Buffers/TextMask.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
@@ -117,9 +118,9 @@ bool CTextboxBuffer::Passes(NTextbox& box, int startLetter, int revealed, int el
 
 void CTextboxBuffer::RenderText(NTextbox& box, int startLetter, int revealed, int elapsedMs) {
     const LogClock clock(&SlowDrawLabel, &box.getName(), kSlowDrawMs);
-    sTextbox& state = box.GetState();
+    const TextMask mask(box.GetState());
     const bool whole = Passes(box, startLetter, revealed, elapsedMs, [&](std::span<const GlyphQuad> quads) {
-        CBufferMgr::DrawGlyphs(_glyph_batch, state, quads);
+        CBufferMgr::DrawGlyphs(_glyph_batch, mask, quads);
     });
     if (revealed > 0 && whole) box.FinishTextDisplay();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "88.Managers/BufferMgr/PassShader.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -16,7 +17,7 @@ class NShader_SpriteImpl;
 // An effect attached to one object (a fade through a rule image, a mask, an image
 // transition, a project's own shader): the object's shader control advances it each frame
 // and draws the object through its program. The target is found again by name after a load.
-class NShader {
+class NShader : public PassShader {
 public:
     explicit NShader(tstring name);
     NShader(const NShader&) = delete;
@@ -29,11 +30,11 @@ public:
     // not bound: false (and the failed check "obj") while no object has that name.
     virtual bool Update(float dt);
     // Loads the program's uniforms.
-    virtual void UpdateShaderVars() {}
+    void UpdateShaderVars() override {}
     virtual void OnFinish() {}
     // Binds the textures the program samples besides the object's own. Texture units are
     // shared by every program, so the drawing code calls this right before each draw.
-    virtual void BindTextures() const {}
+    void BindTextures() const override {}
     // The shader leaves its list before it finished (replaced, cleared): a parser waiting
     // for it goes on, as at its end. Nothing else of the end happens.
     virtual void ReleaseWaitingParser() {}

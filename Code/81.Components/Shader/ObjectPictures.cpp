@@ -5,12 +5,12 @@
 #include <tuple>
 
 #include "80.Obj/00/NState_Abstract.h"
+#include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
-#include "88.Managers/CameraMgr/CameraMgr.h"
 
 namespace tdl {
 
@@ -46,10 +46,9 @@ glm::mat4 ObjectWvp(NState_Abstract& state) {
 }
 
 glm::mat4 ObjectWvp(CTransform& transform, const CRenderable* renderable) {
-    if (!renderable || !CCameraMgr::Exists()) return ToGlm(transform.GetTransformWorld());
-    // The camera manager also turns lock_y and lock_xy objects against the camera.
+    if (!renderable) return ToGlm(transform.GetTransformWorld());
     const int relationship = static_cast<int>(renderable->_camera_relationship);
-    return ToGlm(CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, relationship));
+    return ToGlm(SceneSide::Installed().TransformationProjection(transform, relationship));
 }
 
 }  // namespace tdl

@@ -38,8 +38,8 @@ struct ObjectPictures {
 // The state's world colour with channels 0..1; opaque white without a colour.
 glm::vec4 WorldColourOf(NState_Abstract& state);
 
-// The world-view-projection matrix of an object's state: the camera manager's for the
-// state's transform and camera relationship; its world matrix alone without a camera.
+// The world-view-projection matrix of an object's state: the camera's for the state's
+// transform and camera relationship; its world matrix alone without a camera.
 glm::mat4 ObjectWvp(NState_Abstract& state);
 // The same for a transform and its state's renderable (none: the world matrix alone), for
 // callers that have them at hand already.

@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "81.Components/Buffers/CModelBuffer.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CGlyphBatchImpl.h"
-#include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 #include "88.Managers/BufferMgr/GlyphQuad.h"
@@ -43,18 +41,17 @@ CBufferMgr::CBufferMgr() = default;
 
 CBufferMgr::~CBufferMgr() = default;
 
-void CBufferMgr::DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, NState_Abstract& parentState,
-                           const GlyphQuad& quad) {
+void CBufferMgr::DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, const GlyphMask& mask, const GlyphQuad& quad) {
     if (!Exists()) return;
     if (!face) face = GetInstance().GetFaceBufferImpl();
-    face->Render(parentState, *quad.glyph, quad.transformation, quad.paint);
+    face->Render(mask, *quad.glyph, quad.transformation, quad.paint);
 }
 
-void CBufferMgr::DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, NState_Abstract& parentState,
+void CBufferMgr::DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, const GlyphMask& mask,
                             std::span<const GlyphQuad> quads) {
     if (!Exists()) return;
     if (!batch) batch = GetInstance().GetGlyphBatchImpl();
-    batch->Render(parentState, quads);
+    batch->Render(mask, quads);
 }
 
 void CBufferMgr::DrawVideo(std::shared_ptr<VideoBufferImpl>& video, const VideoDraw& draw, const VideoPlanes& planes) {
@@ -67,14 +64,7 @@ std::shared_ptr<CSpriteBufferImpl> CBufferMgr::GetSpriteBufferImpl(int width, in
     });
 }
 
-std::shared_ptr<CModelBuffer> CBufferMgr::GetModelBuffer(const tstring& path) {
-    std::shared_ptr<CModelBuffer>& slot = _model_buffers[path];
-    if (!slot) {
-        const NFilepath file(path);
-        if (auto impl = CModelBufferImpl::Load(file)) slot = std::make_shared<CModelBuffer>(std::move(impl), file);
-    }
-    return slot;
-}
+std::shared_ptr<CModelBuffer>& CBufferMgr::ModelBufferSlot(const tstring& path) { return _model_buffers[path]; }
 
 std::shared_ptr<CFaceBufferImpl> CBufferMgr::GetFaceBufferImpl() {
     if (!_face_impl) _face_impl = std::make_shared<CFaceBufferImpl>();

@@ -13,7 +13,7 @@ class CFaceBufferImpl;
 class CGlyphBatchImpl;
 class CModelBuffer;
 class CSpriteBufferImpl;
-class NState_Abstract;
+class GlyphMask;
 class VideoBufferImpl;
 struct GlyphQuad;
 struct VideoDraw;
@@ -40,18 +40,18 @@ public:
     // The two targets of that pixel size; empty, logged, for a size no texture can have.
     // Needs a current context.
     std::shared_ptr<RenderResource> GetRenderResource(int width, int height);
-    // The shared buffer of a model file; a file that cannot be loaded gives none and is
-    // tried again at the next request. Needs a current context.
-    std::shared_ptr<CModelBuffer> GetModelBuffer(const tstring& path);
+    // Where the shared buffer of a model file is kept, empty until the model's side loads
+    // it there; it is let go of like the other pieces.
+    std::shared_ptr<CModelBuffer>& ModelBufferSlot(const tstring& path);
     // Drops every piece held by nobody but the manager; `force` changes nothing here.
     void ReleaseUnused(bool force);
 
     // The render buffers' draws, each through the piece a buffer keeps (the shared one taken
     // into it when it is empty); without a buffer manager nothing is drawn.
-    // One glyph through the single glyph quad, clipped by the parent state's mask.
-    static void DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, NState_Abstract& parentState, const GlyphQuad& quad);
+    // One glyph through the single glyph quad, clipped by the mask of the text's state.
+    static void DrawGlyph(std::shared_ptr<CFaceBufferImpl>& face, const GlyphMask& mask, const GlyphQuad& quad);
     // The quads of one pass over a text in their order, as DrawGlyph would one by one.
-    static void DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, NState_Abstract& parentState,
+    static void DrawGlyphs(std::shared_ptr<CGlyphBatchImpl>& batch, const GlyphMask& mask,
                            std::span<const GlyphQuad> quads);
     // A movie's picture from its planes with the movie's quad (built into `video` when it is
     // empty).

@@ -1,17 +1,12 @@
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
 #include <glm/vec4.hpp>
 
-#include "80.Obj/00/NObj.h"
-#include "81.Components/Colour/CColour.h"
-#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
-#include "88.Managers/CameraMgr/CameraMgr.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/SpriteImpl/BuiltInGlsl.h"
@@ -28,8 +23,6 @@ constexpr int kFloatsPerVertex = 3;
 constexpr int kCubeMapUnit = 0;
 // The colour of skybox outlines.
 constexpr CoreMath::Colour kOutlineColour{0, 0, 255, 255};
-// The camera relationship of skyboxes: the camera's turn without its position.
-constexpr int kSkyboxRelationship = 6;
 // Six faces of two triangles each.
 constexpr float kCube[] = {
     -1, 1,  -1, -1, -1, -1, 1,  -1, -1, 1,  -1, -1, 1,  1,  -1, -1, 1,  -1,  // z = -1
@@ -87,20 +80,9 @@ CCubeBufferImpl::CCubeBufferImpl() {
 
 CCubeBufferImpl::~CCubeBufferImpl() = default;
 
-void CCubeBufferImpl::RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube) {
-    NState_Abstract& state = skybox.GetAbstractState();
+void CCubeBufferImpl::RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, const glm::mat4& matrix, TextureCube& cube,
+                                   const CoreMath::Colour& colour) {
     if (!impl) impl = std::make_shared<CCubeBufferImpl>();
-    glm::mat4 matrix(1.f);
-    if (state.HasComponent<CTransform>()) {
-        CTransform& transform = state.GetComponent<CTransform>();
-        const CoreMath::Matrix4 placed =
-            CCameraMgr::Exists()
-                ? CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, kSkyboxRelationship)
-                : transform.GetTransformWorld();
-        matrix = glm::make_mat4(placed.Data().data());
-    }
-    const CoreMath::Colour colour =
-        state.HasComponent<CColour>() ? state.GetComponent<CColour>().GetColourWorld() : CoreMath::Colour();
     if (const platform::gl::CubeTexture* map = cube.getTextureToRender()) impl->Render(matrix, *map, colour);
 }
 

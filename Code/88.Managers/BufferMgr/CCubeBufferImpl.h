@@ -14,7 +14,6 @@ class CubeTexture;
 class Mesh;
 }  // namespace platform::gl
 class CubeBufferShaderImpl;
-class NObj;
 class TextureCube;
 
 // The skybox cube, -1 to 1 on every axis, sampled in the direction of each point, with its
@@ -26,8 +25,10 @@ public:
     ~CCubeBufferImpl();
 
     // The draw of a skybox (the cube buffer's): its own cube taken into `impl` when it is
-    // empty, turned by the camera's skybox matrix (no translation), tinted by its colour.
-    static void RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, NObj& skybox, TextureCube& cube);
+    // empty, placed by `matrix` (the camera's skybox matrix, no translation), tinted by
+    // `colour`; nothing while the cube map has no texture.
+    static void RenderObject(std::shared_ptr<CCubeBufferImpl>& impl, const glm::mat4& matrix, TextureCube& cube,
+                             const CoreMath::Colour& colour);
     // Draws the cube under `matrix` with the cube map, alpha-blended in `colour` (channels
     // 0..255); nothing for an alpha of 0 or less.
     void Render(const glm::mat4& matrix, const platform::gl::CubeTexture& cube, const CoreMath::Colour& colour);

@@ -3,11 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/vec4.hpp>
 
-#include "80.Obj/00/NState_Abstract.h"
-#include "81.Components/Mask/CMask.h"
-#include "81.Components/Shader/MaskStage/MaskLink.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
+#include "88.Managers/BufferMgr/GlyphMask.h"
 #include "88.Managers/BufferMgr/GlyphPaint.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
@@ -53,7 +51,7 @@ glm::mat4 CFaceBufferImpl::QuadOf(const Glyph& glyph, const glm::mat4& transform
                                 static_cast<float>(glyph.texturePixelRect.height), 1.f));
 }
 
-void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, const glm::mat4& transformation,
+void CFaceBufferImpl::Render(const GlyphMask& mask, const Glyph& glyph, const glm::mat4& transformation,
                              const GlyphPaint& paint) const {
     if (!glyph.texture) return;
     const glm::vec2 size(static_cast<float>(glyph.texturePixelRect.width),
@@ -66,8 +64,8 @@ void CFaceBufferImpl::Render(NState_Abstract& parentState, const Glyph& glyph, c
         CheckRendererStatus(__FILE__, __LINE__);
         CGLState::SetBlendMode(BlendAlpha);
         NShader_GlyphImpl* program = CShaderMgr::GetInstance().GlyphProgram();
-        if (program && TDL_CHECK_AS(parentState.HasComponent<CMask>(), "parent_state.HasComponent<CMask>()") &&
-            MaskLink::LoadGlyph(*program, size, origin, parentState.GetComponent<CMask>())) {
+        if (program && TDL_CHECK_AS(mask.Held(), "parent_state.HasComponent<CMask>()") &&
+            mask.Load(*program, size, origin)) {
             if (const platform::gl::Texture2D* texture = glyph.texture->getTextureToRender()) {
                 const CoreMath::Rect<float> region = glyph.texture->PageUv();
                 program->bindTexture(*texture);

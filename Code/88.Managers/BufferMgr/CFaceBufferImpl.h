@@ -8,7 +8,7 @@ namespace tdl {
 namespace platform::gl {
 class Mesh;
 }
-class NState_Abstract;
+class GlyphMask;
 struct Glyph;
 struct GlyphPaint;
 
@@ -23,9 +23,9 @@ public:
 
     // Draws the glyph's picture, its border (and an outline's stroke) reaching up and left
     // of the character's origin, in the paint's colours; the quad's outline shows while the
-    // bounding-box display is on. A glyph without texture draws nothing; a parent state
-    // without mask is the failed check "parent_state.HasComponent<CMask>()".
-    void Render(NState_Abstract& parentState, const Glyph& glyph, const glm::mat4& transformation,
+    // bounding-box display is on. A glyph without texture draws nothing; a text whose state
+    // holds no mask is the failed check "parent_state.HasComponent<CMask>()".
+    void Render(const GlyphMask& mask, const Glyph& glyph, const glm::mat4& transformation,
                 const GlyphPaint& paint) const;
 
     // Where the glyph's picture lies: the unit quad scaled to the picture and moved up and

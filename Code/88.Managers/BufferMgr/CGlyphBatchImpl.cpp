@@ -2,10 +2,9 @@
 
 #include <glm/vec4.hpp>
 
-#include "80.Obj/00/NState_Abstract.h"
-#include "81.Components/Mask/CMask.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
+#include "88.Managers/BufferMgr/GlyphMask.h"
 #include "88.Managers/BufferMgr/GlyphQuad.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
@@ -30,13 +29,6 @@ constexpr platform::gl::QuadStream::Attribute kAttributes[] = {
     {Program::kRegionLocation, 4, 6},   {Program::kColour0StopLocation, 1, 10},
     {Program::kColour0Location, 4, 11}, {Program::kColour1Location, 4, 15},
 };
-
-// The glyph program's mask stage clips; the batch has none.
-bool IsMasked(NState_Abstract& parentState) {
-    if (!parentState.HasComponent<CMask>()) return true;
-    const CMask& mask = parentState.GetComponent<CMask>();
-    return mask.mask_obj || !mask.mask_name.empty();
-}
 
 // What the four corners of one glyph's quad share, worked out once for them.
 struct QuadLook {
@@ -65,10 +57,12 @@ CGlyphBatchImpl::CGlyphBatchImpl(std::shared_ptr<CFaceBufferImpl> single)
 
 CGlyphBatchImpl::~CGlyphBatchImpl() = default;
 
-void CGlyphBatchImpl::Render(NState_Abstract& parentState, std::span<const GlyphQuad> quads) {
+void CGlyphBatchImpl::Render(const GlyphMask& mask, std::span<const GlyphQuad> quads) {
     if (quads.empty()) return;
-    if (IsMasked(parentState) || (CGLState::Exists() && CGLState::DisplaysBoundingBoxes())) {
-        for (const GlyphQuad& quad : quads) _single->Render(parentState, *quad.glyph, quad.transformation, quad.paint);
+    // The glyph program's mask stage clips, the batch has none; a text without a mask goes
+    // there too, to fail its check.
+    if (!mask.Held() || mask.Clips() || (CGLState::Exists() && CGLState::DisplaysBoundingBoxes())) {
+        for (const GlyphQuad& quad : quads) _single->Render(mask, *quad.glyph, quad.transformation, quad.paint);
         return;
     }
     const Program* program = CShaderMgr::GetInstance().GlyphBatchProgram();

@@ -12,7 +12,7 @@ class QuadStream;
 class Texture2D;
 }  // namespace platform::gl
 class CFaceBufferImpl;
-class NState_Abstract;
+class GlyphMask;
 struct GlyphQuad;
 
 // Draws one pass over a text, its glyph quads in order, with one call for each run of
@@ -25,7 +25,7 @@ public:
     explicit CGlyphBatchImpl(std::shared_ptr<CFaceBufferImpl> single);
     ~CGlyphBatchImpl();
 
-    void Render(NState_Abstract& parentState, std::span<const GlyphQuad> quads);
+    void Render(const GlyphMask& mask, std::span<const GlyphQuad> quads);
 
 private:
     struct Run {

@@ -25,7 +25,6 @@ using platform::CpuModel;
 using platform::OutputChannel;
 using platform::OutputLine;
 
-constexpr std::uint32_t kLitLights = 12;
 constexpr std::uint32_t kPerVertexJoints = 4;
 // Vertex uniform vectors the model programs use besides the joint matrices: transformation,
 // projection, normal matrix, light positions and the small ones, with room to spare.
@@ -33,7 +32,7 @@ constexpr std::uint32_t kOtherVertexUniformVectors = 32;
 constexpr std::uint32_t kVectorsPerMatrix = 4;
 // The programs of the variants, in the order of `Variant`: their flags and light counts.
 constexpr NPhong::Flags kVariantFlags[] = {0, NPhong::DiffuseTexture, 0, NPhong::AmbientTexture};
-constexpr std::uint32_t kVariantLights[] = {kLitLights, kLitLights, 0, 0};
+constexpr std::uint32_t kVariantLights[] = {CModelBufferImpl::kLightSlots, CModelBufferImpl::kLightSlots, 0, 0};
 
 NPhong::Configuration ConfigurationOf(NPhong::Flags flags, std::uint32_t lights, std::uint32_t joints) {
     NPhong::Configuration configuration;

@@ -19,8 +19,8 @@ class ModelMesh;
 class Texture2D;
 }  // namespace gl
 }  // namespace platform
-class NObj;
 class NPhong;
+struct ModelDraw;
 
 // The GPU side of one model file: its meshes, textures and programs, the pose its node
 // transformations give (models are not animated, so the pose and the joint matrices are
@@ -33,9 +33,11 @@ public:
     static std::shared_ptr<CModelBufferImpl> Load(const NFilepath& path);
     ~CModelBufferImpl();
 
-    // Draws the model for the owner's current state; lit when the light mode is on and
-    // `lightApply` holds.
-    void Render(NObj& owner, bool lightApply);
+    // The lights the lit programs take at most.
+    static constexpr std::uint32_t kLightSlots = 12;
+
+    // Draws the model as the draw record says.
+    void Render(const ModelDraw& draw);
 
     const NFilepath& Path() const { return _path; }
     // The joint matrices, all skins one after another (fixed at load).
@@ -72,7 +74,7 @@ private:
     void LoadMeshes(platform::CpuModel& model);
     void LoadSkins(const platform::CpuModel& model);
     bool LoadScene(const platform::CpuModel& model);
-    bool SetLights(const glm::mat4& view);
+    bool SetLights(const ModelDraw& draw);
     void Draw(const Drawable& drawable, const glm::mat4& modelRoot, const glm::mat4& projection, bool lit);
 
     NFilepath _path;

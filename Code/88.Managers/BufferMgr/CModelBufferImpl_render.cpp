@@ -1,21 +1,11 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <array>
 #include <span>
 
-#include "00.Core/CoreHelper.h"
-#include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/NObj.h"
-#include "80.Obj/Lights/NLight.h"
-#include "81.Components/Colour/CColour.h"
-#include "81.Components/Renderable/CRenderable.h"
-#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
-#include "88.Managers/BufferMgr/GlmColour.h"
-#include "88.Managers/CameraMgr/CameraMgr.h"
-#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/BufferMgr/ModelDraw.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Phong/NPhong.h"
@@ -29,28 +19,20 @@ namespace tdl {
 namespace {
 
 constexpr glm::vec4 kBlackAmbient{0.f, 0.f, 0.f, 1.f};
-constexpr std::size_t kLightSlots = static_cast<std::size_t>(NLight::g_max_lights);
-
-glm::mat4 GlmOf(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
-
-bool LightModeOn() { return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().light_mode.getCurVal(true) != 0; }
 
 }  // namespace
 
-bool CModelBufferImpl::SetLights(const glm::mat4& view) {
-    const ObjList lights = getObjsWithNType(NType::light);
-    if (!TDL_CHECK_AS_IN(static_cast<int>(lights.size()) <= NLight::g_max_lights,
-                         "static_cast<int>(lights.size()) <= NLight::g_max_lights", "Render")) {
+bool CModelBufferImpl::SetLights(const ModelDraw& draw) {
+    const std::vector<ModelDraw::Light>& lights = draw.lights;
+    if (!TDL_CHECK_AS_IN(lights.size() <= kLightSlots, "static_cast<int>(lights.size()) <= NLight::g_max_lights",
+                         "Render")) {
         return false;
     }
     std::array<glm::vec4, kLightSlots> positions{};
     std::array<glm::vec4, kLightSlots> colours{};
     for (std::size_t i = 0; i < lights.size(); ++i) {
-        NState_Abstract& state = lights[i]->GetAbstractState();
-        const auto centre = state.GetComponent<CTransform>().GetCenterWorldXYZ();
-        const glm::vec4 seen = view * glm::vec4(centre.x, centre.y, centre.z, 1.f);
-        positions[i] = glm::vec4(glm::vec3(seen) / seen.w, 1.f);
-        colours[i] = ToUnitColour(state.GetComponent<CColour>().GetColourWorld());
+        positions[i] = lights[i].position;
+        colours[i] = lights[i].colour;
     }
     for (auto* shaders : {_shaders, _skinnedShaders}) {
         for (const int lit : {kColoured, kTextured}) {
@@ -62,15 +44,8 @@ bool CModelBufferImpl::SetLights(const glm::mat4& view) {
     return true;
 }
 
-void CModelBufferImpl::Render(NObj& owner, bool lightApply) {
-    NState_Abstract& state = owner.GetAbstractState();
-    CTransform& transform = state.GetComponent<CTransform>();
-    const int relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
-    const bool haveCamera = CCameraMgr::Exists();
-    const glm::mat4 view = haveCamera ? GlmOf(CCameraMgr::GetInstance().GetViewMatrix(relationship)) : glm::mat4(1.f);
-    const glm::mat4 projection =
-        haveCamera ? GlmOf(CCameraMgr::GetInstance().GetProjectionMatrix(relationship)) : glm::mat4(1.f);
-    const glm::vec4 modelColour = ToUnitColour(state.GetComponent<CColour>().GetColourWorld());
+void CModelBufferImpl::Render(const ModelDraw& draw) {
+    const glm::vec4& modelColour = draw.colour;
     // Every program gets this draw's colour, so that an unskinned mesh of a skinned model
     // is drawn with its own variant and still with this object's colour.
     for (auto* shaders : {_shaders, _skinnedShaders}) {
@@ -80,14 +55,13 @@ void CModelBufferImpl::Render(NObj& owner, bool lightApply) {
             shaders[v].program->setModelColour(modelColour);
         }
     }
-    const bool lit = LightModeOn() && lightApply;
-    if (lit && !SetLights(view)) return;
+    if (draw.lit && !SetLights(draw)) return;
     if (modelColour.a <= 0.f) return;
     CheckRendererStatus(__FILE__, __LINE__);
     CGLState::SetBlendMode(BlendAlpha);
     platform::gl::SetDepthFunctionLess();
-    const glm::mat4 modelRoot = view * GlmOf(transform.GetTransformWorld());
-    for (const Drawable& drawable : _drawables) Draw(drawable, modelRoot, projection, lit);
+    const glm::mat4 modelRoot = draw.view * draw.world;
+    for (const Drawable& drawable : _drawables) Draw(drawable, modelRoot, draw.projection, draw.lit);
     CGLState::SetBlendMode(BlendAlpha);
     platform::gl::SetDepthFunctionLessOrEqual();
     CheckRendererStatus(__FILE__, __LINE__);

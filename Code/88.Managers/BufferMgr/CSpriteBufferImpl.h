@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "81.Components/SpriteAnimation/TextureInfo.h"
 #include "88.Managers/BufferMgr/SpritePass.h"
+#include "90.Utility/Math/Vector2.h"
 
 namespace tdl {
 
@@ -14,12 +14,7 @@ namespace platform::gl {
 class Mesh;
 class Texture2D;
 }  // namespace platform::gl
-class CMask;
-class CRenderable;
-class CSpriteAnimationCtrl;
-class NObj;
-class NState_Abstract;
-struct BlendMode;
+struct SpriteDraw;
 
 // The quad every sprite is drawn with: local (0, 0) to (width, height), texture coordinate
 // v = 1 at local y = 0 so that local y runs down the picture. GL thread only.
@@ -29,42 +24,22 @@ public:
     CSpriteBufferImpl(float width, float height, bool flipX, bool flipY);
     ~CSpriteBufferImpl();
 
-    // The draw of an object's picture (the sprite buffer's): the shared quad taken into
-    // `impl` when it is empty, scaled to the picture's size and placed by the object's
-    // world-view-projection. An on-camera object draws without the depth test, which then
-    // follows "objectDepthTest" again.
-    static void RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj, std::vector<SpritePass> passes);
+    // The draw of an object's picture (the sprite buffer's) with this quad, scaled to the
+    // picture's size and placed by the object's world-view-projection. An on-camera object
+    // draws without the depth test, which then follows "objectDepthTest" again.
+    void RenderObject(const SpriteDraw& draw, const std::vector<SpritePass>& passes) const;
 
     const platform::gl::Mesh& Mesh() const { return *mesh; }
     float Width() const { return width; }
     float Height() const { return height; }
 
 private:
-    // The state's components a render uses, each null when the state lacks it.
-    struct Found {
-        NState_Abstract& state;
-        CSpriteAnimationCtrl* animation;
-        CMask* mask;
-        const CRenderable* renderable;
-    };
-    // What a draw takes of the object's state, looked up once.
-    struct Parts {
-        NState_Abstract& state;
-        CSpriteAnimationCtrl& animation;
-        CMask& mask;
-        const BlendMode& blendMode;
-    };
-
-    // Draws the state's picture (its sprite animation's current one) with the quad under
-    // `matrix` in `colour` (channels 0..1): through the built-in sprite program without
-    // passes, through the one program of a single pass, through the passes in turn (the last
-    // first, off screen) otherwise.
-    void Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
-                const std::vector<SpritePass>& passes) const;
-    void Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix, const glm::vec4& colour,
-              const std::vector<SpritePass>& passes) const;
-    void DrawDefault(const Parts& parts, const TextureInfo& current, const glm::mat4& matrix,
-                     const glm::vec4& colour) const;
+    // Draws the picture with the quad under `matrix` in the draw's colour: through
+    // the built-in sprite program without passes, through the one program of a single pass,
+    // through the passes in turn (the last first, off screen) otherwise.
+    void Render(const SpriteDraw& draw, const glm::mat4& matrix, const std::vector<SpritePass>& passes) const;
+    void Draw(const SpriteDraw& draw, const glm::mat4& matrix, const std::vector<SpritePass>& passes) const;
+    void DrawDefault(const SpriteDraw& draw, const glm::mat4& matrix) const;
     void DrawChained(const platform::gl::Texture2D& source, CoreMath::Vector2<int> size, const glm::mat4& matrix,
                      const glm::vec4& colour, const std::vector<SpritePass>& passes) const;
 

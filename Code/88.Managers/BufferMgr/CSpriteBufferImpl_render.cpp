@@ -6,18 +6,13 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "80.Obj/00/NObj.h"
-#include "81.Components/Mask/CMask.h"
-#include "81.Components/Renderable/CRenderable.h"
-#include "81.Components/Shader/MaskStage/MaskLink.h"
-#include "81.Components/Shader/NShader.h"
-#include "81.Components/Shader/ObjectPictures.h"
-#include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
-#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
+#include "88.Managers/BufferMgr/PassShader.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
+#include "88.Managers/BufferMgr/SpriteDraw.h"
+#include "88.Managers/BufferMgr/SpriteSource.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
@@ -72,40 +67,23 @@ constexpr CoreMath::Colour kOutlineColour{0, 255, 0, 255};
 
 }  // namespace
 
-void CSpriteBufferImpl::RenderObject(std::shared_ptr<CSpriteBufferImpl>& impl, NObj& obj,
-                                     std::vector<SpritePass> passes) {
-    NState_Abstract& state = obj.GetAbstractState();
-    // Every component the draw needs is looked up here once: thousands of sprites a frame
-    // make each further look-up count.
-    CTransform* transform = state.FindComponent<CTransform>();
-    if (!TDL_CHECK_AS(transform, "state.HasComponent<CTransform>()")) return;
-    CSpriteAnimationCtrl* animation = state.FindComponent<CSpriteAnimationCtrl>();
-    if (!TDL_CHECK_AS(animation, "state.HasComponent<CSpriteAnimationCtrl>()")) return;
-    if (!impl) impl = CBufferMgr::GetInstance().GetSpriteBufferImpl(1, 1);
-    const CRenderable* renderable = state.FindComponent<CRenderable>();
-    const glm::mat4 wvp = ObjectWvp(*transform, renderable);
-    const glm::vec4 colour = WorldColourOf(state);
-    const bool onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
-    // A picture asked for without one draws nothing (the failed check "val.has_value()").
-    const auto info = animation->GetCurrentTextureInfo();
-    if (!info) return;
-    if (onCamera) CGLState::SetDepthTest(false);
-    const glm::mat4 size = glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(info->render_size.x),
-                                                                static_cast<float>(info->render_size.y), 1.f));
-    const std::shared_ptr<const CSpriteBufferImpl> quad = impl;
-    quad->Render({state, animation, state.FindComponent<CMask>(), renderable}, *info, wvp * size, colour, passes);
-    if (onCamera) CGLState::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
+void CSpriteBufferImpl::RenderObject(const SpriteDraw& draw, const std::vector<SpritePass>& passes) const {
+    if (draw.onCamera) CGLState::SetDepthTest(false);
+    const CoreMath::Vector2<int> size = draw.picture.render_size;
+    const glm::mat4 scale =
+        glm::scale(glm::mat4(1.f), glm::vec3(static_cast<float>(size.x), static_cast<float>(size.y), 1.f));
+    Render(draw, draw.wvp * scale, passes);
+    if (draw.onCamera) CGLState::SetDepthTest(CoreHelper::SysVars().use_depth_test.getCurVal(true));
 }
 
-void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, const glm::mat4& matrix,
-                               const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
-    if (colour.a > 0.f) {
-        if (!TDL_CHECK_AS(found.animation && found.mask,
+void CSpriteBufferImpl::Render(const SpriteDraw& draw, const glm::mat4& matrix,
+                               const std::vector<SpritePass>& passes) const {
+    if (draw.colour.a > 0.f) {
+        if (!TDL_CHECK_AS(draw.source.MaskHeld(),
                           "state.HasComponent<CSpriteAnimationCtrl>() && state.HasComponent<CMask>()")) {
             return;
         }
-        Draw({found.state, *found.animation, *found.mask, found.renderable ? found.renderable->blendMode : BlendAlpha},
-             picture, matrix, colour, passes);
+        Draw(draw, matrix, passes);
     }
     // The bounding-box display's outline, also of a transparent sprite; every sprite passes
     // here each frame, so its matrix is made only while the display is on.
@@ -116,19 +94,20 @@ void CSpriteBufferImpl::Render(const Found& found, const TextureInfo& picture, c
     }
 }
 
-void CSpriteBufferImpl::Draw(const Parts& parts, const TextureInfo& picture, const glm::mat4& matrix,
-                             const glm::vec4& colour, const std::vector<SpritePass>& passes) const {
+void CSpriteBufferImpl::Draw(const SpriteDraw& draw, const glm::mat4& matrix,
+                             const std::vector<SpritePass>& passes) const {
+    const TextureInfo& picture = draw.picture;
     CheckRendererStatus(__FILE__, __LINE__);
-    CGLState::SetBlendMode(parts.blendMode);
+    CGLState::SetBlendMode(draw.blend);
     if (passes.empty()) {
-        DrawDefault(parts, picture, matrix, colour);
+        DrawDefault(draw, matrix);
     } else if (const platform::gl::Texture2D* texture = picture.texture->getTextureToRender(); !texture) {
         // Nothing to draw from.
     } else if (passes.size() == 1) {
         // One object shader draws the whole texture, not the frame's region.
-        DrawPass(*mesh, passes.front(), matrix, colour, *texture);
+        DrawPass(*mesh, passes.front(), matrix, draw.colour, *texture);
     } else {
-        DrawChained(*texture, picture.texture->getTextureSize(), matrix, colour, passes);
+        DrawChained(*texture, picture.texture->getTextureSize(), matrix, draw.colour, passes);
     }
     // The render manager's default blend mode. The sprite counts one draw call, also when
     // its mask or a missing picture left nothing to draw.
@@ -137,26 +116,27 @@ void CSpriteBufferImpl::Draw(const Parts& parts, const TextureInfo& picture, con
     CheckRendererStatus(__FILE__, __LINE__);
 }
 
-void CSpriteBufferImpl::DrawDefault(const Parts& parts, const TextureInfo& current, const glm::mat4& matrix,
-                                    const glm::vec4& colour) const {
+void CSpriteBufferImpl::DrawDefault(const SpriteDraw& draw, const glm::mat4& matrix) const {
     using Stages = NShader_SpriteAnimationImpl::Stages;
     CShaderMgr& shaders = CShaderMgr::GetInstance();
     NShader_SpriteAnimationImpl* all = shaders.SpriteAnimationProgram(Stages::all);
-    const bool masked = parts.mask.mask_obj || !parts.mask.mask_name.empty();
-    if (!all || (masked && !MaskLink::LoadSprite(*all, *parts.state.GetOwnerObj(), parts.mask))) return;
-    CSpriteAnimationCtrl& animation = parts.animation;
-    const auto next = animation.GetNextTransitionTextureInfo();
+    SpriteSource& source = draw.source;
+    const bool masked = source.MaskClips();
+    if (!all || (masked && !source.LoadMask(*all))) return;
+    const auto next = source.NextPicture();
     if (!next) return;
+    const TextureInfo& current = draw.picture;
     const platform::gl::Texture2D* first = current.texture->getTextureToRender();
     const platform::gl::Texture2D* second = next->texture->getTextureToRender();
     if (!first || !second) return;
-    const auto rule = animation.GetAlphaTransitionTexture();
+    const auto rule = source.RuleImage();
     const platform::gl::Texture2D* ruleTexture = rule ? rule->getTextureToRender() : nullptr;
     // A sprite that blends its picture with itself, with neither rule image nor mask, draws
     // the same through the program without those stages, at less cost per pixel.
     const bool pictureOnly =
         !masked && !ruleTexture && first == second && next->texture_region == current.texture_region;
-    const float fraction = animation.GetTimePassedFraction();
+    const float fraction = source.TimePassedFraction();
+    const glm::vec4& colour = draw.colour;
     NShader_SpriteAnimationImpl* program =
         pictureOnly ? shaders.SpriteAnimationProgram(PictureOnlyStages(*current.texture, fraction, colour)) : all;
     if (!program) return;

@@ -1,7 +1,6 @@
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_transform_2d.hpp>
 
 #include <fmt/format.h>
@@ -9,14 +8,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "80.Obj/00/NObj.h"
-#include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
-#include "81.Components/Colour/CColour.h"
-#include "81.Components/Renderable/CRenderable.h"
-#include "81.Components/Transform/CTransform.h"
-#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/BufferMgr/GlmMatrix.h"
-#include "88.Managers/CameraMgr/CameraMgr.h"
+#include "88.Managers/BufferMgr/TileMapData.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/RenderMgr/GLState/RendererStatus.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
@@ -54,7 +47,7 @@ glm::vec2 Projected(const glm::mat4& matrix, const glm::vec3& point) {
     return glm::vec2(p.x, p.y) / p.w;
 }
 
-TilesetDrawCache MakeCache(const CTilemapBuffer::TilesetInfo& tileset, const glm::mat4& layerMatrix) {
+TilesetDrawCache MakeCache(const TileMapData::TilesetInfo& tileset, const glm::mat4& layerMatrix) {
     const float imageWidth = static_cast<float>(tileset.imagewidth);
     const float imageHeight = static_cast<float>(tileset.imageheight);
     const float rows = static_cast<float>(tileset.tilecount / tileset.columns);
@@ -76,7 +69,7 @@ TilesetDrawCache MakeCache(const CTilemapBuffer::TilesetInfo& tileset, const glm
 #define TDL_TILE_CHECK(ok, text, info) \
     ::tdl::CheckWithInfo((ok), (text), __FILE__, __LINE__, __func__, [&] { return (info); })
 
-bool TilesetsInRange(const CTilemapBuffer& map) {
+bool TilesetsInRange(const TileMapData& map) {
     const auto infos = static_cast<int>(map._tileset_infos.size());
     const auto textures = static_cast<int>(map._tileset_textures.size());
     for (const auto& entry : map._firstgid_to_tileset_filepath) {
@@ -106,33 +99,22 @@ CTilemapBufferImpl::CTilemapBufferImpl() {
 
 CTilemapBufferImpl::~CTilemapBufferImpl() = default;
 
-void CTilemapBufferImpl::RenderObject(std::shared_ptr<CTilemapBufferImpl>& impl, CTilemapBuffer& map, NObj& layer,
-                                      const tstring& name) {
+void CTilemapBufferImpl::RenderObject(std::shared_ptr<CTilemapBufferImpl>& impl, const TileMapData& map,
+                                      const std::optional<Placement>& placement, const tstring& name) {
     if (!impl) impl = std::make_shared<CTilemapBufferImpl>();
     CGLState::SetBlendMode(BlendAlpha);
-    impl->RenderLayer(map, layer, name);
+    if (impl->_shader && placement) impl->RenderLayer(map, *placement, name);
     // The render manager's default blend mode.
     CGLState::SetBlendMode(BlendAlpha);
 }
 
-void CTilemapBufferImpl::RenderLayer(CTilemapBuffer& map, NObj& layer, const tstring& name) {
-    NState_Abstract& state = layer.GetAbstractState();
-    if (!_shader || !state.HasComponent<CTransform>()) return;
-    CTransform& transform = state.GetComponent<CTransform>();
-    const int relationship = state.HasComponent<CRenderable>()
-                                 ? static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship)
-                                 : static_cast<int>(CameraRelationship::camera_mode);
-    const CoreMath::Matrix4 placed =
-        CCameraMgr::Exists() ? CCameraMgr::GetInstance().GetTransformationProjectionMatrix(transform, relationship)
-                             : transform.GetTransformWorld();
-    const glm::mat4 layerMatrix = glm::make_mat4(placed.Data().data());
-    const CoreMath::Colour colour = state.HasComponent<CColour>() ? state.GetComponent<CColour>().GetColourWorld()
-                                                                  : CoreMath::Colour{255, 255, 255, 255};
-    const glm::vec4 tint = ToUnitColour(colour);
+void CTilemapBufferImpl::RenderLayer(const TileMapData& map, const Placement& placement, const tstring& name) {
+    const glm::mat4& layerMatrix = placement.matrix;
+    const glm::vec4& tint = placement.tint;
 
     const auto layerIter = map._layer_info.find(name);
     if (!TDL_CHECK_AS(layerIter != map._layer_info.end(), "layer_iter != _layer_info.end()")) return;
-    const CTilemapBuffer::LayerInfo& info = layerIter->second;
+    const TileMapData::LayerInfo& info = layerIter->second;
     if (!info.visible || !TilesetsInRange(map)) return;
 
     std::unordered_map<std::int32_t, TilesetDrawCache> caches(kCacheBuckets);
@@ -154,9 +136,8 @@ void CTilemapBufferImpl::RenderLayer(CTilemapBuffer& map, NObj& layer, const tst
                             fmt::format("tileset_index: {}", tileset_index))) {
             return;
         }
-        const CTilemapBuffer::TilesetInfo& tileset = map._tileset_infos[static_cast<std::size_t>(tileset_index)];
-        const std::int64_t local =
-            CTilemapBuffer::ShownTile(tileset, static_cast<std::int64_t>(tile) - tileset.firstgid);
+        const TileMapData::TilesetInfo& tileset = map._tileset_infos[static_cast<std::size_t>(tileset_index)];
+        const std::int64_t local = TileMapData::ShownTile(tileset, static_cast<std::int64_t>(tile) - tileset.firstgid);
         auto cached = caches.find(tileset_index);
         if (cached == caches.end()) cached = caches.emplace(tileset_index, MakeCache(tileset, layerMatrix)).first;
         const TilesetDrawCache& cache = cached->second;

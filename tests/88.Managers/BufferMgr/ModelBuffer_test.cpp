@@ -126,9 +126,9 @@ TEST_F(ModelBufferTest, EachMeshDrawnCountsOneDrawCall) {
 
 TEST_F(ModelBufferTest, AMissingFileIsTriedAgainAtTheNextRequest) {
     LogCapture log;
-    EXPECT_FALSE(CBufferMgr::GetInstance().GetModelBuffer(L"/models/late.glb"));
+    EXPECT_FALSE(CModelBuffer::Shared(L"/models/late.glb"));
     project.Write("Data/Models/late.glb", CubeGlb(1, 1, 1));
-    EXPECT_TRUE(CBufferMgr::GetInstance().GetModelBuffer(L"/models/late.glb"));
+    EXPECT_TRUE(CModelBuffer::Shared(L"/models/late.glb"));
 }
 
 // What loading a file says, and whether it gives a model.

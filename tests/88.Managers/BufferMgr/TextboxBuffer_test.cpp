@@ -12,6 +12,7 @@
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Buffers/CTextboxBuffer.h"
+#include "81.Components/Buffers/TextMask.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Mask/CMask.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -127,7 +128,7 @@ protected:
         platform::gl::ClearBound(0, 0, 0, 0);
         std::shared_ptr<CFaceBufferImpl> single;
         for (const GlyphQuad& quad : box->textbox_buffer->DrawnQuads(*box, start, revealed, elapsed)) {
-            CBufferMgr::DrawGlyph(single, box->GetState(), quad);
+            CBufferMgr::DrawGlyph(single, TextMask(box->GetState()), quad);
         }
         return *gl->ReadPixels();
     }

@@ -1,19 +1,41 @@
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
 
-#include <cmath>
-#include <limits>
+#include <glm/gtc/type_ptr.hpp>
 
+#include <cmath>
+
+#include "80.Obj/00/NObj.h"
+#include "80.Obj/00/SceneSide.h"
+#include "81.Components/Colour/CColour.h"
+#include "81.Components/Renderable/CRenderable.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
+#include "88.Managers/BufferMgr/GlmColour.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 
 namespace tdl {
 
 namespace {
-constexpr std::size_t kInitialBuckets = 8;
+
+// Where the layer object puts its layer; none without a transform.
+std::optional<CTilemapBufferImpl::Placement> PlacementOf(NObj& layer) {
+    NState_Abstract& state = layer.GetAbstractState();
+    CTransform* transform = state.FindComponent<CTransform>();
+    if (!transform) return std::nullopt;
+    const CRenderable* renderable = state.FindComponent<CRenderable>();
+    const int relationship =
+        static_cast<int>(renderable ? renderable->_camera_relationship : CameraRelationship::camera_mode);
+    const CoreMath::Matrix4 placed = SceneSide::Installed().TransformationProjection(*transform, relationship);
+    const CColour* colour = state.FindComponent<CColour>();
+    return CTilemapBufferImpl::Placement{
+        glm::make_mat4(placed.Data().data()),
+        ToUnitColour(colour ? colour->GetColourWorld() : CoreMath::Colour{255, 255, 255, 255})};
 }
 
-CTilemapBuffer::CTilemapBuffer() : _layer_info(kInitialBuckets) { _layer_info.max_load_factor(1.f); }
+}  // namespace
+
+CTilemapBuffer::CTilemapBuffer() = default;
 
 CTilemapBuffer::~CTilemapBuffer() = default;
 
@@ -28,24 +50,8 @@ void CTilemapBuffer::Update() {
     }
 }
 
-std::int64_t CTilemapBuffer::ShownTile(const TilesetInfo& tileset, std::int64_t local) {
-    if (local < std::numeric_limits<std::int32_t>::min() || local > std::numeric_limits<std::int32_t>::max()) {
-        return local;
-    }
-    const auto found = tileset.animations.find(static_cast<std::int32_t>(local));
-    if (found == tileset.animations.end()) return local;
-    const TileAnimation& animation = found->second;
-    float elapsed = 0.f;
-    for (const TileAnimationFrame& frame : animation.frames) {
-        elapsed += frame.duration_ms;
-        // A cycle of 0 ms leaves the clock not a number: no frame matches then.
-        if (elapsed >= animation.time_ms) return frame.tileid;
-    }
-    return local;
-}
-
 void CTilemapBuffer::RenderLayer(NObj& layer, const tstring& name) {
-    if (CBufferMgr::Exists()) CTilemapBufferImpl::RenderObject(_impl, *this, layer, name);
+    if (CBufferMgr::Exists()) CTilemapBufferImpl::RenderObject(_impl, *this, PlacementOf(layer), name);
 }
 
 }  // namespace tdl

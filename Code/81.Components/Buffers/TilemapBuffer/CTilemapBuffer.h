@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "81.Components/Component.h"
+#include "88.Managers/BufferMgr/TileMapData.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "90.Utility/tstring.h"
 
@@ -22,38 +21,8 @@ class Texture;
 // image each): its tilesets and their textures, its tile layers and the clock of its
 // animated tiles. Pooled by path and shared by the map object and its layer objects;
 // every layer draws through it. Copies share the textures and the GPU side.
-class CTilemapBuffer : public CComponent {
+class CTilemapBuffer : public CComponent, public TileMapData {
 public:
-    struct TileAnimationFrame {
-        std::int32_t tileid = 0;
-        float duration_ms = 0.f;
-    };
-
-    struct TileAnimation {
-        float total_ms = 0.f;
-        float time_ms = 0.f;  // the position in the cycle
-        std::vector<TileAnimationFrame> frames;
-    };
-
-    struct TilesetInfo {
-        std::int32_t firstgid = 0;
-        std::int32_t tileheight = 0;
-        std::int32_t tilewidth = 0;
-        std::int32_t imagewidth = 0;
-        std::int32_t imageheight = 0;
-        std::int32_t margin = 0;
-        std::int32_t spacing = 0;
-        std::int32_t columns = 0;
-        std::int32_t tilecount = 0;
-        // By local tile id (counted from 0 within the tileset).
-        std::unordered_map<std::int32_t, TileAnimation> animations;
-    };
-
-    struct LayerInfo {
-        std::vector<std::int32_t> data;  // global tile ids row by row from the top-left; 0 empty
-        bool visible = false;
-    };
-
     CTilemapBuffer();
     CTilemapBuffer(const CTilemapBuffer&) = default;
     ~CTilemapBuffer() override;
@@ -75,21 +44,9 @@ public:
     // blend mode, then restores the render manager's default.
     void RenderLayer(NObj& layer, const tstring& name);
 
-    // The local tile a cell of the tileset shows: `local` itself, or for an animated tile
-    // the first frame whose running sum of durations reaches the animation's clock.
-    static std::int64_t ShownTile(const TilesetInfo& tileset, std::int64_t local);
-
     std::uint64_t getMemorySize() const { return 0; }
 
-    std::int32_t _width = 0;
-    std::int32_t _height = 0;
-    std::int32_t _tileheight = 0;
-    std::int32_t _tilewidth = 0;
     std::vector<NFilepath> _tileset_filepaths;
-    std::map<std::int32_t, std::int32_t> _firstgid_to_tileset_filepath;
-    std::vector<TilesetInfo> _tileset_infos;
-    std::vector<std::shared_ptr<Texture>> _tileset_textures;
-    std::unordered_map<tstring, LayerInfo> _layer_info;
     std::vector<tstring> _layer_names;
     NFilepath _filepath;
 
