@@ -118,11 +118,19 @@ private:
     // Whether the document is a whole save: its elements in order and its system variables
     // readable (then handed back in `sysVars`); logs what is wrong.
     static bool CheckSaveDocument(const pugi::xml_document& doc, std::shared_ptr<SysVars>& sysVars);
+    // Whose system variables a rebuild puts in place: a loaded document's, over which the
+    // project settings and the global variables are read, or the running game's own record,
+    // which holds them already as the game had them.
+    enum class SysVarsOrigin : std::uint8_t { loaded, running_game };
     // The rebuild of every manager and object tree from a checked document; false at the
     // first step that fails, after logging it.
-    bool RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars);
-    // After a failed rebuild: the game of `backup` again, the rollback points as they were.
-    void RestoreAfterFailedLoad(const pugi::xml_document& backup, std::deque<RollbackPoint> points);
+    bool RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars, SysVarsOrigin origin);
+    // After a failed rebuild: the managers and objects of `backup` again, with the running
+    // game's own system variables (`running`, set aside before the load: the document keeps
+    // neither the temporary and in-memory variables nor the unsaved settings) and the
+    // rollback points as they were.
+    void RestoreAfterFailedLoad(const pugi::xml_document& backup, std::shared_ptr<SysVars> running,
+                                std::deque<RollbackPoint> points);
     // The end of a load that replaced the game: the frame's queues, the new tree's first
     // update, the rollback point, rendering and input, the event.
     bool FinishLoad(bool is_rollback);
