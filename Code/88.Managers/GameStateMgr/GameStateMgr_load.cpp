@@ -166,18 +166,18 @@ bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
     }
     // The running game, kept to be put back should a step of the load fail. It leaves the
     // global document alone: the load reads the global variables back from there.
-    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave);
+    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave, SysVarsElement::left_out);
     if (!backup) {
         LogLoadProblem(L"load refused: the running game could not be kept to return to");
         core.engineState = EngineState::normal;
         return false;
     }
     std::deque<RollbackPoint> points = _rollback_points;
-    // Its system variables are set aside whole, as a copy: the backup holds of them only what
-    // a slot holds, so the temporary variables, the in-memory values and the unsaved settings
-    // would otherwise end with a load that never happened; and the teardown at the start of
-    // the rebuild writes into the record in place (the retired parsers close their screen
-    // spaces).
+    // Its system variables are set aside whole, as a copy: a save document holds of them only
+    // what a slot holds, so the temporary variables, the in-memory values and the unsaved
+    // settings would otherwise end with a load that never happened; and the teardown at the
+    // start of the rebuild writes into the record in place (the retired parsers close their
+    // screen spaces).
     const std::shared_ptr<SysVars>& current = CoreHelper::CurVNState().pSysVars;
     std::shared_ptr<SysVars> running = current ? std::make_shared<SysVars>(*current) : nullptr;
     LogOrPrint(tstring(L"\nLOAD STARTED"), LOG_INFO);
