@@ -225,6 +225,26 @@ protected:
         project.Remove("settings_dev.xml");
         NHelperXML::ForgetRememberedAnswers();
     }
+
+    // Slot 1 of a game with a local, a data variable and an object, as its stored text.
+    std::string SaveWholeSlot() {
+        Run(L"var loc = 1");
+        Run(L"datavar gold = 1");
+        Run(L"varChecker watch gold note gold {}");
+        EXPECT_EQ(Run(L"save 1"), R::success);
+        return project.Read("SaveData/saveslot1.xml", kWrite);
+    }
+
+    // Loads slot 1 written as `text`; answers the log of the load.
+    std::vector<std::wstring> LoadBroken(const std::string& text) {
+        project.Write("SaveData/saveslot1.xml", text, kWrite);
+        Messages();
+        runner->FailedChecks();
+        EXPECT_EQ(Run(L"load 1"), R::success);
+        runner->StepFrames(1);
+        EXPECT_EQ(Core().engineState, EngineState::normal);
+        return Messages();
+    }
 };
 
 struct BrokenCase {
@@ -273,11 +293,7 @@ const BrokenCase kBrokenCases[] = {
 };
 
 TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
-    Run(L"var loc = 1");
-    Run(L"datavar gold = 1");
-    Run(L"varChecker watch gold note gold {}");
-    ASSERT_EQ(Run(L"save 1"), R::success);
-    const std::string whole = project.Read("SaveData/saveslot1.xml", kWrite);
+    const std::string whole = SaveWholeSlot();
     ASSERT_FALSE(whole.empty());
     // The game moves on from the slot, and keeps a rollback point.
     Run(L"var loc = 2");
@@ -288,20 +304,14 @@ TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
 
     for (const BrokenCase& c : kBrokenCases) {
         SCOPED_TRACE(c.name);
-        project.Write("SaveData/saveslot1.xml", c.breakText(whole), kWrite);
         const std::string before = GameText();
-        Messages();
-        runner->FailedChecks();
-        ASSERT_EQ(Run(L"load 1"), R::success);
-        runner->StepFrames(1);
+        const std::vector<std::wstring> log = LoadBroken(c.breakText(whole));
 
-        EXPECT_EQ(Core().engineState, EngineState::normal);
         EXPECT_EQ(GameText(), before);
         EXPECT_EQ(Var(L"loc"), L"2");
         EXPECT_EQ(Gold(), 2.0);
         EXPECT_TRUE(getObjWithName(L"extra"));
         EXPECT_EQ(Game().RollbackPoints().size(), 1u);
-        const std::vector<std::wstring> log = Messages();
         if (c.reason) {
             EXPECT_THAT(log, Contains(c.reason));
         }
@@ -314,6 +324,37 @@ TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
     runner->StepFrames(1);
     EXPECT_EQ(Gold(), 1.0);
     EXPECT_FALSE(getObjWithName(L"extra"));
+}
+
+// The running game's system variables come back whole from a load that fails part-way, not
+// as a slot holds them: the temporary and system variables, a global variable changed in
+// memory only, a setting the load reads anew from the project and the members a slot never
+// holds keep the values the game had.
+TEST_F(BrokenSlotTest, AFailedLoadKeepsTheRunningGamesVariablesAndSettings) {
+    Run(L"globalvar seen = 1");
+    const std::string whole = SaveWholeSlot();
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(Run(L"temp_globalvar visits = 3"), R::success);
+    ASSERT_EQ(Run(L"systemvar vn_sysMasterVolume = 40"), R::success);
+    SetUser(L"seen", Int(2), VNVarRange::GLOBAL);
+    ASSERT_EQ(Run(L"voicePlayType 2"), R::success);
+    Sys().sysTextSkipMethod = 0;
+    Sys().lastVoiceFile = L"voice/a.ogg";
+    Sys().backlog_showing.pushCurVal() = true;
+
+    for (const BrokenCase& c : kBrokenCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::wstring> log = LoadBroken(c.breakText(whole));
+
+        EXPECT_EQ(Var(L"visits"), L"3");
+        EXPECT_EQ(Var(L"vn_sysMasterVolume"), L"40");
+        EXPECT_EQ(Var(L"seen"), L"2");
+        EXPECT_EQ(Sys().sysVoicePlayConfig.getCurVal(true).method, 2);
+        EXPECT_EQ(Sys().sysTextSkipMethod, 0);
+        EXPECT_EQ(Sys().lastVoiceFile, L"voice/a.ogg");
+        EXPECT_TRUE(Sys().backlog_showing.getCurVal(true));
+        EXPECT_THAT(log, Contains(L"load failed. slot: '/savedata/saveslot1'"));
+    }
 }
 
 // A save that fails after its screenshot was taken leaves the slot it would have replaced,

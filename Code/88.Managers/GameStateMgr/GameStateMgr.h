@@ -81,10 +81,16 @@ public:
     // once the document is in place) or keeps the document as the newest rollback point.
     // Refused outside the normal engine state. False when nothing new is in place.
     bool saveSaveData(const NFilepath& slot, SaveDataOptions options);
+    // Whether a save document holds the "SysVars" element. Every save and rollback point
+    // does; the backup a load keeps to return to leaves it out, as the load sets the running
+    // game's own record aside whole (with a hundred thousand variables, writing them was a
+    // quarter of the load).
+    enum class SysVarsElement : std::uint8_t { written, left_out };
     // The save document of the running game, which writes the global variables into the
-    // global document or leaves them; null, after the failed check of the saver that failed,
-    // when one could not write its element.
-    Document BuildSaveDocument(GlobalVarsRecord globals);
+    // global document or leaves them (nothing is written there without the "SysVars"
+    // element); null, after the failed check of the saver that failed, when one could not
+    // write its element.
+    Document BuildSaveDocument(GlobalVarsRecord globals, SysVarsElement sysVars = SysVarsElement::written);
 
     // ---- loading and rollback (GameStateMgr_load.cpp)
 
@@ -118,11 +124,19 @@ private:
     // Whether the document is a whole save: its elements in order and its system variables
     // readable (then handed back in `sysVars`); logs what is wrong.
     static bool CheckSaveDocument(const pugi::xml_document& doc, std::shared_ptr<SysVars>& sysVars);
+    // Whose system variables a rebuild puts in place: a loaded document's, over which the
+    // project settings and the global variables are read, or the running game's own record,
+    // which holds them already as the game had them.
+    enum class SysVarsOrigin : std::uint8_t { loaded, running_game };
     // The rebuild of every manager and object tree from a checked document; false at the
     // first step that fails, after logging it.
-    bool RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars);
-    // After a failed rebuild: the game of `backup` again, the rollback points as they were.
-    void RestoreAfterFailedLoad(const pugi::xml_document& backup, std::deque<RollbackPoint> points);
+    bool RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars, SysVarsOrigin origin);
+    // After a failed rebuild: the managers and objects of `backup` again, with the running
+    // game's own system variables (`running`, set aside before the load: a save document
+    // keeps neither the temporary and in-memory variables nor the unsaved settings, and the
+    // backup has none) and the rollback points as they were.
+    void RestoreAfterFailedLoad(const pugi::xml_document& backup, std::shared_ptr<SysVars> running,
+                                std::deque<RollbackPoint> points);
     // The end of a load that replaced the game: the frame's queues, the new tree's first
     // update, the rollback point, rendering and input, the event.
     bool FinishLoad(bool is_rollback);

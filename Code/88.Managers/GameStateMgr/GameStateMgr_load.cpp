@@ -86,14 +86,16 @@ bool CGameStateMgr::CheckSaveDocument(const pugi::xml_document& doc, std::shared
     return true;
 }
 
-bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars) {
+bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars, SysVarsOrigin origin) {
     CObjMgr::GetInstance().RemoveEntities();
     CParserMgr& parsers = CParserMgr::Recreate();
     if (!parsers.InitFromData(doc)) return StepFailed("CParserMgr::InitFromData(doc)");
     if (!CCSVMgr::Recreate().InitFromData(doc)) return StepFailed("CCSVMgr::InitFromData(doc)");
     if (!parsers.HasMainParser()) return StepFailed("CParserMgr::MainParser()");
     CoreHelper::CurVNState().pSysVars = std::move(sysVars);
-    if (!CVNLayerMgr::GetInstance().LoadSettings(false)) return StepFailed("CVNLayerMgr::LoadSettings(false)");
+    if (origin == SysVarsOrigin::loaded && !CVNLayerMgr::GetInstance().LoadSettings(false)) {
+        return StepFailed("CVNLayerMgr::LoadSettings(false)");
+    }
     // A tree that did not come back whole is no restored scene.
     if (!CObjMgr::GetInstance().CreateFromData(doc)) return StepFailed("CObjMgr::CreateFromData(doc)");
     if (!CTweenMgr::Recreate().CreateFromData(doc)) return StepFailed("CTweenMgr::CreateFromData(doc)");
@@ -119,9 +121,9 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     return true;
 }
 
-void CGameStateMgr::RestoreAfterFailedLoad(const pugi::xml_document& backup, std::deque<RollbackPoint> points) {
-    std::shared_ptr<SysVars> sysVars = SysVars::CreateFromData(backup);
-    if (!sysVars || !RebuildFrom(backup, std::move(sysVars))) {
+void CGameStateMgr::RestoreAfterFailedLoad(const pugi::xml_document& backup, std::shared_ptr<SysVars> running,
+                                           std::deque<RollbackPoint> points) {
+    if (!running || !RebuildFrom(backup, std::move(running), SysVarsOrigin::running_game)) {
         LogLoadProblem(L"the game could not be put back as it was before the load");
     }
     _rollback_points = std::move(points);
@@ -164,16 +166,23 @@ bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
     }
     // The running game, kept to be put back should a step of the load fail. It leaves the
     // global document alone: the load reads the global variables back from there.
-    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave);
+    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave, SysVarsElement::left_out);
     if (!backup) {
         LogLoadProblem(L"load refused: the running game could not be kept to return to");
         core.engineState = EngineState::normal;
         return false;
     }
     std::deque<RollbackPoint> points = _rollback_points;
+    // Its system variables are set aside whole, as a copy: a save document holds of them only
+    // what a slot holds, so the temporary variables, the in-memory values and the unsaved
+    // settings would otherwise end with a load that never happened; and the teardown at the
+    // start of the rebuild writes into the record in place (the retired parsers close their
+    // screen spaces).
+    const std::shared_ptr<SysVars>& current = CoreHelper::CurVNState().pSysVars;
+    std::shared_ptr<SysVars> running = current ? std::make_shared<SysVars>(*current) : nullptr;
     LogOrPrint(tstring(L"\nLOAD STARTED"), LOG_INFO);
-    if (!RebuildFrom(doc, std::move(sysVars))) {
-        RestoreAfterFailedLoad(*backup, std::move(points));
+    if (!RebuildFrom(doc, std::move(sysVars), SysVarsOrigin::loaded)) {
+        RestoreAfterFailedLoad(*backup, std::move(running), std::move(points));
         return false;
     }
     if (!is_rollback) ClearRollbackPoints();

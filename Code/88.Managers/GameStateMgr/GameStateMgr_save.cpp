@@ -85,7 +85,7 @@ void LogScreenshotFailed(const NFilepath& slot) {
 
 }  // namespace
 
-CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord globals) {
+CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord globals, SysVarsElement sysVars) {
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_node root = *doc;
     AppendInfo(root);
@@ -134,7 +134,9 @@ CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord global
         return nullptr;
     }
     // Its failure has been reported by its own check; the slot is still worth keeping.
-    if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().SaveToData(root, globals);
+    if (sysVars == SysVarsElement::written && CoreHelper::SysVars_Exists()) {
+        CoreHelper::SysVars().SaveToData(root, globals);
+    }
     return doc;
 }
 

@@ -1,7 +1,9 @@
 #include "90.Utility/Math/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -49,6 +51,15 @@ const char* parseUnsigned(const char* first, const char* last, double& value) {
     return end;
 }
 
+// The bound below which every whole double has at most `digits` digits and is exact: 10 to
+// the `digits`, and never beyond 2^53, past which whole doubles skip integers.
+double WholeDigitsBound(int digits) {
+    constexpr double kExactWholeBound = 9007199254740992.0;
+    double bound = 1;
+    for (int i = 0; i < digits && bound < kExactWholeBound; ++i) bound *= 10;
+    return std::min(bound, kExactWholeBound);
+}
+
 }  // namespace
 
 double ParseNumberPrefix(std::string_view text, std::size_t* used) {
@@ -73,6 +84,15 @@ double ParseNumberPrefix(std::string_view text, std::size_t* used) {
 
 std::string FormatGeneral(double value, int significantDigits) {
     char buffer[64];
+    // A whole number of fewer digits than asked for prints as its digits alone: its exponent
+    // is below the precision and its fraction is all zeros, which the format drops. Most
+    // numbers a save writes are such, and the integer conversion skips the precision
+    // arithmetic of the floating one. Negative zero keeps its sign through the general path.
+    if (significantDigits >= 1 && value == std::trunc(value) &&
+        std::fabs(value) < WholeDigitsBound(significantDigits) && !(value == 0 && std::signbit(value))) {
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+        if (error == std::errc()) return std::string(buffer, end);
+    }
     auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
     if (error != std::errc()) return {};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "90.Utility/Math/NumberText.h"
 
@@ -49,6 +51,27 @@ TEST(NumberText, PrintsLikePrintfGeneral) {
     EXPECT_EQ(FormatGeneral(static_cast<double>(0.1f), 9), "0.100000001");
     EXPECT_EQ(FormatGeneral(1e20, 9), "1e+20");
     EXPECT_EQ(FormatGeneral(-0.0001, 9), "-0.0001");
+}
+
+// Whole numbers take a shorter way than fractions: around every digit count and the bound of
+// exact whole doubles, the text is still printf's.
+TEST(NumberText, PrintsWholeNumbersLikePrintfGeneral) {
+    std::vector<double> values = {
+        0.0,   -0.0,  1.0, -1.0, 9007199254740991.0, 9007199254740992.0, 9007199254740993.0, -9007199254740992.0,
+        1e300, -1e300};
+    for (double power = 1; power <= 1e18; power *= 10) {
+        for (const double near : {power - 1, power, power + 1}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
+    }
+    for (const int digits : {1, 2, 6, 9, 15, 16, 17, 18}) {
+        for (const double value : values) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.*g", digits, value);
+            EXPECT_EQ(FormatGeneral(value, digits), expected) << value << " with " << digits << " digits";
+        }
+    }
 }
 
 }  // namespace
