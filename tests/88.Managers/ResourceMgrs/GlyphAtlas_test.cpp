@@ -90,5 +90,57 @@ TEST(GlyphAtlas, APictureWaitsInMemoryUntilItsPageIsDrawnAndLandsAtItsPlace) {
     platform::gl::DeleteQueuedGlNames();
 }
 
+// A picture whose texels all differ (row and column in the value), so that a texel that
+// lands a row or a column off shows.
+platform::Image Numbered(int width, int height, std::uint8_t first) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) bytes.push_back(static_cast<std::uint8_t>(first + y * 16 + x));
+    }
+    return *platform::Image::FromBytes(platform::PixelFormat::R8, width, height, std::move(bytes), 1);
+}
+
+// The red channel of the page's corner of that size, rows from the page's first.
+std::vector<std::uint8_t> Corner(const platform::gl::Texture2D& page, int width, int height) {
+    auto framebuffer = platform::gl::Framebuffer::Create(width, height);
+    framebuffer.AttachColour(page);
+    std::vector<std::uint8_t> texels;
+    const auto image = framebuffer.ReadImage();
+    if (!image) return texels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) texels.push_back(image->Row(y)[x * 4]);
+    }
+    return texels;
+}
+
+TEST(GlyphAtlas, PicturesThatWaitForTheFirstTextureLandWhereThoseAddedLaterDo) {
+    GlContext* gl = GlContext::Shared();
+    if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
+    platform::gl::DrainGlErrors();
+    constexpr int kWidth = 20;
+    constexpr int kHeight = 20;
+    {
+        // Beside each other, then one on a shelf of its own below them.
+        const auto pictures = [] { return std::vector{Numbered(10, 12, 1), Numbered(5, 12, 40), Numbered(7, 6, 90)}; };
+        GlyphAtlas together;
+        for (platform::Image& picture : pictures()) together.Add(std::move(picture));
+        const platform::gl::Texture2D* togetherPage = together.PageTexture(0);
+        GlyphAtlas oneByOne;
+        for (platform::Image& picture : pictures()) {
+            oneByOne.Add(std::move(picture));
+            ASSERT_TRUE(oneByOne.PageTexture(0));
+        }
+        ASSERT_TRUE(togetherPage);
+        const std::vector<std::uint8_t> expected = Corner(*oneByOne.PageTexture(0), kWidth, kHeight);
+        ASSERT_EQ(expected.size(), std::size_t{kWidth * kHeight});
+        // The third picture's first texel, on the shelf below the first two.
+        EXPECT_EQ(expected[13 * kWidth], 90);
+        EXPECT_EQ(Corner(*togetherPage, kWidth, kHeight), expected);
+        gl->UseWindowTarget(1, 1);
+    }
+    EXPECT_TRUE(platform::gl::DrainGlErrors().empty());
+    platform::gl::DeleteQueuedGlNames();
+}
+
 }  // namespace
 }  // namespace tdl::test

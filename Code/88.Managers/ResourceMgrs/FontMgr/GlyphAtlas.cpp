@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,16 @@ struct WaitingPicture {
     Vector2<int> at;
     platform::Image picture;
 };
+
+// Writes the picture's rows into the page's image at its place.
+void CopyInto(platform::Image& page, const WaitingPicture& waiting) {
+    const platform::Image& picture = waiting.picture;
+    const auto rowBytes = static_cast<std::size_t>(picture.Width() * picture.PixelSize());
+    const auto offset = static_cast<std::size_t>(waiting.at.x * page.PixelSize());
+    for (int row = 0; row < picture.Height(); ++row) {
+        std::memcpy(page.Row(waiting.at.y + row) + offset, picture.Row(row), rowBytes);
+    }
+}
 
 }  // namespace
 
@@ -104,9 +115,13 @@ const platform::gl::Texture2D* GlyphAtlas::PageTexture(std::size_t index) {
             return nullptr;
         }
         page.texture = std::make_unique<platform::gl::Texture2D>(std::move(*made));
-        // The gaps between pictures, and the room not yet taken, read transparent.
-        if (const auto clear = platform::Image::Zeroed(platform::PixelFormat::R8, page.size.x, page.size.y, 1)) {
-            page.texture->Upload(*clear);
+        // The gaps between pictures, and the room not yet taken, read transparent. The
+        // pictures waiting so far go up with the page in one upload: a driver spends more on
+        // each upload than on the texels it copies, and a new text brings hundreds at once.
+        if (auto whole = platform::Image::Zeroed(platform::PixelFormat::R8, page.size.x, page.size.y, 1)) {
+            for (const WaitingPicture& waiting : page.waiting) CopyInto(*whole, waiting);
+            page.texture->Upload(*whole);
+            page.waiting = {};
         }
         page.smooth = !smooth;
     }
@@ -115,7 +130,8 @@ const platform::gl::Texture2D* GlyphAtlas::PageTexture(std::size_t index) {
         page.smooth = smooth;
     }
     if (!page.waiting.empty()) {
-        for (const WaitingPicture& waiting : page.waiting) page.texture->UploadAt(waiting.at.x, waiting.at.y, waiting.picture);
+        for (const WaitingPicture& waiting : page.waiting)
+            page.texture->UploadAt(waiting.at.x, waiting.at.y, waiting.picture);
         page.waiting = {};
     }
     return page.texture.get();
