@@ -89,12 +89,15 @@ tstring getOrAddSettingValue(const char* element, const tstring& name, bool& loa
 }
 
 // Settings files that must not be saved: one searched for and not found names no file.
+// The start-up saves the settings after each step that may add a default, mostly with
+// nothing added: a file that already holds the bytes is left as it is, which spares the
+// start-up a synced write of the same file each time.
 bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path) {
     if (path == NFilepath()) {
         LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(path.GetText())), LOG_ERROR);
         return false;
     }
-    return SaveFile(document, path);
+    return SaveFileIfChanged(document, path);
 }
 
 // Whether a load found its file, so that a file with a typo is never reported as missing.

@@ -124,6 +124,31 @@ TEST_F(XmlTest, SaveIfChangedLeavesAFileHoldingTheSameBytes) {
     EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), changed);
 }
 
+// The settings are saved after every start-up step that may add a default: saved again with
+// the bytes it holds, the file is left as it is (same inode); a change is written.
+TEST_F(XmlTest, SettingsSavedWithTheBytesTheyHoldAreLeftAsTheyAre) {
+    project.Write("settings.xml", kSettings);
+    StartLoader();
+    pugi::xml_document config;
+    ASSERT_TRUE(NHelperXML::LoadConfigFile(config));
+    ASSERT_TRUE(NHelperXML::SaveConfigFile(config));
+    const std::string stored = project.Path("settings.xml", kWrite);
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(stored.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+
+    ASSERT_TRUE(NHelperXML::LoadConfigFile(config));
+    ASSERT_TRUE(NHelperXML::SaveConfigFile(config));
+    EXPECT_EQ(inode(), first);
+
+    config.child("Vantrelle").child("Settings").append_attribute("lang") = "en";
+    ASSERT_TRUE(NHelperXML::SaveConfigFile(config));
+    EXPECT_NE(project.Read("settings.xml", kWrite).find("lang=\"en\""), std::string::npos);
+}
+
 TEST_F(XmlTest, DeveloperSettingsStoreSaveDataAsPlainXml) {
     struct Case {
         const char* name;
