@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "88.Managers/BufferMgr/CCubeBufferImpl.h"
 #include "88.Managers/BufferMgr/CFaceBufferImpl.h"
 #include "88.Managers/BufferMgr/CGlyphBatchImpl.h"
 #include "88.Managers/BufferMgr/CSpriteBufferImpl.h"
-#include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 #include "88.Managers/BufferMgr/GlyphQuad.h"
 #include "88.Managers/BufferMgr/RenderResource.h"
 #include "88.Managers/BufferMgr/VideoBufferImpl.h"
