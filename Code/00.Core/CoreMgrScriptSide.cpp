@@ -36,6 +36,11 @@ Parser* ParsingParser() {
     return CParserMgr::GetInstance().CurParser_Parsing_Optional();
 }
 
+// The command of that English name, while a command manager exists.
+const NCommand* CommandNamed(const tstring& english) {
+    return CCommandMgr::Exists() ? CCommandMgr::GetInstance()._data.CommandNamed(english) : nullptr;
+}
+
 // The current parser, while the manager holds a main parser.
 Parser* CurrentParser() {
     if (!CParserMgr::Exists() || !CParserMgr::GetInstance().HasMainParser()) return nullptr;
@@ -86,19 +91,15 @@ bool CoreMgrScriptSide::IsTokenCmdOption(NHelper::TokenView tokens, int index, c
 }
 
 bool CoreMgrScriptSide::IsCommandWord(const tstring& commandName, const tstring& word) {
-    if (!CCommandMgr::Exists()) return false;
-    const auto& commands = CCommandMgr::GetInstance()._data.commandMap;
-    const auto found = commands.find(commandName);
-    return found != commands.end() && found->second && found->second->checkCommandNameMatch(word);
+    const NCommand* command = CommandNamed(commandName);
+    return command && command->checkCommandNameMatch(word);
 }
 
 std::optional<bool> CoreMgrScriptSide::StyleCommandMatches(const tstring& commandName,
                                                            const std::vector<tstring>& tokens) {
-    if (!CCommandMgr::Exists()) return std::nullopt;
-    const auto& commands = CCommandMgr::GetInstance()._data.commandMap;
-    const auto found = commands.find(commandName);
-    if (found == commands.end() || !found->second) return std::nullopt;
-    return found->second->checkCommandMatch(tokens);
+    const NCommand* command = CommandNamed(commandName);
+    if (!command) return std::nullopt;
+    return command->checkCommandMatch(tokens);
 }
 
 std::optional<tstring> CoreMgrScriptSide::TableRow(const NFilepath& table, int row) {

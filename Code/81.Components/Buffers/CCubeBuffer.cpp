@@ -1,13 +1,12 @@
 #include "81.Components/Buffers/CCubeBuffer.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CCubeBufferImpl.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 
 namespace tdl {
 
@@ -25,9 +24,7 @@ void CCubeBuffer::Render(NObj& skybox, TextureCube& cube) {
     NState_Abstract& state = skybox.GetAbstractState();
     glm::mat4 matrix(1.f);
     if (CTransform* transform = state.FindComponent<CTransform>()) {
-        const CoreMath::Matrix4 placed =
-            SceneSide::Installed().TransformationProjection(*transform, kSkyboxRelationship);
-        matrix = glm::make_mat4(placed.Data().data());
+        matrix = ToGlm(SceneSide::Installed().TransformationProjection(*transform, kSkyboxRelationship));
     }
     const CColour* colour = state.FindComponent<CColour>();
     CCubeBufferImpl::RenderObject(impl, matrix, cube, colour ? colour->GetColourWorld() : CoreMath::Colour());

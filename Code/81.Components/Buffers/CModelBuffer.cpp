@@ -1,7 +1,5 @@
 #include "81.Components/Buffers/CModelBuffer.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/NObj.h"
@@ -13,6 +11,7 @@
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/BufferMgr/ModelDraw.h"
 
 namespace tdl {
@@ -21,8 +20,6 @@ namespace {
 
 static_assert(static_cast<std::uint32_t>(NLight::g_max_lights) == CModelBufferImpl::kLightSlots,
               "every light has a slot in the lit programs");
-
-glm::mat4 GlmOf(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
 
 bool LightModeOn() { return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().light_mode.getCurVal(true) != 0; }
 
@@ -61,9 +58,9 @@ void CModelBuffer::Render(NObj& owner, bool lightApply) {
     const int relationship = static_cast<int>(state.GetComponent<CRenderable>()._camera_relationship);
     SceneSide& scene = SceneSide::Installed();
     ModelDraw draw;
-    draw.view = GlmOf(scene.View(relationship));
-    draw.projection = GlmOf(scene.Projection(relationship));
-    draw.world = GlmOf(state.GetComponent<CTransform>().GetTransformWorld());
+    draw.view = ToGlm(scene.View(relationship));
+    draw.projection = ToGlm(scene.Projection(relationship));
+    draw.world = ToGlm(state.GetComponent<CTransform>().GetTransformWorld());
     draw.colour = ToUnitColour(state.GetComponent<CColour>().GetColourWorld());
     draw.lit = LightModeOn() && lightApply;
     if (draw.lit) draw.lights = LightsSeenBy(draw.view);

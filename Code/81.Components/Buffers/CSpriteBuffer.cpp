@@ -26,7 +26,7 @@ public:
         : _state(state), _animation(animation), _mask(state.FindComponent<CMask>()) {}
 
     bool MaskHeld() const override { return _mask != nullptr; }
-    bool MaskClips() const override { return _mask->mask_obj || !_mask->mask_name.empty(); }
+    bool MaskClips() const override { return _mask->Clips(); }
     bool LoadMask(const NShader_SpriteAnimationImpl& program) override {
         return MaskLink::LoadSprite(program, *_state.GetOwnerObj(), *_mask);
     }

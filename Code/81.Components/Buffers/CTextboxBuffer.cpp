@@ -1,6 +1,5 @@
 #include "81.Components/Buffers/CTextboxBuffer.h"
 
-#include <glm/gtc/type_ptr.hpp>
 #include <span>
 
 #include "00.Core/CoreHelper.h"
@@ -13,6 +12,7 @@
 #include "81.Components/Renderable/CRenderable.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/BufferMgr.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -32,8 +32,6 @@ constexpr float kSlowDrawMs = 1000.f;
 tstring SlowDrawLabel(const void* name) {
     return fmt::format(L"RenderTextbox. name: '{}'", *static_cast<const tstring*>(name));
 }
-
-glm::mat4 ToGlm(const CoreMath::Matrix4& m) { return glm::make_mat4(m.Data().data()); }
 
 // The depth test is the buffer side's, which draws nothing while there is none.
 void SetDepthTest(bool enabled) {

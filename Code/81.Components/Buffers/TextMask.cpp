@@ -10,7 +10,7 @@ TextMask::TextMask(NState_Abstract& state) : _link(state.FindComponent<CMask>())
 
 bool TextMask::Held() const { return _link != nullptr; }
 
-bool TextMask::Clips() const { return _link && (_link->mask_obj || !_link->mask_name.empty()); }
+bool TextMask::Clips() const { return _link && _link->Clips(); }
 
 bool TextMask::Load(const NShader_GlyphImpl& program, const glm::vec2& size, const glm::mat4& origin) const {
     return _link && MaskLink::LoadGlyph(program, size, origin, *_link);

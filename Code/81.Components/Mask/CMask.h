@@ -31,6 +31,9 @@ public:
     // after a failed check, for an element of another name.
     static std::unique_ptr<CMask> CreateFromData(const pugi::xml_node& component_node);
 
+    // Whether the owner is drawn through a mask: one linked, or one named that a draw finds.
+    bool Clips() const { return mask_obj || !mask_name.empty(); }
+
     std::shared_ptr<NObj> mask_obj;  // none after a load until the owner is drawn
     tstring mask_name;               // empty: no mask
     std::int32_t apply_type = kShowWhereOpaque;

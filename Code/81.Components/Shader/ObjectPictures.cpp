@@ -1,7 +1,5 @@
 #include "81.Components/Shader/ObjectPictures.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <tuple>
 
 #include "80.Obj/00/NState_Abstract.h"
@@ -11,14 +9,9 @@
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 
 namespace tdl {
-
-namespace {
-
-glm::mat4 ToGlm(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
-
-}  // namespace
 
 bool ObjectPictures::HoldsPictures(NState_Abstract& state) { return state.HasComponent<CSpriteAnimationCtrl>(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
@@ -15,5 +16,8 @@ inline CoreMath::Matrix4 ToMatrix4(const glm::mat4& matrix) {
     std::copy_n(&matrix[0][0], columns.size(), columns.begin());
     return CoreMath::Matrix4(columns);
 }
+
+// The GL matrix of an engine one, column by column.
+inline glm::mat4 ToGlm(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
 
 }  // namespace tdl

@@ -40,12 +40,6 @@ constexpr std::pair<NType, const wchar_t*> kTypeCommands[] = {
 #undef TDL_OBJECT_TYPE
 };
 
-// The creating command of that English name in the table; null for none.
-const NCommand* CreatingCommand(const CCommandMgr::Data& data, const wchar_t* english) {
-    const auto found = data.commandMap.find(english);
-    return found == data.commandMap.end() ? nullptr : found->second.get();
-}
-
 // 'a', 'b' and 'c'.
 tstring QuotedList(const std::vector<tstring>& words) {
     tstring list;
@@ -122,7 +116,7 @@ std::vector<tstring> UnknownTypeWords(const CCommandMgr::Data& data) {
     const auto known = [&](const tstring& key) {
         return std::ranges::any_of(kStaticTypeKeywords, [&](const auto& entry) { return key == entry.second; }) ||
                std::ranges::any_of(kTypeCommands, [&](const auto& entry) {
-                   const NCommand* command = CreatingCommand(data, entry.second);
+                   const NCommand* command = data.CommandNamed(entry.second);
                    return command && command->_english_name == key;
                });
     };
@@ -233,7 +227,7 @@ void CCommandMgr::RebuildTypeMap() {
     }
     if (!_commands) return;
     for (const auto& [type, english] : kTypeCommands) {
-        const NCommand* command = CreatingCommand(_data, english);
+        const NCommand* command = _data.CommandNamed(english);
         if (!command) continue;
         KeywordTexts& texts = _data.typeStringMap[command->_english_name];
         texts.current = command->_token_name;
@@ -254,6 +248,11 @@ CommandResult CCommandMgr::RunHandler(CommandSlot command, const ParseInfo& info
     CommandTable* table = GetInstance().Commands();
     if (!table) return CommandResult::not_implemented;
     return ((*table).*command)->_execfunc(info);
+}
+
+const NCommand* CCommandMgr::Data::CommandNamed(const tstring& english) const {
+    const auto found = commandMap.find(english);
+    return found == commandMap.end() ? nullptr : found->second.get();
 }
 
 CommandTable* CCommandMgr::Commands() {

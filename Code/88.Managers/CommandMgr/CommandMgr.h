@@ -41,6 +41,9 @@ public:
         std::unordered_map<tstring, CommandPtr> commandTokenMap;
         std::unordered_map<tstring, CommandPtr> prefixCommandMap;  // English name ->
         std::unordered_map<NType, KeywordTexts> typeMap;
+
+        // The command of that English name; null for none.
+        const NCommand* CommandNamed(const tstring& english) const;
     };
 
     CCommandMgr();

@@ -1,5 +1,4 @@
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "81.Components/Terrain/CTerrain.h"
 #include "81.Components/Transform/CTransform.h"
 #include "81.Components/Tween/CTweenCtrl.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/PathfinderMgr/PathfinderMgr.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
@@ -54,8 +54,6 @@ glm::mat4 WorldMatrix(const platform::CpuModel& model, std::uint32_t node) {
 }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-glm::mat4 ToGlm(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
 
 // The first key not below `value`, else the last one; and the one before it when there is one.
 template <class Map, class Visit>

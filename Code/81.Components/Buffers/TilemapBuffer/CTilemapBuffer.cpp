@@ -1,7 +1,5 @@
 #include "81.Components/Buffers/TilemapBuffer/CTilemapBuffer.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <cmath>
 
 #include "80.Obj/00/NObj.h"
@@ -12,6 +10,7 @@
 #include "88.Managers/BufferMgr/BufferMgr.h"
 #include "88.Managers/BufferMgr/CTilemapBufferImpl.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 
 namespace tdl {
@@ -26,10 +25,9 @@ std::optional<CTilemapBufferImpl::Placement> PlacementOf(NObj& layer) {
     const CRenderable* renderable = state.FindComponent<CRenderable>();
     const int relationship =
         static_cast<int>(renderable ? renderable->_camera_relationship : CameraRelationship::camera_mode);
-    const CoreMath::Matrix4 placed = SceneSide::Installed().TransformationProjection(*transform, relationship);
     const CColour* colour = state.FindComponent<CColour>();
     return CTilemapBufferImpl::Placement{
-        glm::make_mat4(placed.Data().data()),
+        ToGlm(SceneSide::Installed().TransformationProjection(*transform, relationship)),
         ToUnitColour(colour ? colour->GetColourWorld() : CoreMath::Colour{255, 255, 255, 255})};
 }
 

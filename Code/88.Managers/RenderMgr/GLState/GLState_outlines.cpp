@@ -1,12 +1,12 @@
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/BufferMgr/GlmColour.h"
+#include "88.Managers/BufferMgr/GlmMatrix.h"
 #include "88.Managers/RenderMgr/GLState/CWireBufferImpl.h"
 
 // The debug outlines over the scene: object boxes and collider shapes.
@@ -18,8 +18,6 @@ namespace {
 constexpr glm::vec4 kMagenta{1.f, 0.f, 1.f, 1.f};
 // The box mesh spans -1 to 1: half of it is the unit cube.
 constexpr float kBoxToUnit = 0.5f;
-
-glm::mat4 ToGlm(const CoreMath::Matrix4& matrix) { return glm::make_mat4(matrix.Data().data()); }
 
 glm::mat4 UnitBox(const CoreMath::Matrix4& matrix) {
     return glm::scale(ToGlm(matrix), glm::vec3(kBoxToUnit, kBoxToUnit, kBoxToUnit));
