@@ -1,5 +1,7 @@
 #include "89.Misc/Helper_xml.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Memory/ProcessState.h"
+#include "Platform/Text/Utf8.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl::NHelperXML {
@@ -151,7 +154,19 @@ std::string toXml(const tstring& text) { return NHelper::wideToUtf8(text); }
 tstring fromXml(const char* utf8Text) { return NHelper::utf8ToWide(utf8Text == nullptr ? "" : utf8Text); }
 
 void appendTextAttribute(pugi::xml_node node, const char* name, const tstring& text) {
-    node.append_attribute(name).set_value(toXml(text).c_str());
+    pugi::xml_attribute attribute = node.append_attribute(name);
+    // Most texts a save writes are names and script places, thousands of them: short ones
+    // are encoded on the stack instead of in a string of their own each.
+    constexpr std::size_t kShortText = 64;
+    if (text.size() > kShortText) {
+        attribute.set_value(toXml(text).c_str());
+        return;
+    }
+    std::array<char, kShortText * 4> bytes;
+    const char* begin = bytes.data();
+    const char* end = platform::EncodeUtf8LossyTo(text, bytes.data());
+    // A text holding a NUL ends there, as its C string does.
+    attribute.set_value(begin, static_cast<std::size_t>(std::find(begin, end, '\0') - begin));
 }
 
 tstring readTextAttribute(const pugi::xml_node& node, const char* name) {

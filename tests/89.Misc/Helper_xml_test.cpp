@@ -389,6 +389,39 @@ TEST_F(XmlTest, DomHelpersGetOrAdd) {
     EXPECT_STREQ(added.name(), "d");
 }
 
+// A text attribute holds the text's UTF-8 up to its first NUL, whether the text is short
+// enough to be encoded on the stack or not; the longest encoding fills the stack's room.
+TEST(XmlTextAttribute, HoldsTheTextsUtf8UpToItsFirstNul) {
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::string expected;
+    } cases[] = {
+        {"empty", L"", ""},
+        {"ASCII", L"temp. line: varChecker watch0 v0 {", "temp. line: varChecker watch0 v0 {"},
+        {"every plane", L"a\u00E4\u3042\U0001F600", "a\xC3\xA4\xE3\x81\x82\xF0\x9F\x98\x80"},
+        {"a lone surrogate",
+         {L'a', static_cast<wchar_t>(0xD800), L'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a NUL inside", std::wstring(L"ab\0cd", 5), "ab"},
+        {"64 four-byte characters", std::wstring(64, L'\U0001F600'),
+         [] {
+             std::string bytes;
+             for (int i = 0; i < 64; ++i) bytes += "\xF0\x9F\x98\x80";
+             return bytes;
+         }()},
+        {"65 characters", std::wstring(65, L'x'), std::string(65, 'x')},
+        {"a NUL inside a long text", std::wstring(70, L'y') + L'\0' + L"z", std::string(70, 'y')},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document document;
+        pugi::xml_node node = document.append_child("n");
+        NHelperXML::appendTextAttribute(node, "a", c.text);
+        EXPECT_EQ(std::string(node.attribute("a").value()), c.expected) << c.what;
+    }
+}
+
 TEST_F(XmlTest, LoadFailures) {
     project.Write("broken.xml", "<a><b></a>");
     StartLoader();

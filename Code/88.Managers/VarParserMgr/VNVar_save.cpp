@@ -35,7 +35,7 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
     if (!TDL_CHECK_AS(token != nullptr, "value")) return false;
     pugi::xml_node node = parent.append_child("value");
     node.append_attribute("type").set_value(Calc::ToInt(token->type));
-    node.append_attribute("literal").set_value(Utf8(token->literal).c_str());
+    NHelperXML::appendTextAttribute(node, "literal", token->literal);
     // Every number round-trips: 17 significant digits, as printf's "%.17g" writes them. The
     // standard library's fixed-precision conversion gives that text without the arbitrary-
     // precision arithmetic of a general formatter, the bulk of a save of many variables.
@@ -50,7 +50,7 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
         pugi::xml_node content_node = node.append_child("hashmap_content");
         for (const auto& name_value : map->entries) {
             pugi::xml_node pair_node = content_node.append_child("pair");
-            pair_node.append_attribute("name").set_value(Utf8(name_value.first).c_str());
+            NHelperXML::appendTextAttribute(pair_node, "name", name_value.first);
             if (!TDL_CHECK(save_value_to_data_dfs(name_value.second, pair_node))) return false;
         }
     }
@@ -94,9 +94,9 @@ std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& no
 
 bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
     pugi::xml_node var_node = parent.append_child("vnvar");
-    var_node.append_attribute("name").set_value(Utf8(name).c_str());
+    NHelperXML::appendTextAttribute(var_node, "name", name);
     var_node.append_attribute("range").set_value(static_cast<int>(range));
-    var_node.append_attribute("created_at").set_value(Utf8(created_at).c_str());
+    NHelperXML::appendTextAttribute(var_node, "created_at", created_at);
     return TDL_CHECK(save_value_to_data_dfs(value, var_node));
 }
 

@@ -39,12 +39,10 @@ char* PutUtf8(char* out, char32_t c) {
     return out;
 }
 
-// The text as UTF-8, with `map` choosing each character's code point. Written into room
-// for the longest encoding and cut to size, so that whole files are encoded in one pass.
+// The text as UTF-8 at `cursor`, with `map` choosing each character's code point; gives
+// the end.
 template <class Map>
-std::string EncodeMapped(std::wstring_view text, Map map) {
-    std::string out(text.size() * 4, '\0');
-    char* cursor = out.data();
+char* EncodeMappedTo(std::wstring_view text, char* cursor, Map map) {
     for (const wchar_t w : text) {
         const auto c = static_cast<char32_t>(w);
         if (c < 0x80) {
@@ -53,9 +51,19 @@ std::string EncodeMapped(std::wstring_view text, Map map) {
             cursor = PutUtf8(cursor, map(c));
         }
     }
-    out.resize(static_cast<std::size_t>(cursor - out.data()));
+    return cursor;
+}
+
+// Written into room for the longest encoding and cut to size, so that whole files are
+// encoded in one pass.
+template <class Map>
+std::string EncodeMapped(std::wstring_view text, Map map) {
+    std::string out(text.size() * 4, '\0');
+    out.resize(static_cast<std::size_t>(EncodeMappedTo(text, out.data(), map) - out.data()));
     return out;
 }
+
+char32_t Lossy(char32_t c) { return IsEncodable(c) ? c : kReplacement; }
 
 bool Fail(Utf8Error* error, std::size_t offset, const char* reason) {
     if (error) *error = Utf8Error{offset, reason};
@@ -153,8 +161,8 @@ std::optional<std::string> EncodeUtf8(std::wstring_view text, Utf8Error* error) 
     return EncodeMapped(text, [](char32_t c) { return c; });
 }
 
-std::string EncodeUtf8Lossy(std::wstring_view text) {
-    return EncodeMapped(text, [](char32_t c) { return IsEncodable(c) ? c : kReplacement; });
-}
+std::string EncodeUtf8Lossy(std::wstring_view text) { return EncodeMapped(text, Lossy); }
+
+char* EncodeUtf8LossyTo(std::wstring_view text, char* out) { return EncodeMappedTo(text, out, Lossy); }
 
 }  // namespace tdl::platform

@@ -28,5 +28,8 @@ std::optional<std::string> EncodeUtf8(std::wstring_view text, Utf8Error* error =
 // Encodes what can be encoded and writes U+FFFD for what cannot: for diagnostics only,
 // where some text is better than none.
 std::string EncodeUtf8Lossy(std::wstring_view text);
+// The same encoding written at `out`, which has room for four bytes a character; gives the
+// end. For a caller that keeps short texts on its stack.
+char* EncodeUtf8LossyTo(std::wstring_view text, char* out);
 
 }  // namespace tdl::platform
