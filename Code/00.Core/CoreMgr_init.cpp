@@ -44,6 +44,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/Log/StartupError.h"
+#include "Platform/Files/FlushHold.h"
 
 // Start-up and shut-down: the one place that knows every manager and the order in which
 // they come and go.
@@ -128,6 +129,9 @@ bool CoreMgr::InitManagers() {
 bool CoreMgr::Init() {
     // A reason left by an earlier start in this process is not this start's.
     std::ignore = StartupError::Take();
+    // The start-up saves the settings after each step that may add a default: the last
+    // content reaches the disk once, as the start-up ends, rather than each in turn.
+    const platform::FlushHold settingsFlush;
     const RunMode runMode = App()->RunMode();
     if (runMode != RunMode::no_managers && !InitManagers()) return false;
 

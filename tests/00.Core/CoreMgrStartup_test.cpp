@@ -18,14 +18,15 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/LogMgr/LogMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "Platform/Files/FlushHold.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
 #include "support/SoundFiles.h"
@@ -111,6 +112,34 @@ TEST_F(EngineStartup, AGlWithoutTheNeededShadingLanguageStopsTheStartUpAtTheShad
     const auto log = engine.Log();
     EXPECT_THAT(log, Contains(HasSubstr(L"glsl required version 300 is not supported"))) << "the reason is logged";
     EXPECT_THAT(log, Not(Contains(L"CoreMgr::Init complete")));
+}
+
+// The start-up holds the flushes of its settings writes until it ends, whether it
+// succeeds or stops part-way: a hold left open would leave every later save unflushed.
+TEST_F(EngineStartup, TheSettingsWrittenDuringTheStartUpAreInPlaceAndNoFlushStaysHeld) {
+    struct Case {
+        const char* name;
+        const char* settings;  // in place of the game's own, when given
+        bool starts;
+        const char* written;
+    } const cases[] = {
+        {"Starts", nullptr, true, "vn_sysWindowMode"},
+        {"StopsWithoutACommandFile",
+         R"(<Vantrelle><Settings lang="eng" InitialScript="main.txt" Width="64" Height="48"/></Vantrelle>)", false,
+         "disableDebugLog"},
+    };
+    constexpr auto kWrite = test::TempProject::Where::write;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (project.Exists("Config/settings.xml", kWrite)) project.Remove("Config/settings.xml", kWrite);
+        WriteGame();
+        if (c.settings) project.Write("Config/settings.xml", c.settings);
+        test::EngineRun engine(project);
+        EXPECT_EQ(engine.Init(), c.starts);
+        EXPECT_FALSE(platform::FlushHold::Active());
+        EXPECT_EQ(platform::FlushHold::Waiting(), 0u);
+        EXPECT_THAT(project.Read("Config/settings.xml", kWrite), HasSubstr(c.written));
+    }
 }
 
 // A save needs both, so every run mode makes them, run mode 3 without managers included.

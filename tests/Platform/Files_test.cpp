@@ -12,6 +12,7 @@
 #include "Platform/Files/AtomicWrite.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
+#include "Platform/Files/FlushHold.h"
 #include "Platform/Files/KnownFolders.h"
 #include "support/TempProject.h"
 
@@ -109,6 +110,33 @@ TEST_F(PlatformFiles, AtomicWriteFlushedLaterIsCompleteAndSyncedOnce) {
     EXPECT_FALSE(WriteFileAtomic(project.Path("missing/x.txt"), "new", Flush::later));
     EXPECT_TRUE(SyncFileSystem(project.Path("")));
     EXPECT_FALSE(SyncFileSystem(project.Path("missing/")));
+}
+
+// Held writes are complete for every reader at once; the outermost hold takes each file
+// once, and neither writes flushed later nor failed writes.
+TEST_F(PlatformFiles, WritesDuringAFlushHoldAreInPlaceAtOnceAndTakenOncePerFile) {
+    {
+        const FlushHold outer;
+        ASSERT_TRUE(WriteFileAtomic(project.Path("settings.xml"), "first"));
+        ASSERT_TRUE(WriteFileAtomic(project.Path("settings.xml"), "second"));
+        EXPECT_EQ(project.Read("settings.xml"), "second");
+        ASSERT_TRUE(WriteFileAtomic(project.Path("converted.txt"), "later", Flush::later));
+        EXPECT_FALSE(WriteFileAtomic(project.Path("missing/x.txt"), "new"));
+        EXPECT_EQ(FlushHold::Waiting(), 1u);
+        {
+            const FlushHold inner;
+            ASSERT_TRUE(WriteFileAtomic(project.Path("check.png"), "check"));
+        }
+        EXPECT_TRUE(FlushHold::Active()) << "an inner hold leaves the flush to the outer one";
+        EXPECT_EQ(FlushHold::Waiting(), 2u);
+        // Gone before the hold ends: nothing of it is flushed, and nothing fails.
+        ASSERT_TRUE(RemovePath(project.Path("check.png")));
+    }
+    EXPECT_FALSE(FlushHold::Active());
+    EXPECT_EQ(FlushHold::Waiting(), 0u);
+    EXPECT_EQ(project.Read("settings.xml"), "second");
+    EXPECT_EQ(project.List(), (std::vector<std::string>{"converted.txt", "settings.xml"}));
+    EXPECT_FALSE(FlushHold::Take(project.Path("settings.xml"))) << "no hold is open to take it";
 }
 
 TEST_F(PlatformFiles, AtomicWriteFailuresLeaveTheOldFileAndNoTemporary) {

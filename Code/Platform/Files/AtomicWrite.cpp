@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "Platform/Files/FileSystem.h"
+#include "Platform/Files/FlushHold.h"
 
 namespace tdl::platform {
 
@@ -81,13 +82,6 @@ void RemoveStaleTemporaries(const std::string& folder) {
     }
 }
 
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush) {
@@ -98,6 +92,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
     // The look through the folder costs far less than the flushes of such a write. Writes
     // flushed later come in numbers, into trees their caller has just built.
     if (flush == Flush::now) RemoveStaleTemporaries(folder);
+    // A flush hold flushes the file once when it ends, whatever the number of writes.
+    const bool held = flush == Flush::now && FlushHold::Active();
 
     std::string temporary;
     int fd = -1;
@@ -113,14 +109,17 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, bytes) && (flush == Flush::later || ::fsync(fd) == 0);
+    ok = ok && WriteAll(fd, bytes) && (flush == Flush::later || held || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }
-    if (flush == Flush::now) SyncFolder(folder);
+    if (flush == Flush::later || (held && FlushHold::Take(path))) return true;
+    // A hold that ended during the write has flushed what it held, but not this file.
+    if (held && !FlushToDisk(path)) return false;
+    FlushToDisk(folder);
     return true;
 }
 

@@ -16,7 +16,8 @@ namespace tdl::platform {
 // `Flush::later` skips the two flushes to the disk (the file's and its folder's): the
 // file is still complete or absent for every reader, and a caller that writes many files
 // makes them durable at once with SyncFileSystem when it is done. Such a write leaves
-// the folder's stale temporary files alone.
+// the folder's stale temporary files alone. While a FlushHold is open, `Flush::now` leaves
+// its flushes to the hold.
 enum class Flush { now, later };
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now);
 

@@ -87,6 +87,14 @@ bool RemovePath(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
+bool FlushToDisk(const std::string& path) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
 bool CreateFolders(const std::string& path) {
     if (path.empty()) return false;
     if (IsFolder(path)) return true;

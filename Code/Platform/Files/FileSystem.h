@@ -25,6 +25,10 @@ bool RemovePath(const std::string& path);
 // Creates the folder and any missing parents; true when the folder exists afterwards.
 bool CreateFolders(const std::string& path);
 
+// Forces what was written to the file or folder at the path onto the disk; false when it
+// cannot be opened or the disk refuses.
+bool FlushToDisk(const std::string& path);
+
 // The names in a folder, without "." and ".."; nothing when it cannot be listed.
 std::optional<std::vector<std::string>> ListFolder(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/FileSystem.h"
+#include "Platform/Files/FlushHold.h"
 #include "Platform/Files/KnownFolders.h"
 #include "Platform/Memory/ProcessState.h"
 
@@ -127,14 +128,18 @@ bool CStreamLoadMgr::Init(const tstring& readDirectory, const tstring& writeDire
         }
     }
 
-    const NFilepath checkFile(kWriteCheckFile);
-    if (!WriteFile(checkFile, StreamDirectory::write, "test string")) {
-        LogOrPrint(std::string("CStreamLoadMgr init. write test failed"), LOG_ERROR);
-        return false;
-    }
-    if (!RemoveFile(checkFile, StreamDirectory::write)) {
-        LogOrPrint(std::string("CStreamLoadMgr init. write test delete failed"), LOG_ERROR);
-        return false;
+    {
+        // The check file goes again at once: none of it needs to reach the disk.
+        const platform::FlushHold hold;
+        const NFilepath checkFile(kWriteCheckFile);
+        if (!WriteFile(checkFile, StreamDirectory::write, "test string")) {
+            LogOrPrint(std::string("CStreamLoadMgr init. write test failed"), LOG_ERROR);
+            return false;
+        }
+        if (!RemoveFile(checkFile, StreamDirectory::write)) {
+            LogOrPrint(std::string("CStreamLoadMgr init. write test delete failed"), LOG_ERROR);
+            return false;
+        }
     }
     LogOrPrint(fmt::format("CStreamLoadMgr::Init complete. write success at: {}", NHelper::wideToUtf8(kWriteCheckFile)),
                LOG_INFO);
