@@ -113,10 +113,15 @@ TEST_F(PlatformFiles, AtomicWriteFlushedLaterIsCompleteAndSyncedOnce) {
 }
 
 // Held writes are complete for every reader at once; the outermost hold takes each file
-// once, and neither writes flushed later nor failed writes.
+// once, and neither writes flushed later nor failed writes, nor a file that existed before
+// it (flushed at once, as a power cut must not leave it empty).
 TEST_F(PlatformFiles, WritesDuringAFlushHoldAreInPlaceAtOnceAndTakenOncePerFile) {
+    project.Write("saveslot1.mcdat", "old slot");
     {
         const FlushHold outer;
+        ASSERT_TRUE(WriteFileAtomic(project.Path("saveslot1.mcdat"), "new slot"));
+        EXPECT_EQ(project.Read("saveslot1.mcdat"), "new slot");
+        EXPECT_FALSE(FlushHold::Holds(project.Path("saveslot1.mcdat"))) << "a file older than the hold";
         ASSERT_TRUE(WriteFileAtomic(project.Path("settings.xml"), "first"));
         ASSERT_TRUE(WriteFileAtomic(project.Path("settings.xml"), "second"));
         EXPECT_EQ(project.Read("settings.xml"), "second");
@@ -135,7 +140,7 @@ TEST_F(PlatformFiles, WritesDuringAFlushHoldAreInPlaceAtOnceAndTakenOncePerFile)
     EXPECT_FALSE(FlushHold::Active());
     EXPECT_EQ(FlushHold::Waiting(), 0u);
     EXPECT_EQ(project.Read("settings.xml"), "second");
-    EXPECT_EQ(project.List(), (std::vector<std::string>{"converted.txt", "settings.xml"}));
+    EXPECT_EQ(project.List(), (std::vector<std::string>{"converted.txt", "saveslot1.mcdat", "settings.xml"}));
     EXPECT_FALSE(FlushHold::Take(project.Path("settings.xml"))) << "no hold is open to take it";
 }
 

@@ -92,9 +92,6 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
     // The look through the folder costs far less than the flushes of such a write. Writes
     // flushed later come in numbers, into trees their caller has just built.
     if (flush == Flush::now) RemoveStaleTemporaries(folder);
-    // A flush hold flushes the file once when it ends, whatever the number of writes.
-    const bool held = flush == Flush::now && FlushHold::Active();
-
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -106,9 +103,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
 
     struct stat existing {};
     bool ok = true;
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    }
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    if (replaces && S_ISREG(existing.st_mode)) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    // A flush hold flushes the file once when it ends, whatever the number of writes. It
+    // takes only files it has nothing to lose of: new ones, or ones written under it. A file
+    // that held the player's data before is flushed before it is replaced, so that a power
+    // cut leaves either of its contents, never an empty file.
+    const bool held = flush == Flush::now && FlushHold::Active() && (!replaces || FlushHold::Holds(path));
     ok = ok && WriteAll(fd, bytes) && (flush == Flush::later || held || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;

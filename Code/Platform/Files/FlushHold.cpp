@@ -67,6 +67,12 @@ bool FlushHold::Take(const std::string& path) {
     return true;
 }
 
+bool FlushHold::Holds(const std::string& path) {
+    Held& held = ProcessState::Get<Held>();
+    std::lock_guard lock(held.mutex);
+    return held.holds > 0 && held.files.contains(path);
+}
+
 std::size_t FlushHold::Waiting() {
     Held& held = ProcessState::Get<Held>();
     std::lock_guard lock(held.mutex);
