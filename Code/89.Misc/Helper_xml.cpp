@@ -1,8 +1,10 @@
 #include "89.Misc/Helper_xml.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
 #include "Platform/Memory/ProcessState.h"
+#include "Platform/Text/Utf8.h"
 #include "Platform/Time/SteadyClock.h"
 
 namespace tdl::NHelperXML {
@@ -148,7 +151,19 @@ NFilepath FindSettingsFile(const NFilepath& name) {
 
 std::string toXml(const tstring& text) { return NHelper::wideToUtf8(text); }
 
-tstring fromXml(const char* utf8Text) { return NHelper::utf8ToWide(utf8Text == nullptr ? "" : utf8Text); }
+// Decoded from the bytes where the document holds them, without a std::string of them first:
+// a slot has several texts a variable, mostly short or empty. ASCII, nearly every name and
+// number, widens byte by byte without the decoder's room and checks.
+tstring fromXml(const char* utf8Text) {
+    if (utf8Text == nullptr) return tstring();
+    const std::string_view bytes(utf8Text);
+    if (std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return tstring(bytes.begin(), bytes.end());
+    }
+    if (std::optional<tstring> text = platform::DecodeUtf8(bytes)) return std::move(*text);
+    // Reported, and given the text of invalid input, as every other conversion does.
+    return NHelper::utf8ToWide(utf8Text);
+}
 
 void appendTextAttribute(pugi::xml_node node, const char* name, const tstring& text) {
     node.append_attribute(name).set_value(toXml(text).c_str());
