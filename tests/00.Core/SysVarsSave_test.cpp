@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/ListToken.h"
+#include "89.Misc/HelperUtf8.h"
 #include "support/DetachedScriptSide.h"
 #include "support/LogCapture.h"
 #include "support/MainParserLine.h"
@@ -367,6 +375,99 @@ TEST(SysVarsFromSlot, RefusesAtTheFirstUnreadableVariableAndOtherwiseReadsAsAnyL
         EXPECT_EQ(fromSlot->userVars.getCurVal(true), fromData->userVars.getCurVal(true));
         EXPECT_EQ(fromSlot->light_mode.getCurVal(true), 3);
     }
+}
+
+// Each `vnvar` element of a "Variables" element as written, in name order (a table keeps
+// none of its own).
+std::vector<std::string> VariableTexts(const pugi::xml_document& doc) {
+    std::vector<std::string> texts;
+    for (const pugi::xml_node& var : doc.child("SysVars").child("Variables").children()) {
+        std::ostringstream text;
+        var.print(text, "", pugi::format_raw);
+        texts.push_back(text.str());
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// What a slot's variables were saved as, they are saved as again after its load: every kind
+// of value (nested containers too), names and texts that need escaping, are not ASCII, or
+// are empty, and numbers at the ends of their range.
+TEST(SysVarsFromSlot, VariablesLoadedFromASlotSaveAsTheSameBytes) {
+    test::MainParserLine line(5);
+    test::LogCapture capture;
+    using Calc::Token;
+    using Calc::TokenType;
+    // Containers of one entry each: a hash map writes its entries in its own order.
+    auto list = std::make_shared<Calc::ListToken>();
+    list->elements = {std::make_shared<Token>(1.5), std::make_shared<Token>(std::wstring(L"\u00E9\"&<")),
+                      std::make_shared<Calc::ListToken>()};
+    auto map = std::make_shared<Calc::HashMapToken>();
+    map->entries.emplace(L"k\U0001F600", list);
+    auto emptyKey = std::make_shared<Calc::HashMapToken>();
+    emptyKey->entries.emplace(L"", std::make_shared<Token>(false));
+    const std::pair<std::wstring, std::shared_ptr<Token>> values[] = {
+        {L"int", std::make_shared<Token>(-2147483648.0)},
+        {L"float", std::make_shared<Token>(0.1)},
+        {L"huge", std::make_shared<Token>(TokenType::FLOAT, 1.7976931348623157e308)},
+        {L"tiny", std::make_shared<Token>(TokenType::FLOAT, 5e-324)},
+        {L"infinite", std::make_shared<Token>(TokenType::FLOAT, -HUGE_VAL)},
+        {L"text", std::make_shared<Token>(std::wstring(L"line\tone\nline 'two' <&>"))},
+        {L"emptyText", std::make_shared<Token>(std::wstring())},
+        {L"yes", std::make_shared<Token>(true)},
+        {L"undefined", Token::MakeUndefined()},
+        {L"blank", Token::MakeBlank()},
+        {L"list", list},
+        {L"map", map},
+        {L"emptyKey", emptyKey},
+        {L"emptyMap", std::make_shared<Calc::HashMapToken>()},
+        {L"\u5909\u6570", std::make_shared<Token>(7.0)},
+        {L"a\"b&c<d>", std::make_shared<Token>(8.0)},
+        {L"", std::make_shared<Token>(9.0)},
+        {L"a_name_far_longer_than_any_short_string_keeps_in_place", std::make_shared<Token>(10.0)},
+    };
+    SysVars saved;
+    VNVarTable& vars = saved.userVars.pushCurVal();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        VNVar var(VNVarRange::DATA, values[i].second);
+        var.created_at = i % 2 ? L"" : L"\u811A\u672C.txt:" + std::to_wstring(i);
+        vars.insert_or_assign(values[i].first, var);
+    }
+    pugi::xml_document first;
+    ASSERT_TRUE(saved.SaveToData(first, GlobalVarsRecord::leave));
+
+    std::optional<tstring> unreadable;
+    const std::shared_ptr<SysVars> loaded = SysVars::CreateFromSlot(first, unreadable);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(unreadable);
+    pugi::xml_document again;
+    ASSERT_TRUE(loaded->SaveToData(again, GlobalVarsRecord::leave));
+    EXPECT_EQ(VariableTexts(again), VariableTexts(first));
+    EXPECT_EQ(VariableTexts(first).size(), std::size(values));
+    EXPECT_EQ(capture.ErrorChannel(), "");
+}
+
+// A name met twice keeps its later value, and a text that is no UTF-8 reads as any such
+// text does, reported.
+TEST(SysVarsFromSlot, ANameMetTwiceKeepsItsLaterValue) {
+    test::MainParserLine line(5);
+    test::LogCapture capture;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<SysVars><Variables>
+        <vnvar name="x" range="2" created_at="a"><value type="4" literal="" number="1"/></vnvar>
+        <vnvar name="x" range="3" created_at="b)"
+                                "\xFF"
+                                R"("><value type="6" literal="&quot;two&quot;" number="0"/></vnvar>
+        </Variables></SysVars>)"));
+    std::optional<tstring> unreadable;
+    const std::shared_ptr<SysVars> loaded = SysVars::CreateFromSlot(doc, unreadable);
+    ASSERT_TRUE(loaded);
+    const VNVarTable& vars = loaded->userVars.getCurVal(true);
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(vars.at(L"x"), VNVar(tstring(L"two"), VNVarRange::GLOBAL));
+    EXPECT_EQ(vars.at(L"x").created_at,
+              std::wstring(NHelper::kInvalidUtf8Text.begin(), NHelper::kInvalidUtf8Text.end()));
+    EXPECT_NE(capture.ErrorChannel().find("failed to convert: b\xFF"), std::string::npos);
 }
 
 // ---- the global variables

@@ -1,6 +1,8 @@
 #include <pugixml.hpp>
 
+#include <iterator>
 #include <string>
+#include <tuple>
 
 #include "00.Core/VNState/AutoShaderData.h"
 #include "00.Core/VNState/SysVars.h"
@@ -419,12 +421,18 @@ void LoadVariables(const pugi::xml_node& node, LineTrackVar<SysVars::UserVars>& 
         vars[readTextAttribute(child, "name")] = VNVar::CreateFromData(child);
 }
 
-// As LoadVariables, stopping at the first variable that cannot be read: its name.
+// As LoadVariables, stopping at the first variable that cannot be read: its name. Each entry
+// is made without a value and takes the one read (a name met again takes the later value),
+// so that a slot of a hundred thousand variables makes no placeholder token for each.
 std::optional<tstring> LoadEveryVariable(const pugi::xml_node& node, LineTrackVar<SysVars::UserVars>& member) {
     SysVars::UserVars& vars = member.setCurVal(member._default);
+    vars.reserve(vars.size() + static_cast<std::size_t>(std::distance(node.begin(), node.end())));
     for (const pugi::xml_node& child : node.children()) {
-        tstring name = readTextAttribute(child, "name");
-        if (!vars[name].ReadFromData(child)) return name;
+        const auto entry =
+            vars.emplace(std::piecewise_construct, std::forward_as_tuple(readTextAttribute(child, "name")),
+                         std::forward_as_tuple(VNVarRange::TEMP_LOCAL, nullptr))
+                .first;
+        if (!entry->second.ReadFromData(child)) return entry->first;
     }
     return std::nullopt;
 }

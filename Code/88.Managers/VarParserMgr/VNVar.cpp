@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "89.Misc/HelperNumbers.h"
@@ -15,6 +16,13 @@ namespace tdl {
 namespace {
 constexpr const char* kBoolCheck =
     "value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE)";
+
+// A deep copy of a value. A plain token (nearly every variable's) is made with its count in
+// one allocation: a load copies and drops whole tables of them.
+std::shared_ptr<Calc::Token> CopyOf(const Calc::Token& token) {
+    if (typeid(token) == typeid(Calc::Token)) return std::make_shared<Calc::Token>(token);
+    return token.Clone();
+}
 
 constexpr EnumName kRangeNames[] = {
     {0, "TEMP_LOCAL"}, {1, "TEMP_GLOBAL"}, {2, "DATA"}, {3, "GLOBAL"}, {4, "SYSTEM"}, {5, "SYSTEM_NON_MODIFIABLE"},
@@ -51,9 +59,11 @@ VNVar::VNVar(float x, VNVarRange r) : range(r), value(std::make_shared<Calc::Tok
 
 VNVar::VNVar(tstring s, VNVarRange r) : range(r), value(std::make_shared<Calc::Token>(std::move(s))) {}
 
+VNVar::VNVar(VNVarRange r, std::shared_ptr<Calc::Token> v) : range(r), value(std::move(v)) {}
+
 VNVar::VNVar(const VNVar& other) : range(other.range) {
     if (TDL_CHECK(other.value)) {
-        value = other.value->Clone();
+        value = CopyOf(*other.value);
         created_at = other.created_at;
     } else {
         value = Calc::Token::MakeUndefined();
@@ -65,7 +75,7 @@ VNVar& VNVar::operator=(const VNVar& other) {
     // Reported as "operator =", the name the log has always shown for it.
     if (!TDL_CHECK_AS_IN(static_cast<bool>(other.value), "other.value", "operator =")) return *this;
     if (this != &other) {
-        value = other.value->Clone();
+        value = CopyOf(*other.value);
         created_at = other.created_at;
     }
     return *this;

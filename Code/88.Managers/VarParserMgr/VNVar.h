@@ -46,6 +46,9 @@ public:
     VNVar(float x, VNVarRange r);
     VNVar(tstring s, VNVarRange r);
     VNVar(const wchar_t*, VNVarRange) = delete;
+    // Takes the value as it is, without a token of its own: a loader that makes its variables
+    // in place starts them with none and reads the value in at once.
+    VNVar(VNVarRange r, std::shared_ptr<Calc::Token> v);
     VNVar(const VNVar& other);
     VNVar& operator=(const VNVar& other);
     // Range and value; created_at is not compared.
@@ -75,6 +78,6 @@ public:
 // One `value` element for a token (and its contents) under `parent`.
 bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml_node& parent);
 // The token a `value` element holds, or none when it cannot be read.
-std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node);
+std::shared_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node);
 
 }  // namespace tdl

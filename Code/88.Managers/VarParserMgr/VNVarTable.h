@@ -38,6 +38,8 @@ public:
     const_iterator end() const { return _map.end(); }
     std::size_t size() const { return _map.size(); }
     bool empty() const { return _map.empty(); }
+    // Room for `count` entries, so that a loader filling the table rehashes it once.
+    void reserve(std::size_t count) { _map.reserve(count); }
 
     iterator find(const tstring& name) { return _map.find(name); }
     const_iterator find(const tstring& name) const { return _map.find(name); }

@@ -20,13 +20,13 @@ namespace {
 
 std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
 
-tstring Wide(const char* text) { return NHelper::utf8ToWide(text); }
+using NHelperXML::fromXml;
 
 // The rest of a variable whose value has been read from its element.
 void Fill(VNVar& var, const pugi::xml_node& vnvar_node, std::shared_ptr<Calc::Token> value) {
     var.range = static_cast<VNVarRange>(NHelperXML::readNumberAttribute<int>(vnvar_node, "range"));
     var.value = std::move(value);
-    var.created_at = Wide(vnvar_node.attribute("created_at").value());
+    var.created_at = fromXml(vnvar_node.attribute("created_at").value());
 }
 
 }  // namespace
@@ -57,12 +57,13 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
     return true;
 }
 
-std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node) {
+// Every token is made with its count in one allocation: a slot holds a hundred thousand.
+std::shared_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node) {
     if (!TDL_CHECK_AS(std::strcmp(node.name(), "value") == 0, "tstring(node.name()) == L\"value\"")) return nullptr;
     const auto type = static_cast<Calc::TokenType>(NHelperXML::readNumberAttribute<std::int32_t>(node, "type"));
 
     if (type == Calc::TokenType::LIST) {
-        auto list = std::make_unique<Calc::ListToken>();
+        auto list = std::make_shared<Calc::ListToken>();
         const pugi::xml_node content_node = node.child("list_content");
         if (!TDL_CHECK_AS(static_cast<bool>(content_node), "content_node")) return nullptr;
         for (const pugi::xml_node& child : content_node.children()) {
@@ -73,7 +74,7 @@ std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& no
         return list;
     }
     if (type == Calc::TokenType::HASH_MAP) {
-        auto map = std::make_unique<Calc::HashMapToken>();
+        auto map = std::make_shared<Calc::HashMapToken>();
         const pugi::xml_node content_node = node.child("hashmap_content");
         if (!TDL_CHECK_AS(static_cast<bool>(content_node), "content_node")) return nullptr;
         for (const pugi::xml_node& value_node : content_node.children()) {
@@ -83,11 +84,11 @@ std::unique_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& no
                 return nullptr;
             std::shared_ptr<Calc::Token> value = create_value_from_data_dfs(value_node.child("value"));
             if (!TDL_CHECK_AS(value != nullptr, "value")) return nullptr;
-            map->entries.emplace(Wide(value_node.attribute("name").value()), std::move(value));
+            map->entries.emplace(fromXml(value_node.attribute("name").value()), std::move(value));
         }
         return map;
     }
-    auto token = std::make_unique<Calc::Token>(type, Wide(node.attribute("literal").value()));
+    auto token = std::make_shared<Calc::Token>(type, fromXml(node.attribute("literal").value()));
     token->number = NHelperXML::readNumberAttribute<double>(node, "number");
     return token;
 }
@@ -102,7 +103,7 @@ bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
 
 VNVar VNVar::CreateFromData(const pugi::xml_node& vnvar_node) {
     if (!CheckAs(std::strcmp(vnvar_node.name(), "vnvar") == 0, "tstring(vnvar_node.name()) == L\"vnvar\"", __FILE__,
-                 __LINE__, __func__, Utf8(fmt::format(L"vnvar_node.name: '{}'", Wide(vnvar_node.name())))))
+                 __LINE__, __func__, Utf8(fmt::format(L"vnvar_node.name: '{}'", fromXml(vnvar_node.name())))))
         return VNVar();
     std::shared_ptr<Calc::Token> value = create_value_from_data_dfs(vnvar_node.child("value"));
     if (!TDL_CHECK_AS(value != nullptr, "ret.value")) return VNVar();
