@@ -5,7 +5,8 @@
 // load sways less). The Lua text spells out the left-to-right order the
 // expression language uses, so both compute the same values (checked at the end). Each side
 // reads its results as Lua's loop does: numbers as numbers, and the string's length where it
-// stands (the engine's value holds the text between its quotes), without a copy of its text.
+// stands (the engine's value holds the text between its quotes), without a copy of its text:
+// the engine's values come as a caller that reads a number takes them (EvaluateValue).
 //
 // The expressions run twice: with the variable manager alone, and again with the parser
 // manager in place, which wires the script-local variables and the script location into
@@ -81,11 +82,11 @@ Run RunExpressions(tdl::Calc::VarParser& parser) {
     const auto start = Clock::now();
     const std::clock_t cpuStart = std::clock();
     for (int n = 0; n < kIterations; ++n) {
-        run.sum += parser.Evaluate(kExpressions[0], true)->number;
-        run.trues += parser.Evaluate(kExpressions[1], true)->type == tdl::Calc::TokenType::BTRUE ? 1 : 0;
-        run.len += static_cast<long>(parser.Evaluate(kExpressions[2], true)->literal.size()) - 2;
-        run.sum += parser.Evaluate(kExpressions[3], true)->number;
-        run.sum += parser.Evaluate(kExpressions[4], true)->number;
+        run.sum += parser.EvaluateValue(kExpressions[0], true).number;
+        run.trues += parser.EvaluateValue(kExpressions[1], true).type == tdl::Calc::TokenType::BTRUE ? 1 : 0;
+        run.len += static_cast<long>(parser.EvaluateValue(kExpressions[2], true).token->literal.size()) - 2;
+        run.sum += parser.EvaluateValue(kExpressions[3], true).number;
+        run.sum += parser.EvaluateValue(kExpressions[4], true).number;
     }
     run.seconds = Seconds(Clock::now() - start);
     run.cpuSeconds = CpuSecondsSince(cpuStart);

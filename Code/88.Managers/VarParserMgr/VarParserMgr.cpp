@@ -1,5 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
+#include <utility>
+
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -12,16 +14,17 @@ namespace tdl {
 namespace {
 // A group's value as text at the end of `output`, the text Token::GetText gives. An integer
 // or a truth value, the usual values of a line of {{...}} arithmetic and conditions, is
-// written in place, without a string of its own.
-void AppendValueText(tstring& output, const Calc::Token& value) {
+// written in place, without a string of its own; a number has no token to ask.
+void AppendValueText(tstring& output, const Calc::VarParser::Value& value) {
     switch (value.type) {
         case Calc::TokenType::INTEGER: NHelper::appendInt32(output, NHelper::doubleToInt32(value.number)); return;
+        case Calc::TokenType::FLOAT: output += Calc::Token(value.type, value.number).GetText(); return;
         case Calc::TokenType::BTRUE:
         case Calc::TokenType::BFALSE:
             // Their text is their literal.
-            output += value.literal;
+            output += value.token->literal;
             return;
-        default: output += value.GetText();
+        default: output += value.token->GetText();
     }
 }
 }  // namespace
@@ -85,11 +88,11 @@ bool CVarParserMgr::ExpandBracePiece(BraceGroups::Kind kind, std::wstring_view p
         LogOrPrint(tstring(L"found bracket inside bracket. invalid."), LOG_ERROR);
         return false;
     }
-    const TokenPtr value = _varparser->Evaluate(piece, logFailure, in);
-    if (out && value->type == Calc::TokenType::STRING) {
-        output += out->Add(value);
+    Calc::VarParser::Value value = _varparser->EvaluateValue(piece, logFailure, in);
+    if (out && value.type == Calc::TokenType::STRING) {
+        output += out->Add(std::move(value.token));
     } else {
-        AppendValueText(output, *value);
+        AppendValueText(output, value);
     }
     return true;
 }
@@ -158,9 +161,9 @@ tstring CVarParserMgr::EvalToString(const tstring& arg) {
 std::pair<double, bool> CVarParserMgr::EvalToNumber(const tstring& arg) {
     Calc::Splices splices;
     const tstring expanded = ExpandBraces(NHelper::removeQuotes(arg), true, &splices, &splices);
-    const TokenPtr value = _varparser->Evaluate(expanded, true, &splices);
-    if (value->IsNumber()) return {value->number, false};
-    LogOrPrint(fmt::format(L"{} does not evaluate to a number. result: '{}'", arg, value->literal), LOG_ERROR);
+    const Calc::VarParser::Value value = _varparser->EvaluateValue(expanded, true, &splices);
+    if (Calc::IsNumberType(value.type)) return {value.number, false};
+    LogOrPrint(fmt::format(L"{} does not evaluate to a number. result: '{}'", arg, value.token->literal), LOG_ERROR);
     return {0.0, true};
 }
 

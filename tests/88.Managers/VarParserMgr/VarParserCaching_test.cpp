@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -282,6 +283,26 @@ void AddChanging(std::vector<Input>& inputs) {
         L"x + y + fresh + other",
         L"tdChange(5)",
         L"x + y + fresh + other",
+        // A state pushed over the current one and popped again, and system variables
+        // replaced while the ones before stay alive (as a load keeps them to go back to):
+        // the tables a name was found in still exist, but are no longer the current ones.
+        L"(x) + tdChange(10) + x",
+        L"x + y + fresh",
+        L"tdArgs(x, fresh)",
+        L"tdChange(0) + fresh",
+        L"tdChange(11)",
+        L"x + y + fresh",
+        L"tdArgs(x, fresh)",
+        L"(x) + tdChange(12) + x",
+        L"x + y + fresh + other",
+        L"tdArgs(x, tdChange(10), x) + tdChange(11) + x",
+        L"x + y + fresh + other",
+        // Wrong argument counts and types.
+        L"tdMax(x)",
+        L"tdMax(s, x) + nope",
+        L"tdSize(x, l)",
+        L"tdSize()",
+        L"tdSize(x)",
     };
     for (int round = 0; round < 3; ++round) {
         for (const wchar_t* text : texts) inputs.push_back({0, text});
@@ -299,8 +320,11 @@ protected:
         // line and writes `x` there (a new entry of the line history), 4 moves a line back
         // (the next read trims the later entry), 5 puts a new story state in place of the
         // current one, 7 sets the backlog's position, 8 removes `fresh` and defines `other`
-        // (whose entry may take the place `fresh` had) and 9 loads the current line's
-        // variables from a saved table holding `other` alone. It answers 0.
+        // (whose entry may take the place `fresh` had), 9 loads the current line's
+        // variables from a saved table holding `other` alone, 10 pushes a copy of the story
+        // state and writes `x` in it, 11 pops back to the first state and 12 replaces the
+        // system variables with a copy that writes `x`, the ones before kept alive. It
+        // answers 0.
         mgr().RegisterFunction(L"tdChange", [this](const CVarParserMgr::Args& args, Calc::VarParser&) {
             const int change = args.empty() ? -1 : static_cast<int>(args.front()->number);
             auto& table = CoreHelper::SysVars().userVars;
@@ -323,6 +347,24 @@ protected:
                     SetUser(L"other", std::make_shared<Token>(line + 0.75));
                     break;
                 case 9: table.setCurVal(saved); break;
+                case 10: {
+                    auto& states = CoreMgr::GetInstance().vnstates;
+                    states.push_back(std::make_shared<VNState>(*states.back()));
+                    SetUser(L"x", std::make_shared<Token>(200.0 + line));
+                    break;
+                }
+                case 11: {
+                    auto& states = CoreMgr::GetInstance().vnstates;
+                    states.erase(states.begin() + 1, states.end());
+                    break;
+                }
+                case 12: {
+                    VNState& state = *CoreMgr::GetInstance().vnstates.back();
+                    replacedSysVars.push_back(state.pSysVars);
+                    state.pSysVars = std::make_shared<SysVars>(*state.pSysVars);
+                    SetUser(L"x", std::make_shared<Token>(300.0 + line));
+                    break;
+                }
                 default: backlog = line; break;
             }
             return std::make_shared<Token>(0.0);
@@ -366,10 +408,21 @@ protected:
         return std::wstring_view(shared.data(), text.size());
     }
 
-    // What each input gives, as one line of result and log.
-    std::vector<std::wstring> Run(const std::vector<Input>& inputs, bool caching) {
+    // An evaluation's value as Show gives it, through either kind of result.
+    std::wstring Evaluated(std::wstring_view text, bool valueResults) {
+        if (!valueResults) return Show(*parser().Evaluate(text, true));
+        const Calc::VarParser::Value value = parser().EvaluateValue(text, true);
+        return value.token ? Show(*value.token) : Show(Token(value.type, value.number));
+    }
+
+    // What each input gives, as one line of result and log; with `valueResults`, plain
+    // evaluations hand out their values as a caller that reads a number takes them.
+    std::vector<std::wstring> Run(const std::vector<Input>& inputs, bool caching, bool valueResults = false) {
         parser().SetCaching(caching);
-        CoreMgr::GetInstance().vnstates.back() = std::make_shared<VNState>();
+        auto& states = CoreMgr::GetInstance().vnstates;
+        states.erase(states.begin() + 1, states.end());
+        states.back() = std::make_shared<VNState>();
+        replacedSysVars.clear();
         CoreHelper::SetMainParserLineStandIn(line = 0);
         backlog.reset();
         locals.clear();
@@ -381,13 +434,13 @@ protected:
             const std::wstring& text = inputs[step].text;
             std::wstring result;
             switch (inputs[step].form) {
-                case 0: result = Show(*parser().Evaluate(text, true)); break;
+                case 0: result = Evaluated(text, valueResults); break;
                 case 1: result = mgr().EvalBracesInText(text, true); break;
                 case 2: result = mgr().EvalParenthesesInText(text, true); break;
                 case 3: result = mgr().EvalToString(text); break;
                 case 4: result = std::to_wstring(mgr().EvalToNumber(text).first); break;
                 case 5: result = mgr().EvalTextWithParentheses(text); break;
-                default: result = Show(*parser().Evaluate(InSharedPlace(text), true)); break;
+                default: result = Evaluated(InSharedPlace(text), valueResults); break;
             }
             outcomes.push_back(result + L" | " + Logged());
         }
@@ -396,14 +449,19 @@ protected:
 
     void ExpectCachedAndUncachedAgree(const std::vector<Input>& inputs) {
         const std::vector<std::wstring> uncached = Run(inputs, false);
-        const std::vector<std::wstring> cached = Run(inputs, true);
-        ASSERT_EQ(cached.size(), uncached.size());
-        for (std::size_t i = 0; i < cached.size(); ++i) {
-            if (cached[i] == uncached[i]) continue;
+        ExpectAgree(inputs, Run(inputs, true), uncached);
+    }
+    // The first difference of a run of the inputs from the run it is held against, as a
+    // failure.
+    static void ExpectAgree(const std::vector<Input>& inputs, const std::vector<std::wstring>& run,
+                            const std::vector<std::wstring>& against) {
+        ASSERT_EQ(run.size(), against.size());
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (run[i] == against[i]) continue;
             ADD_FAILURE() << "input " << i << " (form " << inputs[i].form
                           << "): " << testing::PrintToString(inputs[i].text)
-                          << "\ncached:   " << testing::PrintToString(cached[i])
-                          << "\nuncached: " << testing::PrintToString(uncached[i]);
+                          << "\ngives:      " << testing::PrintToString(run[i])
+                          << "\nagainst:    " << testing::PrintToString(against[i]);
             break;
         }
     }
@@ -412,6 +470,8 @@ protected:
     int line = 0;
     // What tdChange(9) loads; it outlives every load, as a loaded save does.
     VNVarTable saved;
+    // The system variables tdChange(12) replaced, kept alive.
+    std::vector<std::shared_ptr<SysVars>> replacedSysVars;
 };
 
 TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgree) {
@@ -441,14 +501,37 @@ TEST_F(VarParserCachingTest, CachedAndUncachedEvaluationsAgreeWithoutScriptLocal
     AddChanging(inputs);
     // Written, then read, on a line that later moves back: the next first read trims.
     static const wchar_t* const texts[] = {
-        L"tdArgs(x, y) + tdChange(3) + tdArgs(x, y)", L"x + y", L"tdChange(4)", L"x + y",
-        L"tdArgs(x, y)", L"tdChange(3)", L"tdArgs(x, y)", L"tdChange(5)",
-        L"tdArgs(x, y) + x", L"tdChange(1)", L"tdArgs(x, y) + x", L"l[x] + tdChange(4) + l[x]",
+        L"tdArgs(x, y) + tdChange(3) + tdArgs(x, y)",
+        L"x + y",
+        L"tdChange(4)",
+        L"x + y",
+        L"tdArgs(x, y)",
+        L"tdChange(3)",
+        L"tdArgs(x, y)",
+        L"tdChange(5)",
+        L"tdArgs(x, y) + x",
+        L"tdChange(1)",
+        L"tdArgs(x, y) + x",
+        L"l[x] + tdChange(4) + l[x]",
     };
     for (int round = 0; round < 3; ++round) {
         for (const wchar_t* text : texts) inputs.push_back({0, text});
     }
     ExpectCachedAndUncachedAgree(inputs);
+}
+
+// A value handed out for a caller that reads a number is the value Evaluate gives, with the
+// same log, whether the evaluation computed it, read it from a variable or an element, or
+// failed: the corpus with its changes runs through both kinds of result, caches on and off.
+TEST_F(VarParserCachingTest, ValueResultsAgreeWithTokenResults) {
+    std::vector<Input> inputs;
+    AddTestTableTexts(inputs);
+    AddGenerated(inputs);
+    AddCompiledShapes(inputs);
+    AddChanging(inputs);
+    const std::vector<std::wstring> tokens = Run(inputs, true);
+    ExpectAgree(inputs, Run(inputs, true, true), tokens);
+    ExpectAgree(inputs, Run(inputs, false, true), tokens);
 }
 
 // A value a compiled evaluation refers to where its variable holds it must stay the value

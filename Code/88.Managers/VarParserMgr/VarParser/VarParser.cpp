@@ -24,23 +24,30 @@ void VarParser::SetCaching(bool on) {
 
 void VarParser::ClearCache() {
     _tokenCache.clear();
-    _recent.fill(Recent());
+    _recent.fill({});
 }
 
-std::size_t VarParser::RecentIndex(std::wstring_view text) {
-    return (reinterpret_cast<std::uintptr_t>(text.data()) / sizeof(wchar_t) ^ text.size()) % kRecent;
+std::size_t VarParser::RecentSet(std::wstring_view text) {
+    // The places of literals lie a few characters apart: the multiplication spreads their
+    // low bits over the high ones the set is taken from.
+    const std::uint64_t place = reinterpret_cast<std::uintptr_t>(text.data()) ^ text.size();
+    return static_cast<std::size_t>((place * 0x9E3779B97F4A7C15ull) >> 32) % kRecentSets;
 }
 
 const VarParser::Parsed* VarParser::FindRecent(std::wstring_view text) const {
-    const Recent& recent = _recent[RecentIndex(text)];
-    return recent.data == text.data() && recent.key && *recent.key == text ? recent.parsed : nullptr;
+    for (const Recent& recent : _recent[RecentSet(text)]) {
+        if (recent.data == text.data() && recent.key && *recent.key == text) return recent.parsed;
+    }
+    return nullptr;
 }
 
 const VarParser::Parsed* VarParser::FindCached(std::wstring_view text) {
     if (const Parsed* recent = FindRecent(text)) return recent;
     const auto found = _tokenCache.find(text);
     if (found == _tokenCache.end()) return nullptr;
-    _recent[RecentIndex(text)] = {text.data(), &found->first, found->second.get()};
+    std::array<Recent, kRecentWays>& set = _recent[RecentSet(text)];
+    std::copy_backward(set.begin(), set.end() - 1, set.end());
+    set.front() = {text.data(), &found->first, found->second.get()};
     return found->second.get();
 }
 
@@ -81,6 +88,22 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
 }
 
 VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure, const Splices* splices) {
+    return EvaluateAs<TokenPtr>(text, logFailure, splices);
+}
+
+VarParser::Value VarParser::EvaluateValue(std::wstring_view text, bool logFailure, const Splices* splices) {
+    return EvaluateAs<Value>(text, logFailure, splices);
+}
+
+VarParser::Value VarParser::HandOut(Operand&& value, const Value*) {
+    if (value.IsNumber()) return {value.Type(), value.Value(), nullptr};
+    TokenPtr token = std::move(value).Release(_tokens);
+    return {token->type, token->number, std::move(token)};
+}
+
+template <class Result>
+Result VarParser::EvaluateAs(std::wstring_view text, bool logFailure, const Splices* splices) {
+    constexpr const Result* kind = nullptr;
     _errors.clear();
     ++_depth;
     struct Leave {
@@ -90,7 +113,7 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
     std::unique_ptr<const Parsed> own;
     const Parsed* const recent = _caching && (!splices || splices->Empty()) ? FindRecent(text) : nullptr;
     const Parsed& parsed = recent ? *recent : Tokenize(text, splices, own);
-    if (parsed.tokens.empty()) return Token::MakeBlank();
+    if (parsed.tokens.empty()) return HandOut(Operand::Shared(Token::MakeBlank()), kind);
     if (parsed.compiled) {
         // Nothing but the evaluation's own steps runs between its reads, save for the
         // calls, which the manager runs with the setting off.
@@ -98,13 +121,13 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
         const std::uint16_t count = parsed.compiled->Registers();
         Operand* const registers = Registers(count);
         const Outcome outcome = Run(parsed, registers);
-        if (outcome == Outcome::value) return std::move(registers[0]).Release(_tokens);
+        if (outcome == Outcome::value) return HandOut(std::move(registers[0]), kind);
         // The values a run left on its way out go now, not at the next run of this depth.
         for (std::uint16_t k = 0; k < count; ++k) registers[k] = Operand();
-        if (outcome == Outcome::falseAnd) return Operand::Bool(false).Release(_tokens);
+        if (outcome == Outcome::falseAnd) return HandOut(Operand::Bool(false), kind);
     } else {
         TokenPtr result;
-        if (Eval(result, parsed.tokens) && result) return result;
+        if (Eval(result, parsed.tokens) && result) return HandOut(Operand::Shared(std::move(result)), kind);
     }
     if (logFailure) {
         tstring joined;
@@ -112,7 +135,7 @@ VarParser::TokenPtr VarParser::Evaluate(std::wstring_view text, bool logFailure,
         const tstring shown = splices ? splices->Restore(tstring(text)) : tstring(text);
         LogOrPrint(fmt::format(L"invalid calc expression: {} \nerror info: {}", shown, joined), LOG_ERROR);
     }
-    return Token::MakeInvalid();
+    return HandOut(Operand::Shared(Token::MakeInvalid()), kind);
 }
 
 }  // namespace tdl::Calc

@@ -43,6 +43,14 @@ public:
     // values that stand in the text as placeholder characters (see Splices). A text seen
     // before is found without being copied.
     TokenPtr Evaluate(std::wstring_view text, bool logFailure, const Splices* splices = nullptr);
+    // A value as Evaluate gives it, for a caller that reads a number: a number has no token
+    // of its own (the evaluation mostly computes one without), every other value has.
+    struct Value {
+        TokenType type = TokenType::INVALID;
+        double number = 0.0;
+        TokenPtr token;
+    };
+    Value EvaluateValue(std::wstring_view text, bool logFailure, const Splices* splices = nullptr);
     // Reduces a token list to one value; false when the expression fails. The tokens are
     // read, never changed, and never handed out: a result that is one of them is a copy.
     bool Eval(TokenPtr& result, const std::vector<TokenPtr>& tokens);
@@ -85,12 +93,19 @@ private:
     // ends the whole evaluation with false.
     enum class Outcome : std::uint8_t { value, failed, falseAnd };
 
+    // Evaluate for either kind of result; `Result` is TokenPtr or Value.
+    template <class Result>
+    Result EvaluateAs(std::wstring_view text, bool logFailure, const Splices* splices);
+    // An evaluation's value handed out as `Result`.
+    TokenPtr HandOut(Operand&& value, const TokenPtr*) { return std::move(value).Release(_tokens); }
+    Value HandOut(Operand&& value, const Value*);
+
     // The cached list of a text, or null.
     const Parsed* FindCached(std::wstring_view text);
     // The cached list of a text found lately at the same address, or null: what every
     // evaluation of a text seen before asks first, so always inlined.
     [[gnu::always_inline]] const Parsed* FindRecent(std::wstring_view text) const;
-    static std::size_t RecentIndex(std::wstring_view text);
+    static std::size_t RecentSet(std::wstring_view text);
     void ClearCache();
     // The text's list: the cached one, or one of its own left in `own`.
     const Parsed& Tokenize(std::wstring_view text, const Splices* splices, std::unique_ptr<const Parsed>& own);
@@ -171,14 +186,17 @@ private:
     // Cached texts found lately, by the address they were found at: a text evaluated again
     // from the same place (a literal, a line of a loaded script) is compared with its key
     // instead of being hashed. The key is always compared, so a place that holds another
-    // text by now only misses.
+    // text by now only misses. Each set holds two places, the one found last first: texts
+    // evaluated in turn whose places share a set would otherwise push each other out at
+    // every evaluation, and pay the hash each time.
     struct Recent {
         const wchar_t* data = nullptr;
         const tstring* key = nullptr;
         const Parsed* parsed = nullptr;
     };
-    static constexpr std::size_t kRecent = 64;
-    std::array<Recent, kRecent> _recent{};
+    static constexpr std::size_t kRecentSets = 32;
+    static constexpr std::size_t kRecentWays = 2;
+    std::array<std::array<Recent, kRecentWays>, kRecentSets> _recent{};
     bool _caching = true;
     // Evaluations under way, the outermost one counted.
     int _depth = 0;
