@@ -55,7 +55,13 @@ std::string ToString(NRunState value) {
     return EnumText("NRunState", kRunStateNames, static_cast<std::int64_t>(value));
 }
 
-NObj::NObj(const NType& type, const tstring& name) : _ntype(type), _runState(NRunState::not_created), _name(name) {
+NObj::NObj(const NType& type, const tstring& name) : _ntype(type) { RemakeNameAndRunState(name); }
+
+void NObj::RemakeNameAndRunState(const tstring& name) {
+    _name.clearHistory();
+    _name._default = name;
+    _runState.clearHistory();
+    _runState._default = NRunState::not_created;
     _runState.setCurVal(NRunState::alive);
 }
 
