@@ -60,8 +60,12 @@ NObj::NObj(const NType& type, const tstring& name) : _ntype(type) { RemakeNameAn
 void NObj::RemakeNameAndRunState(const tstring& name) {
     _name.clearHistory();
     _name._default = name;
-    _runState.clearHistory();
     _runState._default = NRunState::not_created;
+    // An object made again at the line it was last made at holds its one entry there already:
+    // rewritten in place, it is what a new one gets.
+    _runState.setCurVal(NRunState::alive);
+    if (_runState.size() == 1) return;
+    _runState.clearHistory();
     _runState.setCurVal(NRunState::alive);
 }
 
