@@ -18,7 +18,6 @@ public:
     CComponent() = default;
     // A copy still names the source's container until a container takes it.
     CComponent(const CComponent&) = default;
-    CComponent& operator=(const CComponent&) = delete;
     virtual ~CComponent() = default;
 
     // A new copy, handed back through `out`.
@@ -41,6 +40,10 @@ public:
     CComponentContainer* GetContainer() const;
 
 protected:
+    // Assigning a component of a class to another of that class changes its values only: it
+    // stays in its container, and what its class showed of its last step still holds.
+    CComponent& operator=(const CComponent&) { return *this; }
+
     // Whether a component loader was given its own element (`className`); a failed check
     // naming the comparison otherwise.
     static bool IsOwnElement(const pugi::xml_node& component_node, const char* className);

@@ -55,7 +55,17 @@ std::string ToString(NRunState value) {
     return EnumText("NRunState", kRunStateNames, static_cast<std::int64_t>(value));
 }
 
-NObj::NObj(const NType& type, const tstring& name) : _ntype(type), _runState(NRunState::not_created), _name(name) {
+NObj::NObj(const NType& type, const tstring& name) : _ntype(type) { RemakeNameAndRunState(name); }
+
+void NObj::RemakeNameAndRunState(const tstring& name) {
+    _name.clearHistory();
+    _name._default = name;
+    _runState._default = NRunState::not_created;
+    // An object made again at the line it was last made at holds its one entry there already:
+    // rewritten in place, it is what a new one gets.
+    _runState.setCurVal(NRunState::alive);
+    if (_runState.size() == 1) return;
+    _runState.clearHistory();
     _runState.setCurVal(NRunState::alive);
 }
 

@@ -125,6 +125,9 @@ public:
 protected:
     // For objects alive at every line (the scene root and the other system objects).
     void MakePermanent();
+    // Back to what the constructor makes of a new object: `name` at every line, alive from
+    // the current one.
+    void RemakeNameAndRunState(const tstring& name);
     // In play mode an object should not go while a parser still waits for one of the tweens
     // of its latest record: reported, and the destruction goes on.
     static void CheckNoSyncTweenLeft(const NState_Abstract& latest);

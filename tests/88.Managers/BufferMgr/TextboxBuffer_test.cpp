@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <sstream>
+#include <vector>
+
+#include <pugixml.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -244,6 +248,67 @@ TEST_F(TextboxBufferTest, APassDrawnAtOncePaintsWhatItsGlyphsDrawnOneByOneDo) {
         EXPECT_NE(AlphaOf(batched, 0), 0);
         EXPECT_TRUE(test::BytesOf(batched) == test::BytesOf(oneByOne));
     }
+}
+
+// A box's next text takes the character objects of its last one again, set up anew: they
+// are saved, placed and drawn as the new characters of a new box with the same history of
+// styles are. The last text left them turned (vertical), outlined, scaled and fading.
+TEST_F(TextboxBufferTest, CharactersTakenAgainForTheNextTextAreSavedPlacedAndDrawnAsNewOnes) {
+    const auto firstStyle = [](sTextbox& state) {
+        state.settings.textVertical = true;
+        state.SetTextShadow(1, 2.f, {3, 2}, {0, 255, 0, 180});
+    };
+    const auto pageStyle = [](sTextbox& state) {
+        state.settings.textVertical = false;
+        state.SetTextShadow(0, 0.f, {0, 0}, {0, 0, 0, 255});
+    };
+    const std::wstring page = L"AV To\nWAVE\u2588";
+    Write(L"Turned, outlined, faded and scaled", firstStyle);
+    std::vector<const NFace*> shownFirst;
+    for (const auto& line : box->GetState().lines) {
+        for (const auto& face : line) {
+            shownFirst.push_back(face.get());
+            face->SetReadTransition({100, 400, 50});
+            face->StartReadTransition();
+            face->GetTransform().SetScale({150, 150, 100});
+        }
+    }
+    std::ignore = Drawn(-1, -1, -1);
+    pageStyle(box->GetState(NStateGetMethod::PUSH));
+    ASSERT_TRUE(box->SetNewText(page, false, false));
+    const std::shared_ptr<NTextbox> reused = box;
+    Write(page, [&](sTextbox& state) {
+        firstStyle(state);
+        pageStyle(state);
+    });
+    const std::shared_ptr<NTextbox> fresh = box;
+
+    const auto saved = [](NTextbox& saving) {
+        pugi::xml_document doc;
+        pugi::xml_node parent = doc.append_child("list");
+        EXPECT_TRUE(saving.SaveObjToDataDFS(parent));
+        std::ostringstream text;
+        doc.save(text);
+        return text.str();
+    };
+    EXPECT_EQ(saved(*reused), saved(*fresh));
+    const auto faces = [](NTextbox& of) {
+        std::vector<std::shared_ptr<NFace>> all;
+        for (const auto& line : of.GetState().lines) all.insert(all.end(), line.begin(), line.end());
+        return all;
+    };
+    const auto reusedFaces = faces(*reused);
+    const auto freshFaces = faces(*fresh);
+    ASSERT_EQ(reusedFaces.size(), freshFaces.size());
+    for (std::size_t i = 0; i < reusedFaces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THAT(shownFirst, Contains(reusedFaces[i].get())) << "taken again";
+        EXPECT_EQ(reusedFaces[i]->GetTransform().GetTransformWorld().Data(),
+                  freshFaces[i]->GetTransform().GetTransformWorld().Data());
+    }
+    const platform::Image freshImage = Drawn(-1, -1, -1);
+    box = reused;
+    EXPECT_TRUE(test::BytesOf(Drawn(-1, -1, -1)) == test::BytesOf(freshImage));
 }
 
 // Every glyph's outline goes under every fill, also the outline of a later glyph reaching

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "FontTestBase.h"
 #include "Platform/Media/Image.h"
@@ -127,6 +128,31 @@ TEST_F(FontTest, KerningAppliesOnlyBetweenTwoCharactersOfAKerningFaceAtAUsableSi
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.font->getKerningOffset(c.first, c.second, c.size), CoreMath::Vector2<float>(0, 0));
+    }
+}
+
+// A font remembers the kerning it was asked for: each pair at each size keeps its own answer,
+// whichever was asked first. Two fonts of one file asked in opposite orders must agree.
+TEST_F(FontTest, KerningAskedAgainAnswersAsTheFirstTimeForEachPairAndSize) {
+    auto forwards = Get(L"/fonts/sans.ttf", StreamLifetime::dont_cache);
+    auto backwards = Get(L"/fonts/sans.ttf", StreamLifetime::dont_cache);
+    ASSERT_TRUE(forwards && backwards && forwards != backwards);
+    struct Ask {
+        char32_t first;
+        char32_t second;
+        std::uint32_t size;
+    };
+    const Ask asks[] = {{U'A', U'V', 12}, {U'A', U'V', 40}, {U'V', U'A', 40}, {U'T', U'o', 40},
+                        {U'A', U'A', 40}, {U'L', U'T', 12}, {U'A', U'V', 12}, {U'T', U'o', 12}};
+    std::vector<CoreMath::Vector2<float>> forwardAnswers;
+    for (const Ask& ask : asks) forwardAnswers.push_back(forwards->getKerningOffset(ask.first, ask.second, ask.size));
+    EXPECT_NE(forwardAnswers[0], forwardAnswers[1]) << "the size counts";
+    EXPECT_NE(forwardAnswers[1], forwardAnswers[4]) << "the pair counts";
+    for (std::size_t i = std::size(asks); i-- > 0;) {
+        const Ask& ask = asks[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(backwards->getKerningOffset(ask.first, ask.second, ask.size), forwardAnswers[i]);
+        EXPECT_EQ(forwards->getKerningOffset(ask.first, ask.second, ask.size), forwardAnswers[i]);
     }
 }
 

@@ -4,16 +4,38 @@
 
 #include "00.Core/CoreHelper.h"
 #include "80.Obj/00/SceneSide.h"
+#include "81.Components/Location/CLocation.h"
+#include "81.Components/Node/CNode.h"
 #include "81.Components/Transform/CTransform.h"
 
 namespace tdl {
 
 namespace {
 constexpr float kOpaque = 255.f;
-}
+// The node and the location every state starts with, and the face's own transform.
+constexpr std::size_t kPlainComponents = 3;
+}  // namespace
 
 NFace::NFace() : NObj(NType::face, tstring()) {
     EmplaceComponent<CTransform>();
+    SetOwnerObj(this);
+}
+
+bool NFace::IsPlain() const {
+    const CNode* node = FindComponent<CNode>();
+    return GetComponents().size() == kPlainComponents && node && !node->ChildrenSnapshot() &&
+           HasComponent<CLocation>() && HasComponent<CTransform>();
+}
+
+void NFace::Renew() {
+    RemakeNameAndRunState(tstring());
+    GetComponent<CNode>() = CNode();
+    GetComponent<CLocation>() = CLocation();
+    GetComponent<CTransform>() = CTransform();
+    _face_buffer = CFaceBuffer();
+    _read_transition.reset();
+    _started_read_transition = false;
+    // A copy of a face (a restyle outside play mode makes them) names its source as owner.
     SetOwnerObj(this);
 }
 

@@ -29,6 +29,13 @@ public:
     const CFaceBuffer& GetFaceBuffer() const { return _face_buffer; }
     CTransform& GetTransform();
 
+    // Whether the face holds what a new face holds and no more: its three components and no
+    // child. Only such a face can be made new again in place.
+    bool IsPlain() const;
+    // Makes the face what the constructor would make now: no name, alive from the current
+    // line, its components recorded anew, a default face buffer and no fade. A plain face only.
+    void Renew();
+
     // Stores the fade unless one is stored already.
     void SetReadTransition(const ReadTransition& transition);
     // Starts the stored fade; nothing without one.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "80.Obj/00/StateObj.h"
+#include "80.Obj/Text/Face/FacePool.h"
 #include "80.Obj/Text/Textbox/RubyInfo.h"
 #include "80.Obj/Text/Textbox/sTextbox.h"
 
@@ -86,6 +87,8 @@ public:
     // Rendered time gathered toward the next repetition of a repeating box.
     float repeat_wait_ms = 0;
     std::shared_ptr<CTextboxBuffer> textbox_buffer;
+    // The faces of texts this box no longer shows, which its next layouts take first.
+    FacePool spare_faces;
 
 private:
     void RevealStep(int speed);

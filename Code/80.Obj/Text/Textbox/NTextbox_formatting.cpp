@@ -91,6 +91,7 @@ bool NTextbox::ReapplyText() {
 bool NTextbox::FormatText(const tstring& text, bool reset) {
     sTextbox& state = GetState();
     if (reset) {
+        spare_faces.TakeBack(state.lines);
         state.ClearText();
         state.ruby_texts.clear();
     }

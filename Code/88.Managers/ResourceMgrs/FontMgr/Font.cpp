@@ -31,6 +31,9 @@ constexpr int kBitsPerByte = 8;
 constexpr int kBoldKeyBit = 31;
 constexpr int kThicknessKeyShift = 32;
 constexpr std::uint32_t kFirstUnkeyedCodePoint = std::uint32_t{1} << kBoldKeyBit;
+// A kerning key holds two code points below Unicode's end and the size.
+constexpr int kKerningCodePointBits = 21;
+constexpr std::uint32_t kFirstUnkeyedKerningCodePoint = std::uint32_t{1} << kKerningCodePointBits;
 // Underline metrics of a bitmap face, as fractions of the character size.
 constexpr float kBitmapUnderlineOffsetDivisor = 10.f;
 constexpr float kBitmapUnderlineHeightDivisor = 14.f;
@@ -78,8 +81,9 @@ Font::~Font() {
 }
 
 void Font::releaseFace() {
-    // Another face maps code points to other glyphs.
+    // Another face maps code points to other glyphs, and kerns other pairs.
     for (auto& [size, page] : m_glyphPages) page.byCodePoint.clear();
+    m_kerning.clear();
     m_ftStroker.reset();
     m_face.reset();
     m_ftLibrary.reset();
@@ -216,9 +220,19 @@ Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool
 
 CoreMath::Vector2<float> Font::getKerningOffset(std::uint32_t first, std::uint32_t second,
                                                 std::uint32_t characterSize) {
-    if (first == 0 || second == 0 || !m_face || !FT_HAS_KERNING(m_face.get()) || !selectPixelSize(characterSize)) {
-        return {0, 0};
+    if (first == 0 || second == 0 || !m_face || !FT_HAS_KERNING(m_face.get())) return {0, 0};
+    if (first >= kFirstUnkeyedKerningCodePoint || second >= kFirstUnkeyedKerningCodePoint ||
+        characterSize > kMaxCharacterSize) {
+        return faceKerning(first, second, characterSize);
     }
+    const std::uint64_t key = (std::uint64_t{characterSize} << (2 * kKerningCodePointBits)) |
+                              (std::uint64_t{first} << kKerningCodePointBits) | second;
+    if (const auto known = m_kerning.find(key); known != m_kerning.end()) return known->second;
+    return m_kerning.emplace(key, faceKerning(first, second, characterSize)).first->second;
+}
+
+CoreMath::Vector2<float> Font::faceKerning(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize) {
+    if (!selectPixelSize(characterSize)) return {0, 0};
     FT_Vector kerning{0, 0};
     FT_Get_Kerning(m_face.get(), FT_Get_Char_Index(m_face.get(), first), FT_Get_Char_Index(m_face.get(), second),
                    FT_KERNING_DEFAULT, &kerning);

@@ -59,6 +59,7 @@ private:
 
     bool selectPixelSize(std::uint32_t characterSize);
     GlyphPage& pageOfSize(std::uint32_t characterSize);
+    CoreMath::Vector2<float> faceKerning(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize);
     Glyph loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
     void releaseFace();
 
@@ -70,6 +71,9 @@ private:
     // The page asked for last (pages never move): text comes in runs of one size.
     GlyphPage* m_lastPage = nullptr;
     std::uint32_t m_lastPageSize = 0;
+    // The kerning by size and pair of code points: a layout asks it between every two
+    // characters, and the face answers only after looking both up in its character map.
+    std::unordered_map<std::uint64_t, CoreMath::Vector2<float>> m_kerning;
     std::shared_ptr<NStream> m_fontStream;
 };
 

@@ -237,7 +237,7 @@ LayoutWalk::Break LayoutWalk::CheckLineBreak(wchar_t c, Mark& restartAt) {
 }
 
 std::shared_ptr<NFace> LayoutWalk::NewFace() {
-    if (_takenBack.empty()) return std::make_shared<NFace>();
+    if (_takenBack.empty()) return _box.spare_faces.Take();
     std::shared_ptr<NFace> face = std::move(_takenBack.back());
     _takenBack.pop_back();
     return face;
