@@ -11,7 +11,7 @@ namespace tdl::NHelper {
 // UTF-8 to tstring. Invalid input is reported on the error output ("failed to convert: "
 // and the bytes) and gives the text "invalid_string"; callers that must tell a bad file
 // apart use platform::DecodeUtf8 directly.
-tstring utf8ToWide(const std::string& s);
+tstring utf8ToWide(std::string_view s);
 
 // The text that invalid UTF-8 gives.
 inline constexpr std::string_view kInvalidUtf8Text = "invalid_string";

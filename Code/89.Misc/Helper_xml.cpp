@@ -5,7 +5,6 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -153,18 +152,8 @@ NFilepath FindSettingsFile(const NFilepath& name) {
 std::string toXml(const tstring& text) { return NHelper::wideToUtf8(text); }
 
 // Decoded from the bytes where the document holds them, without a std::string of them first:
-// a slot has several texts a variable, mostly short or empty. ASCII, nearly every name and
-// number, widens byte by byte without the decoder's room and checks.
-tstring fromXml(const char* utf8Text) {
-    if (utf8Text == nullptr) return tstring();
-    const std::string_view bytes(utf8Text);
-    if (std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return tstring(bytes.begin(), bytes.end());
-    }
-    if (std::optional<tstring> text = platform::DecodeUtf8(bytes)) return std::move(*text);
-    // Reported, and given the text of invalid input, as every other conversion does.
-    return NHelper::utf8ToWide(utf8Text);
-}
+// a slot has several texts a variable, mostly short or empty.
+tstring fromXml(const char* utf8Text) { return utf8Text == nullptr ? tstring() : NHelper::utf8ToWide(utf8Text); }
 
 void appendTextAttribute(pugi::xml_node node, const char* name, const tstring& text) {
     pugi::xml_attribute attribute = node.append_attribute(name);
