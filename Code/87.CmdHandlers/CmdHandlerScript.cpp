@@ -207,7 +207,6 @@ CommandResult Execute_baseScript(const ParseInfo& info) { return Handle_script(i
 CommandResult Execute_parallel_script(const ParseInfo& info) { return Handle_script(info, ScriptType::parallel); }
 
 CommandResult Execute_unique_script(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     const NFilepath written(info.tokens[1]);
     if (CParserMgr::Exists()) {
         for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {

@@ -28,7 +28,6 @@ NCursor* MouseCursor(const char* function) {
 }  // namespace
 
 CommandResult Execute_mouseCursor(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     NCursor* cursor = MouseCursor("Execute_mouseCursor");
     if (!cursor) return CommandResult::failed;
     const tstring image = ScriptShared::EvalText(info.tokens[1]);
@@ -43,7 +42,6 @@ CommandResult Execute_mouseCursor(const ParseInfo& info) {
 }
 
 CommandResult Execute_mouseCursorAutoHide(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     if (!MouseCursor("Execute_mouseCursorAutoHide")) return CommandResult::failed;
     SysVars& sys = CoreHelper::SysVars();
     if (info.tokens[1] == L"false") {

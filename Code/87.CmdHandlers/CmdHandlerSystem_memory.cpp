@@ -44,7 +44,7 @@ CommandResult Finished(const std::optional<CommandResult>& fetch) { return fetch
 
 CommandResult Execute_preLoad(const ParseInfo& info) {
     std::vector<tstring> tokens = info.tokens;
-    if (tokens.size() < 2 || !tokens[1].starts_with(L"/")) return CommandResult::invalid_tokens;
+    if (!tokens[1].starts_with(L"/")) return CommandResult::invalid_tokens;
     bool light = false;
     if (isCmdOption(tokens.back(), L"cacheLight")) {
         tokens.pop_back();
@@ -93,7 +93,7 @@ CommandResult Execute_releaseUnusedMemory(const ParseInfo& info) {
 }
 
 CommandResult Execute_releaseUnusedMemoryAutoBound(const ParseInfo& info) {
-    if (info.tokens.size() < 2 || !NHelper::checkStringIsNumber(info.tokens[1])) return CommandResult::invalid_tokens;
+    if (!NHelper::checkStringIsNumber(info.tokens[1])) return CommandResult::invalid_tokens;
     // The bound is unsigned: a negative one would wrap to a bound no game reaches.
     const std::int64_t megabytes = ScriptShared::LeadingInteger(info.tokens[1]);
     if (megabytes < 0) return CommandResult::invalid_tokens;

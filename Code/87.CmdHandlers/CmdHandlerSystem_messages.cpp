@@ -31,13 +31,11 @@ void ShowMessage(const tstring& text, const tstring& title) {
 }  // namespace
 
 CommandResult Execute_setTitleSuffix(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     CoreHelper::SysVars().title_suffix.setCurVal(ScriptShared::EvalText(info.tokens[1]));
     return CommandResult::success;
 }
 
 CommandResult Execute_SystemDialog(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     if (!CoreHelper::IsGameplayMode()) return CommandResult::play_mode_only;
     const bool titled = NHelper::checkTokensAreQuoted(info.tokens, {2});
     ShowMessage(ScriptShared::EvalText(info.tokens[1]), titled ? ScriptShared::EvalText(info.tokens[2]) : tstring());
@@ -45,14 +43,12 @@ CommandResult Execute_SystemDialog(const ParseInfo& info) {
 }
 
 CommandResult Execute_SystemMessage(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     if (!CoreHelper::IsGameplayMode()) return CommandResult::play_mode_only;
     ShowMessage(TextWithStack(info), tstring());
     return CommandResult::success;
 }
 
 CommandResult Execute_SystemError(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     if (!CoreHelper::IsGameplayMode()) return CommandResult::play_mode_only;
     const tstring text = ScriptShared::EvalText(info.tokens[1]);
     if (CLogMgr::Exists()) {
@@ -64,7 +60,6 @@ CommandResult Execute_SystemError(const ParseInfo& info) {
 }
 
 CommandResult Execute_SystemLog(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     LogOrPrint(TextWithStack(info), LOG_INFO);
     return CommandResult::success;
 }

@@ -43,7 +43,6 @@ CommandResult CouldNotExecute(const tstring& target) {
 }  // namespace
 
 CommandResult Execute_open(const ParseInfo& info) {
-    if (info.tokens.size() < 2) return CommandResult::invalid_tokens;
     if (!CoreHelper::IsGameplayMode()) return CommandResult::play_mode_only;
     const NHelperXML::ConfigSettings settings = NHelperXML::getConfigSettings();
     if (settings.node.attribute("disallowOpen").as_bool(false)) {

@@ -44,7 +44,6 @@ std::int32_t SquaredDistanceBound(std::int64_t distance) {
 }
 
 CommandResult SetDistanceFilter(const ParseInfo& info, LineTrackVar<SysVars::DistanceFilterObj> SysVars::*member) {
-    if (info.tokens.size() < 3) return CommandResult::invalid_tokens;
     const tstring& name = info.tokens[1];
     const std::shared_ptr<NObj> obj = getObjWithName(name);
     if (!obj) {

@@ -37,7 +37,7 @@ std::shared_ptr<NObj> ParentNamed(const tstring& name) {
 }  // namespace
 
 CommandResult Execute_timer(const ParseInfo& info) {
-    if (info.tokens.size() < 4 || !CVarParserMgr::Exists()) return CommandResult::invalid_tokens;
+    if (!CVarParserMgr::Exists()) return CommandResult::invalid_tokens;
     // The evaluator says why the duration is no number.
     if (CVarParserMgr::GetInstance().EvalToNumber(info.tokens[2]).second) return CommandResult::invalid_tokens;
     const tstring name = ScriptShared::EvalText(info.tokens[1]);
@@ -53,7 +53,7 @@ CommandResult Execute_timer(const ParseInfo& info) {
 }
 
 CommandResult Execute_event(const ParseInfo& info) {
-    if (info.tokens.size() < 4 || !CVNLayerMgr::Exists()) return CommandResult::invalid_tokens;
+    if (!CVNLayerMgr::Exists()) return CommandResult::invalid_tokens;
     const int kind = isTokenCmdOption(info.tokens, 2, L"after") ? kAfterEvent : kOtherEvent;
     // The line runs later, with the values of then.
     CVNLayerMgr::GetInstance().SetEventCommand(info.tokens[1], kind, ScriptShared::CommandAsWritten(info, 3));
@@ -61,7 +61,6 @@ CommandResult Execute_event(const ParseInfo& info) {
 }
 
 CommandResult Execute_stateLoop(const ParseInfo& info) {
-    if (info.tokens.size() < 4) return CommandResult::invalid_tokens;
     const tstring parentName = ScriptShared::EvalText(info.tokens[1]);
     const std::shared_ptr<NObj> parent = ParentNamed(parentName);
     if (!parent) return CommandResult::failed;
@@ -93,7 +92,6 @@ CommandResult Execute_stateLoop(const ParseInfo& info) {
 }
 
 CommandResult Execute_state(const ParseInfo& info) {
-    if (info.tokens.size() < 3) return CommandResult::invalid_tokens;
     const std::shared_ptr<NObj> parent = ParentNamed(ScriptShared::EvalText(info.tokens[1]));
     if (!parent) return CommandResult::failed;
     const tstring state = ScriptShared::EvalText(info.tokens[2]);

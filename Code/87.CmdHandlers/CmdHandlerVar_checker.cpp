@@ -8,7 +8,6 @@
 namespace tdl::NCommands {
 
 CommandResult Execute_varChecker(const ParseInfo& source) {
-    if (source.tokens.size() < 4) return CommandResult::invalid_tokens;
     const tstring name = ScriptShared::EvalText(source.tokens[1]);
     const ObjSearchResult search = searchObjWithName(name, {NType::var_checker}, true);
     if (!search.is_valid_search) return CommandResult::failed;

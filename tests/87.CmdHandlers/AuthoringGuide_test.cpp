@@ -1,0 +1,221 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
+#include "81.Components/Colour/CColour.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ParserMgr/ParserTestBase.h"
+#include "89.Misc/HelperUtf8.h"
+#include "support/FontFiles.h"
+#include "support/ImageFiles.h"
+
+// The idioms and warnings of docs/authoring.md, played as the guide writes them: each case
+// first finds its script text in the guide, so that the guide cannot show what is not
+// played here, then plays it and checks what the guide says it does and logs.
+
+namespace tdl {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+const std::string kGuidePath = std::string(TDL_SOURCE_DIR) + "/docs/authoring.md";
+
+std::string ReadGuide() {
+    std::ifstream in(kGuidePath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string kWarningEndings = "(warning) [getVariableValue] value:'endings' DOES NOT EXIST";
+const std::string kWarningVisits = "(warning) [getVariableValue] value:'visits' DOES NOT EXIST";
+const std::string kNotABoolean = "condition expression: 'invalid' is not a boolean.";
+
+// The guide's text box of its examples, showing every line at once.
+constexpr const char* kDialogueBox = "textbox box 40 270 10 560 70 DejaVuSans.ttf 22\nuseTextbox box\ntextAutoWait 0\n";
+
+class AuthoringGuideTest : public test::ParserTestBase {
+protected:
+    void SetUp() override {
+        if (const std::string why = test::MissingTestFont(test::TestFont::dejaVuSans); !why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_FALSE(guide.empty()) << "cannot read " << kGuidePath;
+        project.Write("Data/Fonts/DejaVuSans.ttf", test::ReadTestFont(test::TestFont::dejaVuSans));
+        const std::string picture = test::Png8(8, 8, 4, std::vector<std::uint8_t>(8 * 8 * 4, 200));
+        for (const char* name : {"voice.png", "voice_on.png", "voice_down.png"})
+            project.Write(std::string("Data/Images/") + name, picture);
+    }
+
+    // Plays `script` to where it waits or ends; the log lines it wrote, one entry a line.
+    std::vector<std::string> Play(const std::string& script) {
+        runner.reset();
+        StartMain(script);
+        for (int i = 0; i < 3; ++i) runner->RunUntilIdle();
+        std::vector<std::string> lines;
+        for (const std::wstring& entry : Messages()) {
+            std::istringstream text(NHelper::wideToUtf8(entry));
+            for (std::string line; std::getline(text, line);)
+                if (!line.empty()) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::optional<std::string> Var(const wchar_t* name) {
+        const std::optional<std::wstring> value = runner->Var(name);
+        if (!value) return std::nullopt;
+        return NHelper::wideToUtf8(*value);
+    }
+
+    const std::string guide = ReadGuide();
+};
+
+std::ptrdiff_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+TEST_F(AuthoringGuideTest, AGlobalVariableIsMadeOnceAndCountsOnLaterStarts) {
+    const std::string made = "if (endings == undefined) globalvar endings = 0\n";
+    const std::string counted = "globalvar endings += 1\n";
+    ASSERT_NE(guide.find("```\n" + made + "```"), std::string::npos);
+    ASSERT_NE(guide.find("```\n" + counted + "```"), std::string::npos);
+
+    // The first start makes it, with the one warning; the second finds it in the global file.
+    std::vector<std::string> log = Play(made + counted);
+    EXPECT_EQ(Var(L"endings"), "1");
+    EXPECT_EQ(CountOf(log, kWarningEndings), 1);
+    log = Play(made + counted);
+    EXPECT_EQ(Var(L"endings"), "2");
+    EXPECT_THAT(log, Not(Contains(kWarningEndings)));
+}
+
+// Scripts that end by saying which way they went: `fell_through` is 1 when no jump was taken.
+constexpr const char* kFallThrough = "datavar fell_through = 1\n";
+
+TEST_F(AuthoringGuideTest, ConditionsOnMissingVariablesAndBracesDoWhatTheGuideSays) {
+    struct Case {
+        const char* name;
+        const char* shown;  // as the guide writes it; none for what it says in words
+        std::string before;
+        std::string after;
+        std::vector<std::pair<const wchar_t*, const char*>> vars;  // a value; none: no such variable
+        std::vector<std::pair<std::string, int>> logged;           // a line and how often
+    };
+    const Case cases[] = {
+        {"== on a missing variable is false with a warning, >= an error",
+         "if (visits == 1) jump second_visit\nif (visits >= 1) jump second_visit\n",
+         "",
+         std::string(kFallThrough) + "bookmark second_visit\n",
+         {{L"fell_through", "1"}},
+         {{kWarningVisits, 2}, {kNotABoolean, 1}}},
+        {"!= on a missing variable is true",
+         nullptr,
+         "if (visits != 1) datavar differs = 1\n",
+         "",
+         {{L"differs", "1"}},
+         {{kWarningVisits, 1}, {kNotABoolean, 0}}},
+        {"<, > and <= cannot compare either",
+         nullptr,
+         "if (visits < 1) datavar a = 1\nif (visits > 1) datavar b = 1\nif (visits <= 1) datavar c = 1\n",
+         "",
+         {{L"a", nullptr}, {L"b", nullptr}, {L"c", nullptr}},
+         {{kNotABoolean, 3}}},
+        {"braces run every branch",
+         "datavar door = 1\ndatavar gold = 0\nif (door == 2) {\ndatavar gold += 5\n} else {\ndatavar gold += 1\n}\n",
+         "",
+         "",
+         {{L"gold", "6"}},
+         {}},
+        {"the condition runs every command of its line",
+         "if (door == 2) datavar gold += 5 | jump blue",
+         "datavar door = 2\ndatavar gold = 0\n",
+         std::string("\n") + kFallThrough + "bookmark blue\n",
+         {{L"gold", "5"}, {L"fell_through", nullptr}},
+         {}},
+        {"and none of them when it does not hold",
+         "if (door == 2) datavar gold += 5 | jump blue",
+         "datavar door = 1\ndatavar gold = 0\n",
+         std::string("\n") + kFallThrough + "bookmark blue\n",
+         {{L"gold", "0"}, {L"fell_through", "1"}},
+         {}},
+        {"a command in braces never runs",
+         "if (door == 2) { jump blue }",
+         "datavar door = 2\n",
+         std::string("\n") + kFallThrough + "bookmark blue\n",
+         {{L"fell_through", "1"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shown) EXPECT_NE(guide.find(c.shown), std::string::npos) << "the guide does not show:\n" << c.shown;
+        const std::vector<std::string> log = Play(c.before + (c.shown ? c.shown : "") + c.after);
+        for (const auto& [name, value] : c.vars) {
+            if (value) {
+                EXPECT_EQ(Var(name), value) << NHelper::wideToUtf8(name);
+            } else {
+                EXPECT_EQ(Var(name), std::nullopt) << NHelper::wideToUtf8(name);
+            }
+        }
+        for (const auto& [line, count] : c.logged) EXPECT_EQ(CountOf(log, line), count) << line;
+    }
+}
+
+TEST_F(AuthoringGuideTest, AFadedOutBoxIsGoneAndAnAlphaFadeKeepsIt) {
+    const std::string gone = "fadeout box 500\nwait 600\n\"Where did the box go?\n~\n";
+    ASSERT_NE(guide.find("```\n" + gone + "```"), std::string::npos);
+    std::vector<std::string> log = Play(kDialogueBox + gone);
+    EXPECT_THAT(log, Contains("no textbox exists with name: ''. cannot display line (curUseTextbox: '')"));
+    EXPECT_EQ(getObjWithName(L"box"), nullptr);
+
+    const std::string kept = "alpha box 0 500\nwait 600\nfadein box 300\n\"The box is back.\n~\n";
+    ASSERT_NE(guide.find("```\n" + kept + "```"), std::string::npos);
+    log = Play(kDialogueBox + kept + "wait 400\n");
+    const auto box = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetAbstractState().GetComponent<CColour>().GetColour().a, 255.f);
+    EXPECT_THAT(runner->Host().dialogues, Contains("The box is back."));
+    EXPECT_THAT(log, Not(Contains(testing::HasSubstr("no textbox exists"))));
+}
+
+TEST_F(AuthoringGuideTest, TheBacklogSetUpInTheGuidesOrderOpensAndCloses) {
+    const std::string setUp =
+        "touchableRes voice.png voice_on.png voice_down.png\n"
+        "textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\n"
+        "textWordWrap blog true\n"
+        "backlogConfig blog\n"
+        "textbox box 40 270 10 560 70 DejaVuSans.ttf 22\n"
+        "useTextbox box\n";
+    ASSERT_NE(guide.find("```\n" + setUp + "```"), std::string::npos);
+
+    std::vector<std::string> log =
+        Play(setUp + "textAutoWait 0\n\"A first line.\n\"A second line.\n~\nfadein backlog 200\n");
+    EXPECT_THAT(log, Not(Contains("button resources not set")));
+    EXPECT_THAT(log, Contains("display backlog"));
+    EXPECT_EQ(Sys().curBacklogUseTextboxName.getCurVal(true), L"blog");
+    EXPECT_TRUE(Sys().backlog_showing.getCurVal(true));
+    const auto blog = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"blog"));
+    ASSERT_NE(blog, nullptr);
+    EXPECT_TRUE(blog->GetState().settings.wordWrap);
+    EXPECT_EQ(Sys().GetCurUseTextareaName(), L"box");
+
+    log = Play(setUp + "textAutoWait 0\n\"A first line.\n~\nfadein backlog 200\nfadeout backlog 200\n");
+    EXPECT_THAT(log, Contains("dismiss backlog"));
+    EXPECT_FALSE(Sys().backlog_showing.getCurVal(true));
+    EXPECT_NE(getObjWithName(L"blog"), nullptr) << "closing the backlog removes nothing";
+
+    // Without the pictures first there is no backlog.
+    log = Play("textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\nbacklogConfig blog\n");
+    EXPECT_THAT(log, Contains("button resources not set"));
+}
+
+}  // namespace
+}  // namespace tdl
