@@ -75,24 +75,26 @@ void CoreMgr::Tick(bool force) {
         CloseEngine();
         return;
     }
-    CTimeMgr& time = CTimeMgr::GetInstance();
-    if (!force) {
-        while (!time.IsUpdateDue()) {}
+    // Without managers (run mode 3) there is no clock to pace the frame by, no input and no
+    // script: the frame is the idle one, at whatever rate the host calls it.
+    CTimeMgr* time = CTimeMgr::Exists() ? &CTimeMgr::GetInstance() : nullptr;
+    if (time && !force) {
+        while (!time->IsUpdateDue()) {}
     }
     if (core.runMode == RunMode::application) App()->SetWindowTitle(BuildWindowTitle());
     // An opener may wait for the program it started, so it is collected here, never waited for.
     for (const std::string& target : platform::ReapDesktopOpens()) {
         LogOrPrint(fmt::format("could not execute: '{}'", target), LOG_ERROR);
     }
-    if (!force) {
-        time.UpdateFPSCounters();
-        time.AddUpdateFrame();
-        const double delta = time.GetDeltaUpdateMs();
+    if (time && !force) {
+        time->UpdateFPSCounters();
+        time->AddUpdateFrame();
+        const double delta = time->GetDeltaUpdateMs();
         if (delta > kLongFrameMs) {
             if (_longFramesSkipped < kMaxLongFramesSkipped) {
                 DebuggerLine(fmt::format(L"skipping odd long-delay frame. delta-ms: {}. count: {}", delta,
                                          _longFramesSkipped + 1));
-                time.ResetFrameTimers();
+                time->ResetFrameTimers();
                 ++_longFramesSkipped;
                 return;
             }
@@ -100,23 +102,24 @@ void CoreMgr::Tick(bool force) {
             _longFramesSkipped = 0;
         }
     }
+    CInputMgr* input = CInputMgr::Exists() ? &CInputMgr::GetInstance() : nullptr;
     if (core.engineState == EngineState::breakpoint) {
-        CInputMgr& input = CInputMgr::GetInstance();
-        input.UpdateHeldKeys();
+        if (input) input->UpdateHeldKeys();
         if (CCameraMgr::Exists()) CCameraMgr::GetInstance().Update();
-        input.StartFrame();
+        if (input) input->StartFrame();
         ClearEventFunctionsExcept({});
         return;
     }
-    if (CVNLayerMgr::GetInstance().runFlag && CParserMgr::Exists() && CParserMgr::GetInstance().GetParserCount() > 0) {
-        CInputMgr& input = CInputMgr::GetInstance();
-        input.UpdateHeldKeys();
-        Update(force ? 0.0 : time.GetDeltaUpdateMs());
-        input.StartFrame();
+    if (CVNLayerMgr::Exists() && CVNLayerMgr::GetInstance().runFlag && CParserMgr::Exists() &&
+        CParserMgr::GetInstance().GetParserCount() > 0) {
+        CInputMgr& scriptInput = CInputMgr::GetInstance();
+        scriptInput.UpdateHeldKeys();
+        Update(force ? 0.0 : CTimeMgr::GetInstance().GetDeltaUpdateMs());
+        scriptInput.StartFrame();
         DrainEventFunctionQueues(force);
         return;
     }
-    CInputMgr::GetInstance().SetAllKeysFree();
+    if (input) input->SetAllKeysFree();
     ClearEventFunctionsExcept({});
 }
 
@@ -187,20 +190,22 @@ void CoreMgr::Render(bool force) {
     if (_closed) return;
     const CoreVars& core = CoreHelper::CoreVars();
     if (!(App()->CanRender() || core.runMode == RunMode::no_managers) || !core.renderEnabled) return;
-    CTimeMgr& time = CTimeMgr::GetInstance();
-    if (core.runMode == RunMode::editor) {
-        time.SetRenderFPS(core.gameplaymode ? kEditorPlayRenderFps : kEditorIdleRenderFps);
+    // Without a time manager (run mode 3) every call draws: the host paces its frames.
+    CTimeMgr* time = CTimeMgr::Exists() ? &CTimeMgr::GetInstance() : nullptr;
+    const auto due = [&] { return force || !time || time->IsRenderDue(); };
+    if (time && core.runMode == RunMode::editor) {
+        time->SetRenderFPS(core.gameplaymode ? kEditorPlayRenderFps : kEditorIdleRenderFps);
     }
     if (core.engineState != EngineState::breakpoint) {
         // The post shaders advance on every call, a frame that is not drawn included.
         if (CRenderMgr::Exists()) CRenderMgr::GetInstance().UpdatePostShaders();
-        if (!force && !time.IsRenderDue()) return;
-        CObjMgr::GetInstance().Update_Last();
-    } else if (!force && !time.IsRenderDue()) {
+        if (!due()) return;
+        if (CObjMgr::Exists()) CObjMgr::GetInstance().Update_Last();
+    } else if (!due()) {
         return;
     }
     if (CCameraMgr::Exists()) CCameraMgr::GetInstance().UpdateMatrices();
-    time.AddRenderFrame();
+    if (time) time->AddRenderFrame();
     RenderFrame();
     // A save screenshot's frame stays unpresented for the save to read back; the render the
     // save runs after reading checks GL for both.

@@ -12,8 +12,9 @@
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
-// The jump commands. A move that fails leaves its parser where it was, so the parser's
-// per-line state is reset only once the move has succeeded.
+// The jump commands. A script that cannot be read leaves the parser where it was, reading
+// on, so the parser's per-line state is reset only once the move has succeeded. (A bookmark
+// that does not exist leaves it at the end of its script.)
 
 namespace tdl::NCommands {
 
@@ -139,7 +140,8 @@ CommandResult Execute_srcScriptJump(const ParseInfo& info) {
     }
     if (moved) target->ResetForJump(scriptJump);
     std::ignore = target->setParserState(ParserState::PARSE_CONT);
-    // A failed move is a failure of the line, even though the parser reads on where it was.
+    // A failed move is a failure of the line, even though the parser goes on from where the
+    // move left it.
     return moved ? CommandResult::success : CommandResult::failed;
 }
 

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/EventFunction.h"
@@ -20,9 +22,21 @@ namespace tdl {
 namespace {
 
 using testing::Contains;
-using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::IsEmpty;
+
+// Every pixel of the window target, `width` by `height`, holds the colour (RGBA).
+void ExpectWindowFilledWith(const test::GlContext& gl, int width, int height, const std::array<int, 4>& rgba) {
+    const auto pixels = gl.ReadPixels();
+    ASSERT_TRUE(pixels);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixels->Row(y) + x * 4;
+            EXPECT_THAT(std::vector<int>(p, p + 4), ElementsAreArray(rgba));
+        }
+    }
+}
 
 class EngineFrame : public testing::Test {
 protected:
@@ -204,14 +218,7 @@ TEST_F(EngineFrame, RenderDrawsTheSceneAtTheGameSizeIntoTheWindowAndPresents) {
     CoreHelper::SysVars().clear.setCurVal(CoreMath::Colour{255, 0, 51, 255});
     Core().Render(true);
     EXPECT_EQ(engine->Host().presented, 1);
-    const auto pixels = gl->ReadPixels();
-    ASSERT_TRUE(pixels);
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            const std::uint8_t* p = pixels->Row(y) + x * 4;
-            EXPECT_THAT(std::vector<int>(p, p + 4), ElementsAre(255, 0, 51, 255));
-        }
-    }
+    ExpectWindowFilledWith(*gl, 4, 3, {255, 0, 51, 255});
 }
 
 TEST_F(EngineFrame, ASaveScreenshotRenderIsNotPresented) {
@@ -297,6 +304,53 @@ TEST_F(EngineFrame, AGlErrorOfThePresentationIsReportedByTheSameRender) {
     erring.Core().Render(true);
     EXPECT_EQ(host.presented, 1);
     EXPECT_THAT(erring.FailedChecks(), Contains(HasSubstr("gl error: GL_INVALID_ENUM")));
+}
+
+// Without managers (run mode 3) the frame asks for none of them: the update step is the
+// idle one (queued work dropped), at a breakpoint too, and the render step clears the window
+// to its clear colour and presents it at every call, there being no clock to pace it.
+class EngineFrameWithoutManagers : public testing::Test {
+protected:
+    EngineFrameWithoutManagers() { EXPECT_TRUE(engine.Init()); }
+
+    test::TempProject project;
+    test::EngineRun engine{project, RunMode::no_managers};
+};
+
+TEST_F(EngineFrameWithoutManagers, TickRunsTheIdleStep) {
+    struct Case {
+        const char* name;
+        EngineState state;
+        bool force;
+    } const cases[] = {
+        {"Paced", EngineState::normal, false},
+        {"Forced", EngineState::normal, true},
+        {"AtABreakpoint", EngineState::breakpoint, false},
+    };
+    CoreMgr& core = engine.Core();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventFunction queued{EventKind::command_line, L"line", [] { ADD_FAILURE() << "ran"; }};
+        core.PushEventFunction(queued, 0);
+        CoreHelper::CoreVars().engineState = c.state;
+        engine.Clock().AdvanceMs(16);
+        core.Tick(c.force);
+        EXPECT_TRUE(core._eventFunctionQueue.empty());
+    }
+    EXPECT_FALSE(core.IsClosed());
+    EXPECT_THAT(engine.FailedChecks(), IsEmpty());
+}
+
+TEST_F(EngineFrameWithoutManagers, RenderClearsTheWindowAtEveryCall) {
+    auto* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(2, 2);
+    CoreHelper::SysVars().windowClearColour.setCurVal(CoreMath::Colour{0, 102, 255, 255});
+    engine.Core().Render(false);
+    engine.Core().Render(false);
+    EXPECT_EQ(engine.Host().presented, 2);
+    ExpectWindowFilledWith(*gl, 2, 2, {0, 102, 255, 255});
+    EXPECT_THAT(engine.FailedChecks(), IsEmpty());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ const ScriptCase kFlows[] = {
      {{"sub.txt", "note never"}},
      {L"after"},
      {12},
-     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was."}},
+     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state."}},
     {"MissingScriptFails", "script gone.txt\nprev", {}, {}, {12}, {L"failed to load: '/scripts/gone.txt'"}},
     {"UniqueScriptRefusesARunningFile",
      "parallel_script sub.txt\nunique_script Scripts/sub.txt\nprev",

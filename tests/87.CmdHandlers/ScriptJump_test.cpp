@@ -59,20 +59,24 @@ const ScriptCase kJumps[] = {
      {12},
      {L"script var: 'a' already exists! cannot overwrite. likely due to jump with var + same name script var."},
      L"/scripts/main.txt"},
-    {"MissingBookmarkReadsOnAfterTheJump",
-     "jump nowhere\nprev\nnote after",
+    // The search for a missing bookmark reads the script to its end, and the script ends
+    // there: nothing after the jump runs.
+    {"MissingBookmarkEndsTheScript",
+     "note a\njump nowhere\nprev\nnote never",
      {},
-     {L"after"},
-     {12},
-     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was."},
-     L"/scripts/main.txt"},
-    {"MissingBookmarkInAnotherScriptStaysHome",
-     "note a\njump other.txt nowhere\nprev\nnote after",
-     {{"other.txt", "note never"}},
-     {L"a", L"after"},
-     {12},
+     {L"a"},
      {},
+     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state.",
+      L"[Parser::ReadScriptBreak] end of file"},
      L"/scripts/main.txt"},
+    {"MissingBookmarkInAnotherScriptEndsThatScript",
+     "note a\njump other.txt nowhere\nprev\nnote never",
+     {{"other.txt", "note never in other\nbookmark elsewhere\nnote never after"}},
+     {L"a"},
+     {},
+     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state.",
+      L"[Parser::ReadScriptBreak] end of file"},
+     L"/scripts/other.txt"},
     {"IndexJumpToABookmark",
      "srcScriptJump 0 there\nnote never\nbookmark there\nnote t",
      {},
@@ -95,11 +99,11 @@ const ScriptCase kJumps[] = {
      {},
      L"/scripts/other.txt"},
     {"FailedIndexJumpIsAFailure",
-     "srcScriptJump 0 nowhere\nprev\nnote after",
-     {},
+     "parallel_script p.txt\nsrcScriptJump 1 nowhere\nprev\nnote after",
+     {{"p.txt", "delay 1000\nnote never"}},
      {L"after"},
      {12},
-     {},
+     {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state."},
      L"/scripts/main.txt"},
     {"IndexMustExist",
      "srcScriptJump 5 x\nprev\nsrcScriptJump x y\nprev",
@@ -142,6 +146,34 @@ TEST_F(JumpCommandTest, BookmarkJumpKeepsTheScriptLocalsAndScriptJumpDropsThem) 
     const Parser::Vars& vars = Mgr().MainParser()->Variables.getCurVal(true);
     EXPECT_FALSE(vars.contains(L"a"));
     EXPECT_TRUE(vars.contains(L"c"));
+}
+
+// A jump to a missing bookmark leaves the parser at the end of the script it stands in (the
+// new one for a jump into another script), its line counter where the move left it.
+TEST_F(JumpCommandTest, AJumpToAMissingBookmarkEndsTheScriptItStandsIn) {
+    struct Case {
+        const char* name;
+        std::string main;
+        std::int32_t line;
+        std::wstring customId;
+    };
+    const Case cases[] = {
+        {"SameScript", "note a\njump nowhere\nnote never", 2, L"/scripts/main.txt"},
+        {"OtherScript", "note a\njump other.txt nowhere\nnote never", 0, L"/scripts/other.txt nowhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        ScriptRunner& run = Start(c.main, {{"other.txt", "note never in other"}});
+        run.RunUntilIdle();
+        run.RunUntilIdle();
+        EXPECT_THAT(notes, ElementsAre(L"a"));
+        Parser& main = *Mgr().MainParser();
+        EXPECT_EQ(main.run_info.readlineno, c.line);
+        EXPECT_EQ(main._custom_id.getCurVal(true), c.customId);
+        EXPECT_TRUE(main.IsEndOfScript());
+    }
 }
 
 TEST_F(JumpCommandTest, OutsidePlayModeTheMainParserCannotJump) {

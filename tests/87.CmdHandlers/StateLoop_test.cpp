@@ -105,9 +105,9 @@ TEST_F(StateLoopTest, AStateIsTakenAsOneWordNeverExpandedAgain) {
     };
     const Case cases[] = {
         {"Blank", L"idle walk",
-         L"[warp_to_bookmark] bookmark: 'st_idle walk' does not exist. \nthe script reads on where it was."},
+         L"[warp_to_bookmark] bookmark: 'st_idle walk' does not exist. \nscript will be in invalid state."},
         {"Braces", L"{{v}}",
-         L"[warp_to_bookmark] bookmark: 'st_{{v}}' does not exist. \nthe script reads on where it was."},
+         L"[warp_to_bookmark] bookmark: 'st_{{v}}' does not exist. \nscript will be in invalid state."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,7 +28,8 @@ public:
     bool Init();
     // Applies the project settings over the current system variables: at start-up (also
     // writing the settings file back) or after a save slot's variables were put in place.
-    // False when the file cannot be loaded or written, or the global variables not read.
+    // False when the file cannot be loaded, a system variable cannot be written into it, or
+    // the global variables not read; a file that cannot be saved is only logged.
     bool LoadSettings(bool atInit);
     // The eleven settings variables from GameSettings into `vars`, their defaults standing
     // in for what is missing; both type tests failing once resets them all. `reset` first

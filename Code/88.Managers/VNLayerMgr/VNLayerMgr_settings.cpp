@@ -215,7 +215,9 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
                 return false;
             }
         }
-        if (!NHelperXML::SaveConfigFile(document)) return false;
+        // A settings file that cannot be written (a read-only folder) still lets the game
+        // start on what was read; the save has said why in the log.
+        std::ignore = NHelperXML::SaveConfigFile(document);
     }
     if (CInputMgr::Exists()) CInputMgr::GetInstance().ResetMousePosition();
     sys.trimAllToCurLine();

@@ -14,7 +14,8 @@ struct BookmarkCase {
     const char* name;
     std::string script;
     std::wstring bookmark;
-    std::int32_t line;  // 0: not found
+    std::int32_t line;           // 0: not found
+    std::wstring lastLine = {};  // where not found: the script's last line
 };
 
 class BookmarkSearchTest : public ParserTestBase, public testing::WithParamInterface<BookmarkCase> {};
@@ -27,11 +28,13 @@ TEST_P(BookmarkSearchTest, FindsTheFirstBookmarkOutsideTextAndComments) {
     runner->Log();
     EXPECT_EQ(main.warp_to_bookmark(c.bookmark), c.line != 0);
     if (c.line == 0) {
-        // The parser stays where it was and reads on after line 1.
+        // The search has read the script to its end and the parser stays there, its line
+        // counter unchanged: the next read finds the end of the script.
         EXPECT_EQ(main.run_info.readlineno, 1);
-        EXPECT_EQ(main.PeekNextLine(), L"note 2");
+        EXPECT_TRUE(main.IsEndOfScript());
+        EXPECT_EQ(main._cur_line_text, c.lastLine);
         EXPECT_THAT(Messages(), Contains(L"[warp_to_bookmark] bookmark: '" + c.bookmark +
-                                         L"' does not exist. \nthe script reads on where it was."));
+                                         L"' does not exist. \nscript will be in invalid state."));
         return;
     }
     EXPECT_EQ(main.run_info.readlineno, c.line);
@@ -48,10 +51,10 @@ const BookmarkCase kBookmarks[] = {
     {"ContinuedTextBlockSkipped", "note 1\nnote 2\n-\"more\nbookmark b\n~bookmark b", L"b", 5},
     {"InsideBlockCommentSkipped", "note 1\nnote 2\n/* c\nbookmark b\n*/\nbookmark b", L"b", 6},
     {"OneLineCommentStillOpensABlock", "note 1\nnote 2\n/* c */\nbookmark b\nend */\nbookmark b", L"b", 6},
-    {"NameIsCaseSensitive", "note 1\nnote 2\nbookmark B", L"b", 0},
-    {"BookmarkWithoutNameIsNone", "note 1\nnote 2\nbookmark\n", L"b", 0},
+    {"NameIsCaseSensitive", "note 1\nnote 2\nbookmark B", L"b", 0, L"bookmark B"},
+    {"BookmarkWithoutNameIsNone", "note 1\nnote 2\nbookmark\n", L"b", 0, L""},
     {"LastLineWithoutLineFeed", "note 1\nnote 2\nnote 3\nbookmark b", L"b", 4},
-    {"MissingLeavesTheParser", "note 1\nnote 2\nnote 3", L"b", 0},
+    {"MissingReadsTheScriptToItsEnd", "note 1\nnote 2\nnote 3", L"b", 0, L"note 3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, BookmarkSearchTest, testing::ValuesIn(kBookmarks),
@@ -93,7 +96,18 @@ const LineCase kLines[] = {
 INSTANTIATE_TEST_SUITE_P(Parser, JumpToLineTest, testing::ValuesIn(kLines),
                          [](const auto& test) { return std::string(test.param.name); });
 
-class ParserGotoTest : public ParserTestBase {};
+class ParserGotoTest : public ParserTestBase {
+protected:
+    // The main parser on line 1 of its script, holding read lines of it, the log read.
+    Parser& MainOnLineOneWithReadLines() {
+        StartMain("note 1\nnote 2");
+        Parser& main = *Mgr().MainParser();
+        EXPECT_TRUE(main.jump_to_line(1));
+        main.run_info._readline_tracker = {{1, 2}};
+        runner->Log();
+        return main;
+    }
+};
 
 TEST_F(ParserGotoTest, LineJumpRecordsTheBlocksStandingAfterTheLine) {
     StartMain("note 1\n\"text\nmore\n~note 2\n/* c\nnote 3\n*/");
@@ -127,27 +141,35 @@ TEST_F(ParserGotoTest, ScriptWarpWithoutBookmarkStandsBeforeTheFirstLine) {
     EXPECT_EQ(main.PeekNextLine(), L"note o2");
 }
 
-TEST_F(ParserGotoTest, FailedScriptWarpLeavesTheParserInItsOwnScript) {
-    Script("other.txt", "note o1");
-    StartMain("note 1\nnote 2");
-    Parser& main = *Mgr().MainParser();
-    ASSERT_TRUE(main.jump_to_line(1));
-    main.run_info._readline_tracker = {{1, 2}};
-    runner->Log();
-
-    EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/other.txt"), L"nowhere"));
-    EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/gone.txt"), L""));
-    EXPECT_THAT(Messages(),
-                testing::IsSupersetOf({
-                    L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nthe script reads on where it was.",
-                    L"[Parser::warp_to_script] FAILED! dest-script:/scripts/gone.txt, dest-bookmark: (could "
-                    L"not read text file)",
-                }));
+TEST_F(ParserGotoTest, AScriptWarpToAFileThatCannotBeReadLeavesTheParserInItsOwnScript) {
+    Parser& main = MainOnLineOneWithReadLines();
+    EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/gone.txt"), L"there"));
+    EXPECT_THAT(Messages(), Contains(L"[Parser::warp_to_script] FAILED! dest-script:/scripts/gone.txt, "
+                                     L"dest-bookmark:there (could not read text file)"));
     EXPECT_EQ(main._filepath_from_tdl_top.GetText(), L"/scripts/main.txt");
     EXPECT_EQ(main._custom_id.getCurVal(false), L"/scripts/main.txt");
     EXPECT_EQ(main.run_info.readlineno, 1);
     EXPECT_EQ(main.PeekNextLine(), L"note 2");
     EXPECT_EQ(main.run_info._readline_tracker, (Parser::ReadlineRanges{{1, 2}}));
+}
+
+// The new script is in place when its bookmark turns out missing: the parser stands at its
+// end, before its first line by the counter, and holds the new script's read lines, not the
+// old script's, which would otherwise be saved under the new script's name.
+TEST_F(ParserGotoTest, AScriptWarpToAMissingBookmarkLeavesTheParserAtTheEndOfTheNewScript) {
+    Script("other.txt", "note o1\nnote o2");
+    Parser& main = MainOnLineOneWithReadLines();
+    EXPECT_FALSE(main.warp_to_script(NFilepath(L"Scripts/other.txt"), L"nowhere"));
+    const std::vector<std::wstring> log = Messages();
+    EXPECT_THAT(log, Contains(L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid "
+                              L"state."));
+    EXPECT_THAT(log, testing::Not(Contains(testing::StartsWith(L"[warp_to_script] script jump complete."))));
+    EXPECT_EQ(main._filepath_from_tdl_top.GetText(), L"/scripts/other.txt");
+    EXPECT_EQ(main._custom_id.getCurVal(false), L"/scripts/other.txt nowhere");
+    EXPECT_EQ(main.run_info.readlineno, 0);
+    EXPECT_EQ(main._cur_line_text, L"note o2");
+    EXPECT_TRUE(main.IsEndOfScript());
+    EXPECT_THAT(main.run_info._readline_tracker, IsEmpty());
 }
 
 struct PushCase {

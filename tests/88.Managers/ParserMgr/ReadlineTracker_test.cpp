@@ -282,5 +282,21 @@ TEST_F(ReadlineTrackerTest, LinesReadByTheLoopCountAsReadTheSecondTime) {
               "</Script></ReadTracker>");
 }
 
+// A jump into another script whose bookmark is missing leaves the parser in the new script:
+// the lines it then holds as read are the new script's own, so that the record saved under
+// that script's name is never the old script's.
+TEST_F(ReadlineTrackerTest, AJumpToAMissingBookmarkOfAnotherScriptKeepsThatScriptsRecord) {
+    ASSERT_TRUE(global.load_string(
+        "<ReadTracker><Script name=\"/scripts/other.txt\"><start-end start=\"1\" end=\"2\"/></Script></ReadTracker>"));
+    Script("other.txt", "note o1\nnote o2");
+    Parser& main = Start("note a\nnote b\nnote c\njump other.txt nowhere\nnote never");
+    runner->RunUntilIdle();
+    ASSERT_EQ(main._filepath_from_tdl_top.GetText(), L"/scripts/other.txt");
+    ASSERT_TRUE(main.SaveCurReadlineTracker());
+    EXPECT_EQ(GlobalText(),
+              "<ReadTracker><Script name=\"/scripts/main.txt\"><start-end start=\"0\" end=\"4\"/></Script>"
+              "<Script name=\"/scripts/other.txt\"><start-end start=\"0\" end=\"2\"/></Script></ReadTracker>");
+}
+
 }  // namespace
 }  // namespace tdl::test

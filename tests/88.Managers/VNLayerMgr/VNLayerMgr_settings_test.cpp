@@ -165,6 +165,21 @@ TEST_F(ProjectSettings, ThePictureBudgetIsAWholeNumberAboveZero) {
     }
 }
 
+// A settings file that cannot be written back (a folder stands where the write directory's
+// copy would go) does not stop the start-up: the failed save is logged and the game starts
+// on what was read, the steps after the save done.
+TEST_F(ProjectSettings, ASettingsFileThatCannotBeSavedStillStartsTheGame) {
+    project.MakeFolder("Config/settings.xml", test::TempProject::Where::write);
+    Start("", NumberVar("vn_sysTextSpeed", 12));
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(engine->Core().IsInitialised());
+    EXPECT_TRUE(CParserMgr::GetInstance().HasMainParser());
+    EXPECT_THAT(engine->Log(), Contains(L"xml file: /config/settings.xml could not be saved"));
+    EXPECT_EQ(Var(L"vn_sysTextSpeed").GetNumber(), 12.0);
+    EXPECT_FALSE(Var(L"vn_sysTextAutoOn").GetBool());
+    EXPECT_THAT(engine->FailedChecks(), Not(Contains(testing::HasSubstr("tdl::CVNLayerMgr::GetInstance().Init()"))));
+}
+
 TEST_F(ProjectSettings, TextCollectionAsksNoWindowButStartsTheScript) {
     Start("", "", RunMode::text_collection);
     ASSERT_TRUE(started);

@@ -114,12 +114,12 @@ public:
     // from its top: a bookmark inside a text block or a block comment is never found.
 
     // Onto the first line `bookmark <bookmark> ...`; a missing bookmark leaves the parser
-    // where it was.
+    // at the end of its script, so that its next read ends the script.
     bool warp_to_bookmark(const tstring& bookmark);
     // Onto line `line` (0 or less: before the first line).
     bool jump_to_line(int line);
     // Into another script, before its first line or onto a bookmark of it; a missing file
-    // or bookmark leaves the parser in its own script.
+    // leaves the parser in its own script, a missing bookmark at the end of the new one.
     bool warp_to_script(const NFilepath& dest, const tstring& bookmark);
     // Creates the script-local variables named on the bookmark line the parser stands on,
     // with the values of these expressions (UNDEFINED when fewer are given).
@@ -174,8 +174,6 @@ private:
     TextReadingVars _text_reading_vars;
 
     void ReadScript_Parse();
-    // Records the parser on the bookmark found at `line`, moved from line `from`.
-    void StandOnBookmark(std::int32_t from, std::int32_t line, const tstring& bookmark);
     // The object waits of the frame step; true when the wait still holds.
     bool ObjectWaitHolds(const std::unordered_set<tstring>& names) const;
     void TrimFrameMembers();

@@ -82,7 +82,8 @@ bool IsBookmarkLine(const std::vector<tstring>& tokens, const tstring& bookmark)
 }
 
 // The line number of the first `bookmark` line of that name; the stream then stands right
-// after it and `text` holds it. Nothing when the script has none (the stream at its end).
+// after it and `text` holds it. Nothing when the script has none: the stream is then at its
+// end and `text` holds the script's last line.
 std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bookmark, tstring& text) {
     LineScan scan(stream);
     for (std::int32_t line = 1;; ++line) {
@@ -92,40 +93,29 @@ std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bo
     }
 }
 
-void LogBookmarkMissing(const tstring& bookmark) {
-    LogOrPrint(
-        fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nthe script reads on where it was.", bookmark),
-        LOG_ERROR);
-}
-
 }  // namespace
 
 bool Parser::ResumeAtLine(int line) { return jump_to_line(line - 1); }
 
-void Parser::StandOnBookmark(std::int32_t from, std::int32_t line, const tstring& bookmark) {
-    LogOrPrint(fmt::format(L"\n[warp_to_bookmark] jumping from line:{} to found bookmark: '{}' (line:{})(main:{})",
-                           from, bookmark, line, CParserMgr::PublishedMainParserLine().value_or(0)),
-               LOG_INFO);
-    run_info.readlineno = line;
-    // A bookmark is found only outside text blocks and block comments.
-    parsing_scenario.setCurVal(false);
-    _previous_command_result.setCurVal(CommandResult::success);
-}
-
 bool Parser::warp_to_bookmark(const tstring& bookmark) {
     if (!TDL_CHECK(!bookmark.empty())) return false;
     IsScriptLoaded();
-    // A failed search puts the reader back where it was: it reads on after the jump line.
-    const ScriptStream::Mark before = _script_stream.mark();
-    const tstring lineBefore = _cur_line_text;
     const std::optional<std::int32_t> found = FindBookmark(_script_stream, bookmark, _cur_line_text);
     if (!found) {
-        LogBookmarkMissing(bookmark);
-        _script_stream.restore(before);
-        _cur_line_text = lineBefore;
+        // The search has read the script to its end, and the parser is left there: its next
+        // read ends the script instead of running the lines after a jump that went nowhere.
+        LogOrPrint(fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nscript will be in invalid state.",
+                               bookmark),
+                   LOG_ERROR);
         return false;
     }
-    StandOnBookmark(run_info.readlineno, *found, bookmark);
+    LogOrPrint(fmt::format(L"\n[warp_to_bookmark] jumping from line:{} to found bookmark: '{}' (line:{})(main:{})",
+                           run_info.readlineno, bookmark, *found, CParserMgr::PublishedMainParserLine().value_or(0)),
+               LOG_INFO);
+    run_info.readlineno = *found;
+    // A bookmark is found only outside text blocks and block comments.
+    parsing_scenario.setCurVal(false);
+    _previous_command_result.setCurVal(CommandResult::success);
     return true;
 }
 
@@ -167,30 +157,19 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
             LOG_ERROR);
         return false;
     }
-    // The bookmark is looked for before anything changes, so that a missing one leaves the
-    // parser in its own script with its own read-line record.
-    ScriptStream next;
-    next.str(stream);
-    tstring bookmarkLine;
-    std::optional<std::int32_t> found;
-    if (!bookmark.empty()) {
-        found = FindBookmark(next, bookmark, bookmarkLine);
-        if (!found) {
-            LogBookmarkMissing(bookmark);
-            return false;
-        }
-    }
-
     _custom_id.setCurVal(MakeCustomId(dest, bookmark, {}));
     _filepath_from_tdl_top = dest;
-    _script_stream = std::move(next);
+    _script_stream.clear();
+    _script_stream.str(stream);
     _line_forms.Clear();
     run_info.readlineno = 0;
     parsing_scenario.clearHistory();
     _previous_command_result.clearHistory();
-    if (found) {
-        _cur_line_text = bookmarkLine;
-        StandOnBookmark(0, *found, bookmark);
+    if (!bookmark.empty() && !warp_to_bookmark(bookmark)) {
+        // The parser stands at the end of the new script. The read lines it holds follow it
+        // there, so that the old script's lines are never saved under the new script's name.
+        LoadCurReadlineTracker();
+        return false;
     }
     LogOrPrint(fmt::format(L"[warp_to_script] script jump complete. current_script:'{}', bookmark:'{}'", dest.GetText(),
                            bookmark.empty() ? tstring(L"N/A") : bookmark),
