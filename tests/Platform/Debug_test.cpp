@@ -98,7 +98,7 @@ TEST(DebuggerOutput, ReplacingWaitsForTheCallUnderWay) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> first{true};
-    DebuggerOutputSink previous = SetDebuggerOutputSink([&](std::wstring_view) {
+    DebuggerOutputSink previous = SetDebuggerOutputSink([&](std::wstring_view, DebuggerOutputLevel) {
         if (first.exchange(false)) entered.set_value();
         released.wait();
     });

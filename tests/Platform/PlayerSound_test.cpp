@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "support/PlayerRun.h"
 #include "support/SoundFiles.h"
 #include "support/TempProject.h"
+#include "support/VideoFiles.h"
 
 namespace tdl {
 namespace {
@@ -89,10 +93,15 @@ protected:
         stbi_image_free(pixels);
         return rgb;
     }
-    // The first frame of a run whose centre shows `colour`; 0 when none does.
-    long FirstFrameShowing(const std::string& run, long frames, Rgb colour) const {
+    // The first frame of a run whose centre shows `colour`, each channel within `tolerance`;
+    // 0 when none does.
+    long FirstFrameShowing(const std::string& run, long frames, Rgb colour, int tolerance = 0) const {
         for (long frame = 1; frame <= frames; ++frame) {
-            if (Centre(Shot(run, frame)) == colour) return frame;
+            const std::optional<Rgb> centre = Centre(Shot(run, frame));
+            if (!centre) continue;
+            bool near = true;
+            for (std::size_t c = 0; c < 3; ++c) near = near && std::abs((*centre)[c] - colour[c]) <= tolerance;
+            if (near) return frame;
         }
         return 0;
     }
@@ -205,6 +214,85 @@ TEST_F(PlayerSound, TwoRunsGiveTheSamePicturesAndTheSameMix) {
     }
     EXPECT_EQ(Centre(project.Path("first/150.png")), kRed) << "automatic reading went on past both voices";
     EXPECT_GT(Rms(Mix("first/mix.wav"), 0, 150 * kFrameSamples), 500.0);
+}
+
+// The lines a run logged while it played, in byte order: the log takes the loader's lines in
+// whatever order the threads come, and the entries still queued as the engine closes are
+// dropped unwritten. The time the log was made at differs from run to run.
+std::vector<std::string> LoggedWhilePlaying(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream text(log.substr(0, log.find("[Parser::SaveCurReadlineTracker]")));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.starts_with("log created (d-m-y): ")) lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A screenshot is taken from the frame already drawn: a run with one at every frame gives the
+// same frames, sound and log as a run with a single one. A picture drawn for itself would move
+// the game on: a movie's "too slow" rule counts a frame drawn in no time, and a user shader's
+// time advances with every drawing.
+TEST_F(PlayerSound, AScreenshotAtEveryFrameLeavesTheRunAsItIs) {
+    // Red, green and blue for 0.4 s each, with a tone.
+    const std::string clip = test::MakeMpeg1(
+        {"color=c=red:s=64x48:r=25:d=0.4[r];color=c=0x00FF00:s=64x48:r=25:d=0.4[g];"
+         "color=c=blue:s=64x48:r=25:d=0.4[b];[r][g][b]concat=n=3[out0]",
+         "sine=frequency=441:sample_rate=44100:duration=1.2"});
+    ASSERT_FALSE(clip.empty());
+    // Red from 0 to 1 over the shader's time, over a white picture.
+    const std::string timeShader =
+        "#version 300 es\nprecision mediump float;\nuniform float time_passed_fraction;\nout vec4 result;\n"
+        "void main() { result = vec4(time_passed_fraction, 0.0, 0.0, 1.0); }\n";
+    constexpr long kFrames = 60;
+    struct Case {
+        const char* name;
+        std::string script;
+        long shotFrame;  // the single screenshot's
+        // What the frames of the run with a screenshot at every frame show; null for no figure.
+        std::function<void()> check;
+    } const cases[] = {
+        {"movie", "movie m clip.mpg 32 24 1\nwait\n", 55,
+         [this] {
+             constexpr int kMpegTolerance = 24;
+             const long red = FirstFrameShowing("every", kFrames, kRed, kMpegTolerance);
+             const long green = FirstFrameShowing("every", kFrames, Rgb{0, 255, 0}, kMpegTolerance);
+             const long blue = FirstFrameShowing("every", kFrames, kBlue, kMpegTolerance);
+             EXPECT_GT(red, 0);
+             EXPECT_GT(green, red) << "the movie stays red";
+             EXPECT_GT(blue, green);
+             // At 20 ms a frame each colour lasts 20 frames.
+             EXPECT_LE(std::abs(blue - green - 20), 1);
+         }},
+        // Slow enough not to reach the end by the last frame, pictures or not.
+        {"user shader", "bg w white.png\nshaderEffect w time.frag 10000\nwait\n", 40, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each run starts from the same files: no saves or log of the other.
+        const auto play = [&](const std::string& run, std::vector<std::string> arguments) {
+            project.Remove("SaveData");
+            project.Remove("debug.txt");
+            test::EngineRun::WriteGame(project, "main.txt", c.script);
+            project.Write("Data/Movies/clip.mpg", clip);
+            WriteColour("white.png", {255, 255, 255});
+            project.Write("Data/Shaders/time.frag", timeShader);
+            project.MakeFolder(run);
+            arguments.insert(arguments.end(), {"--audio-out", project.Path(run + "/mix.wav")});
+            const test::PlayerRun played = Play(arguments);
+            EXPECT_EQ(played.exitCode, 0) << played.output;
+            project.Write(run + "/debug.txt", project.Read("debug.txt"));
+        };
+        play("every", EveryFrame(kFrames, "every"));
+        play("one", {"--frames", std::to_string(kFrames), "--screenshot-at", std::to_string(c.shotFrame),
+                     Shot("one", c.shotFrame)});
+        EXPECT_EQ(project.Read(Shot("one", c.shotFrame)), project.Read(Shot("every", c.shotFrame)));
+        EXPECT_EQ(project.Read("one/mix.wav"), project.Read("every/mix.wav"));
+        EXPECT_EQ(LoggedWhilePlaying(project.Read("one/debug.txt")), LoggedWhilePlaying(project.Read("every/debug.txt")));
+        if (c.check) c.check();
+        project.Remove("every");
+        project.Remove("one");
+    }
 }
 
 // Without an output device the game runs on in silence: the log says once that there is no

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <pugixml.hpp>
 
 #include <array>
@@ -21,19 +24,25 @@ namespace tdl {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr const char* kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE] [--verbose]";
 
 class Player : public testing::Test {
 protected:
     std::string Folder() const { return project.Path(""); }
     void WriteGame() { test::EngineRun::WriteGame(project, "main.txt", "x = 1\nwaitClick\n"); }
-    test::PlayerRun Headless(const std::vector<std::string>& extra) {
+    test::PlayerRun Headless(const std::vector<std::string>& extra) { return test::RunPlayer(HeadlessArguments(extra)); }
+    // What a headless run tells its user: its standard error alone.
+    test::PlayerRun HeadlessErrors(const std::vector<std::string>& extra) {
+        return test::RunPlayerForErrors(HeadlessArguments(extra));
+    }
+    std::vector<std::string> HeadlessArguments(const std::vector<std::string>& extra) const {
         std::vector<std::string> arguments{Folder(), "--headless"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return test::RunPlayer(arguments);
+        return arguments;
     }
     // The global file the run left, read the way the engine reads it.
     bool GlobalFileHasReadTracker() {
@@ -115,26 +124,31 @@ TEST_F(Player, AFolderThatIsNoProjectIsNamed) {
               "tdl-player: the project folder '" + Folder() + "' has no settings file (Config/settings.xml)\n");
 }
 
+// The closing line is all the standard error holds; the failed check that stopped the
+// start-up is in the log.
 TEST_F(Player, AnEngineThatCannotStartEndsWithTheLogsPath) {
     WriteGame();
     project.Remove("Data/Scripts/main.txt");
-    const test::PlayerRun run = Headless({"--frames", "3"});
+    const test::PlayerRun run = HeadlessErrors({"--frames", "3"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.output, HasSubstr("tdl-player: the engine did not start (the reason is above); the log is at '" +
-                                      Folder() + "debug.txt'\n"));
-    EXPECT_THAT(run.output, HasSubstr("tdl::CVNLayerMgr::GetInstance().Init()"));
+    EXPECT_EQ(run.output,
+              "tdl-player: the engine did not start: Config/settings.xml: the InitialScript 'main.txt' on <Settings> "
+              "names no script in Data/Scripts/; the log is at '" +
+                  Folder() + "debug.txt'\n");
+    EXPECT_THAT(project.Read("debug.txt"), HasSubstr("tdl::CVNLayerMgr::GetInstance().Init()"));
 }
 
 // A project whose start-up stops at one fault of its files: the player says which file and
-// what is wrong with it in one sentence, above its closing line, and ends with 1. Where the
-// log runs, it holds the sentence before the failed check the fault leads to.
+// what is wrong with it in one sentence, alone on its standard error, and ends with 1. Where
+// the log runs, it holds the sentence before the failed check the fault leads to; where it
+// does not, the player says so, and an older log is left as it was.
 struct BrokenProject {
     const char* name;
     const char* settingsPath;
     std::string settings;
     std::string commands;  // Config/commands.xml
     std::string sentence;
-    const char* failedCheck;  // null where no log runs: the settings cannot be read
+    const char* failedCheck;  // null where no log is written: the settings cannot be read as XML
 };
 
 std::string Settings(const std::string& attributes) {
@@ -172,9 +186,9 @@ const BrokenProject kBrokenProjects[] = {
      "Config/settings.xml is not valid XML: Start-end tags mismatch (at byte 34)", nullptr},
     {"SettingsEmpty", "Config/settings.xml", "", Commands(kTypes), "Config/settings.xml is empty", nullptr},
     {"WrongRoot", "Config/settings.xml", "<Game><Settings " + kGoodAttributes + "/></Game>", Commands(kTypes),
-     "Config/settings.xml: the root element is <Game>, not <Vantrelle>", nullptr},
+     "Config/settings.xml: the root element is <Game>, not <Vantrelle>", "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
     {"NoSettingsElement", "Config/settings.xml", "<Vantrelle><GameSettings/></Vantrelle>", Commands(kTypes),
-     "Config/settings.xml: no <Settings> element in <Vantrelle>", nullptr},
+     "Config/settings.xml: no <Settings> element in <Vantrelle>", "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
     {"NoInitialScript", "Config/settings.xml",
      Settings(R"(lang="eng" CommandFile="commands.xml" Width="64" Height="48")"), Commands(kTypes),
      "Config/settings.xml: no InitialScript attribute on <Settings>",
@@ -201,13 +215,17 @@ TEST_P(PlayerStartup, NamesTheFileAndTheFault) {
     project.Write(c.settingsPath, c.settings);
     project.Write("Config/commands.xml", c.commands);
     project.Write("Data/Scripts/main.txt", "waitClick\n");
-    const test::PlayerRun run = Headless({"--frames", "5"});
+    const std::string oldLog = "log created (d-m-y): 01-01-2020 10:00:00\r\n";
+    project.Write("debug.txt", oldLog);
+    const test::PlayerRun run = HeadlessErrors({"--frames", "5"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.output, HasSubstr("tdl-player: " + c.sentence +
-                                      "\ntdl-player: the engine did not start (the reason is above); the log is at '" +
-                                      Folder() + "debug.txt'\n"));
-    if (!c.failedCheck) return;
+    const std::string logPlace = c.failedCheck ? "the log is at '" + Folder() + "debug.txt'" : "no log was written";
+    EXPECT_EQ(run.output, "tdl-player: the engine did not start: " + c.sentence + "; " + logPlace + "\n");
     const std::string log = project.Read("debug.txt");
+    if (!c.failedCheck) {
+        EXPECT_EQ(log, oldLog);
+        return;
+    }
     const std::size_t sentence = log.find(c.sentence);
     ASSERT_NE(sentence, std::string::npos) << log;
     EXPECT_NE(log.find(c.failedCheck, sentence), std::string::npos) << log;
@@ -254,6 +272,48 @@ TEST_F(Player, AMissingLangIsSaidAndWrittenBack) {
                 HasSubstr("(warning) Config/settings.xml: <Settings> names no lang, so the command language is 'jap', "
                           "and lang=\"jap\" is written into the file\r\n"));
     EXPECT_THAT(project.Read("Config/settings.xml"), HasSubstr("lang=\"jap\""));
+}
+
+// By default the standard error holds what an author must look at: the log's warnings and
+// errors, and what a window shows in a box (an error with its script's file and line); with
+// --verbose every log line too. The whole log is in debug.txt either way.
+TEST_F(Player, TheStandardErrorShowsWarningsAndErrorsOrEverything) {
+    const std::string noLang = R"(CommandFile="commands.xml" InitialScript="main.txt" Width="64" Height="48")";
+    const std::string infoLine = "CoreMgr::Init complete\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string settings;  // <Settings>'s attributes; the plain game's when empty
+        bool verbose;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    } const cases[] = {
+        {"a clean run", "wait 50\nwait\n", "", false, {}, {}},
+        {"a clean run, verbose", "wait 50\nwait\n", "", true, {infoLine}, {}},
+        {"a warning",
+         "wait 50\nwait\n",
+         noLang,
+         false,
+         {"(warning) Config/settings.xml: <Settings> names no lang, so the command language is 'jap', and "
+          "lang=\"jap\" is written into the file\n"},
+         {infoLine}},
+        {"an error", "wait 50\nbg b missing.png\nwait\n", "", false,
+         {"[error]\n", "Script 0: /scripts/main.txt (id: 0, source id: -1) line: 2\ncmd: bg b missing.png\n"},
+         {infoLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EngineRun::WriteGame(project, "main.txt", c.script);
+        if (!c.settings.empty()) project.Write("Config/settings.xml", Settings(c.settings));
+        std::vector<std::string> arguments{"--frames", "20", "--fixed-time-step", "16"};
+        if (c.verbose) arguments.push_back("--verbose");
+        const test::PlayerRun run = HeadlessErrors(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.shown.empty()) EXPECT_EQ(run.output, "");
+        for (const std::string& text : c.shown) EXPECT_THAT(run.output, HasSubstr(text));
+        for (const std::string& text : c.notShown) EXPECT_THAT(run.output, Not(HasSubstr(text)));
+        EXPECT_THAT(project.Read("debug.txt"), HasSubstr(infoLine.substr(0, infoLine.size() - 1) + "\r\n"));
+    }
 }
 
 TEST_F(Player, AScreenshotShowsTheClearColourAndRepeatsAtAFixedStep) {
@@ -363,6 +423,97 @@ TEST_F(Player, ABadInputFileOrMixPathEndsTheRunBeforeItsFirstFrame) {
         const test::PlayerRun run = Headless(arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_THAT(run.output, HasSubstr("tdl-player: " + c.message + "\n"));
+        EXPECT_FALSE(project.Exists("debug.txt"));
+    }
+}
+
+// One file named twice, or an output that is one of the project's own files, is a bad command
+// line: however it is spelled (links followed), no output overwrites the input file, another
+// output, or what the engine reads and writes in the project. Nothing is touched.
+TEST_F(Player, OutputsThatNameOneFileTwiceOrAProjectFileAreABadCommandLine) {
+    WriteGame();
+    const std::string input = Folder() + "input.txt";
+    const std::string inputText = "3 key enter\n";
+    project.Write("input.txt", inputText);
+    ASSERT_EQ(::symlink(input.c_str(), project.Path("link.png").c_str()), 0);
+    project.MakeFolder("Data/Images");
+    const std::string settings = project.Read("Config/settings.xml");
+    const std::string projectFile = "names a file of the project, which the engine reads or writes: '";
+    struct Case {
+        const char* name;
+        std::vector<std::string> outputs;
+        std::string reason;
+    } const cases[] = {
+        {"mix over the input", {"--audio-out", input}, "--audio-out names the same file as --input: '" + input + "'"},
+        {"screenshot through a link to the input",
+         {"--screenshot", Folder() + "link.png"},
+         "--screenshot names the same file as --input: '" + Folder() + "link.png'"},
+        {"two screenshots, one file spelled twice",
+         {"--screenshot-at", "3", Folder() + "a.png", "--screenshot-at", "5", Folder() + "./a.png"},
+         "--screenshot-at 5 names the same file as --screenshot-at 3: '" + Folder() + "./a.png'"},
+        {"mix and screenshot",
+         {"--audio-out", Folder() + "out", "--screenshot", Folder() + "out"},
+         "--screenshot names the same file as --audio-out: '" + Folder() + "out'"},
+        {"mix over the settings",
+         {"--audio-out", Folder() + "Config/settings.xml"},
+         "--audio-out " + projectFile + Folder() + "Config/settings.xml'"},
+        {"screenshot among the pictures",
+         {"--screenshot", Folder() + "Data/Images/new.png"},
+         "--screenshot " + projectFile + Folder() + "Data/Images/new.png'"},
+        {"screenshot over the log",
+         {"--screenshot-at", "2", Folder() + "debug.txt"},
+         "--screenshot-at 2 " + projectFile + Folder() + "debug.txt'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"--frames", "3", "--fixed-time-step", "16", "--input", input};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        const test::PlayerRun run = Headless(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, "tdl-player: " + c.reason + "\n" + kUsage + "\n");
+        EXPECT_EQ(project.Read("input.txt"), inputText);
+        EXPECT_EQ(project.Read("Config/settings.xml"), settings);
+        EXPECT_FALSE(project.Exists("debug.txt"));
+        EXPECT_FALSE(project.Exists("a.png"));
+        EXPECT_FALSE(project.Exists("out"));
+    }
+}
+
+// An output path that names something other than a regular file (a folder, a pipe, a
+// device) ends the run before its first frame, and what is there is left as it was.
+TEST_F(Player, AnOutputThatIsNoRegularFileIsRefusedBeforeTheFirstFrame) {
+    WriteGame();
+    project.MakeFolder("folder");
+    ASSERT_EQ(::mkfifo(project.Path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(project.Path("pipe").c_str(), project.Path("to-pipe.png").c_str()), 0);
+    // A device like /dev/null, where the test may make one.
+    const bool haveDevice = ::mknod(project.Path("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        std::vector<std::string> option;
+        const char* path;
+        mode_t type;
+    } const cases[] = {
+        {"mix into a pipe", {"--audio-out"}, "pipe", S_IFIFO},
+        {"screenshot onto a folder", {"--screenshot"}, "folder", S_IFDIR},
+        {"screenshot through a link to a pipe", {"--screenshot-at", "2"}, "to-pipe.png", S_IFIFO},
+        {"mix into a device", {"--audio-out"}, "device", S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == S_IFCHR && !haveDevice) continue;
+        const std::string path = project.Path(c.path);
+        std::vector<std::string> arguments{"--frames", "3", "--fixed-time-step", "16"};
+        arguments.insert(arguments.end(), c.option.begin(), c.option.end());
+        arguments.push_back(path);
+        const test::PlayerRun run = Headless(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        std::string option = c.option[0];
+        for (std::size_t i = 1; i < c.option.size(); ++i) option += " " + c.option[i];
+        EXPECT_EQ(run.output, "tdl-player: " + option + " names '" + path + "', which is not a regular file\n");
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
         EXPECT_FALSE(project.Exists("debug.txt"));
     }
 }

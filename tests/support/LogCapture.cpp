@@ -5,7 +5,7 @@
 namespace tdl::test {
 
 LogCapture::LogCapture() {
-    _previousDebugger = platform::SetDebuggerOutputSink([this](std::wstring_view text) {
+    _previousDebugger = platform::SetDebuggerOutputSink([this](std::wstring_view text, platform::DebuggerOutputLevel) {
         std::lock_guard lock(_mutex);
         _debuggerEntries.emplace_back(text);
     });

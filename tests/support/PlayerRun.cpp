@@ -18,10 +18,9 @@ std::string PlayerAsanOptions() {
     return std::string(asan ? asan : "") + ":detect_leaks=0";
 }
 
-}  // namespace
-
-PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                    const std::string& program) {
+// The shell command line that runs `program` with the arguments and environment entries.
+std::string PlayerCommand(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                          const std::string& program) {
     std::string command = "ASAN_OPTIONS=" + ShellQuoted(PlayerAsanOptions());
     for (const std::string& entry : environment) {
         const std::size_t equals = entry.find('=');
@@ -29,8 +28,18 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector
     }
     command += " " + ShellQuoted(program);
     for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-    command += " 2>&1";
-    return RunShellCommand(command);
+    return command;
+}
+
+}  // namespace
+
+PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                    const std::string& program) {
+    return RunShellCommand(PlayerCommand(arguments, environment, program) + " 2>&1");
+}
+
+PlayerRun RunPlayerForErrors(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    return RunShellCommand(PlayerCommand(arguments, environment, TDL_PLAYER_PATH) + " 2>&1 >/dev/null");
 }
 
 int StartPlayer(const std::vector<std::string>& arguments) {

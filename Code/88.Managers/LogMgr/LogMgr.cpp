@@ -72,6 +72,14 @@ std::string TakeStream(std::stringstream& stream) {
 
 const wchar_t* const kLogFileName = L"debug.txt";
 
+platform::DebuggerOutputLevel DebuggerLevelOf(int kind) {
+    switch (kind) {
+        case LOG_WARNING: return platform::DebuggerOutputLevel::warning;
+        case LOG_ERROR: return platform::DebuggerOutputLevel::error;
+        default: return platform::DebuggerOutputLevel::info;
+    }
+}
+
 tstring DefaultLogPath() {
     if (!CStreamLoadMgr::Exists()) return kLogFileName;
     return CStreamLoadMgr::GetInstance().GetWriteDirectory() + kLogFileName;
@@ -223,7 +231,7 @@ void CLogMgr::WriteExternText(const std::string& capture, int kind, const EntryF
 }
 
 void CLogMgr::WriteEntry(int kind, const tstring& text, const EntryFilter& filter) {
-    platform::WriteDebuggerOutput(text);
+    platform::WriteDebuggerOutput(text, DebuggerLevelOf(kind));
     if (!_active) return;
     if (filter.runMode == RunMode::no_managers || kind == LOG_DEBUGGER) return;
     if (!_logDuringSkip && filter.gameplaymode && filter.skippingText && kind != LOG_ERROR) return;

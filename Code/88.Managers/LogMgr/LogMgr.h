@@ -50,6 +50,9 @@ public:
     // Shows the waiting error messages; core thread only.
     void Update();
 
+    // Whether the log goes into its file: the settings were read, allow it, and it opened.
+    bool WritesFile() const { return _fileEnabled; }
+
     void SetActive(bool active) { _active = active; }
     bool IsActive() const { return _active; }
 

@@ -47,7 +47,7 @@ void ReportFailedCheck(const std::string& condition, const std::string& file, in
     const std::string text = FormatFailedCheck(condition, file, line, function, info);
     if (LogSink* sink = LogSink::InstalledOrNull(); sink && sink->ReportFailedCheck(text)) return;
     if (const FailedCheckBox box = g_box.load(); box && box(text)) return;
-    platform::WriteDebuggerOutput(NHelper::utf8ToWide(text));
+    platform::WriteDebuggerOutput(NHelper::utf8ToWide(text), platform::DebuggerOutputLevel::error);
 }
 
 void ReportFailedCheck(const std::string& condition, const std::string& file, int line, const std::string& function,

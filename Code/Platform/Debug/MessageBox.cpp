@@ -18,8 +18,7 @@ ReplaceableSink<MessageBoxSink>& sink() { return ProcessState::Get<MessageBoxes>
 
 }  // namespace
 
-void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text, std::string_view utf8Title) {
-    if (sink().Call(kind, utf8Text, utf8Title)) return;
+std::string MessageBoxText(MessageBoxKind kind, std::string_view utf8Text, std::string_view utf8Title) {
     const char* heading = kind == MessageBoxKind::Error         ? "[error]\n"
                           : kind == MessageBoxKind::FailedCheck ? "[failed check]\n"
                                                                 : "[message]\n";
@@ -30,6 +29,12 @@ void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text, std::string_
     }
     text.append(utf8Text);
     text += '\n';
+    return text;
+}
+
+void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text, std::string_view utf8Title) {
+    if (sink().Call(kind, utf8Text, utf8Title)) return;
+    const std::string text = MessageBoxText(kind, utf8Text, utf8Title);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }

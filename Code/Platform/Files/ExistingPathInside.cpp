@@ -1,20 +1,8 @@
 #include "Platform/Files/ExistingPathInside.h"
 
-#include <climits>
-#include <cstdlib>
-#include <memory>
+#include "Platform/Files/FileSystem.h"
 
 namespace tdl::platform {
-
-namespace {
-
-std::optional<std::string> RealPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return std::nullopt;
-    return std::string(resolved.get());
-}
-
-}  // namespace
 
 std::optional<std::string> ExistingPathInside(const std::string& folder, const std::string& path) {
     const std::optional<std::string> base = RealPath(folder);

@@ -44,6 +44,8 @@ public:
     void PumpEvents() override { PumpScriptedInput(); }
     bool CloseRequested() const override { return false; }
     std::optional<platform::Image> ReadFrame() override;
+    // The off-screen framebuffer is never swapped: it holds the frame shown until the next is drawn.
+    std::optional<platform::Image> ShownFrame() override { return ReadFrame(); }
     // There is no pointer to move: the positions asked for are kept, in order.
     void WarpPointer(CoreMath::Vector2<int> position) override { _warps.push_back(position); }
     const std::vector<CoreMath::Vector2<int>>& Warps() const { return _warps; }

@@ -27,7 +27,7 @@ std::optional<long> PlayerOptions::ReadWholeNumber(const std::string& text, long
 
 const char* const PlayerOptions::kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE] [--verbose]";
 
 std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     PlayerOptions options;
@@ -46,6 +46,8 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
         }
         if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--frames") {
             options.frames = ReadWholeNumber(arguments[++i], 1);
             if (!options.frames) {

@@ -10,7 +10,7 @@ namespace tdl {
 // The player's command line:
 //     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png]
 //                [--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav]
-//                [--input FILE]
+//                [--input FILE] [--verbose]
 struct PlayerOptions {
     // A PNG of the frame drawn as the `frame`th, counted from 1.
     struct FrameShot {
@@ -26,6 +26,7 @@ struct PlayerOptions {
     std::optional<long> fixedTimeStepMs;  // the engine clock moves this much per frame
     std::string audioOut;                 // WAV of the run's mix (fixed step only); empty for none
     std::string inputFile;                // scripted input (InputScript); empty for none
+    bool verbose = false;                 // every log line on the standard error, not only what matters
 
     static constexpr long kMinFixedTimeStepMs = 2;  // the update interval: every frame updates
     static const char* const kUsage;

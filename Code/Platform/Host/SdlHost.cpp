@@ -98,7 +98,14 @@ void SdlHost::GetWindowSize(CoreMath::Vector2<int>& size) {
 }
 
 void SdlHost::PresentFrame() {
-    if (_shown) _window->Swap();
+    if (!_shown) return;
+    if (_keepShownFrames) _shownFrame = ReadFrame();
+    _window->Swap();
+}
+
+void SdlHost::KeepShownFrames(bool keep) {
+    _keepShownFrames = keep;
+    if (!keep) _shownFrame.reset();
 }
 
 void SdlHost::ShowSystemCursor(bool show) {

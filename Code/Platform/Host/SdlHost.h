@@ -43,6 +43,8 @@ public:
     void PumpEvents() override;
     bool CloseRequested() const override { return _closeRequested; }
     std::optional<platform::Image> ReadFrame() override;
+    std::optional<platform::Image> ShownFrame() override { return _shownFrame; }
+    void KeepShownFrames(bool keep) override;
 
 private:
     SdlHost(tdl::RunMode runMode, std::unique_ptr<platform::gl::SdlWindowContext> window);
@@ -52,6 +54,9 @@ private:
     std::unique_ptr<platform::gl::SdlWindowContext> _window;
     bool _shown = false;
     bool _closeRequested = false;
+    // A swap leaves the window's back buffer undefined: the frame is read before it.
+    bool _keepShownFrames = false;
+    std::optional<platform::Image> _shownFrame;
     std::set<std::int64_t> _fingersDown;  // touches are held like the left button
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
+#include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -25,6 +27,8 @@
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/InputScript.h"
+#include "Platform/Host/OutputFiles.h"
+#include "Platform/Host/PlayerConsole.h"
 #include "Platform/Host/PlayerOptions.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/Media/PngExport.h"
@@ -102,20 +106,9 @@ void RequestClose() {
     }
 }
 
-// The last frame, drawn again unpresented the way a save screenshot is.
-std::optional<platform::Image> DrawLastFrame(CoreMgr& core, PlayerHost& host) {
-    CoreVars& vars = CoreHelper::CoreVars();
-    const EngineState previous = vars.engineState;
-    vars.engineState = EngineState::save_screenshot;
-    core.Render(true);
-    std::optional<platform::Image> frame = host.ReadFrame();
-    vars.engineState = previous;
-    return frame;
-}
-
-// The last frame as a PNG file, written atomically: complete or absent.
-bool WriteScreenshot(CoreMgr& core, PlayerHost& host, const std::string& path) {
-    const std::optional<platform::Image> frame = DrawLastFrame(core, host);
+// The frame shown as a PNG file, written atomically: complete or absent.
+bool WriteScreenshot(PlayerHost& host, const std::string& path) {
+    const std::optional<platform::Image> frame = host.ShownFrame();
     return frame && platform::ExportPng(*frame, path);
 }
 
@@ -143,6 +136,63 @@ std::unique_ptr<platform::audio::FixedStepMix> OpenMix(const PlayerOptions& opti
     return mix;
 }
 
+// Where the author finds the log, for a closing line.
+std::string LogPlace(const std::string& logPath, bool written) {
+    return written ? "the log is at '" + logPath + "'" : "no log was written";
+}
+
+// A failed start-up is said in one line; what led to it is in the log, and printed above it
+// only when everything is asked for.
+void EndFailedStartup(PlayerConsole& console, const PlayerOptions& options) {
+    if (options.verbose) {
+        console.Release();
+    } else {
+        console.Discard();
+    }
+}
+
+// The frames of a run that started, with its screenshots; the exit code.
+int PlayFrames(CoreMgr& core, PlayerHost& host, const PlayerOptions& options, std::optional<InputScript>& input,
+               FixedStepClock* clock, platform::audio::FixedStepMix* mix, const std::string& logPlace) {
+    int code = kExitOk;
+    std::vector<bool> shotWritten(options.frameShots.size(), false);
+    long lastShotFrame = 0;
+    for (const PlayerOptions::FrameShot& shot : options.frameShots) lastShotFrame = std::max(lastShotFrame, shot.frame);
+    for (long frame = 1; !core.IsClosed() && (!options.frames || frame <= *options.frames); ++frame) {
+        if (clock) clock->Advance();
+        host.KeepShownFrames(!options.screenshot.empty() || frame <= lastShotFrame);
+        if (input) input->QueueFrame(frame, host.Input());
+        host.PumpEvents();
+        if (host.CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
+        core.Tick(false);
+        core.Render(false);
+        if (mix) mix->RenderFrame();
+        // At a fixed step every run gives the same frames: a line that waits for a file the
+        // loader reads in the background goes on in the same frame however fast the disk is.
+        if (clock) std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
+        for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
+            const PlayerOptions::FrameShot& shot = options.frameShots[i];
+            if (shot.frame != frame || core.IsClosed()) continue;
+            shotWritten[i] = WriteScreenshot(host, shot.path);
+        }
+    }
+    for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
+        const PlayerOptions::FrameShot& shot = options.frameShots[i];
+        if (shotWritten[i]) continue;
+        code = Fail(kExitFailed, "the screenshot of frame " + std::to_string(shot.frame) + " was not written to '" +
+                                     shot.path + "'; " + logPlace);
+    }
+    if (!options.screenshot.empty()) {
+        // A game that ended by itself left no last frame to take.
+        const std::string reason = core.IsClosed() ? ": the game ended before the last frame" : "";
+        if (!reason.empty() || !WriteScreenshot(host, options.screenshot)) {
+            code = Fail(kExitFailed,
+                        "the screenshot was not written to '" + options.screenshot + "'" + reason + "; " + logPlace);
+        }
+    }
+    return code;
+}
+
 int Play(const PlayerOptions& options) {
     const std::string folder = WithSlash(options.projectFolder);
     if (const std::string problem = ProjectProblem(folder); !problem.empty()) return Fail(kExitNoProject, problem);
@@ -151,6 +201,9 @@ int Play(const PlayerOptions& options) {
     if (!options.inputFile.empty()) {
         input = InputScript::Read(options.inputFile, error);
         if (!input) return Fail(kExitUsage, error);
+    }
+    if (const std::string problem = OutputFiles(options).NotAFile(); !problem.empty()) {
+        return Fail(kExitFailed, problem);
     }
 
     std::signal(SIGINT, OnCloseSignal);
@@ -170,54 +223,32 @@ int Play(const PlayerOptions& options) {
         if (!host) return Fail(kExitFailed, "no window with an OpenGL ES 3 context: " + error);
     }
 
+    // Made before the engine and gone after it: the log manager hands the output back to it.
+    PlayerConsole console(options.verbose);
+    console.Hold();
     // The game's folder is both where it reads and, as for an executable in its folder, where it writes.
     const tstring directory = NHelper::utf8ToWide(folder);
     CStreamLoadMgr::Create(std::uint8_t{1});
-    const std::string logPath = folder + "debug.txt";
     if (!CStreamLoadMgr::GetInstance().Init(directory, directory)) {
+        EndFailedStartup(console, options);
         return Fail(kExitFailed, "the project folder '" + folder + "' cannot be used for reading and writing");
     }
     CoreMgr& core = CoreMgr::Create(host.get());
+    const bool started = core.Init();
+    // Asked now: a game that ends itself takes the log manager with it.
+    const std::string logPlace =
+        LogPlace(folder + "debug.txt", CLogMgr::Exists() && CLogMgr::GetInstance().WritesFile());
     int code = kExitOk;
-    if (!core.Init()) {
-        // The reason in the author's terms, where a step of the start-up could give one.
-        if (const tstring reason = StartupError::Take(); !reason.empty()) {
-            Fail(kExitFailed, NHelper::wideToUtf8(reason));
-        }
-        code = Fail(kExitFailed, "the engine did not start (the reason is above); the log is at '" + logPath + "'");
+    std::string startupFailure;
+    if (started) {
+        // The start-up's warnings before the frames' output.
+        CLogMgr::GetInstance().Flush();
+        console.Release();
+        code = PlayFrames(core, *host, options, input, clock.get(), mix.get(), logPlace);
     } else {
-        std::vector<bool> shotWritten(options.frameShots.size(), false);
-        for (long frame = 1; !core.IsClosed() && (!options.frames || frame <= *options.frames); ++frame) {
-            if (clock) clock->Advance();
-            if (input) input->QueueFrame(frame, host->Input());
-            host->PumpEvents();
-            if (host->CloseRequested() || g_signalledClose.exchange(false)) RequestClose();
-            core.Tick(false);
-            core.Render(false);
-            if (mix) mix->RenderFrame();
-            // At a fixed step every run gives the same frames: a line that waits for a file the
-            // loader reads in the background goes on in the same frame however fast the disk is.
-            if (clock) std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
-            for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
-                const PlayerOptions::FrameShot& shot = options.frameShots[i];
-                if (shot.frame != frame || core.IsClosed()) continue;
-                shotWritten[i] = WriteScreenshot(core, *host, shot.path);
-            }
-        }
-        for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
-            const PlayerOptions::FrameShot& shot = options.frameShots[i];
-            if (shotWritten[i]) continue;
-            code = Fail(kExitFailed, "the screenshot of frame " + std::to_string(shot.frame) + " was not written to '" +
-                                         shot.path + "'; the log is at '" + logPath + "'");
-        }
-        if (!options.screenshot.empty()) {
-            // A game that ended by itself left no last frame to take.
-            const std::string reason = core.IsClosed() ? ": the game ended before the last frame" : "";
-            if (!reason.empty() || !WriteScreenshot(core, *host, options.screenshot)) {
-                code = Fail(kExitFailed, "the screenshot was not written to '" + options.screenshot + "'" + reason +
-                                             "; the log is at '" + logPath + "'");
-            }
-        }
+        // The reason in the author's terms, where a step of the start-up could give one.
+        const std::string reason = NHelper::wideToUtf8(StartupError::Take());
+        startupFailure = "the engine did not start" + (reason.empty() ? "" : ": " + reason) + "; " + logPlace;
     }
     if (!options.audioOut.empty() && !WriteMix(*mix, options.audioOut)) {
         code = Fail(kExitFailed, "the mix was not written to '" + options.audioOut + "'");
@@ -226,7 +257,9 @@ int Play(const PlayerOptions& options) {
     CoreMgr::Destroy();
     CStreamLoadMgr::GetInstance().StopWorker();
     CStreamLoadMgr::Destroy();
-    return code;
+    if (started) return code;
+    EndFailedStartup(console, options);
+    return Fail(kExitFailed, startupFailure);
 }
 
 }  // namespace
@@ -236,7 +269,8 @@ int main(int argc, char** argv) {
     platform::MapLargeBlocksApart();
     std::string error;
     const auto options = PlayerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) {
+    if (options) error = OutputFiles(*options).Clash();
+    if (!options || !error.empty()) {
         std::cerr << "tdl-player: " << error << "\n" << PlayerOptions::kUsage << "\n";
         return kExitUsage;
     }

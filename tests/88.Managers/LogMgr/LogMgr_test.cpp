@@ -113,7 +113,7 @@ TEST_F(LogMgrTest, SkippingTextKeepsOnlyErrors) {
 class HeldWriter {
 public:
     HeldWriter()
-        : _previous(platform::SetDebuggerOutputSink([this](std::wstring_view text) {
+        : _previous(platform::SetDebuggerOutputSink([this](std::wstring_view text, platform::DebuggerOutputLevel) {
               if (text != L"hold\n") return;
               _held.set_value();
               _gate.wait();
