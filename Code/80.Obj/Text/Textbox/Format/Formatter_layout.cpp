@@ -67,6 +67,7 @@ private:
 
     Step LayOut(wchar_t c, Mark mark);
     Break CheckLineBreak(wchar_t c, Mark& restartAt);
+    bool MovingOnHelps() const;
     std::shared_ptr<NFace> NewFace();
     void TakeBackLastLetter();
     void NewLine(bool wrapped);
@@ -228,12 +229,24 @@ LayoutWalk::Break LayoutWalk::CheckLineBreak(wchar_t c, Mark& restartAt) {
     if (prevKeepsNext) {
         // A previous character from an earlier text stays where it is.
         if (_lineMarks.empty()) return Break::newLine;
+        // Moved to a line where it starts no further back, it would pass the width there too
+        // and be moved again for ever: c stays beside it, past the width.
+        if (!MovingOnHelps()) return Break::none;
         restartAt = _lineMarks.back();
         TakeBackLastLetter();
         return Break::restart;
     }
     // c may not end a line: it starts the next one.
     return Break::newLine;
+}
+
+// Whether moving the last glyph of the line to the next one gets the layout anywhere: it
+// does when other glyphs stay behind. A glyph that starts its line would start the next one
+// no further back (columns all start at the top, later lines at the hanging indent), except
+// on the first horizontal line when that indent is negative.
+bool LayoutWalk::MovingOnHelps() const {
+    if (_state.lines.back().size() > 1) return true;
+    return !_vertical && _state.lines.size() == 1 && _state.settings.auto_indent_offset < 0;
 }
 
 std::shared_ptr<NFace> LayoutWalk::NewFace() {
