@@ -18,6 +18,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/ProcessState.h"
 
 // Conditions and loops: if, elseif, else and forRun. None opens a block: the command to
 // run is the rest of the line, executed as a line of its own on the same parser.
@@ -117,9 +118,39 @@ std::optional<bool> ConditionValue(const ConditionLine& line) {
     return NHelper::checkStringIsTrue(value);
 }
 
+// A condition's command runs inside the condition's own run, holding its copies of the
+// rest of the line: conditions that follow one another on a line ("if a if b if c ...")
+// nest, and are bounded. Far deeper than a script writes them.
+constexpr int kMaxConditionNesting = 16;
+
+// The depth of the condition commands running now, one inside the other.
+struct ConditionNesting {
+    int depth = 0;
+};
+
+// " ('/scripts/main.txt' line 3)": the script and line a parser reads, empty for a line
+// that runs for no parser.
+tstring LinePlace(const ParseInfo& source) {
+    const std::shared_ptr<Parser> parser = source.SourceParser();
+    if (!parser) return tstring();
+    return fmt::format(L" ('{}' line {})", parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno);
+}
+
 // Runs the chosen tokens as a line of the source parser. A single token is unquoted, so a
 // command holding blanks, "else" or "|" can be written as one quoted token.
 CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
+    int& depth = platform::ProcessState::Get<ConditionNesting>().depth;
+    if (depth >= kMaxConditionNesting) {
+        LogOrPrint(fmt::format(L"conditions nested deeper than {} on one line{}: the rest of the line is not run",
+                               kMaxConditionNesting, LinePlace(source)),
+                   LOG_ERROR);
+        return CommandResult::failed;
+    }
+    ++depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } const leave{depth};
     const tstring text = part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
     const ParseType parseType = text.find(L'|') != tstring::npos ? ParseType::other_source : source.parse_type;
     ParseHandler handler(text, parseType);

@@ -45,11 +45,14 @@ constexpr std::size_t kQuotedText = 200;
 
 void logInvalidRegex(const tstring& pattern) { LogOrPrint(fmt::format(L"invalid regex: '{}'", pattern), LOG_ERROR); }
 
+// The text as a message quotes it: "'text'", or "'start...' (n characters)" for a long one.
+tstring quotedText(const tstring& text) {
+    if (text.size() <= kQuotedText) return L"'" + text + L"'";
+    return fmt::format(L"'{}...' ({} characters)", text.substr(0, kQuotedText), text.size());
+}
+
 void logOverLimit(const tstring& pattern, const tstring& text) {
-    const tstring quoted = text.size() <= kQuotedText
-                               ? text + L"'"
-                               : fmt::format(L"{}...' ({} characters)", text.substr(0, kQuotedText), text.size());
-    LogOrPrint(fmt::format(L"regex gave up past its limits: '{}' on '{}", pattern, quoted), LOG_ERROR);
+    LogOrPrint(fmt::format(L"regex gave up past its limits: '{}' on {}", pattern, quotedText(text)), LOG_ERROR);
 }
 
 // Whether `re` matches `text` (`whole`: all of it; else somewhere in it); nothing past the
@@ -93,9 +96,18 @@ std::optional<tstring> applyMacro(const tstring& text, const tstring& source, co
         LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
         return std::nullopt;
     }
-    std::optional<tstring> replaced = re->Replace(text, destination);
-    if (!replaced) logOverLimit(source, text);
-    return replaced;
+    tstring replaced;
+    switch (re->Replace(text, destination, text.size() + kMostMacroGrowth, replaced)) {
+        case platform::ReplaceResult::replaced: return replaced;
+        case platform::ReplaceResult::over_limit: logOverLimit(source, text); break;
+        case platform::ReplaceResult::too_long:
+            LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, dest:{} "
+                                   L"on {}; the text is left as it was",
+                                   kMostMacroGrowth, source, destination, quotedText(text)),
+                       LOG_ERROR);
+            break;
+    }
+    return std::nullopt;
 }
 
 bool regexSearch(const tstring& text, const tstring& pattern) {

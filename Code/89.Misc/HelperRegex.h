@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,9 +16,16 @@
 // function says.
 namespace tdl::NHelper {
 
+// How much a macro may lengthen a text: the longest line a script may hold
+// (ScriptStream::kMaxLineBytes, 64 KiB), counted in characters. Any line may still be
+// rewritten, while a replacement that copies the rest of the line at every match ("$'")
+// stops there instead of asking for the square of the line's length.
+inline constexpr std::size_t kMostMacroGrowth = std::size_t{1} << 16;
+
 // `text` with every match of the pattern `source` replaced by `destination` (with "$&",
 // "$1", "$$" and the other ECMAScript replacements). An invalid pattern is logged and
-// gives nothing; so does a match past the bounds, and the caller keeps its text.
+// gives nothing; so does a match past the bounds, or a result longer than the text by more
+// than kMostMacroGrowth, and the caller keeps its text.
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination);
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
 // nothing; so does a search past the bounds.

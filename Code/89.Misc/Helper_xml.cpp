@@ -11,6 +11,7 @@
 #include "88.Managers/ResourceMgrs/00/StreamAccess.h"
 #include "89.Misc/HelperTime.h"
 #include "89.Misc/HelperUtf8.h"
+#include "89.Misc/HelperXmlParse.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Foundation/Statics.h"
@@ -119,12 +120,8 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     if (!content) return LoadOutcome::missing;
     std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-    if (parsed.status != pugi::status_ok) {
-        LogOrPrint(fmt::format(L"'{}' is not valid XML: {} (at byte {})", path.GetText(),
-                               NHelper::utf8ToWide(parsed.description()), parsed.offset),
-                   LOG_ERROR);
+    if (const tstring problem = ParseDocument(document, bytes); !problem.empty()) {
+        LogOrPrint(fmt::format(L"'{}' is not valid XML: {}", path.GetText(), problem), LOG_ERROR);
         return LoadOutcome::malformed;
     }
     NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));

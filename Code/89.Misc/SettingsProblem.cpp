@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "88.Managers/ResourceMgrs/00/StreamAccess.h"
-#include "89.Misc/HelperUtf8.h"
+#include "89.Misc/HelperXmlParse.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -31,9 +31,8 @@ tstring SettingsElementProblem(const tstring& name, const pugi::xml_document& do
 
 }  // namespace
 
-tstring NotValidXml(const tstring& name, const pugi::xml_parse_result& parsed) {
-    return fmt::format(L"{} is not valid XML: {} (at byte {})", name, NHelper::utf8ToWide(parsed.description()),
-                       parsed.offset);
+tstring NotValidXml(const tstring& name, const tstring& problem) {
+    return fmt::format(L"{} is not valid XML: {}", name, problem);
 }
 
 tstring SettingsFileName() {
@@ -53,9 +52,8 @@ tstring SettingsFileProblem() {
         tstring problem = name + L" is empty";
         if (!bytes->empty()) {
             pugi::xml_document document;
-            const pugi::xml_parse_result parsed =
-                document.load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_auto);
-            if (parsed.status == pugi::status_ok) return SettingsElementProblem(name, document);
+            const tstring parsed = ParseDocument(document, *bytes);
+            if (parsed.empty()) return SettingsElementProblem(name, document);
             problem = NotValidXml(name, parsed);
         }
         if (unreadable.empty()) unreadable = std::move(problem);

@@ -4,23 +4,22 @@
 
 namespace pugi {
 class xml_node;
-struct xml_parse_result;
 }  // namespace pugi
 
 // What the start-up tells a game's author about a settings file it cannot use: one sentence
 // that names the file as the author knows it and says what is wrong with it.
 namespace tdl::NHelperXML {
 
-// "Config/commands.xml is not valid XML: Start-end tags mismatch (at byte 25)": the file as
-// the author names it, the parser's description and the byte where it stopped.
-tstring NotValidXml(const tstring& name, const pugi::xml_parse_result& parsed);
+// "Config/commands.xml is not valid XML: Start-end tags mismatch (at line 1, column 26, byte
+// 25)": the file as the author names it and what ParseDocument found wrong with it.
+tstring NotValidXml(const tstring& name, const tstring& problem);
 
 // The settings file as the author names it, from the project's top: "settings.xml" when it
 // lies there, else "Config/settings.xml".
 tstring SettingsFileName();
 
 // Why the settings file gives no Settings element: it is missing, empty or not valid XML
-// (with the parser's description and the byte where it stopped), or lacks the root element
+// (with the parser's description and where it stopped), or lacks the root element
 // or the element. Empty when the element is there.
 tstring SettingsFileProblem();
 

@@ -318,9 +318,11 @@ TEST_F(XmlTest, ABrokenSettingsFileIsReportedAsBrokenNotAsMissing) {
         const wchar_t* logged;
     } const cases[] = {
         {"OnlyFileIsBroken", "Config/settings.xml", nullptr, L"/undefined",
-         L"'/config/settings.xml' is not valid XML: Start-end tags mismatch (at byte 61)\n"},
+         L"'/config/settings.xml' is not valid XML: Start-end tags mismatch: <Settings> opened at line 1, column 12 "
+         L"is not closed (at line 1, column 62, byte 61)\n"},
         {"BrokenAtTheTopGoodInConfig", "settings.xml", "Config/settings.xml", L"/config/settings.xml",
-         L"'/settings.xml' is not valid XML: Start-end tags mismatch (at byte 61)\n"},
+         L"'/settings.xml' is not valid XML: Start-end tags mismatch: <Settings> opened at line 1, column 12 is not "
+         L"closed (at line 1, column 62, byte 61)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,7 +433,9 @@ TEST_F(XmlTest, LoadFailures) {
         const wchar_t* path;
         const wchar_t* logged;
     } const cases[] = {
-        {"DoesNotParse", L"broken.xml", L"'/broken.xml' is not valid XML: Start-end tags mismatch (at byte 8)\n"},
+        {"DoesNotParse", L"broken.xml",
+         L"'/broken.xml' is not valid XML: Start-end tags mismatch: <b> opened at line 1, column 4 is not closed (at "
+         L"line 1, column 9, byte 8)\n"},
         {"Missing", L"missing.xml", L""},
     };
     for (const auto& c : cases) {

@@ -176,14 +176,17 @@ const BrokenProject kBrokenProjects[] = {
     {"SettingsAtTheTop", "settings.xml", Settings(R"(lang="eng" InitialScript="main.txt" Width="64" Height="48")"),
      Commands(kTypes), "settings.xml: no CommandFile attribute on <Settings>", "FAILED CHECK: stream \r\n"},
     {"CommandFileNotXml", "Config/settings.xml", Settings(kGoodAttributes), "<ScriptStrings><Keywords>",
-     "Config/commands.xml is not valid XML: Start-end tags mismatch (at byte 24)",
+     "Config/commands.xml is not valid XML: Start-end tags mismatch: <Keywords> opened at line 1, column 16 is not "
+     "closed (at line 1, column 25, byte 24)",
      "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
     {"UnknownTypeWord", "Config/settings.xml", Settings(kGoodAttributes), Commands(kTypes + R"(<Type name="sprite"/>)"),
      "Config/commands.xml: <Types> names 'sprite', which is no type word (the type words are all, backlog, camera "
      "and the English names of the commands that create objects)",
      "FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \r\n"},
     {"SettingsNotXml", "Config/settings.xml", R"(<Vantrelle><Settings lang="eng"></Vantrelle>)", Commands(kTypes),
-     "Config/settings.xml is not valid XML: Start-end tags mismatch (at byte 34)", nullptr},
+     "Config/settings.xml is not valid XML: Start-end tags mismatch: <Settings> opened at line 1, column 12 is not "
+     "closed (at line 1, column 35, byte 34)",
+     nullptr},
     {"SettingsEmpty", "Config/settings.xml", "", Commands(kTypes), "Config/settings.xml is empty", nullptr},
     {"WrongRoot", "Config/settings.xml", "<Game><Settings " + kGoodAttributes + "/></Game>", Commands(kTypes),
      "Config/settings.xml: the root element is <Game>, not <Vantrelle>", "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},

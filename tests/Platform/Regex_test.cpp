@@ -5,6 +5,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "Platform/Text/Regex.h"
 
@@ -22,6 +23,19 @@ std::optional<std::wstring> StdReplace(const std::wstring& pattern, const std::w
     } catch (const std::regex_error&) {
         return std::nullopt;
     }
+}
+
+std::wstring Repeated(std::wstring_view piece, std::size_t times) {
+    std::wstring text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// What Replace gives with no bound on the result's length; nothing past the matcher's bounds.
+std::optional<std::wstring> Replaced(const Regex& re, std::wstring_view text, std::wstring_view format) {
+    std::wstring out;
+    if (re.Replace(text, format, std::wstring::npos, out) != ReplaceResult::replaced) return std::nullopt;
+    return out;
 }
 
 // Each case is a place where PCRE2 left to itself reads a pattern, a text or a
@@ -85,7 +99,7 @@ TEST(Regex, ReadsPatternsAndReplacementsAsStdRegex) {
         RegexError error;
         const std::optional<Regex> re = Regex::Compile(c.pattern, &error);
         ASSERT_TRUE(re) << error.reason;
-        EXPECT_EQ(re->Replace(c.text, c.format), c.replaced);
+        EXPECT_EQ(Replaced(*re, c.text, c.format), c.replaced);
     }
 }
 
@@ -165,8 +179,41 @@ TEST(Regex, GivesUpPastItsBounds) {
         ASSERT_TRUE(re);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(re->Search(c.text), RegexResult::over_limit);
-        EXPECT_EQ(re->Replace(c.text, L"x"), std::nullopt);
+        EXPECT_EQ(Replaced(*re, c.text, L"x"), std::nullopt);
         EXPECT_EQ(re->Split(c.text), std::nullopt);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+}
+
+// A replacement that would grow past its bound stops there: each "$'" copies the rest of
+// the text, so one short macro over a line of 60,000 characters asked for 1.8e9 of them.
+TEST(Regex, AReplacementStopsAtTheLongestTextItMayGive) {
+    struct Case {
+        const char* name;
+        std::wstring pattern, text, format;
+        std::size_t longest;
+        ReplaceResult result;
+        std::wstring replaced;  // when replaced
+    };
+    const Case cases[] = {
+        {"JustFits", L"a", L"ab", L"xyz", 4, ReplaceResult::replaced, L"xyzb"},
+        {"OneOver", L"a", L"ab", L"xyz", 3, ReplaceResult::too_long, L""},
+        {"RestOfTheTextForEveryCharacter", L"a", std::wstring(60'000, L'a'), L"$'", 1 << 16, ReplaceResult::too_long,
+         L""},
+        {"OneMatchCopiedManyTimes", L"^", std::wstring(1'000, L'x'), Repeated(L"$'", 1'000), 1 << 16,
+         ReplaceResult::too_long, L""},
+        {"OverTheMatchersLimitFirst", L"(a+)+$", std::wstring(40, L'a') + L"b", L"x", 1 << 16,
+         ReplaceResult::over_limit, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Regex> re = Regex::Compile(c.pattern);
+        ASSERT_TRUE(re);
+        const auto start = std::chrono::steady_clock::now();
+        std::wstring out = L"old";
+        EXPECT_EQ(re->Replace(c.text, c.format, c.longest, out), c.result);
+        if (c.result == ReplaceResult::replaced) EXPECT_EQ(out, c.replaced);
+        EXPECT_LE(out.size(), c.longest);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
 }
@@ -175,7 +222,7 @@ TEST(Regex, LinearPatternsRunOverAMegabyteLine) {
     const std::wstring line = L"@alice " + std::wstring(1 << 20, L'w');
     const std::optional<Regex> re = Regex::Compile(L"^@(\\w+) (.*)$");
     ASSERT_TRUE(re);
-    EXPECT_EQ(re->Replace(line, L"$1"), L"alice");
+    EXPECT_EQ(Replaced(*re, line, L"$1"), L"alice");
     EXPECT_EQ(re->MatchWhole(line), RegexResult::match);
 }
 

@@ -11,6 +11,7 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
+#include "89.Misc/HelperXmlParse.h"
 #include "89.Misc/Helper_xml.h"
 #include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -186,11 +187,10 @@ void CCommandMgr::BuildCommandTable() {
 
 bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
     // Reading what a broken file still gave would leave the scripts half renamed without
     // a word; the project must mend the file first.
-    if (!parsed) {
-        StartupError::Record(NHelperXML::NotValidXml(path, parsed));
+    if (const tstring problem = NHelperXML::ParseDocument(document, xml); !problem.empty()) {
+        StartupError::Record(NHelperXML::NotValidXml(path, problem));
         return false;
     }
     const pugi::xml_node root = document.child("ScriptStrings");

@@ -4,6 +4,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "89.Misc/HelperLineTokens.h"
@@ -13,6 +14,9 @@
 // The line syntax around the commands: separators, comments and macros.
 
 namespace tdl {
+
+// A macro may lengthen a line by as much as a line a script holds, no more.
+static_assert(NHelper::kMostMacroGrowth == ScriptStream::kMaxLineBytes);
 
 namespace {
 

@@ -72,16 +72,16 @@ private:
 };
 
 // Walks the matches in `text` as std::regex_iterator does, calling `visit(matches)` for
-// each. After an empty match it first tries a non-empty one at the same
-// place; until a search has moved on, that try sees nothing before its start. False when
-// a match attempt went over the limit.
+// each until it answers false. After an empty match it first tries a non-empty one at the
+// same place; until a search has moved on, that try sees nothing before its start. False
+// when a match attempt went over the limit.
 template <class Visit>
 bool ForEachMatch(const pcre2_code* code, std::wstring_view text, Visit visit) {
     Matches matches(code);
     RegexResult found = matches.Run(code, text, 0, false, 0);
     bool movedOn = false;
     while (found == RegexResult::match) {
-        visit(matches);
+        if (!visit(matches)) return true;
         const std::size_t start = matches.Start(0);
         std::size_t from = matches.End(0);
         if (start == from) {
@@ -96,35 +96,56 @@ bool ForEachMatch(const pcre2_code* code, std::wstring_view text, Visit visit) {
     return found == RegexResult::no_match;
 }
 
+// A text that grows no longer than its bound: a piece that would take it past is not
+// appended, and the text is over from then on.
+class BoundedText {
+public:
+    BoundedText(std::wstring& text, std::size_t longest) : _text(text), _longest(longest) {}
+
+    void Append(std::wstring_view piece) {
+        if (_over || piece.size() > _longest - _text.size()) {
+            _over = true;
+            return;
+        }
+        _text.append(piece);
+    }
+    bool Over() const { return _over; }
+
+private:
+    std::wstring& _text;
+    std::size_t _longest;
+    bool _over = false;
+};
+
 // Appends `format` for one match as std::match_results::format reads it: "$$" a dollar,
 // "$&" the match, "$`" the text from the previous match's end to this one, "$'" the text
 // after it, "$n" or "$nn" a group (nothing when there is no such group or it is unset);
 // a "$" before anything else is itself.
-void AppendFormat(std::wstring& out, std::wstring_view format, const Matches& matches, std::wstring_view text,
+void AppendFormat(BoundedText& out, std::wstring_view format, const Matches& matches, std::wstring_view text,
                   std::size_t previousEnd) {
     const auto group = [&](std::size_t index) {
         if (index < matches.Groups() && matches.IsSet(static_cast<std::uint32_t>(index))) {
             const auto at = static_cast<std::uint32_t>(index);
-            out.append(text.substr(matches.Start(at), matches.End(at) - matches.Start(at)));
+            out.Append(text.substr(matches.Start(at), matches.End(at) - matches.Start(at)));
         }
     };
     const auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
     std::size_t next = 0;
-    for (std::size_t dollar; (dollar = format.find(L'$', next)) != std::wstring_view::npos;) {
-        out.append(format.substr(next, dollar - next));
+    for (std::size_t dollar; (dollar = format.find(L'$', next)) != std::wstring_view::npos && !out.Over();) {
+        out.Append(format.substr(next, dollar - next));
         next = dollar + 1;
         const wchar_t c = next < format.size() ? format[next] : L'\0';
         if (next == format.size() || c == L'$') {
-            out += L'$';
+            out.Append(L"$");
             next += c == L'$' ? 1 : 0;
         } else if (c == L'&') {
             group(0);
             ++next;
         } else if (c == L'`') {
-            out.append(text.substr(previousEnd, matches.Start(0) - previousEnd));
+            out.Append(text.substr(previousEnd, matches.Start(0) - previousEnd));
             ++next;
         } else if (c == L'\'') {
-            out.append(text.substr(matches.End(0)));
+            out.Append(text.substr(matches.End(0)));
             ++next;
         } else if (isDigit(c)) {
             std::size_t index = static_cast<std::size_t>(c - L'0');
@@ -132,10 +153,10 @@ void AppendFormat(std::wstring& out, std::wstring_view format, const Matches& ma
                 index = index * 10 + static_cast<std::size_t>(format[next++] - L'0');
             group(index);
         } else {
-            out += L'$';
+            out.Append(L"$");
         }
     }
-    out.append(format.substr(next));
+    out.Append(format.substr(next));
 }
 
 }  // namespace
@@ -182,17 +203,20 @@ RegexResult Regex::MatchWhole(std::wstring_view text) const {
     return Matches(_code).Run(_code, text, 0, false, PCRE2_ANCHORED | PCRE2_ENDANCHORED);
 }
 
-std::optional<std::wstring> Regex::Replace(std::wstring_view text, std::wstring_view format) const {
-    std::wstring out;
+ReplaceResult Regex::Replace(std::wstring_view text, std::wstring_view format, std::size_t longest,
+                             std::wstring& out) const {
+    out.clear();
+    BoundedText bounded(out, longest);
     std::size_t copied = 0;
     const bool ended = ForEachMatch(_code, text, [&](const Matches& matches) {
-        out.append(text.substr(copied, matches.Start(0) - copied));
-        AppendFormat(out, format, matches, text, copied);
+        bounded.Append(text.substr(copied, matches.Start(0) - copied));
+        AppendFormat(bounded, format, matches, text, copied);
         copied = matches.End(0);
+        return !bounded.Over();
     });
-    if (!ended) return std::nullopt;
-    out.append(text.substr(copied));
-    return out;
+    if (!ended) return ReplaceResult::over_limit;
+    bounded.Append(text.substr(copied));
+    return bounded.Over() ? ReplaceResult::too_long : ReplaceResult::replaced;
 }
 
 std::optional<std::vector<std::wstring>> Regex::Split(std::wstring_view text) const {
@@ -204,6 +228,7 @@ std::optional<std::vector<std::wstring>> Regex::Split(std::wstring_view text) co
     const bool ended = ForEachMatch(_code, text, [&](const Matches& matches) {
         keep(matches.Start(0));
         copied = matches.End(0);
+        return true;
     });
     if (!ended) return std::nullopt;
     keep(text.size());

@@ -26,6 +26,13 @@ struct RegexError {
 // backtracking steps, depth or memory (a pattern like "(a+)+$" on a long run of a's).
 enum class RegexResult : std::uint8_t { no_match, match, over_limit };
 
+// What a replacement came to.
+enum class ReplaceResult : std::uint8_t {
+    replaced,    // the text is there
+    over_limit,  // a match attempt went over the limit
+    too_long,    // the text would be longer than it may be
+};
+
 // A regular expression in the ECMAScript grammar as std::wregex reads it (classic locale,
 // case-sensitive), run by PCRE2 with bounds: a pattern never runs out of stack on a long
 // text and never backtracks for minutes; past a bound the answer is `over_limit`.
@@ -50,8 +57,11 @@ public:
     RegexResult MatchWhole(std::wstring_view text) const;
     // `text` with every match replaced by `format` read as std::regex_replace reads it
     // ("$&", "$1" to "$99", "$`", "$'", "$$"), matches found as std::regex_replace finds
-    // them. Empty when a match attempt went over the limit.
-    std::optional<std::wstring> Replace(std::wstring_view text, std::wstring_view format) const;
+    // them, into `out`. A result longer than `longest` characters is given up as soon as
+    // it grows past it: each "$'" copies the rest of the text, so a short pattern over a
+    // long line could otherwise ask for gigabytes. `out` holds the text only when replaced.
+    ReplaceResult Replace(std::wstring_view text, std::wstring_view format, std::size_t longest,
+                          std::wstring& out) const;
     // The non-empty pieces of `text` between the matches, in order. Empty when a match
     // attempt went over the limit.
     std::optional<std::vector<std::wstring>> Split(std::wstring_view text) const;

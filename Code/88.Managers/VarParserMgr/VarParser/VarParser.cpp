@@ -13,6 +13,21 @@ namespace tdl::Calc {
 namespace {
 // Enough for every expression of a large project; past it the cache starts again.
 constexpr std::size_t kTokenCacheLimit = 4096;
+
+// Whether the list's "(" and "[" nest deeper than the bound; a closing bracket without its
+// opening one closes nothing.
+bool NestsTooDeep(const std::vector<std::shared_ptr<Token>>& tokens) {
+    int depth = 0;
+    for (const auto& token : tokens) {
+        const TokenType type = token ? token->type : TokenType::INVALID;
+        if (type == TokenType::LPAREN || type == TokenType::LBRACKET) {
+            if (++depth > VarParser::kMaxNesting) return true;
+        } else if ((type == TokenType::RPAREN || type == TokenType::RBRACKET) && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 VarParser::VarParser(CVarParserMgr& owner) : _owner(owner) {}
@@ -71,6 +86,7 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
         }
         tokens.push_back(NextToken(owned, pos, splices));
     }
+    parsed->tooDeep = NestsTooDeep(tokens);
     // The lists of the evaluations under way must stay, so only the outermost one starts a
     // full cache again; a nested one leaves its text out.
     const bool full = _tokenCache.size() >= kTokenCacheLimit;
@@ -78,7 +94,7 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
         own = std::move(parsed);
         return *own;
     }
-    parsed->compiled = CompiledExpression::Compile(tokens);
+    if (!parsed->tooDeep) parsed->compiled = CompiledExpression::Compile(tokens);
     if (parsed->compiled) parsed->slots.resize(tokens.size());
     parsed->variableNames = std::all_of(tokens.begin(), tokens.end(), [](const TokenPtr& token) {
         return !token || token->type != TokenType::IDENTIFIER || CVarParserMgr::IsVariableName(token->literal);
@@ -114,7 +130,9 @@ Result VarParser::EvaluateAs(std::wstring_view text, bool logFailure, const Spli
     const Parsed* const recent = _caching && (!splices || splices->Empty()) ? FindRecent(text) : nullptr;
     const Parsed& parsed = recent ? *recent : Tokenize(text, splices, own);
     if (parsed.tokens.empty()) return HandOut(Operand::Shared(Token::MakeBlank()), kind);
-    if (parsed.compiled) {
+    if (parsed.tooDeep) {
+        PushError(fmt::format(L"nested deeper than {} levels", kMaxNesting));
+    } else if (parsed.compiled) {
         // Nothing but the evaluation's own steps runs between its reads, save for the
         // calls, which the manager runs with the setting off.
         const CVarParserMgr::KeptLookups kept(_owner, true);

@@ -31,6 +31,10 @@ namespace tdl::Calc {
 class VarParser {
 public:
     using TokenPtr = std::shared_ptr<Token>;
+    // The deepest nesting of groups, calls and indexes an expression may have; a deeper one
+    // fails ("invalid calc expression"). Far above what a script writes, and shallow enough
+    // for the compiled form, whose reading and writing go one call deeper a level.
+    static constexpr int kMaxNesting = 256;
     // A function call's arguments.
     using Values = std::vector<TokenPtr>;
 
@@ -85,6 +89,8 @@ private:
         std::optional<CompiledExpression> compiled;
         // Every identifier of the list reads as a variable (CVarParserMgr::IsVariableName).
         bool variableNames = false;
+        // Its groups, calls and indexes nest deeper than kMaxNesting: it is refused.
+        bool tooDeep = false;
         // Where each token of a compiled list, read as a name, was found last: a cache the
         // reads fill, so it changes while the list stays as it was cut.
         mutable std::vector<VariableSlot> slots;
