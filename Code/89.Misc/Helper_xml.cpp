@@ -54,13 +54,15 @@ void ReportLoadFailed(const char* condition, int line, const char* function) {
 
 // A document's text, gathered in the pieces the serialiser hands over and joined once at
 // its full size: growing one string as the text arrives reallocated and copied it again
-// and again, which cost more than formatting the document itself on a large save.
+// and again, which cost more than formatting the document itself on a large save. Past
+// kMaxFileBytes it only counts: such a text is never written.
 class TextCollector final : public pugi::xml_writer {
 public:
     void write(const void* data, std::size_t size) override {
-        _pieces.emplace_back(static_cast<const char*>(data), size);
         _size += size;
+        if (_size <= kMaxFileBytes) _pieces.emplace_back(static_cast<const char*>(data), size);
     }
+    std::size_t Size() const { return _size; }
     std::string Joined() const {
         std::string text;
         text.reserve(_size);
@@ -104,8 +106,9 @@ bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path)
     return SaveFileIfChanged(document, path);
 }
 
-// Whether a load found its file, so that a file with a typo is never reported as missing.
-enum class LoadOutcome { loaded, missing, malformed };
+// Whether a load found its file, so that a file with a typo is never reported as missing:
+// an unusable one is there but not valid XML, or too large to read.
+enum class LoadOutcome { loaded, missing, unusable };
 
 LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
     const StreamAccess* loader = StreamAccess::Loader();
@@ -118,11 +121,18 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
     std::optional<std::string> content = loader->ReadFresh(stored, directory);
     if (!content) return LoadOutcome::missing;
+    if (content->size() > kMaxFileBytes) {
+        document.reset();
+        LogOrPrint(fmt::format(L"'{}' is too large to read: {} bytes (at most {})", path.GetText(), content->size(),
+                               kMaxFileBytes),
+                   LOG_ERROR);
+        return LoadOutcome::unusable;
+    }
     std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
     if (const tstring problem = ParseDocument(document, bytes); !problem.empty()) {
         LogOrPrint(fmt::format(L"'{}' is not valid XML: {}", path.GetText(), problem), LOG_ERROR);
-        return LoadOutcome::malformed;
+        return LoadOutcome::unusable;
     }
     NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));
     return LoadOutcome::loaded;
@@ -138,7 +148,7 @@ NFilepath FindSettingsFile(const NFilepath& name) {
     for (const NFilepath& location : {name, inConfig}) {
         const LoadOutcome outcome = LoadDocument(scratch, location, StreamDirectory::read);
         if (outcome == LoadOutcome::loaded) return location;
-        found = found || outcome == LoadOutcome::malformed;
+        found = found || outcome == LoadOutcome::unusable;
     }
     if (!found) TDL_CHECK_INFO(false, fmt::format(L"file: '{}' does not exist.", name.GetText()));
     return NFilepath();
@@ -199,6 +209,13 @@ bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, Str
     }
     TextCollector text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
+    // A file the engine would refuse to read back must not replace the one it has.
+    if (text.Size() > kMaxFileBytes) {
+        LogOrPrint(fmt::format(L"'{}' is too large to write: {} bytes (at most {})", path.GetText(), text.Size(),
+                               kMaxFileBytes),
+                   LOG_ERROR);
+        return false;
+    }
     std::string bytes = text.Joined();
 
     const std::int64_t start = platform::SteadyNowNs();

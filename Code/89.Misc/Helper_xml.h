@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,14 +46,22 @@ struct ConfigSettings {
     std::unique_ptr<pugi::xml_document> document;
 };
 
+// The largest XML file the engine reads or writes: 64 MiB. A document costs several times
+// its file in memory (a global file of read-line ranges held and written back again about
+// eleven times), while the engine's own files stay far below the bound (the global file of a
+// long game with 300,000 separate read lines is 13 MB, a slot of 100,000 variables 11 MB).
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 // Loads one file of a directory into `document` (reset first); false when it is missing,
-// empty or does not parse ("Xml file ({}) not found.").
+// empty, larger than kMaxFileBytes ("'{}' is too large to read: {} bytes (at most {})") or
+// does not parse.
 bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
 bool LoadFile(pugi::xml_document& document, const NFilepath& path);
 bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path);
 
 // Writes the document as UTF-8 with a version-1.0 declaration, tab indents and LF line
-// ends; the file is replaced whole or not at all.
+// ends; the file is replaced whole or not at all. A text larger than kMaxFileBytes is not
+// written ("'{}' is too large to write: {} bytes (at most {})").
 bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
 bool SaveFile(const pugi::xml_document& document, const NFilepath& path);
 // As SaveFile, but a stored file that already holds these very bytes is not written again

@@ -50,7 +50,9 @@ tstring SettingsFileProblem() {
         const std::optional<std::string> bytes = loader->ReadStored(NFilepath(name), StreamDirectory::read);
         if (!bytes) continue;
         tstring problem = name + L" is empty";
-        if (!bytes->empty()) {
+        if (bytes->size() > kMaxFileBytes) {
+            problem = fmt::format(L"{} is too large: {} bytes (at most {})", name, bytes->size(), kMaxFileBytes);
+        } else if (!bytes->empty()) {
             pugi::xml_document document;
             const tstring parsed = ParseDocument(document, *bytes);
             if (parsed.empty()) return SettingsElementProblem(name, document);

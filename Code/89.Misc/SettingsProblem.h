@@ -18,9 +18,10 @@ tstring NotValidXml(const tstring& name, const tstring& problem);
 // lies there, else "Config/settings.xml".
 tstring SettingsFileName();
 
-// Why the settings file gives no Settings element: it is missing, empty or not valid XML
-// (with the parser's description and where it stopped), or lacks the root element
-// or the element. Empty when the element is there.
+// Why the settings file gives no Settings element: it is missing, empty, too large
+// ("Config/settings.xml is too large: {} bytes (at most {})") or not valid XML (with the
+// parser's description and where it stopped), or lacks the root element or the element.
+// Empty when the element is there.
 tstring SettingsFileProblem();
 
 // Why an attribute that the start-up needs from the Settings element holds no value

@@ -1,3 +1,4 @@
+#include "90.Utility/Foundation/NEncrypt.h"
 #include "SaveTestBase.h"
 
 namespace tdl::test {
@@ -74,6 +75,25 @@ TEST_F(GlobalFileTest, AnUnreadableGlobalFileIsKeptBesideBeforeItIsReplaced) {
     ASSERT_TRUE(game.SaveGlobalInfo(true));
     EXPECT_EQ(project.Read("SaveData/global0.mcdat.unreadable", kWrite), "\x01\x02 not a document");
     EXPECT_NE(project.Read(kGlobalFile, kWrite), "\x01\x02 not a document");
+}
+
+// A global file past the size bound is refused before it is parsed, and kept beside as an
+// unreadable one is.
+TEST_F(GlobalFileTest, AGlobalFileTooLargeToReadIsKeptBesideAsAnUnreadableOneIs) {
+    const std::string element = "<?xml version=\"1.0\"?>\n<ReadTracker />\n<!--";
+    std::string stored = element + std::string(NHelperXML::kMaxFileBytes + 1 - element.size() - 3, 'x') + "-->";
+    NEncrypt::EncryptText(stored, -1);
+    project.Write(kGlobalFile, stored, kWrite);
+    CGameStateMgr& game = Fresh();
+    Messages();
+    EXPECT_FALSE(game.GetGlobalDoc().first_child());
+    EXPECT_THAT(Messages(), testing::ElementsAre(L"'/savedata/global0.xml' is too large to read: 67108865 bytes (at "
+                                                 L"most 67108864)",
+                                                 L"global file: '/savedata/global0.mcdat' cannot be read. kept as: "
+                                                 L"'/savedata/global0.mcdat.unreadable'"));
+    ASSERT_TRUE(game.SaveGlobalInfo(true));
+    EXPECT_TRUE(project.Read("SaveData/global0.mcdat.unreadable", kWrite) == stored);
+    EXPECT_LT(project.Read(kGlobalFile, kWrite).size(), std::size_t{1000});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
@@ -9,6 +10,7 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "support/LogCapture.h"
 #include "support/LoggedText.h"
@@ -443,6 +445,48 @@ TEST_F(XmlTest, LoadFailures) {
         EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(c.path)));
         EXPECT_EQ(Logged(), c.logged);
     }
+}
+
+// A document costs several times its file: a file past the bound is neither read nor
+// written, and a refused write leaves the file it would have replaced.
+TEST_F(XmlTest, FilesPastTheSizeBoundAreNeitherReadNorWritten) {
+    constexpr std::size_t kBound = NHelperXML::kMaxFileBytes;
+    // Valid XML of that many bytes: an element, then a comment the parser skips.
+    const auto xmlOfSize = [](std::string_view element, std::size_t size) {
+        return std::string(element) + "<!--" + std::string(size - element.size() - 7, 'x') + "-->";
+    };
+    project.Write("at.xml", xmlOfSize("<a/>", kBound));
+    project.Write("past.xml", xmlOfSize("<a/>", kBound + 1));
+    project.Write("Config/settings.xml", xmlOfSize(kSettings, kBound + 1));
+    StartLoader();
+
+    pugi::xml_document document;
+    ASSERT_TRUE(NHelperXML::LoadFile(document, NFilepath(L"at.xml")));
+    EXPECT_TRUE(document.child("a"));
+    Logged();
+    EXPECT_FALSE(NHelperXML::LoadFile(document, NFilepath(L"past.xml")));
+    EXPECT_FALSE(document.child("a"));
+    EXPECT_EQ(Logged(), L"'/past.xml' is too large to read: 67108865 bytes (at most 67108864)\n");
+
+    // A settings file too large to read is no missing one, and the start-up says why.
+    EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), L"/undefined");
+    EXPECT_EQ(Logged(), L"'/config/settings.xml' is too large to read: 67108865 bytes (at most 67108864)\n");
+    EXPECT_EQ(NHelperXML::SettingsFileProblem(),
+              L"Config/settings.xml is too large: 67108865 bytes (at most 67108864)");
+
+    // The text of <a b="..." /> after the declaration line is 33 bytes besides the value.
+    const NFilepath written(L"written.xml");
+    ASSERT_TRUE(NHelperXML::SaveFile(Document("<kept/>"), written));
+    const std::string kept = project.Read("written.xml", kWrite);
+    pugi::xml_document large;
+    large.append_child("a").append_attribute("b").set_value(std::string(kBound - 32, 'x').c_str());
+    Logged();
+    EXPECT_FALSE(NHelperXML::SaveFile(large, written));
+    EXPECT_EQ(Logged(), L"'/written.xml' is too large to write: 67108865 bytes (at most 67108864)\n");
+    EXPECT_EQ(project.Read("written.xml", kWrite), kept);
+    large.child("a").attribute("b").set_value(std::string(kBound - 33, 'x').c_str());
+    EXPECT_TRUE(NHelperXML::SaveFile(large, written));
+    EXPECT_EQ(project.Read("written.xml", kWrite).size(), kBound);
 }
 
 // The helpers read through whichever loader exists at the time of the call: none once it is

@@ -29,10 +29,10 @@ TableInfo* CCSVMgr::LoadTable(const NFilepath& path) {
         LogOrPrint(fmt::format(L"could not get stream for: {}", path.GetText()), LOG_ERROR);
         return nullptr;
     }
-    _text = stream->content();
     TableInfo& table = _tables[path.GetText()];
+    table.stream = stream;
     table.reader = std::make_unique<CSVDocument>();
-    table.reader->Parse(_text);
+    table.reader->Parse(stream->content());
     table.filepath = path.GetText();
     return &table;
 }

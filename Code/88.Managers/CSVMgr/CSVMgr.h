@@ -2,7 +2,6 @@
 
 #include <map>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "80.Obj/00/LineTrackVar.h"
@@ -69,8 +68,6 @@ private:
     // By path text: one table per file.
     std::map<tstring, TableInfo> _tables;
     LineTrackVar<tstring> _col_to_read;
-    // The raw text of the file loaded last, kept until the next load.
-    std::string _text;
 };
 
 }  // namespace tdl

@@ -1,9 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "88.Managers/CSVMgr/CSVDocument.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TDL_COUNTS_BYTES_IN_USE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TDL_COUNTS_BYTES_IN_USE 1
+#endif
+#ifdef TDL_COUNTS_BYTES_IN_USE
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace tdl {
 namespace {
@@ -80,6 +93,27 @@ TEST(CSVDocument, QuotedFieldAcrossChunkBoundary) {
     doc.Parse(text);
     ASSERT_EQ(doc.Rows().size(), 2u);
     EXPECT_EQ(doc.Rows()[1], (CSVDocument::Row{std::string(CSVDocument::kChunkBytes - 4, 'x'), "a,b\"c", "z"}));
+}
+
+// A table of dialogue lines holds less than its text again besides the text itself (a
+// string a cell held about three and a half times as much).
+TEST(CSVDocument, ATableHoldsLessThanItsTextAgain) {
+#ifndef TDL_COUNTS_BYTES_IN_USE
+    GTEST_SKIP() << "the bytes in use are counted by the address sanitizer's allocator";
+#else
+    std::string text = "id,eng,deu\n";
+    for (int i = 0; i < 20000; ++i) {
+        text += std::to_string(i) +
+                ",\"Mara looks out over the harbour as the lamps come on, one by one.\",\"Ja, die "
+                "Lampen.\"\n";
+    }
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    auto doc = std::make_unique<CSVDocument>();
+    doc->Parse(text);
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes() - before, text.size());
+    ASSERT_NE(doc->GetCell(19999, 2), nullptr);
+    EXPECT_EQ(*doc->GetCell(19999, 2), "Ja, die Lampen.");
+#endif
 }
 
 }  // namespace

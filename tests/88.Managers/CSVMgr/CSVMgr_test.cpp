@@ -8,6 +8,7 @@
 
 #include "88.Managers/CSVMgr/CSVMgr.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
+#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 
 namespace tdl::test {
 namespace {
@@ -104,6 +105,18 @@ TEST_F(CSVMgrTest, SequentialReadsStopAtTheEnd) {
     const std::vector<std::wstring> messages = Messages();
     EXPECT_THAT(messages, Contains(L"file not loaded"));
     EXPECT_EQ(std::count(messages.begin(), messages.end(), L"could not read to line idx: 3"), 2);
+}
+
+// A table's cells are the bytes of its file's stream: the table keeps the stream, whatever
+// the loader lets go of.
+TEST_F(CSVMgrTest, ATableReadsOnWhenTheLoaderReleasesItsStreams) {
+    project.Write("Data/Scripts/t.csv", kDialogue);
+    Run("");
+    Csv().set_col_to_read(L"eng");
+    ASSERT_TRUE(Csv().loadcsv(Table(L"t.csv"), 0));
+    CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(true);
+    EXPECT_EQ(Csv().get_line(Table(L"t.csv"), 0), L"Hello");
+    EXPECT_EQ(Csv().get_line(Table(L"t.csv"), 1), L"a, b");
 }
 
 TEST_F(CSVMgrTest, RefusesBadTablesAndPositions) {
