@@ -6,17 +6,7 @@
 
 #include "88.Managers/CSVMgr/CSVDocument.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TDL_COUNTS_BYTES_IN_USE 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TDL_COUNTS_BYTES_IN_USE 1
-#endif
-#ifdef TDL_COUNTS_BYTES_IN_USE
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "support/BytesInUse.h"
 
 namespace tdl {
 namespace {
@@ -98,22 +88,19 @@ TEST(CSVDocument, QuotedFieldAcrossChunkBoundary) {
 // A table of dialogue lines holds less than its text again besides the text itself (a
 // string a cell held about three and a half times as much).
 TEST(CSVDocument, ATableHoldsLessThanItsTextAgain) {
-#ifndef TDL_COUNTS_BYTES_IN_USE
-    GTEST_SKIP() << "the bytes in use are counted by the address sanitizer's allocator";
-#else
+    if (!test::BytesInUse()) GTEST_SKIP() << "the bytes in use are counted by the address sanitizer's allocator";
     std::string text = "id,eng,deu\n";
     for (int i = 0; i < 20000; ++i) {
         text += std::to_string(i) +
                 ",\"Mara looks out over the harbour as the lamps come on, one by one.\",\"Ja, die "
                 "Lampen.\"\n";
     }
-    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    const std::size_t before = *test::BytesInUse();
     auto doc = std::make_unique<CSVDocument>();
     doc->Parse(text);
-    EXPECT_LT(__sanitizer_get_current_allocated_bytes() - before, text.size());
+    EXPECT_LT(*test::BytesInUse() - before, text.size());
     ASSERT_NE(doc->GetCell(19999, 2), nullptr);
     EXPECT_EQ(*doc->GetCell(19999, 2), "Ja, die Lampen.");
-#endif
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "ExprFixture.h"
+#include "support/BytesInUse.h"
 
 namespace tdl {
 namespace {
@@ -555,6 +556,23 @@ TEST_F(VarParserCachingTest, ANameReadBeforeAnAssignmentToItKeepsItsValue) {
         for (const wchar_t* text : texts) inputs.push_back({0, text});
     }
     ExpectCachedAndUncachedAgree(inputs);
+}
+
+// Long texts, up to a whole script line each, keep what the cache holds bounded: each of
+// their characters may be a token of its own, and a cache bounded only in texts held the
+// tokens of thousands of them.
+TEST_F(VarParserCachingTest, LongTextsKeepTheCacheSmall) {
+    if (!test::BytesInUse()) GTEST_SKIP() << "the bytes in use are counted by the address sanitizer's allocator";
+    parser().SetCaching(true);
+    std::wstring sum = L"0";
+    for (int i = 0; i < 8000; ++i) sum += L"+1";
+    const std::size_t before = *test::BytesInUse();
+    std::size_t most = 0;
+    for (int text = 0; text < 64; ++text) {
+        EXPECT_EQ(Show(*parser().Evaluate(sum + L"+" + std::to_wstring(text), true)), L"INTEGER " + std::to_wstring(8000 + text));
+        most = std::max(most, *test::BytesInUse() - before);
+    }
+    EXPECT_LT(most, std::size_t{24} << 20) << "bytes held after evaluating 64 texts of 16,000 characters";
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 namespace tdl::Calc {
 
 namespace {
-// Enough for every expression of a large project; past it the cache starts again.
+// Enough for every expression of a large project; past either bound the cache starts again.
+// The text bound keeps what the cache holds in step with what a script's short expressions
+// need: each character may cut a token of its own, so long texts (up to a whole line) would
+// otherwise hold gigabytes of tokens in a full cache.
 constexpr std::size_t kTokenCacheLimit = 4096;
+constexpr std::size_t kTokenCacheTextLimit = std::size_t{1} << 17;
 
 // Whether the list's "(" and "[" nest deeper than the bound; a closing bracket without its
 // opening one closes nothing.
@@ -39,6 +43,7 @@ void VarParser::SetCaching(bool on) {
 
 void VarParser::ClearCache() {
     _tokenCache.clear();
+    _tokenCacheText = 0;
     _recent.fill({});
 }
 
@@ -89,7 +94,8 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
     parsed->tooDeep = NestsTooDeep(tokens);
     // The lists of the evaluations under way must stay, so only the outermost one starts a
     // full cache again; a nested one leaves its text out.
-    const bool full = _tokenCache.size() >= kTokenCacheLimit;
+    const bool full =
+        _tokenCache.size() >= kTokenCacheLimit || _tokenCacheText + owned.size() > kTokenCacheTextLimit;
     if (!reusable || owned.find(L"{{") != tstring::npos || (full && _depth > 1)) {
         own = std::move(parsed);
         return *own;
@@ -100,6 +106,7 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
         return !token || token->type != TokenType::IDENTIFIER || CVarParserMgr::IsVariableName(token->literal);
     });
     if (full) ClearCache();
+    _tokenCacheText += owned.size();
     return *_tokenCache.emplace(std::move(owned), std::move(parsed)).first->second;
 }
 

@@ -189,6 +189,8 @@ private:
         std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
     };
     std::unordered_map<tstring, std::unique_ptr<const Parsed>, TextHash, std::equal_to<>> _tokenCache;
+    // The characters of the cached texts together.
+    std::size_t _tokenCacheText = 0;
     // Cached texts found lately, by the address they were found at: a text evaluated again
     // from the same place (a literal, a line of a loaded script) is compared with its key
     // instead of being hashed. The key is always compared, so a place that holds another
