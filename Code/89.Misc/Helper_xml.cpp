@@ -140,15 +140,21 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
 
 // Where a settings file lies: at the read directory's top, else in its Config/ folder. A
 // file found in neither place names the undefined path; only a file that is nowhere at
-// all is reported as missing (a broken one has said what is wrong with it).
+// all is reported as missing. A broken one has said what is wrong with it; an empty one,
+// which the loader hands out no stream for, is there all the same, and the start-up says
+// that it is empty.
 NFilepath FindSettingsFile(const NFilepath& name) {
     pugi::xml_document scratch;
     const NFilepath inConfig(CONFIG_FOLDER + name.RelativeText());
+    const StreamAccess* loader = StreamAccess::Loader();
+    const auto isThere = [loader](const NFilepath& location) {
+        return loader && loader->ReadStored(location, StreamDirectory::read).has_value();
+    };
     bool found = false;
     for (const NFilepath& location : {name, inConfig}) {
         const LoadOutcome outcome = LoadDocument(scratch, location, StreamDirectory::read);
         if (outcome == LoadOutcome::loaded) return location;
-        found = found || outcome == LoadOutcome::unusable;
+        found = found || outcome == LoadOutcome::unusable || isThere(location);
     }
     if (!found) TDL_CHECK_INFO(false, fmt::format(L"file: '{}' does not exist.", name.GetText()));
     return NFilepath();

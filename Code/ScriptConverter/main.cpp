@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/ScriptConverter.h"
@@ -9,27 +10,56 @@
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Log/StartupError.h"
+#include "Platform/Debug/Console.h"
 #include "Platform/Memory/Allocator.h"
+
+namespace {
+
+using namespace tdl;
+
+constexpr int kExitFailedStart = -1;
+
+// A start-up that failed: the managers go while the console still takes their last lines
+// (the log manager hands the output back to it), and the author reads the one sentence that
+// names the file and the fault; what led to it is in debug.txt. A step that gives no
+// sentence leaves the warnings and errors it printed instead.
+int EndFailedStart(platform::Console& console) {
+    const tstring reason = StartupError::Take();
+    CCommandMgr::Destroy();
+    CLogMgr::Destroy();
+    CStreamLoadMgr::Destroy();
+    if (reason.empty()) {
+        console.Release();
+    } else {
+        console.Discard();
+        // One write: a line is never split.
+        std::cerr << (NHelper::wideToUtf8(reason) + "\n") << std::flush;
+    }
+    return kExitFailedStart;
+}
+
+}  // namespace
 
 // The script converter: started from a folder one level below a game project, it rewrites
 // the project's script folders so that every command carries its English name. Arguments
 // are ignored. Exit code 0, or -1 when the stream loader or the command manager cannot be
-// brought up.
+// brought up. Its progress is on the standard output; the standard error shows the log's
+// warnings and errors (the whole log is in debug.txt).
 int main() {
-    using namespace tdl;
     // Each worker of the conversion reads, converts and writes one file after another.
     platform::RetainFreedMemory();
 
+    // Made before the managers and gone after them; held until they have started.
+    platform::Console console({.keepStandardOutput = true});
+    console.Hold();
     CStreamLoadMgr& loader = CStreamLoadMgr::Create(std::uint8_t{1});
     const tstring projectDirectory = L"../";
-    if (!loader.Init(projectDirectory, projectDirectory)) return -1;
+    if (!loader.Init(projectDirectory, projectDirectory)) return EndFailedStart(console);
     if (!CLogMgr::Exists()) CLogMgr::Create(loader);
-    if (!CCommandMgr::Create().Init()) {
-        if (const tstring reason = StartupError::Take(); !reason.empty()) {
-            std::cerr << NHelper::wideToUtf8(reason) << std::endl;
-        }
-        return -1;
-    }
+    if (!CCommandMgr::Create().Init()) return EndFailedStart(console);
+    // The start-up's warnings before the progress.
+    CLogMgr::GetInstance().Flush();
+    console.Release();
 
     static const std::array<tstring, 2> folders{L"Scripts/", L"Plugins/"};
     for (const tstring& folder : folders) {

@@ -309,32 +309,36 @@ TEST_F(XmlTest, AMissingSettingsFileIsReportedOnceAndItsGettersGiveEmptyNodes) {
     EXPECT_NE(Logged().find(L"FUNCTION:getOrAddAttribute_fromConfigSetting\n"), std::wstring::npos);
 }
 
-// One typo in the settings must not read as a missing file.
+// One typo in the settings, or a file left empty, must not read as a missing file.
 TEST_F(XmlTest, ABrokenSettingsFileIsReportedAsBrokenNotAsMissing) {
     const char* const broken = "<Vantrelle><Settings lang=\"jap\" CommandFile=\"commands.xml\"></Vantrelle>";
     struct Case {
         const char* name;
         const char* brokenAt;
+        const char* bytes;
         const char* goodAt;  // null for none
         const wchar_t* found;
-        const wchar_t* logged;
+        const wchar_t* logged;  // null for nothing: an empty file is said to be empty by the start-up
     } const cases[] = {
-        {"OnlyFileIsBroken", "Config/settings.xml", nullptr, L"/undefined",
+        {"OnlyFileIsBroken", "Config/settings.xml", broken, nullptr, L"/undefined",
          L"'/config/settings.xml' is not valid XML: Start-end tags mismatch: <Settings> opened at line 1, column 12 "
          L"is not closed (at line 1, column 62, byte 61)\n"},
-        {"BrokenAtTheTopGoodInConfig", "settings.xml", "Config/settings.xml", L"/config/settings.xml",
+        {"BrokenAtTheTopGoodInConfig", "settings.xml", broken, "Config/settings.xml", L"/config/settings.xml",
          L"'/settings.xml' is not valid XML: Start-end tags mismatch: <Settings> opened at line 1, column 12 is not "
          L"closed (at line 1, column 62, byte 61)\n"},
+        {"OnlyFileIsEmpty", "Config/settings.xml", "", nullptr, L"/undefined", nullptr},
+        {"EmptyAtTheTopGoodInConfig", "settings.xml", "", "Config/settings.xml", L"/config/settings.xml", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        project.Write(c.brokenAt, broken);
+        project.Write(c.brokenAt, c.bytes);
         if (c.goodAt) project.Write(c.goodAt, kSettings);
         StartLoader();
         EXPECT_EQ(NHelperXML::getConfigFile_filepath().GetText(), c.found);
         const std::wstring logged = Logged();
-        EXPECT_NE(logged.find(c.logged), std::wstring::npos) << logged;
+        if (c.logged) EXPECT_NE(logged.find(c.logged), std::wstring::npos) << logged;
         EXPECT_EQ(logged.find(L"does not exist"), std::wstring::npos) << logged;
+        EXPECT_EQ(logged.find(L"FAILED CHECK"), std::wstring::npos) << logged;
 
         CStreamLoadMgr::Destroy();
         NHelperXML::ForgetRememberedAnswers();

@@ -124,6 +124,22 @@ TEST_F(ScriptConverterTest, ASecondRunConvertsAgainAndKeepsTheFolderAsItFoundIt)
     EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
 }
 
+// The standard error is for what an author must look at: a clean conversion leaves it
+// empty (the log is in debug.txt), and the standard output keeps the progress and the
+// loader's notes printed before the log exists.
+TEST_F(ScriptConverterTest, ACleanConversionPrintsNoLogLine) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    _project.Write("Data/Plugins/p.txt", "消去 a\n");
+
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.output.starts_with("CStreamLoadMgr::Init complete. write success at: tdl_write_check.png\n"))
+        << run.output;
+    EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
+    EXPECT_NE(DebugLog().find("log created (d-m-y): "), std::string::npos) << DebugLog();
+}
+
 TEST_F(ScriptConverterTest, AMissingFolderIsNotConverted) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
 
@@ -172,7 +188,11 @@ TEST_F(ScriptConverterTest, AMissingLanguageBecomesJapAndIsSaved) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
     _project.Write("Data/Plugins/p.txt", "消去 a\n");
 
-    EXPECT_EQ(test::ProgressLines(test::RunConverter(_project).output), kBothComplete);
+    const ConverterRun run = test::RunConverter(_project);
+    EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
+    EXPECT_EQ(run.errors,
+              "(warning) Config/settings.xml: <Settings> names no lang, so the command language is 'jap', and "
+              "lang=\"jap\" is written into the file\n");
     EXPECT_EQ(_project.Read("Data/Scripts/main.txt"), "bg a\n");
     EXPECT_NE(_project.Read("Config/settings.xml").find("lang=\"jap\""), std::string::npos)
         << _project.Read("Config/settings.xml");
@@ -229,29 +249,50 @@ TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted)
     EXPECT_FALSE(_project.Exists("Data/_source_Scripts"));
     EXPECT_EQ(_project.Read("Data/Plugins/p.txt"), "fadeout a\n");
     EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();
+    EXPECT_NE(run.errors.find(GetParam().logged), std::string::npos) << run.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterFailedFolderTest, testing::ValuesIn(kFailedFolders),
                          [](const testing::TestParamInfo<FailedFolderCase>& test) { return test.param.name; });
 
+// A project the converter cannot start on. The author is told in one sentence, alone on the
+// standard error, which file is wrong and how; what led to it (failed checks among them) is
+// in debug.txt when a log was written.
 struct StartFailureCase {
     const char* name;
     void (*prepare)(const TempProject& project);
-    const char* logged;    // a text debug.txt must hold; null when no log file exists yet
+    const char* shown;     // the standard error, whole
+    const char* logged;    // a text debug.txt must hold; null when no log file is written
     const char* sentence;  // what the start-up tells the author, in debug.txt; null for nothing
 };
 
 const StartFailureCase kStartFailures[] = {
-    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); }, nullptr, nullptr},
+    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); },
+     "there is no settings file (Config/settings.xml)\n", nullptr, nullptr},
+    {"SettingsFileEmpty", [](const TempProject& project) { project.Write("Config/settings.xml", ""); },
+     "Config/settings.xml is empty\n", nullptr, nullptr},
+    {"SettingsFileDoesNotParse",
+     [](const TempProject& project) {
+         project.Write("Config/settings.xml", "<Vantrelle><Settings lang=\"jap\" CommandFile=\"commands.xml\">");
+     },
+     "Config/settings.xml is not valid XML: Start-end tags mismatch: <Settings> opened at line 1, column 12 is not "
+     "closed (at line 1, column 59, byte 58)\n",
+     nullptr, nullptr},
     {"NoCommandFileSetting",
      [](const TempProject& project) {
          project.Write("Config/settings.xml", "<Vantrelle><Settings lang=\"jap\"/></Vantrelle>");
      },
-     "FAILED CHECK: stream \r\n", "Config/settings.xml: no CommandFile attribute on <Settings>"},
+     "Config/settings.xml: no CommandFile attribute on <Settings>\n", "FAILED CHECK: stream \r\n",
+     "Config/settings.xml: no CommandFile attribute on <Settings>"},
     {"CommandFileMissing", [](const TempProject& project) { project.Remove("Config/commands.xml"); },
-     "FAILED CHECK: stream \r\n", "Config/commands.xml does not exist (named by CommandFile in Config/settings.xml)"},
+     "Config/commands.xml does not exist (named by CommandFile in Config/settings.xml)\n", "FAILED CHECK: stream \r\n",
+     "Config/commands.xml does not exist (named by CommandFile in Config/settings.xml)"},
+    {"CommandFileEmpty", [](const TempProject& project) { project.Write("Config/commands.xml", ""); },
+     "Config/commands.xml is empty\n", "FAILED CHECK: stream \r\n", "Config/commands.xml is empty"},
     {"CommandFileDoesNotParse",
      [](const TempProject& project) { project.Write("Config/commands.xml", "<ScriptStrings><Commands>"); },
+     "Config/commands.xml is not valid XML: Start-end tags mismatch: <Commands> opened at line 1, column 16 is not "
+     "closed (at line 1, column 25, byte 24)\n",
      "Config/commands.xml is not valid XML: ", nullptr},
     {"CommandFileHasAnUnknownType",
      [](const TempProject& project) {
@@ -259,10 +300,13 @@ const StartFailureCase kStartFailures[] = {
                        "<ScriptStrings><Keywords><Types><Type name=\"all\"/><Type name=\"backlog\"/>"
                        "<Type name=\"camera\"/><Type name=\"sprite\"/></Types></Keywords></ScriptStrings>");
      },
+     "Config/commands.xml: <Types> names 'sprite', which is no type word (the type words are all, backlog, camera "
+     "and the English names of the commands that create objects)\n",
      "FAILED CHECK: _data.typeStringMap.size() == _data.typeMap.size() \r\n",
      "Config/commands.xml: <Types> names 'sprite', which is no type word"},
+    // The loader has no sentence of its own: its error line tells.
     {"WriteDirectoryFailsItsWriteTest", [](const TempProject& project) { project.MakeFolder("tdl_write_check.png"); },
-     nullptr, nullptr},
+     "CStreamLoadMgr init. write test failed\n", nullptr, nullptr},
 };
 
 class ScriptConverterStartTest : public ScriptConverterTest, public testing::WithParamInterface<StartFailureCase> {};
@@ -273,11 +317,14 @@ TEST_P(ScriptConverterStartTest, EndsWithMinusOneAndConvertsNothing) {
 
     const ConverterRun run = test::RunConverter(_project);
     EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.errors, GetParam().shown);
     EXPECT_EQ(test::ProgressLines(run.output), Lines{}) << run.output;
     EXPECT_EQ(_project.Read("Data/Scripts/main.txt"), "背景 a\n");
     EXPECT_FALSE(_project.Exists("Data/_mod_Scripts"));
     if (GetParam().logged) {
         EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();
+    } else {
+        EXPECT_FALSE(_project.Exists("debug.txt"));
     }
     if (GetParam().sentence) {
         EXPECT_NE(DebugLog().find(GetParam().sentence), std::string::npos) << DebugLog();

@@ -13,11 +13,13 @@ namespace tdl::test {
 ConverterRun RunConverter(const TempProject& project, const std::string& input) {
     project.MakeFolder("tools");
     project.Write("tools/input.txt", input);
-    const std::string command =
-        "cd " + ShellQuoted(project.Path("tools")) + " && " + ShellQuoted(TDL_CONVERT_PATH) + " <input.txt 2>/dev/null";
+    const std::string command = "cd " + ShellQuoted(project.Path("tools")) + " && " + ShellQuoted(TDL_CONVERT_PATH) +
+                                " <input.txt 2>errors.txt";
     const ShellRun shell = RunShellCommand(command);
+    ConverterRun run{shell.exitCode, shell.output, project.Read("tools/errors.txt")};
     project.Remove("tools/input.txt");
-    return ConverterRun{shell.exitCode, shell.output};
+    project.Remove("tools/errors.txt");
+    return run;
 }
 
 std::vector<std::string> ProgressLines(const std::string& output) {

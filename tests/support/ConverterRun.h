@@ -11,6 +11,7 @@ namespace tdl::test {
 struct ConverterRun {
     int exitCode = 0;    // -1 shows as 255
     std::string output;  // the standard output
+    std::string errors;  // the standard error
 };
 
 // Runs tdl-convert from "tools/", a folder one level below the project, with `input` on its

@@ -23,12 +23,12 @@
 #include "90.Utility/Log/StartupError.h"
 #include "Platform/Audio/FixedStepMix.h"
 #include "Platform/Audio/WavExport.h"
+#include "Platform/Debug/Console.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/InputScript.h"
 #include "Platform/Host/OutputFiles.h"
-#include "Platform/Host/PlayerConsole.h"
 #include "Platform/Host/PlayerOptions.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/Media/PngExport.h"
@@ -143,7 +143,7 @@ std::string LogPlace(const std::string& logPath, bool written) {
 
 // A failed start-up is said in one line; what led to it is in the log, and printed above it
 // only when everything is asked for.
-void EndFailedStartup(PlayerConsole& console, const PlayerOptions& options) {
+void EndFailedStartup(platform::Console& console, const PlayerOptions& options) {
     if (options.verbose) {
         console.Release();
     } else {
@@ -224,7 +224,7 @@ int Play(const PlayerOptions& options) {
     }
 
     // Made before the engine and gone after it: the log manager hands the output back to it.
-    PlayerConsole console(options.verbose);
+    platform::Console console({.verbose = options.verbose});
     console.Hold();
     // The game's folder is both where it reads and, as for an executable in its folder, where it writes.
     const tstring directory = NHelper::utf8ToWide(folder);

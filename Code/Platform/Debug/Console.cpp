@@ -1,7 +1,8 @@
-#include "Platform/Host/PlayerConsole.h"
+#include "Platform/Debug/Console.h"
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -13,11 +14,9 @@
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Text/Utf8.h"
 
-namespace tdl {
+namespace tdl::platform {
 
 namespace {
-
-using platform::OutputChannel;
 
 // Text for the standard output or the standard error, in the order it came.
 struct Piece {
@@ -32,7 +31,7 @@ void Print(const Piece& piece) {
 
 }  // namespace
 
-struct PlayerConsole::Outputs {
+struct Console::Outputs {
     // An output channel's stream: the channel writes a line whole, then flushes, and the line
     // goes to the console then.
     class ChannelBuffer : public std::streambuf {
@@ -61,20 +60,20 @@ struct PlayerConsole::Outputs {
         std::string _line;
     };
 
-    explicit Outputs(bool showAll) : verbose(showAll) {
-        previousDebugger =
-            platform::SetDebuggerOutputSink([this](std::wstring_view text, platform::DebuggerOutputLevel level) {
-                Show(stderr, level != platform::DebuggerOutputLevel::info, platform::EncodeUtf8Lossy(text));
-            });
+    explicit Outputs(Options options) : verbose(options.verbose) {
+        previousDebugger = SetDebuggerOutputSink([this](std::wstring_view text, DebuggerOutputLevel level) {
+            Show(stderr, level != DebuggerOutputLevel::info, EncodeUtf8Lossy(text));
+        });
         // Every box is shown: a window would stop for it.
-        previousMessageBox = platform::SetMessageBoxSink(
-            [this](platform::MessageBoxKind kind, std::string_view text, std::string_view title) {
-                Show(stderr, true, platform::MessageBoxText(kind, text, title));
+        previousMessageBox =
+            SetMessageBoxSink([this](MessageBoxKind kind, std::string_view text, std::string_view title) {
+                Show(stderr, true, MessageBoxText(kind, text, title));
             });
+        if (!options.keepStandardOutput) debugRedirect.emplace(OutputChannel::Debug, debugStream);
     }
     ~Outputs() {
-        platform::SetMessageBoxSink(std::move(previousMessageBox));
-        platform::SetDebuggerOutputSink(std::move(previousDebugger));
+        SetMessageBoxSink(std::move(previousMessageBox));
+        SetDebuggerOutputSink(std::move(previousDebugger));
     }
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
@@ -100,12 +99,12 @@ struct PlayerConsole::Outputs {
     }
 
     const bool verbose;
-    // The log writer's thread and the core's both print.
+    // The log writer's thread and the program's own both print.
     std::mutex mutex;
     bool held = false;
     std::vector<Piece> kept;
-    platform::DebuggerOutputSink previousDebugger;
-    platform::MessageBoxSink previousMessageBox;
+    DebuggerOutputSink previousDebugger;
+    MessageBoxSink previousMessageBox;
     // The streams outlive their redirections, which end first.
     ChannelBuffer debugBuffer{*this, stdout, false};
     ChannelBuffer warningBuffer{*this, stderr, true};
@@ -113,23 +112,24 @@ struct PlayerConsole::Outputs {
     std::ostream debugStream{&debugBuffer};
     std::ostream warningStream{&warningBuffer};
     std::ostream errorStream{&errorBuffer};
-    platform::OutputRedirect debugRedirect{OutputChannel::Debug, debugStream};
-    platform::OutputRedirect warningRedirect{OutputChannel::Warning, warningStream};
-    platform::OutputRedirect errorRedirect{OutputChannel::Error, errorStream};
+    OutputRedirect warningRedirect{OutputChannel::Warning, warningStream};
+    OutputRedirect errorRedirect{OutputChannel::Error, errorStream};
+    // None while the standard output stays the program's.
+    std::optional<OutputRedirect> debugRedirect;
 };
 
-PlayerConsole::PlayerConsole(bool verbose) : _outputs(std::make_unique<Outputs>(verbose)) {}
+Console::Console(Options options) : _outputs(std::make_unique<Outputs>(options)) {}
 
 // Whatever is still kept is printed: better the start-up's lines than nothing.
-PlayerConsole::~PlayerConsole() { Release(); }
+Console::~Console() { Release(); }
 
-void PlayerConsole::Hold() {
+void Console::Hold() {
     std::lock_guard lock(_outputs->mutex);
     _outputs->held = true;
 }
 
-void PlayerConsole::Release() { _outputs->EndHold(true); }
+void Console::Release() { _outputs->EndHold(true); }
 
-void PlayerConsole::Discard() { _outputs->EndHold(false); }
+void Console::Discard() { _outputs->EndHold(false); }
 
-}  // namespace tdl
+}  // namespace tdl::platform
