@@ -8,8 +8,7 @@ std::optional<std::string> ExistingPathInside(const std::string& folder, const s
     const std::optional<std::string> base = RealPath(folder);
     const std::optional<std::string> real = RealPath(path);
     if (!base || !real) return std::nullopt;
-    const std::string prefix = base->ends_with('/') ? *base : *base + '/';
-    if (!real->starts_with(prefix)) return std::nullopt;
+    if (!real->starts_with(WithSlash(*base))) return std::nullopt;
     return real;
 }
 

@@ -93,6 +93,11 @@ std::optional<std::string> RealPath(const std::string& path) {
     return std::string(resolved.get());
 }
 
+std::string WithSlash(std::string folder) {
+    if (!folder.ends_with('/')) folder += '/';
+    return folder;
+}
+
 bool RemovePath(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return false;

@@ -23,6 +23,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The absolute path of what exists at `path`, every link followed; nothing when it does not exist.
 std::optional<std::string> RealPath(const std::string& path);
+// The folder with a '/' at its end, for paths below it to start with.
+std::string WithSlash(std::string folder);
 
 // Removes a file or an empty folder.
 bool RemovePath(const std::string& path);

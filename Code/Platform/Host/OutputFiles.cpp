@@ -17,11 +17,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kProjectFolders{"config", "data", "savedata", "screenshots"};
 constexpr std::array<std::string_view, 2> kProjectTopFiles{"settings.xml", "debug.txt"};
 
-std::string WithSlash(std::string folder) {
-    if (!folder.ends_with('/')) folder += '/';
-    return folder;
-}
-
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -38,11 +33,11 @@ std::string Resolved(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::optional<std::string> realFolder = platform::RealPath(folder);
     if (!realFolder) return path;
-    return WithSlash(*realFolder) + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    return platform::WithSlash(*realFolder) + path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 bool IsProjectFile(const std::string& resolved, const std::string& resolvedProject) {
-    const std::string prefix = WithSlash(resolvedProject);
+    const std::string prefix = platform::WithSlash(resolvedProject);
     if (!resolved.starts_with(prefix)) return false;
     const std::string inside = LowerAscii(resolved.substr(prefix.size()));
     const std::size_t slash = inside.find('/');

@@ -60,11 +60,6 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-std::string WithSlash(std::string folder) {
-    if (!folder.ends_with('/')) folder += '/';
-    return folder;
-}
-
 // Empty when the folder is a project the player can run; else why not.
 std::string ProjectProblem(const std::string& folder) {
     if (!platform::IsFolder(folder)) return "no project folder at '" + folder + "'";
@@ -194,7 +189,7 @@ int PlayFrames(CoreMgr& core, PlayerHost& host, const PlayerOptions& options, st
 }
 
 int Play(const PlayerOptions& options) {
-    const std::string folder = WithSlash(options.projectFolder);
+    const std::string folder = platform::WithSlash(options.projectFolder);
     if (const std::string problem = ProjectProblem(folder); !problem.empty()) return Fail(kExitNoProject, problem);
     std::string error;
     std::optional<InputScript> input;
