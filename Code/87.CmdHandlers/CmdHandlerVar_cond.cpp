@@ -16,6 +16,7 @@
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/ScopedCount.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Memory/ProcessState.h"
@@ -146,11 +147,7 @@ CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
                    LOG_ERROR);
         return CommandResult::failed;
     }
-    ++depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } const leave{depth};
+    const ScopedCount nested(depth);
     const tstring text = part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
     const ParseType parseType = text.find(L'|') != tstring::npos ? ParseType::other_source : source.parse_type;
     ParseHandler handler(text, parseType);

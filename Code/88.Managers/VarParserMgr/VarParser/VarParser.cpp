@@ -5,6 +5,7 @@
 
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
+#include "90.Utility/Foundation/ScopedCount.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
@@ -94,8 +95,7 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
     parsed->tooDeep = NestsTooDeep(tokens);
     // The lists of the evaluations under way must stay, so only the outermost one starts a
     // full cache again; a nested one leaves its text out.
-    const bool full =
-        _tokenCache.size() >= kTokenCacheLimit || _tokenCacheText + owned.size() > kTokenCacheTextLimit;
+    const bool full = _tokenCache.size() >= kTokenCacheLimit || _tokenCacheText + owned.size() > kTokenCacheTextLimit;
     if (!reusable || owned.find(L"{{") != tstring::npos || (full && _depth > 1)) {
         own = std::move(parsed);
         return *own;
@@ -128,11 +128,7 @@ template <class Result>
 Result VarParser::EvaluateAs(std::wstring_view text, bool logFailure, const Splices* splices) {
     constexpr const Result* kind = nullptr;
     _errors.clear();
-    ++_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } const leave{_depth};
+    const ScopedCount nested(_depth);
     std::unique_ptr<const Parsed> own;
     const Parsed* const recent = _caching && (!splices || splices->Empty()) ? FindRecent(text) : nullptr;
     const Parsed& parsed = recent ? *recent : Tokenize(text, splices, own);
