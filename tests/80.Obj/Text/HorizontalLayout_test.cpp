@@ -9,10 +9,6 @@ using testing::IsEmpty;
 
 class HorizontalLayoutTest : public TextLayoutTest {};
 
-constexpr wchar_t kComma = 0x3001;
-constexpr wchar_t kOpenBracket = 0x300C;
-constexpr wchar_t kA = 0x3042;
-
 // Sans Mono at 20 px advances 12.04 px a character: the tenth character's pen passes 100.
 TEST_F(HorizontalLayoutTest, WordWrapAtWidth100) {
     struct Case {

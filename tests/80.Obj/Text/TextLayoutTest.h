@@ -20,6 +20,14 @@
 
 namespace tdl::test {
 
+// The Japanese characters the layout tests name: a letter, and the punctuation the line
+// rules hold to a line's start or end.
+inline constexpr wchar_t kA = 0x3042;
+inline constexpr wchar_t kComma = 0x3001;
+inline constexpr wchar_t kOpenBracket = 0x300C;
+inline constexpr wchar_t kCloseBracket = 0x300D;
+inline constexpr wchar_t kVerticalOpenBracket = 0xFE41;
+
 // The engine on a project holding the test fonts under Data/Fonts/ ("sans.ttf",
 // "mono.ttf", "gothic.ttf"), outside play mode at script line 1, with text boxes made on it.
 class TextLayoutTest : public testing::Test {

@@ -11,10 +11,6 @@ namespace {
 
 using testing::IsEmpty;
 
-constexpr wchar_t kOpenBracket = 0x300C;
-constexpr wchar_t kCloseBracket = 0x300D;
-constexpr wchar_t kVerticalOpenBracket = 0xFE41;
-constexpr wchar_t kComma = 0x3001;
 // Lines shorter than one letter: IPAGothic at 20 px advances 20 px a letter.
 constexpr int kLessThanALetter = 8;
 // Room for six lines of 30 px.

@@ -7,12 +7,8 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr wchar_t kA = 0x3042;
 constexpr wchar_t kI = 0x3044;
-constexpr wchar_t kComma = 0x3001;
 constexpr wchar_t kVerticalComma = 0xFE11;
-constexpr wchar_t kOpenBracket = 0x300C;
-constexpr wchar_t kVerticalOpenBracket = 0xFE41;
 constexpr wchar_t kProlongedSoundMark = 0x30FC;
 constexpr wchar_t kSmallA = 0x3041;
 
