@@ -110,12 +110,11 @@ void CoreMgr::Tick(bool force) {
         ClearEventFunctionsExcept({});
         return;
     }
-    if (CVNLayerMgr::Exists() && CVNLayerMgr::GetInstance().runFlag && CParserMgr::Exists() &&
+    if (input && CVNLayerMgr::Exists() && CVNLayerMgr::GetInstance().runFlag && CParserMgr::Exists() &&
         CParserMgr::GetInstance().GetParserCount() > 0) {
-        CInputMgr& scriptInput = CInputMgr::GetInstance();
-        scriptInput.UpdateHeldKeys();
-        Update(force ? 0.0 : CTimeMgr::GetInstance().GetDeltaUpdateMs());
-        scriptInput.StartFrame();
+        input->UpdateHeldKeys();
+        Update(force || !time ? 0.0 : time->GetDeltaUpdateMs());
+        input->StartFrame();
         DrainEventFunctionQueues(force);
         return;
     }

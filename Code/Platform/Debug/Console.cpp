@@ -85,7 +85,7 @@ struct Console::Outputs {
         if (held) {
             kept.push_back({stream, std::move(text)});
         } else {
-            Print({stream, text});
+            Print({stream, std::move(text)});
         }
     }
     // Ends the hold; what was kept is printed when `print`, else forgotten.
