@@ -115,8 +115,18 @@ TEST_F(SpriteAnimationLoadTest, LoadingWhatIsShownChangesNothing) {
     EXPECT_EQ(Anim()._data.frame_idx, 1);
     EXPECT_TRUE(CSpriteAnimationCtrl::IsLoadableAnimation(L"endless"));
     EXPECT_TRUE(CSpriteAnimationCtrl::IsLoadableAnimation(L"c.png"));
+}
+
+// Commands ask whether a word is a picture before they take it for a name: a word that names
+// no picture is no error and logs nothing; a file that is there but no picture says why.
+TEST_F(SpriteAnimationLoadTest, AskingWhetherAWordIsAPictureIsQuietUnlessTheFileIsBroken) {
+    project.Write("Data/Images/broken.png", "not a picture");
+    Logged();
     EXPECT_FALSE(CSpriteAnimationCtrl::IsLoadableAnimation(L"nothing"));
-    EXPECT_THAT(Logged(), Contains(L"texture does not exist:" + Image(L"nothing")));
+    EXPECT_FALSE(CSpriteAnimationCtrl::IsLoadableAnimation(L""));
+    EXPECT_THAT(Logged(), IsEmpty());
+    EXPECT_FALSE(CSpriteAnimationCtrl::IsLoadableAnimation(L"broken.png"));
+    EXPECT_THAT(Logged(), Contains(L"texture does not exist:" + Image(L"broken.png")));
 }
 
 // Definitions come from script lines and saves: whatever they hold, a load that cannot be

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/InputReport.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Colour/CColour.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "89.Misc/HelperUtf8.h"
 #include "support/FontFiles.h"
+#include "support/GlContext.h"
 #include "support/ImageFiles.h"
 
 // The idioms and warnings of docs/authoring.md, played as the guide writes them: each case
@@ -215,6 +218,60 @@ TEST_F(AuthoringGuideTest, TheBacklogSetUpInTheGuidesOrderOpensAndCloses) {
     // Without the pictures first there is no backlog.
     log = Play("textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\nbacklogConfig blog\n");
     EXPECT_THAT(log, Contains("button resources not set"));
+}
+
+// The dialogue reads on at a click only while no script runs beside it: a looping parallel
+// script, or a state loop's, holds it, one that has ended no longer does, and the guide's
+// repeating timer animates without holding it.
+TEST_F(AuthoringGuideTest, ALoopingScriptBesideTheDialogueHoldsItAndARepeatingTimerDoesNot) {
+    const std::string loop = "bookmark top\nwait 500\njump top\n";
+    const std::string tick = "timer tick 1000 repeat rotate2 hand 6 200\n";
+    ASSERT_NE(guide.find("```\n" + loop + "```"), std::string::npos);
+    ASSERT_NE(guide.find("```\n" + tick + "```"), std::string::npos);
+    project.Write("Data/Scripts/glow.txt", loop);
+    project.Write("Data/Scripts/lamp.txt", "bookmark st_on\nwait 500\n");
+    project.Write("Data/Scripts/once.txt", "wait 300\n");
+    struct Case {
+        const char* name;
+        std::string beside;
+        bool readsOn;
+    };
+    const Case cases[] = {
+        {"a looping parallel script", "parallel_script glow.txt\n", false},
+        {"a state loop", "empty lamp 0 0 0\nstateLoop lamp lamp.txt st_ on\n", false},
+        {"a parallel script that has ended", "parallel_script once.txt\n", true},
+        {"a repeating timer", "cg hand voice.png 600 40 20\n" + tick, true},
+    };
+    test::GlContext* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(64, 48);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain(
+            "textbox box 40 270 10 560 70 DejaVuSans.ttf 22\nuseTextbox box\ntextAutoWait 1\n"
+            "keyDown l.click continueRead\n" +
+            c.beside + "\"The first line.\n\"The second line.\n~\ndatavar finished = 1\n");
+        // The text appears as the frames are drawn.
+        const auto frames = [this](int count) {
+            for (int i = 0; i < count; ++i) {
+                runner->StepFrames(1);
+                runner->Render();
+            }
+        };
+        frames(30);
+        for (int click = 0; click < 4; ++click) {
+            runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
+            frames(1);
+            runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
+            frames(40);
+        }
+        EXPECT_EQ(Var(L"finished"), c.readsOn ? std::optional<std::string>("1") : std::nullopt);
+        EXPECT_THAT(runner->Host().dialogues, Contains("The first line."));
+    }
+    const auto hand = getObjWithName(L"hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_GT(hand->GetAbstractState().GetComponent<CTransform>().GetRotation().z, 0.f) << "the timer turned it";
 }
 
 }  // namespace

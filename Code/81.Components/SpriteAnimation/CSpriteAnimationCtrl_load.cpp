@@ -28,6 +28,15 @@ CoreMath::Vector2<int> ShownSize(const std::shared_ptr<Texture>& texture, const 
 }  // namespace
 
 bool CSpriteAnimationCtrl::IsLoadableAnimation(const tstring& name) {
+    if (name.empty()) return false;
+    // Commands ask this of words that may be a picture or a box name: a word that names no
+    // picture is no error, so only what may load is tried (a broken file still says why).
+    const bool animation =
+        CoreHelper::SysVars_Exists() && CoreHelper::SysVars().animResCache.getCurVal(true).contains(name);
+    if (!animation && !(CTextureMgr::Exists() &&
+                        CTextureMgr::GetInstance().HasSource(NFilepath::CreateFromScriptPath(kImages, name)))) {
+        return false;
+    }
     CSpriteAnimationCtrl probe;
     return probe.loadTextureFromFile(name);
 }

@@ -62,6 +62,9 @@ public:
     void SetAllKeysFree();
     // The pointer at the game's origin with zero deltas.
     void ResetMousePosition();
+    // The pointer where it rests, written again with zero deltas: a load replaces the mouse
+    // variables with the saved ones, but the pointer has not moved.
+    void RestateMousePosition();
 
     // ---- key triggers and the end of the frame (InputMgr_triggers)
 
@@ -100,6 +103,8 @@ private:
     // Whether the platform still holds the key down (application run mode).
     bool IsHeldOnPlatform(const tstring& name) const;
     void QueueTrigger(const tstring& name, TdlKeyStateInfo& info);
+    // The pointer at a window position with zero deltas.
+    void RestPointerAt(CoreMath::Vector2<float> windowPosition);
 
     FrameData _data;
     std::unordered_map<std::int32_t, tstring> key_codes;

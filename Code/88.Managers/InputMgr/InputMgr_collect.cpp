@@ -192,10 +192,14 @@ void CInputMgr::SetAllKeysFree() {
     }
 }
 
-void CInputMgr::ResetMousePosition() {
+void CInputMgr::ResetMousePosition() { RestPointerAt(TdlToWindowPosition({})); }
+
+void CInputMgr::RestateMousePosition() { RestPointerAt(_pointer_window_position); }
+
+void CInputMgr::RestPointerAt(CoreMath::Vector2<float> windowPosition) {
     // Twice, so that the deltas read 0 as well.
-    UpdateMouseTdlPosition(TdlToWindowPosition({}));
-    UpdateMouseTdlPosition(TdlToWindowPosition({}));
+    UpdateMouseTdlPosition(windowPosition);
+    UpdateMouseTdlPosition(windowPosition);
 }
 
 }  // namespace tdl

@@ -219,7 +219,16 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
         // start on what was read; the save has said why in the log.
         std::ignore = NHelperXML::SaveConfigFile(document);
     }
-    if (CInputMgr::Exists()) CInputMgr::GetInstance().ResetMousePosition();
+    if (CInputMgr::Exists()) {
+        // A load or a rollback brings the saved mouse variables, not the pointer: a button
+        // under the resting pointer must still see it, and the cursor still follow it.
+        CInputMgr& input = CInputMgr::GetInstance();
+        if (atInit) {
+            input.ResetMousePosition();
+        } else {
+            input.RestateMousePosition();
+        }
+    }
     sys.trimAllToCurLine();
     return sys.LoadGlobalVars(CGameStateMgr::GetInstance().GetGlobalDoc());
 }

@@ -106,8 +106,24 @@ std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const ts
     auto onReady = [path, lifetime] {
         if (CTextureMgr::Exists()) CTextureMgr::GetInstance().GetResource_Internal(path, lifetime, true);
     };
-    const StreamDirectory directory = path.IsInPackedFolder() ? StreamDirectory::data : StreamDirectory::write;
-    return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, directory));
+    return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, DirectoryOf(path)));
+}
+
+bool CTextureMgr::HasSource(const NFilepath& path) {
+    const tstring& key = path.GetText();
+    {
+        std::lock_guard lock(_pool_mutex);
+        if (_pool.contains(key)) return true;
+    }
+    if (CoreHelper::SysVars_Exists() && CoreHelper::SysVars().customTextures.getCurVal(true).contains(key)) {
+        return true;
+    }
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    return loader.find_cached_stream(path) || loader.HasFile(path, DirectoryOf(path));
+}
+
+StreamDirectory CTextureMgr::DirectoryOf(const NFilepath& path) {
+    return path.IsInPackedFolder() ? StreamDirectory::data : StreamDirectory::write;
 }
 
 void CTextureMgr::Prefetch(const tstring& token, StreamLifetime lifetime) {

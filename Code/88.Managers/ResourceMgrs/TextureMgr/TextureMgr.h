@@ -50,8 +50,14 @@ public:
     std::shared_ptr<Texture> CreateTdlCustomTexture_rect(const std::vector<tstring>& tokens);
     // A new texture decoded from the path's file; nothing (and an error) when that fails.
     std::shared_ptr<Texture> getNewResource(const NFilepath& path, StreamLifetime lifetime);
+    // Whether the path names a texture a load could find: a pooled one, a custom texture of
+    // the system settings, or a file where the loader looks. Asks quietly: a word that names
+    // no picture is no error.
+    bool HasSource(const NFilepath& path);
 
 private:
+    // Where an image file is read from: the data folders for the packed ones.
+    static StreamDirectory DirectoryOf(const NFilepath& path);
     std::shared_ptr<Texture> CreateTdlCustomTexture_images(const std::vector<tstring>& tokens);
     bool IsGameplayMode();
     void PublishCoreState();

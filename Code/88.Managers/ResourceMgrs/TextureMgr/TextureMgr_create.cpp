@@ -114,8 +114,7 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_images(const std::v
 
 std::shared_ptr<Texture> CTextureMgr::getNewResource(const NFilepath& path, StreamLifetime lifetime) {
     auto texture = std::make_shared<Texture>();
-    const StreamDirectory directory = path.IsInPackedFolder() ? StreamDirectory::data : StreamDirectory::write;
-    auto stream = CStreamLoadMgr::GetInstance().get_stream(path, lifetime, directory);
+    auto stream = CStreamLoadMgr::GetInstance().get_stream(path, lifetime, DirectoryOf(path));
     if (stream && texture->loadFromStream(stream)) return texture;
     LogOrPrint(fmt::format(L"[CTextureMgr::getNewResource] loadFromStream FAILED. filepath:{}", path.GetText()),
                LOG_ERROR);
