@@ -21,7 +21,7 @@ private:
 };
 
 TEST(HelperRandom, HalfwayDrawsRoundAwayFromZero) {
-    seedRandomGenerator(1234);
+    seedRandomGenerators(1234);
     Draws draws(1234);
     for (int i = 0; i < 2000; ++i) {
         const int draw = draws.Next();
@@ -30,7 +30,7 @@ TEST(HelperRandom, HalfwayDrawsRoundAwayFromZero) {
 }
 
 TEST(HelperRandom, StepsAreEvenOverTheRangeFromTheLowerBound) {
-    seedRandomGenerator(77);
+    seedRandomGenerators(77);
     Draws draws(77);
     for (int i = 0; i < 1000; ++i) {
         const int draw = draws.Next();
@@ -39,15 +39,15 @@ TEST(HelperRandom, StepsAreEvenOverTheRangeFromTheLowerBound) {
 }
 
 TEST(HelperRandom, SeedingRepeatsTheSequence) {
-    seedRandomGenerator(5);
+    seedRandomGenerators(5);
     std::vector<int> first;
     for (int i = 0; i < 20; ++i) first.push_back(getRandomInt(0, 1000000));
-    seedRandomGenerator(5);
+    seedRandomGenerators(5);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(getRandomInt(0, 1000000), first[static_cast<std::size_t>(i)]);
 }
 
 TEST(HelperRandom, ResultsStayWithinTheBounds) {
-    seedRandomGenerator(99);
+    seedRandomGenerators(99);
     struct Case {
         const char* name;
         int a, b;
@@ -77,7 +77,7 @@ TEST(HelperRandom, ResultsStayWithinTheBounds) {
 }
 
 TEST(HelperRandom, BothBoundOrdersDrawTheSameRangeEvenly) {
-    seedRandomGenerator(2024);
+    seedRandomGenerators(2024);
     std::map<int, int> counts;
     for (int i = 0; i < 22000; ++i) ++counts[getRandomInt(i % 2 ? 10 : 0, i % 2 ? 0 : 10)];
     ASSERT_EQ(counts.size(), 11u);
