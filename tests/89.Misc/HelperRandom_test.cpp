@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "89.Misc/HelperRandom.h"
 
@@ -44,6 +46,26 @@ TEST(HelperRandom, SeedingRepeatsTheSequence) {
     for (int i = 0; i < 20; ++i) first.push_back(getRandomInt(0, 1000000));
     seedRandomGenerators(5);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(getRandomInt(0, 1000000), first[static_cast<std::size_t>(i)]);
+}
+
+// A run that must repeat seeds once: the shuffle's generator and the C library's (which
+// Lua's math.random draws from) repeat with the shared one.
+TEST(HelperRandom, SeedingRepeatsEveryGenerator) {
+    const auto draws = [] {
+        std::vector<long> values;
+        for (int i = 0; i < 20; ++i) {
+            values.push_back(getRandomInt(0, 1000000));
+            values.push_back(static_cast<long>(getShuffleIndex(1000000)));
+            values.push_back(std::rand());
+        }
+        return values;
+    };
+    seedRandomGenerators(5);
+    const std::vector<long> first = draws();
+    seedRandomGenerators(5);
+    EXPECT_EQ(draws(), first);
+    seedRandomGenerators(6);
+    EXPECT_NE(draws(), first);
 }
 
 TEST(HelperRandom, ResultsStayWithinTheBounds) {
