@@ -35,7 +35,7 @@ const char* const kGame =
     "wait 1500\n"
     "save 1\n"
     "var when = tdSaveInfo(1, \"date\")\n"
-    "SystemLog \"drawn: {{r}} {{deck}} {{when}}\"\n"
+    "SystemLog \"drawn: {{r}} {{deck[0]}}{{deck[1]}}{{deck[2]}}{{deck[3]}}{{deck[4]}}{{deck[5]}} {{when}}\"\n"
     "wait\n";
 
 // What one run left: its last frame as a PNG file, the log lines of what it drew, its slot.
