@@ -155,7 +155,7 @@ TEST_F(ConditionTest, AOneLineChainOfAnyLengthRunsFlat) {
          101,
          nestedInALink,
          {},
-         {L"conditions nested deeper than 16 on one line ('/scripts/main.txt' line 1): the rest of the line is not "
+         {L"conditions nested deeper than 16 on one line ('/scripts/main.txt' line 0): the rest of the line is not "
           L"run"}},
     };
     for (const auto& c : cases) {

@@ -39,7 +39,7 @@ const char* const kGame =
     "wait\n";
 
 // What one run left: its last frame as a PNG file, the log lines of what it drew, its slot.
-struct Run {
+struct PlayedRun {
     int exitCode = 0;
     std::string output;
     std::string screenshot;
@@ -56,12 +56,12 @@ protected:
     }
 
     // A headless run of 120 frames of 16 ms, with these options; the calendar in UTC.
-    Run Play(const std::vector<std::string>& options) {
+    PlayedRun Play(const std::vector<std::string>& options) {
         std::vector<std::string> arguments{project.Path(""),    "--headless", "--frames",     "120",
                                            "--fixed-time-step", "16",         "--screenshot", project.Path("last.png")};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const test::PlayerRun player = test::RunPlayer(arguments, {"TZ=UTC"});
-        Run run;
+        PlayedRun run;
         run.exitCode = player.exitCode;
         run.output = player.output;
         run.screenshot = project.Read("last.png");
@@ -73,11 +73,12 @@ protected:
         return run;
     }
 
-    // The log's line from `text` on, without its line end; empty when there is none.
+    // The log's line that starts with `text`, without its line end; empty when there is none.
     std::string LogLine(const std::string& text) const {
         const std::string log = project.Read("debug.txt");
-        const std::size_t start = log.find(text);
-        if (start == std::string::npos) return std::string();
+        const std::size_t found = log.find("\n" + text);
+        if (found == std::string::npos) return std::string();
+        const std::size_t start = found + 1;
         return log.substr(start, log.find('\r', start) - start);
     }
 
@@ -85,10 +86,10 @@ protected:
 };
 
 TEST_F(PlayerRepeatableRuns, TwoRunsAreAlikeByteForByteAndAnotherSeedDiffers) {
-    const Run first = Play({});
-    const Run second = Play({});
-    const Run seeded = Play({"--seed", "2"});
-    for (const Run* run : {&first, &second, &seeded}) {
+    const PlayedRun first = Play({});
+    const PlayedRun second = Play({});
+    const PlayedRun seeded = Play({"--seed", "2"});
+    for (const PlayedRun* run : {&first, &second, &seeded}) {
         ASSERT_EQ(run->exitCode, 0) << run->output;
         ASSERT_FALSE(run->screenshot.empty());
         ASSERT_FALSE(run->slot.empty());
