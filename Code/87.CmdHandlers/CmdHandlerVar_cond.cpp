@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -124,10 +126,19 @@ std::optional<bool> ConditionValue(const ConditionLine& line) {
 // nest, and are bounded. Far deeper than a script writes them.
 constexpr int kMaxConditionNesting = 16;
 
-// The depth of the condition commands running now, one inside the other.
+// The depth of the condition commands running now, one inside the other, and the chain
+// whose links run one after another: "if a ... else if b ... else if c ..." on one line
+// is flat, however many links it has.
 struct ConditionNesting {
     int depth = 0;
+    // The depth of the link a chain runs now: the if at that depth hands the link after
+    // it back to the chain instead of running it inside itself. -1 for none.
+    int linkDepth = -1;
+    // The link the link just run handed back, with its parse type; empty at the chain's end.
+    std::optional<std::pair<tstring, ParseType>> nextLink;
 };
+
+ConditionNesting& Nesting() { return platform::ProcessState::Get<ConditionNesting>(); }
 
 // " ('/scripts/main.txt' line 3)": the script and line a parser reads, empty for a line
 // that runs for no parser.
@@ -137,10 +148,19 @@ tstring LinePlace(const ParseInfo& source) {
     return fmt::format(L" ('{}' line {})", parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno);
 }
 
-// Runs the chosen tokens as a line of the source parser. A single token is unquoted, so a
+// The chosen tokens as the text of a line of its own. A single token is unquoted, so a
 // command holding blanks, "else" or "|" can be written as one quoted token.
+tstring PartText(const Tokens& part) {
+    return part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
+}
+
+ParseType PartParseType(const ParseInfo& source, const tstring& text) {
+    return text.find(L'|') != tstring::npos ? ParseType::other_source : source.parse_type;
+}
+
+// Runs the chosen tokens as a line of the source parser, one condition deeper.
 CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
-    int& depth = platform::ProcessState::Get<ConditionNesting>().depth;
+    int& depth = Nesting().depth;
     if (depth >= kMaxConditionNesting) {
         LogOrPrint(fmt::format(L"conditions nested deeper than {} on one line{}: the rest of the line is not run",
                                kMaxConditionNesting, LinePlace(source)),
@@ -148,10 +168,36 @@ CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
         return CommandResult::failed;
     }
     const ScopedCount nested(depth);
-    const tstring text = part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
-    const ParseType parseType = text.find(L'|') != tstring::npos ? ParseType::other_source : source.parse_type;
-    ParseHandler handler(text, parseType);
+    const tstring text = PartText(part);
+    ParseHandler handler(text, PartParseType(source, text));
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
+}
+
+// An else part that is an if line of its own: the next link of a chain.
+bool IsChainLink(const Tokens& part) {
+    if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return false;
+    const NCommand& vif = *CCommandMgr::GetInstance().Commands()->vif;
+    return vif.checkCommandNameMatch(part[0]);
+}
+
+// Runs the links of a chain one after another, each as a line of the source parser at the
+// depth of the chain's first if, until a link hands none back. The first if answers as for
+// any else part it ran: 0, or 18 when a link's command waits for a background fetch, so
+// that the whole line runs again.
+CommandResult RunChain(const ParseInfo& source, const Tokens& part) {
+    ConditionNesting& nesting = Nesting();
+    tstring text = PartText(part);
+    ParseType parseType = PartParseType(source, text);
+    for (;;) {
+        nesting.linkDepth = nesting.depth;
+        nesting.nextLink.reset();
+        ParseHandler handler(std::move(text), parseType);
+        const CommandResult result = ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
+        nesting.linkDepth = -1;
+        if (result == CommandResult::retry) return CommandResult::retry;
+        if (!nesting.nextLink) return CommandResult::success;
+        std::tie(text, parseType) = std::move(*nesting.nextLink);
+    }
 }
 
 // The position of the first token from `from` on that names the else command; -1 for none.
@@ -183,6 +229,10 @@ CommandResult NotInChain(CommandResult prev) {
 }  // namespace
 
 CommandResult Execute_if(const ParseInfo& source) {
+    ConditionNesting& nesting = Nesting();
+    // A link of a chain; whatever runs inside it is none.
+    const bool link = nesting.linkDepth == nesting.depth;
+    nesting.linkDepth = -1;
     ConditionLine line;
     if (!ReadConditionLine(source, line)) return CommandResult::invalid_tokens;
     const int elseAt = FindElse(line.raw, line.command);
@@ -198,6 +248,12 @@ CommandResult Execute_if(const ParseInfo& source) {
     const Tokens part =
         *condition ? Slice(line.raw, line.command, split) : (elseAt < 0 ? Tokens() : Slice(line.raw, split + 1, end));
     if (part.empty()) return (*condition || elseAt >= 0) ? CommandResult::success : CommandResult::chain_open;
+    if (!*condition && IsChainLink(part)) {
+        if (!link) return RunChain(source, part);
+        const tstring text = PartText(part);
+        nesting.nextLink.emplace(text, PartParseType(source, text));
+        return CommandResult::success;
+    }
     if (RunNested(source, part) == CommandResult::wait_threaded_fetch) return CommandResult::retry;
     return elseAt >= 0 ? CommandResult::success : CommandResult::chain_closed;
 }

@@ -17,17 +17,26 @@ struct RandomState {
     bool seeded = false;
 };
 
+struct ShuffleState {
+    std::mt19937 engine;
+    bool seeded = false;
+};
+
 // Held by the process state: an object torn down at exit may still draw a number.
 RandomState& randomState() { return platform::ProcessState::Get<RandomState>(); }
+ShuffleState& shuffleState() { return platform::ProcessState::Get<ShuffleState>(); }
 
 }  // namespace
 
-void seedRandomGenerator(std::uint32_t seed) {
+void seedRandomGenerators(std::uint32_t seed) {
     auto& state = randomState();
     std::srand(seed);
     state.engine.seed(seed);
     state.draw.reset();
     state.seeded = true;
+    auto& shuffle = shuffleState();
+    shuffle.engine.seed(seed);
+    shuffle.seeded = true;
 }
 
 int getRandomInt(int a, int b) {
@@ -45,6 +54,16 @@ int getRandomInt(int a, int b) {
     // stays between the bounds (a float sum would round large bounds away).
     const double step = std::round(draw / 10000.0 * static_cast<double>(hi - lo));
     return static_cast<int>(lo + static_cast<std::int64_t>(step));
+}
+
+std::size_t getShuffleIndex(std::size_t last) {
+    auto& state = shuffleState();
+    if (!state.seeded) {
+        std::random_device device;
+        state.engine.seed(device());
+        state.seeded = true;
+    }
+    return std::uniform_int_distribution<std::size_t>(0, last)(state.engine);
 }
 
 }  // namespace tdl::NHelper

@@ -9,6 +9,7 @@
 #include "90.Utility/Log/Log.h"
 #include "Platform/Time/LocalTime.h"
 #include "Platform/Time/SteadyClock.h"
+#include "Platform/Time/WallClock.h"
 
 namespace tdl::NHelper {
 
@@ -29,8 +30,7 @@ tstring formatTimeInZone(const tstring& format, std::int64_t unixSeconds, const 
 }
 
 tstring getCurrentTimeString(const tstring& format) {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    return formatTimeInZone(format, now.time_since_epoch().count(), std::string());
+    return formatTimeInZone(format, platform::WallNowSeconds(), std::string());
 }
 
 void CalcTimePassed(std::int64_t startNs, const tstring& label) {

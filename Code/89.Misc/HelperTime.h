@@ -8,8 +8,8 @@
 // NHelper local times and time zones.
 namespace tdl::NHelper {
 
-// The current local time formatted with `format` ("%y%m%d_%H%M%S" and the other strftime
-// specifications, plus "%Z" and "%z"). Falls back to the C library's local time, with an
+// The current local time (platform::WallNowSeconds) formatted with `format` ("%y%m%d_%H%M%S"
+// and the other strftime specifications, plus "%Z" and "%z"). Falls back to the C library's local time, with an
 // error in the log, when the time-zone database cannot answer.
 tstring getCurrentTimeString(const tstring& format);
 // `unixSeconds` formatted as getCurrentTimeString does, in the zone named `zone` (an IANA

@@ -7,10 +7,13 @@
 #include <utility>
 
 #include "88.Managers/ResourceMgrs/00/StreamAccess.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/HelperXmlParse.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Foundation/WideFormat.h"
+#include "Platform/Files/CaseInsensitivePaths.h"
+#include "Platform/Files/FileSystem.h"
 
 namespace tdl::NHelperXML {
 
@@ -35,9 +38,22 @@ tstring NotValidXml(const tstring& name, const tstring& problem) {
     return fmt::format(L"{} is not valid XML: {}", name, problem);
 }
 
+tstring TooLargeToRead(const tstring& name, std::size_t bytes) {
+    return fmt::format(L"{} is too large: {} bytes (at most {})", name, bytes, kMaxFileBytes);
+}
+
 tstring SettingsFileName() {
     return getConfigFile_filepath() == NFilepath(kSettingsName) ? tstring(kSettingsName)
                                                                 : CONFIG_FOLDER + kSettingsName;
+}
+
+bool FolderHasSettingsFile(const std::string& folder) {
+    platform::CaseInsensitivePaths paths;
+    for (const tstring& name : {CONFIG_FOLDER + kSettingsName, tstring(kSettingsName)}) {
+        const std::optional<std::string> found = paths.Resolve(folder, NHelper::wideToUtf8(name));
+        if (found && platform::PathExists(*found) && !platform::IsFolder(*found)) return true;
+    }
+    return false;
 }
 
 tstring SettingsFileProblem() {
@@ -51,7 +67,7 @@ tstring SettingsFileProblem() {
         if (!bytes) continue;
         tstring problem = name + L" is empty";
         if (bytes->size() > kMaxFileBytes) {
-            problem = fmt::format(L"{} is too large: {} bytes (at most {})", name, bytes->size(), kMaxFileBytes);
+            problem = TooLargeToRead(name, bytes->size());
         } else if (!bytes->empty()) {
             pugi::xml_document document;
             const tstring parsed = ParseDocument(document, *bytes);

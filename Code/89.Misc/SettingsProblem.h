@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -14,12 +17,21 @@ namespace tdl::NHelperXML {
 // 25)": the file as the author names it and what ParseDocument found wrong with it.
 tstring NotValidXml(const tstring& name, const tstring& problem);
 
+// "Config/commands.xml is too large: 67108865 bytes (at most 67108864)": a file of `bytes`
+// bytes, past kMaxFileBytes, as the author names it.
+tstring TooLargeToRead(const tstring& name, std::size_t bytes);
+
 // The settings file as the author names it, from the project's top: "settings.xml" when it
 // lies there, else "Config/settings.xml".
 tstring SettingsFileName();
 
+// Whether the folder (UTF-8, ending with "/") holds a settings file where the start-up
+// looks for one, "Config/settings.xml" or "settings.xml", whatever the case of the names:
+// the test a program makes before it creates or writes anything in a folder.
+bool FolderHasSettingsFile(const std::string& folder);
+
 // Why the settings file gives no Settings element: it is missing, empty, too large
-// ("Config/settings.xml is too large: {} bytes (at most {})") or not valid XML (with the
+// (TooLargeToRead) or not valid XML (with the
 // parser's description and where it stopped), or lacks the root element or the element.
 // Empty when the element is there.
 tstring SettingsFileProblem();

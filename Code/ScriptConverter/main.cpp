@@ -9,8 +9,10 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Log/StartupError.h"
 #include "Platform/Debug/Console.h"
+#include "Platform/Files/FileSystem.h"
 #include "Platform/Memory/Allocator.h"
 
 namespace {
@@ -42,18 +44,31 @@ int EndFailedStart(platform::Console& console) {
 
 // The script converter: started from a folder one level below a game project, it rewrites
 // the project's script folders so that every command carries its English name. Arguments
-// are ignored. Exit code 0, or -1 when the stream loader or the command manager cannot be
-// brought up. Its progress is on the standard output; the standard error shows the log's
-// warnings and errors (the whole log is in debug.txt).
+// are ignored. Exit code 0, or -1 when the folder above holds no settings file or the stream
+// loader or the command manager cannot be brought up. Its progress is on the standard
+// output; the standard error shows the log's warnings and errors (the whole log is in
+// debug.txt).
 int main() {
     // Each worker of the conversion reads, converts and writes one file after another.
     platform::RetainFreedMemory();
+
+    // A folder that is no project's gets nothing written into it: the loader would make its
+    // folders there before the settings are looked for.
+    const std::string projectFolder = "../";
+    if (!NHelperXML::FolderHasSettingsFile(projectFolder)) {
+        const std::string folder = platform::WithSlash(platform::RealPath(projectFolder).value_or(projectFolder));
+        std::cerr << ("'" + folder +
+                      "' has no settings file (Config/settings.xml): tdl-convert converts the project one folder "
+                      "above the one it is started in\n")
+                  << std::flush;
+        return kExitFailedStart;
+    }
 
     // Made before the managers and gone after them; held until they have started.
     platform::Console console({.keepStandardOutput = true});
     console.Hold();
     CStreamLoadMgr& loader = CStreamLoadMgr::Create(std::uint8_t{1});
-    const tstring projectDirectory = L"../";
+    const tstring projectDirectory = NHelper::utf8ToWide(projectFolder);
     if (!loader.Init(projectDirectory, projectDirectory)) return EndFailedStart(console);
     if (!CLogMgr::Exists()) CLogMgr::Create(loader);
     if (!CCommandMgr::Create().Init()) return EndFailedStart(console);

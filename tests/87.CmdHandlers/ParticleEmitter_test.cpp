@@ -216,9 +216,9 @@ TEST_F(ParticleEmitterTest, CutLifetimeBoundsGiveLifetimesOf0Or1AndSuchParticles
 
 TEST_F(ParticleEmitterTest, OneSeedGivesTheSameParticles) {
     const auto run = [this] {
-        NHelper::seedRandomGenerator(kSeed);
+        NHelper::seedRandomGenerators(kSeed);
         Frames(17);
-        NHelper::seedRandomGenerator(kSeed);
+        NHelper::seedRandomGenerators(kSeed);
         NParticleMaker& emitter = Emitter(L"fx", 100, [](sParticleMaker& s) {
             s.pos_range_min = {-50, -50, 0};
             s.pos_range_max = {50, 50, 0};

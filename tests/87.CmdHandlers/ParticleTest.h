@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         ImageCommandTest::SetUp();
-        NHelper::seedRandomGenerator(kSeed);
+        NHelper::seedRandomGenerators(kSeed);
     }
 
     // An emitter of a.png at the origin, lifetimes of 100 s, tuned and then added to the

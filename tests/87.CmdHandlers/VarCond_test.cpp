@@ -117,14 +117,54 @@ TEST_F(ConditionTest, NestedFetchWaitAsksForARetry) {
         CommandResult result;
     };
     const RetryCase cases[] = {
-        {L"if true result 19", R::success, R::retry},        {L"if false note A else result 19", R::success, R::retry},
-        {L"elseif true result 19", R::chain_open, R::retry}, {L"else result 19", R::chain_open, R::retry},
+        {L"if true result 19", R::success, R::retry},
+        {L"if false note A else result 19", R::success, R::retry},
+        {L"elseif true result 19", R::chain_open, R::retry},
+        {L"else result 19", R::chain_open, R::retry},
         {L"if true result 12", R::success, R::chain_closed},
+        {L"if false note A else if false note B else if true result 19", R::success, R::retry},
     };
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.line);
         Mgr().MainParser()->_ParserState = ParserState::PARSE_CONT;
         EXPECT_EQ(Run(c.line, c.prev), c.result);
+    }
+}
+
+// A chain written on one line runs flat: its hundredth branch runs as its first does, and
+// only conditions inside conditions count towards the bound on nesting.
+TEST_F(ConditionTest, AOneLineChainOfAnyLengthRunsFlat) {
+    std::wstring chain = L"if (c == 1) note 1";
+    for (int i = 2; i <= 100; ++i) chain += fmt::format(L" else if (c == {0}) note {0}", i);
+    const std::wstring withElse = chain + L" else note none";
+    std::wstring tooDeep = L"note deep";
+    for (int i = 0; i < 17; ++i) tooDeep = L"if true " + tooDeep;
+    const std::wstring nestedInALink = chain + L" else if (c == 101) " + tooDeep;
+    const struct {
+        const char* name;
+        int c;
+        const std::wstring& line;
+        Notes notes;
+        std::vector<std::wstring> messages;
+    } cases[] = {
+        {"FirstBranch", 1, chain, {L"1"}, {}},
+        {"HundredthBranch", 100, chain, {L"100"}, {}},
+        {"NoBranchTaken", 101, chain, {}, {}},
+        {"ElseAfterTheChain", 101, withElse, {L"none"}, {}},
+        {"NestingInsideALinkIsStillBounded",
+         101,
+         nestedInALink,
+         {},
+         {L"conditions nested deeper than 16 on one line ('/scripts/main.txt' line 0): the rest of the line is not "
+          L"run"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes.clear();
+        SetLocal(L"c", Int(c.c));
+        EXPECT_EQ(Run(c.line), R::success);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(Messages(), c.messages);
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "89.Misc/HelperRandom.h"
 
@@ -21,7 +23,7 @@ private:
 };
 
 TEST(HelperRandom, HalfwayDrawsRoundAwayFromZero) {
-    seedRandomGenerator(1234);
+    seedRandomGenerators(1234);
     Draws draws(1234);
     for (int i = 0; i < 2000; ++i) {
         const int draw = draws.Next();
@@ -30,7 +32,7 @@ TEST(HelperRandom, HalfwayDrawsRoundAwayFromZero) {
 }
 
 TEST(HelperRandom, StepsAreEvenOverTheRangeFromTheLowerBound) {
-    seedRandomGenerator(77);
+    seedRandomGenerators(77);
     Draws draws(77);
     for (int i = 0; i < 1000; ++i) {
         const int draw = draws.Next();
@@ -39,15 +41,35 @@ TEST(HelperRandom, StepsAreEvenOverTheRangeFromTheLowerBound) {
 }
 
 TEST(HelperRandom, SeedingRepeatsTheSequence) {
-    seedRandomGenerator(5);
+    seedRandomGenerators(5);
     std::vector<int> first;
     for (int i = 0; i < 20; ++i) first.push_back(getRandomInt(0, 1000000));
-    seedRandomGenerator(5);
+    seedRandomGenerators(5);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(getRandomInt(0, 1000000), first[static_cast<std::size_t>(i)]);
 }
 
+// A run that must repeat seeds once: the shuffle's generator and the C library's (which
+// Lua's math.random draws from) repeat with the shared one.
+TEST(HelperRandom, SeedingRepeatsEveryGenerator) {
+    const auto draws = [] {
+        std::vector<long> values;
+        for (int i = 0; i < 20; ++i) {
+            values.push_back(getRandomInt(0, 1000000));
+            values.push_back(static_cast<long>(getShuffleIndex(1000000)));
+            values.push_back(std::rand());
+        }
+        return values;
+    };
+    seedRandomGenerators(5);
+    const std::vector<long> first = draws();
+    seedRandomGenerators(5);
+    EXPECT_EQ(draws(), first);
+    seedRandomGenerators(6);
+    EXPECT_NE(draws(), first);
+}
+
 TEST(HelperRandom, ResultsStayWithinTheBounds) {
-    seedRandomGenerator(99);
+    seedRandomGenerators(99);
     struct Case {
         const char* name;
         int a, b;
@@ -77,7 +99,7 @@ TEST(HelperRandom, ResultsStayWithinTheBounds) {
 }
 
 TEST(HelperRandom, BothBoundOrdersDrawTheSameRangeEvenly) {
-    seedRandomGenerator(2024);
+    seedRandomGenerators(2024);
     std::map<int, int> counts;
     for (int i = 0; i < 22000; ++i) ++counts[getRandomInt(i % 2 ? 10 : 0, i % 2 ? 0 : 10)];
     ASSERT_EQ(counts.size(), 11u);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ using testing::Not;
 
 constexpr const char* kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE] [--verbose]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--seed N] [--audio-out FILE.wav] [--input FILE] "
+    "[--verbose]";
 
 class Player : public testing::Test {
 protected:
@@ -99,6 +101,12 @@ TEST_F(Player, BadCommandLinesShowTheReasonAndTheUsage) {
          {"game", "--screenshot-at", "0", "a.png"},
          "tdl-player: --screenshot-at needs a frame number of at least 1, not '0'"},
         {"ShotWithEmptyFile", {"game", "--screenshot-at", "3", ""}, "tdl-player: --screenshot-at needs a file name"},
+        {"NegativeSeed",
+         {"game", "--seed", "-1"},
+         "tdl-player: --seed needs a whole number from 0 to 4294967295, not '-1'"},
+        {"SeedPast32Bits",
+         {"game", "--seed", "4294967296"},
+         "tdl-player: --seed needs a whole number from 0 to 4294967295, not '4294967296'"},
         {"AudioOutInRealTime", {"game", "--audio-out", "a.wav"}, "tdl-player: --audio-out needs --fixed-time-step"},
         {"InputWithEmptyFile", {"game", "--input", ""}, "tdl-player: --input needs a file name"},
         {"UnknownOption", {"game", "--fast"}, "tdl-player: unknown option '--fast'"},
@@ -122,6 +130,7 @@ TEST_F(Player, AFolderThatIsNoProjectIsNamed) {
     EXPECT_EQ(noSettings.exitCode, 3);
     EXPECT_EQ(noSettings.output,
               "tdl-player: the project folder '" + Folder() + "' has no settings file (Config/settings.xml)\n");
+    EXPECT_EQ(project.List(), std::vector<std::string>{"Data/"}) << "a player that does not start creates nothing";
 }
 
 // The closing line is all the standard error holds; the failed check that stopped the
@@ -148,7 +157,8 @@ struct BrokenProject {
     std::string settings;
     std::string commands;  // Config/commands.xml
     std::string sentence;
-    const char* failedCheck;  // null where no log is written: the settings cannot be read as XML
+    const char* failedCheck;        // null where no log is written: the settings cannot be read as XML
+    std::size_t commandsBytes = 0;  // the command file filled with blanks up to this size; 0: as it is
 };
 
 std::string Settings(const std::string& attributes) {
@@ -179,6 +189,9 @@ const BrokenProject kBrokenProjects[] = {
      "Config/commands.xml is not valid XML: Start-end tags mismatch: <Keywords> opened at line 1, column 16 is not "
      "closed (at line 1, column 25, byte 24)",
      "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
+    {"CommandFileTooLarge", "Config/settings.xml", Settings(kGoodAttributes), Commands(kTypes),
+     "Config/commands.xml is too large: 67108865 bytes (at most 67108864)",
+     "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n", NHelperXML::kMaxFileBytes + 1},
     {"UnknownTypeWord", "Config/settings.xml", Settings(kGoodAttributes), Commands(kTypes + R"(<Type name="sprite"/>)"),
      "Config/commands.xml: <Types> names 'sprite', which is no type word (the type words are all, backlog, camera "
      "and the English names of the commands that create objects)",
@@ -216,7 +229,8 @@ class PlayerStartup : public Player, public testing::WithParamInterface<BrokenPr
 TEST_P(PlayerStartup, NamesTheFileAndTheFault) {
     const BrokenProject& c = GetParam();
     project.Write(c.settingsPath, c.settings);
-    project.Write("Config/commands.xml", c.commands);
+    project.Write("Config/commands.xml",
+                  c.commands + std::string(c.commandsBytes - std::min(c.commandsBytes, c.commands.size()), ' '));
     project.Write("Data/Scripts/main.txt", "waitClick\n");
     const std::string oldLog = "log created (d-m-y): 01-01-2020 10:00:00\r\n";
     project.Write("debug.txt", oldLog);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Files/FileSystem.h"
 #include "support/ConverterRun.h"
 #include "support/TempProject.h"
 
@@ -267,8 +268,6 @@ struct StartFailureCase {
 };
 
 const StartFailureCase kStartFailures[] = {
-    {"NoSettingsFile", [](const TempProject& project) { project.Remove("Config/settings.xml"); },
-     "there is no settings file (Config/settings.xml)\n", nullptr, nullptr},
     {"SettingsFileEmpty", [](const TempProject& project) { project.Write("Config/settings.xml", ""); },
      "Config/settings.xml is empty\n", nullptr, nullptr},
     {"SettingsFileDoesNotParse",
@@ -294,6 +293,12 @@ const StartFailureCase kStartFailures[] = {
      "Config/commands.xml is not valid XML: Start-end tags mismatch: <Commands> opened at line 1, column 16 is not "
      "closed (at line 1, column 25, byte 24)\n",
      "Config/commands.xml is not valid XML: ", nullptr},
+    {"CommandFileTooLarge",
+     [](const TempProject& project) {
+         project.Write("Config/commands.xml", "<ScriptStrings/>" + std::string((64 << 20) - 15, ' '));
+     },
+     "Config/commands.xml is too large: 67108865 bytes (at most 67108864)\n",
+     "Config/commands.xml is too large: 67108865 bytes (at most 67108864)", nullptr},
     {"CommandFileHasAnUnknownType",
      [](const TempProject& project) {
          project.Write("Config/commands.xml",
@@ -333,6 +338,36 @@ TEST_P(ScriptConverterStartTest, EndsWithMinusOneAndConvertsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterStartTest, testing::ValuesIn(kStartFailures),
                          [](const testing::TestParamInfo<StartFailureCase>& test) { return test.param.name; });
+
+// Started where the folder above holds no settings file (a game's Data/Scripts/, or a project
+// without its settings), the converter names the folder it looked in, creates nothing, not
+// even its log, and ends with -1.
+TEST_F(ScriptConverterTest, AFolderWithoutASettingsFileIsNamedAndLeftAsItWas) {
+    _project.Write("Data/Scripts/main.txt", "背景 a\n");
+    const struct {
+        const char* name;
+        const char* startedIn;
+        const char* lookedIn;
+        bool removeSettings;
+    } cases[] = {
+        {"AGamesScriptFolder", "Data/Scripts/", "Data/", false},
+        {"AProjectWithoutSettings", "tools/", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.removeSettings) _project.Remove("Config/settings.xml");
+        _project.MakeFolder(c.startedIn);
+        const std::vector<std::string> before = _project.List();
+        const ConverterRun run = test::RunConverter(_project, "", c.startedIn);
+        EXPECT_EQ(run.exitCode, 255);
+        const std::string folder = platform::WithSlash(platform::RealPath(_project.Path(c.lookedIn)).value_or(""));
+        EXPECT_EQ(run.errors, "'" + folder +
+                                  "' has no settings file (Config/settings.xml): tdl-convert converts the project "
+                                  "one folder above the one it is started in\n");
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(_project.List(), before);
+    }
+}
 
 }  // namespace
 }  // namespace tdl

@@ -10,15 +10,15 @@
 
 namespace tdl::test {
 
-ConverterRun RunConverter(const TempProject& project, const std::string& input) {
-    project.MakeFolder("tools");
-    project.Write("tools/input.txt", input);
-    const std::string command = "cd " + ShellQuoted(project.Path("tools")) + " && " + ShellQuoted(TDL_CONVERT_PATH) +
-                                " <input.txt 2>errors.txt";
+ConverterRun RunConverter(const TempProject& project, const std::string& input, const std::string& folder) {
+    project.MakeFolder(folder);
+    project.Write(folder + "input.txt", input);
+    const std::string command =
+        "cd " + ShellQuoted(project.Path(folder)) + " && " + ShellQuoted(TDL_CONVERT_PATH) + " <input.txt 2>errors.txt";
     const ShellRun shell = RunShellCommand(command);
-    ConverterRun run{shell.exitCode, shell.output, project.Read("tools/errors.txt")};
-    project.Remove("tools/input.txt");
-    project.Remove("tools/errors.txt");
+    ConverterRun run{shell.exitCode, shell.output, project.Read(folder + "errors.txt")};
+    project.Remove(folder + "input.txt");
+    project.Remove(folder + "errors.txt");
     return run;
 }
 

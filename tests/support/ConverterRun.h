@@ -14,9 +14,11 @@ struct ConverterRun {
     std::string errors;  // the standard error
 };
 
-// Runs tdl-convert from "tools/", a folder one level below the project, with `input` on its
-// standard input (the end of the input ends the wait for a key).
-ConverterRun RunConverter(const TempProject& project, const std::string& input = "");
+// Runs tdl-convert from `folder` of the project ("tools/", one level below it, unless said
+// otherwise), with `input` on its standard input (the end of the input ends the wait for a
+// key).
+ConverterRun RunConverter(const TempProject& project, const std::string& input = "",
+                          const std::string& folder = "tools/");
 
 // The lines of the standard output that the converter prints itself (its progress and
 // failed folder moves), without the debug lines of the managers.

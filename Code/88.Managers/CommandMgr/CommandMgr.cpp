@@ -186,6 +186,11 @@ void CCommandMgr::BuildCommandTable() {
 }
 
 bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path) {
+    // Its document would cost several times the file, as any XML file's does.
+    if (xml.size() > NHelperXML::kMaxFileBytes) {
+        StartupError::Record(NHelperXML::TooLargeToRead(path, xml.size()));
+        return false;
+    }
     pugi::xml_document document;
     // Reading what a broken file still gave would leave the scripts half renamed without
     // a word; the project must mend the file first.

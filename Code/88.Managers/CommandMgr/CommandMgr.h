@@ -55,7 +55,8 @@ public:
 
     // Init's two halves, for callers that hold the command file themselves: a new table
     // (replacing the one held), then the command file in the language `lang`, named by
-    // `path` in messages. The table must exist before the file is applied.
+    // `path` in messages. The table must exist before the file is applied. A file larger
+    // than NHelperXML::kMaxFileBytes, or not valid XML, is refused with its start-up sentence.
     void BuildCommandTable();
     bool ApplyCommandFile(std::string_view xml, const tstring& lang, const tstring& path);
 

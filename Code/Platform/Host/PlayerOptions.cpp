@@ -27,15 +27,16 @@ std::optional<long> PlayerOptions::ReadWholeNumber(const std::string& text, long
 
 const char* const PlayerOptions::kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
-    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--audio-out FILE.wav] [--input FILE] [--verbose]";
+    "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--seed N] [--audio-out FILE.wav] [--input FILE] "
+    "[--verbose]";
 
 std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     PlayerOptions options;
     bool haveFolder = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool takesValue =
-            argument == "--frames" || argument == "--fixed-time-step" || FileOption(options, argument) != nullptr;
+        const bool takesValue = argument == "--frames" || argument == "--fixed-time-step" || argument == "--seed" ||
+                                FileOption(options, argument) != nullptr;
         if (takesValue && i + 1 == arguments.size()) {
             error = argument + " needs a value";
             return std::nullopt;
@@ -77,6 +78,12 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
             if (!options.fixedTimeStepMs) {
                 error =
                     "--fixed-time-step needs a whole number of milliseconds of at least 2, not '" + arguments[i] + "'";
+                return std::nullopt;
+            }
+        } else if (argument == "--seed") {
+            options.seed = ReadWholeNumber(arguments[++i], 0, kMaxSeed);
+            if (!options.seed) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + arguments[i] + "'";
                 return std::nullopt;
             }
         } else if (argument.starts_with("--")) {

@@ -19,12 +19,13 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "89.Misc/HelperRandom.h"
 #include "89.Misc/HelperUtf8.h"
+#include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Log/StartupError.h"
 #include "Platform/Audio/FixedStepMix.h"
 #include "Platform/Audio/WavExport.h"
 #include "Platform/Debug/Console.h"
-#include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/InputScript.h"
@@ -34,6 +35,7 @@
 #include "Platform/Media/PngExport.h"
 #include "Platform/Memory/Allocator.h"
 #include "Platform/Time/SteadyClock.h"
+#include "Platform/Time/WallClock.h"
 
 namespace {
 
@@ -64,30 +66,36 @@ int Fail(int code, const std::string& message) {
 std::string ProjectProblem(const std::string& folder) {
     if (!platform::IsFolder(folder)) return "no project folder at '" + folder + "'";
     if (::access(folder.c_str(), R_OK | X_OK) != 0) return "the project folder '" + folder + "' cannot be read";
-    platform::CaseInsensitivePaths paths;
-    for (const char* candidate : {"config/settings.xml", "settings.xml"}) {
-        const auto found = paths.Resolve(folder, candidate);
-        if (found && platform::PathExists(*found) && !platform::IsFolder(*found)) return {};
-    }
+    if (NHelperXML::FolderHasSettingsFile(folder)) return {};
     return "the project folder '" + folder + "' has no settings file (Config/settings.xml)";
 }
 
-// The engine's clock when every frame is to take the same time: moved only by Advance.
+// The engine's clocks when every frame is to take the same time: moved only by Advance. The
+// calendar (the dates of saves, the time texts) starts at 2000-01-01 00:00:00 UTC and moves
+// with the game's clock, so that a run shows the same dates whenever it is played.
 class FixedStepClock {
 public:
     explicit FixedStepClock(long stepMs) : _stepNs(stepMs * kNsPerMs) {
         platform::SetSteadyClockSource([this] { return _nowNs.load(); });
+        platform::SetWallClockSource([this] { return kStartDate + (_nowNs.load() - kStartNs) / kNsPerSecond; });
     }
-    ~FixedStepClock() { platform::SetSteadyClockSource({}); }
+    ~FixedStepClock() {
+        platform::SetWallClockSource({});
+        platform::SetSteadyClockSource({});
+    }
     FixedStepClock(const FixedStepClock&) = delete;
     FixedStepClock& operator=(const FixedStepClock&) = delete;
 
     void Advance() { _nowNs += _stepNs; }
 
 private:
+    static constexpr std::int64_t kStartNs = 1'000'000'000;
+    static constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    static constexpr std::int64_t kStartDate = 946'684'800;  // 2000-01-01 00:00:00 UTC
+
     std::int64_t _stepNs;
     // The stream loader's worker reads the time while the frame loop moves it.
-    std::atomic<std::int64_t> _nowNs = 1'000'000'000;
+    std::atomic<std::int64_t> _nowNs = kStartNs;
 };
 
 // A close asked for by the user or the system: the VN layer's close event while a script
@@ -205,6 +213,11 @@ int Play(const PlayerOptions& options) {
     std::signal(SIGTERM, OnCloseSignal);
     std::unique_ptr<FixedStepClock> clock;
     if (options.fixedTimeStepMs) clock = std::make_unique<FixedStepClock>(*options.fixedTimeStepMs);
+    // A run at a fixed step draws the same random numbers every time; a seed of its own
+    // chooses another sequence, also in real time.
+    if (options.fixedTimeStepMs || options.seed) {
+        NHelper::seedRandomGenerators(static_cast<std::uint32_t>(options.seed.value_or(PlayerOptions::kFixedStepSeed)));
+    }
     const std::unique_ptr<platform::audio::FixedStepMix> mix = OpenMix(options, error);
     if (!error.empty()) return Fail(kExitFailed, error);
 

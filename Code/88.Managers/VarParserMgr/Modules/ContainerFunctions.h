@@ -18,8 +18,4 @@ TokenPtr CreateVarHashMapFromJson(const Args& args, VarParser& parser);
 // fails (nesting too deep, a kind scripts have no value for) makes the whole answer INVALID.
 std::pair<TokenPtr, bool> json_to_hashmap_dfs(const nlohmann::json& node);
 
-// tdShuffle draws from a generator of its own, seeded once from the system's random device;
-// seeding it makes the orders that follow repeat.
-void SeedShuffleEngine(std::uint32_t seed);
-
 }  // namespace tdl::Calc::Builtin

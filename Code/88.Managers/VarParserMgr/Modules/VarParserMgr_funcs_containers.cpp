@@ -1,14 +1,13 @@
 #include <cstdint>
 #include <optional>
-#include <random>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperRandom.h"
 #include "90.Utility/Foundation/WideFormat.h"
-#include "Platform/Memory/ProcessState.h"
 
 // Lists and hash maps. A function that changes its first argument changes the value the
 // caller handed in (a variable's own value at the current line) and answers that value;
@@ -32,24 +31,6 @@ constexpr std::int32_t kMaxCreatedListSize = 1'000'000;
 TokenPtr Copy(const Token& value) { return TokenPtr(value.Clone()); }
 
 TokenPtr Integer(double value) { return std::make_shared<Token>(TokenType::INTEGER, value); }
-
-struct ShuffleState {
-    std::mt19937 engine;
-    bool seeded = false;
-};
-
-// Held by the process state, like the other generators: nothing at exit may find it gone.
-ShuffleState& Shuffle() { return platform::ProcessState::Get<ShuffleState>(); }
-
-std::mt19937& ShuffleEngine() {
-    ShuffleState& state = Shuffle();
-    if (!state.seeded) {
-        std::random_device device;
-        state.engine.seed(device());
-        state.seeded = true;
-    }
-    return state.engine;
-}
 
 bool InRange(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
@@ -225,22 +206,13 @@ TokenPtr tdShuffle(const Args& args, VarParser& parser) {
     if (!list) return InvalidInput(parser);
     auto& elements = list->elements;
     for (std::size_t i = 1; i < elements.size(); ++i) {
-        const std::size_t j = std::uniform_int_distribution<std::size_t>(0, i)(ShuffleEngine());
+        const std::size_t j = NHelper::getShuffleIndex(i);
         std::swap(elements[i], elements[j]);
     }
     return args[0];
 }
 
 }  // namespace
-
-namespace Calc::Builtin {
-
-void SeedShuffleEngine(std::uint32_t seed) {
-    Shuffle().engine.seed(seed);
-    Shuffle().seeded = true;
-}
-
-}  // namespace Calc::Builtin
 
 void CVarParserMgr::RegisterContainerFunctions() {
     RegisterFunction(L"tdCopyDeep", tdCopyDeep);

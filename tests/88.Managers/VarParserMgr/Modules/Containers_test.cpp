@@ -1,7 +1,7 @@
 #include <map>
 #include <set>
 
-#include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "89.Misc/HelperRandom.h"
 #include "BuiltinFixture.h"
 
 namespace tdl {
@@ -136,7 +136,7 @@ TEST_F(ContainerTest, ChangesBelongToTheVariableAndElementsAreCopies) {
 // With a fixed seed every order of three elements comes out about equally often, and the
 // list keeps its own element tokens.
 TEST_F(ContainerTest, ShuffleIsUniformAndKeepsTheElements) {
-    Calc::Builtin::SeedShuffleEngine(20240611);
+    NHelper::seedRandomGenerators(20240611);
     std::map<std::wstring, int> orders;
     constexpr int kRuns = 6000;
     for (int i = 0; i < kRuns; ++i) {

@@ -77,7 +77,7 @@ TEST_F(MathTest, RandomIntegersSpreadOverTheBounds) {
     constexpr int kRuns = 20000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NHelper::seedRandomGenerator(77);
+        NHelper::seedRandomGenerators(77);
         std::map<int, int> counts;
         for (int i = 0; i < kRuns; ++i) {
             const auto value = parser().Evaluate(c.call, false);
