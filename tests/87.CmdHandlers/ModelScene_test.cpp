@@ -4,7 +4,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <set>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
@@ -47,14 +50,30 @@ protected:
     }
 
     // A white cube whose material takes a texture of one texel (200, 200, 200).
-    static std::string TexturedCube() {
-        GlbBuilder glb = Cube(1, 1, 1);
+    static std::string TexturedCube(const glm::mat3& shape = glm::mat3(1.f)) {
+        GlbBuilder glb = Cube(1, 1, 1, shape);
         glb.Json()["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] =
             glb.AddFloats(std::vector<float>(48, 0.5f), "VEC2");
         glb.Json()["images"] = {
             {{"bufferView", glb.AddView(Png8(1, 1, 4, {200, 200, 200, 255}))}, {"mimeType", "image/png"}}};
         glb.Json()["textures"] = {{{"source", 0}}};
         glb.Json()["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+        return glb.Build();
+    }
+    // The cube of cube.glb with a skin of one bone that leaves it where it is.
+    static std::string SkinnedCube(const glm::mat3& shape) {
+        GlbBuilder glb = Cube(0.8f, 0.4f, 0.2f, shape);
+        auto& attributes = glb.Json()["meshes"][0]["primitives"][0]["attributes"];
+        std::vector<float> weights;
+        for (int v = 0; v < 24; ++v) weights.insert(weights.end(), {1, 0, 0, 0});
+        attributes["JOINTS_0"] = glb.AddUints(std::vector<std::uint32_t>(96, 0), "VEC4", 5121);
+        attributes["WEIGHTS_0"] = glb.AddFloats(weights, "VEC4");
+        const int bone = glb.AddNode(nlohmann::json::object());
+        glb.Json()["skins"] = {{{"joints", {bone}},
+                                {"inverseBindMatrices",
+                                 glb.AddFloats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "MAT4")}}};
+        glb.Json()["nodes"][0]["skin"] = 0;
+        glb.SetScene({0, bone});
         return glb.Build();
     }
     // A green quad over the upper half of the unit square (y 0.1 to 0.5): up in the model.
@@ -110,6 +129,20 @@ protected:
     }
 
     Pixel At(int x, int y) { return SceneAt(*runner, *gl, x, y); }
+    // Every pixel of the window after the render step.
+    std::vector<Pixel> Window() {
+        runner->Render();
+        const auto pixels = gl->ReadPixels();
+        std::vector<Pixel> all;
+        if (!pixels) return all;
+        for (int y = 0; y < pixels->Height(); ++y) {
+            for (int x = 0; x < pixels->Width(); ++x) {
+                const std::uint8_t* p = pixels->Row(y) + x * 4;
+                all.push_back({p[0], p[1], p[2], p[3]});
+            }
+        }
+        return all;
+    }
     static bool Near(const Pixel& a, const Pixel& b) { return ScenePixelsNear(a, b, kTolerance); }
 
     static constexpr int kTolerance = 2;
@@ -142,6 +175,50 @@ TEST_F(ModelSceneTest, LightsAddMaterialTimesLightTimesModelColourByTheirAngle) 
         Run(kCube + c.lines);
         const Pixel centre = At(32, 24);
         EXPECT_TRUE(Near(centre, c.centre)) << centre[0] << " " << centre[1] << " " << centre[2] << " " << centre[3];
+    }
+}
+
+// A model zoomed to a size is lit as the same model built at that size: a box turned 45
+// degrees about y, so that two faces show, under a light above, right of and before it. At
+// 500 times the unit box's size it stands 200 000 units before the eye and looks as the unit
+// box would from 400 units. A zoom that stretches it unevenly turns its faces' normals.
+TEST_F(ModelSceneTest, AZoomedModelIsLitAsTheModelBuiltAtThatSize) {
+    enum class Finish { coloured, textured, skinned };
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+        Finish finish;
+    };
+    const Case cases[] = {
+        {"500 times as large", {500, 500, 500}, Finish::coloured},
+        {"textured", {500, 500, 500}, Finish::textured},
+        {"skinned", {500, 500, 500}, Finish::skinned},
+        {"twice as wide as deep and high", {1000, 500, 500}, Finish::coloured},
+    };
+    const glm::mat3 turned = glm::mat3(glm::rotate(glm::mat4(1.f), glm::radians(45.f), {0, 1, 0}));
+    const auto file = [](Finish finish, const glm::mat3& shape) {
+        switch (finish) {
+            case Finish::textured: return TexturedCube(shape);
+            case Finish::skinned: return SkinnedCube(shape);
+            default: return Cube(0.8f, 0.4f, 0.2f, shape).Build();
+        }
+    };
+    const std::string scene = "camera_mode 2\nlightMode 1\nlight l 100032 -99976 4000\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Write("Data/Models/unit.glb", file(c.finish, turned));
+        project.Write("Data/Models/built.glb", file(c.finish, glm::mat3(glm::scale(glm::mat4(1.f), c.size)) * turned));
+        Run(scene + "model m built.glb 32 24 1000\n");
+        const std::vector<Pixel> built = Window();
+        Run(scene + "model m unit.glb 32 24 1000\n" +
+            fmt::format("zoom m {}% {}% {}%\n", c.size.x * 100, c.size.y * 100, c.size.z * 100));
+        const std::vector<Pixel> zoomed = Window();
+        ASSERT_EQ(zoomed.size(), built.size());
+        std::set<Pixel> shades(built.begin(), built.end());
+        EXPECT_GT(shades.size(), 20u) << "the built model is shaded";
+        int differing = 0;
+        for (std::size_t i = 0; i < built.size(); ++i) differing += Near(built[i], zoomed[i]) ? 0 : 1;
+        EXPECT_LE(differing, 8) << "of " << built.size() << " pixels; " << shades.size() << " shades built";
     }
 }
 

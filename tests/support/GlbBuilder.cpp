@@ -1,6 +1,8 @@
 #include "support/GlbBuilder.h"
 
 #include <cstring>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 
 namespace tdl::test {
 
@@ -116,7 +118,8 @@ std::string GlbBuilder::Assemble(const std::string& json, const std::string& bin
     return out;
 }
 
-GlbBuilder Cube(float r, float g, float b) {
+GlbBuilder Cube(float r, float g, float b, const glm::mat3& shape) {
+    const glm::mat3 normalShape = glm::inverseTranspose(shape);
     // Each face: its normal axis and sign; four corners wound counter-clockwise seen from outside.
     std::vector<float> positions, normals;
     std::vector<std::uint32_t> indices;
@@ -126,13 +129,15 @@ GlbBuilder Cube(float r, float g, float b) {
             const std::uint32_t base = static_cast<std::uint32_t>(positions.size() / 3);
             const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
             for (const auto& corner : corners) {
-                float p[3], n[3] = {0, 0, 0};
+                glm::vec3 p(0.f), n(0.f);
                 p[axis] = 0.5f * sign;
                 p[u] = corner[0] * sign;
                 p[v] = corner[1];
                 n[axis] = sign;
-                positions.insert(positions.end(), p, p + 3);
-                normals.insert(normals.end(), n, n + 3);
+                p = shape * p;
+                n = glm::normalize(normalShape * n);
+                positions.insert(positions.end(), {p.x, p.y, p.z});
+                normals.insert(normals.end(), {n.x, n.y, n.z});
             }
             for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/mat3x3.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ private:
 };
 
 // A unit cube (−0.5..0.5) of 24 vertices with outward normals, material 0 of `colour`
-// (0..1), in one node under the default scene: the builder, and its file.
-GlbBuilder Cube(float r, float g, float b);
+// (0..1), in one node under the default scene: the builder, and its file. `shape` turns and
+// stretches its corners, and its normals as a placement would (by the inverse transpose).
+GlbBuilder Cube(float r, float g, float b, const glm::mat3& shape = glm::mat3(1.f));
 std::string CubeGlb(float r, float g, float b);
 
 }  // namespace tdl::test

@@ -18,7 +18,7 @@ inline constexpr const char* kPlainCommandFile = R"(<?xml version="1.0" encoding
       <Option name="left"/><Option name="middle"/><Option name="right"/><Option name="up"/><Option name="down"/><Option name="skipNone"/><Option name="ignoreOverflow"/>
       <Option name="inBacklog"/><Option name="followSystem"/><Option name="followSystemAuto"/>
       <Option name="all"/><Option name="after"/><Option name="ignoreTrans"/><Option name="on_camera"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="2DView"/><Option name="3DView"/>
-      <Option name="preventEntry"/>
+      <Option name="preventEntry"/><Option name="stopOnCollisionX"/><Option name="stopOnCollisionY"/>
     </CmdOptions>
   </Keywords>
   <Commands/>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "81.Components/Component.h"
@@ -69,6 +70,9 @@ public:
     // Every running tween reaches its end at its next step.
     void FinishTweens();
     const std::vector<TweenInfo>& GetRunningTweens() const { return _running_tweens; }
+    // For a step that changes the object's other tweens (a landing stops its speeds); the
+    // list keeps its length, so a walk over it may be under way.
+    std::span<TweenInfo> RunningTweens() { return _running_tweens; }
 
     void SetExcludedTweenTypesForced(const TweenTypes& types) { _excluded_tween_types_forced = types; }
     // Tweens of these types are dropped while any requester holds them; running ones end

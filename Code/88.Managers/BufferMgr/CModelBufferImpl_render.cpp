@@ -2,6 +2,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "88.Managers/BufferMgr/CModelBufferImpl.h"
@@ -19,6 +20,18 @@ namespace tdl {
 namespace {
 
 constexpr glm::vec4 kBlackAmbient{0.f, 0.f, 0.f, 1.f};
+
+// The inverse transpose of the placement's upper 3x3, brought to unit size. The programs
+// normalise the normal, so its length is free, but they carry it at medium precision: left
+// at the size the placement gives it, the normals of a model zoomed far (a scale of 500
+// leaves them 1/50000 long) fall below what that precision holds, and the faces light
+// pure white or black.
+glm::mat3 NormalMatrix(const glm::mat4& placement) {
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(placement));
+    const float size = std::cbrt(std::abs(glm::determinant(normal)));
+    if (!std::isfinite(size) || size == 0.f) return normal;
+    return normal / size;
+}
 
 }  // namespace
 
@@ -77,7 +90,7 @@ void CModelBufferImpl::Draw(const Drawable& drawable, const glm::mat4& modelRoot
     const int variant = lit ? (textured ? kTextured : kColoured) : (textured ? kTexturedFlat : kColouredFlat);
     PhongShader& shader = skinned ? _skinnedShaders[variant] : _shaders[variant];
     NPhong& program = *shader.program;
-    if (lit) program.setNormalMatrix(glm::inverseTranspose(glm::mat3(matrix)));
+    if (lit) program.setNormalMatrix(NormalMatrix(matrix));
     program.setTransformationMatrix(matrix).setProjectionMatrix(projection);
     const platform::gl::Texture2D* texture = textured ? _textures[*drawable.texture].get() : nullptr;
     if (lit) {

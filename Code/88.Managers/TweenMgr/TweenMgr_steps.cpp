@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
@@ -12,6 +13,7 @@
 #include "81.Components/Node/CNode.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
@@ -127,6 +129,41 @@ Pushed PushAlong(NState_Abstract& state, const TweenInfo& tween, int axis, float
     transform.SetXYZ(pushed.to);
     pushed.corrected = CTweenMgr::position_xyz_after_any_immovable_collision(state, pushed.from, pushed.to, tween);
     return pushed;
+}
+
+// A lasting speed along the axis (a speed kind whose values are as its command makes them).
+bool IsSpeedAlong(const TweenInfo& tween, int axis) {
+    return static_cast<int>(tween.tweenType) == static_cast<int>(TweenType::SpeedX) + axis &&
+           tween.initVals.size() == 1 && tween.destVals.size() == 1 && tween.extra_data.size() == 1;
+}
+
+float SpeedNow(const TweenInfo& speed) {
+    return static_cast<float>(Channel(speed, speed.passed_ms, speed.initVals[0], 0));
+}
+
+// The stop flag of a blocked side: 1 for +x, 2 for -x, 4 for +y, 8 for -y, 16 for +z, 32 for -z.
+int StopFlag(int side) { return side == CTweenMgr::kNotBlocked ? 0 : 1 << (side - 1); }
+
+// A step of the object's acceleration or jump covered `distance` along the axis and met an
+// immovable collider on `side`. When the object as a whole moved into it (that distance and
+// its lasting speeds along the axis over the step, together), it has landed there: each of
+// those speeds whose stop flags name the side drops to nothing, so that it ends at its next
+// step without moving the object. Else the speed would lift the object off again as soon as
+// the landing stopped the acceleration, and it would bounce for ever. An object that only
+// rests against the collider while its speeds carry it away (a jump off the floor) keeps them.
+void StopSpeedsOnLanding(NState_Abstract& state, int axis, int side, float distance, float step_ms) {
+    if (side == CTweenMgr::kNotBlocked || !state.HasComponent<CTweenCtrl>()) return;
+    const std::span<TweenInfo> tweens = state.GetComponent<CTweenCtrl>().RunningTweens();
+    float moved = distance;
+    for (const TweenInfo& tween : tweens) {
+        if (IsSpeedAlong(tween, axis)) moved += SpeedNow(tween) * step_ms / kMsPerSecond;
+    }
+    if (!Opposes(side, axis, moved)) return;
+    for (TweenInfo& tween : tweens) {
+        if (!IsSpeedAlong(tween, axis) || (NHelper::floatToInt32(tween.extra_data[0]) & StopFlag(side)) == 0) continue;
+        tween.initVals[0] = 0.f;
+        tween.destVals[0] = 0.f;
+    }
 }
 
 }  // namespace
@@ -270,8 +307,10 @@ std::uint8_t CTweenMgr::applyTween_Acceleration(TweenInfo& tween, double elapsed
     }
     const int axis = static_cast<int>(tween.tweenType) - static_cast<int>(TweenType::AccelerationX);
     const auto acceleration = static_cast<float>(Channel(tween, elapsed_ms, tween.initVals[0], 0));
-    const Pushed pushed = PushAlong(*state, tween, axis, Accelerate(tween, acceleration, step_ms));
+    const float distance = Accelerate(tween, acceleration, step_ms);
+    const Pushed pushed = PushAlong(*state, tween, axis, distance);
     const Corrected& corrected = pushed.corrected;
+    StopSpeedsOnLanding(*state, axis, corrected.side, distance, step_ms);
     const int flags = NHelper::floatToInt32(tween.extra_data[1]);
     constexpr int kStopX = 1 | 2;
     constexpr int kStopY = 4 | 8;
@@ -292,6 +331,7 @@ std::uint8_t CTweenMgr::applyTween_Jump(TweenInfo& tween, float step_ms) {
     const float distance = Accelerate(tween, tween.initVals[1], step_ms);
     const Pushed pushed = PushAlong(*state, tween, 1, distance);
     const Corrected& corrected = pushed.corrected;
+    StopSpeedsOnLanding(*state, 1, corrected.side, distance, step_ms);
     const float landing = tween.extra_data[1];
     const float bump = tween.extra_data[2];
     bool ended = false;

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ColliderMgr/ColliderTest.h"
 
 namespace tdl::test {
@@ -132,6 +135,66 @@ TEST_F(ColliderImmovableTest, AMoveStopsAtAnImmovableWall) {
         for (int i = 0; i < 30; ++i) Frame(0);
         EXPECT_EQ(Transform(L"hero").GetXY().x, 0);
         EXPECT_THAT(NewNotes(), ElementsAre(L"exit"));
+    }
+}
+
+// A crate of 16 x 16 standing on a floor, both immovable: its collider's bottom at y 292 on
+// the floor's top. Given a lasting speed up, under gravity that stops on y contacts (the
+// two tweens in either order, or a jump without end for the gravity), it rises about 50
+// units, falls back and lands; stop words that name the landing side end the speed there,
+// and the crate rests on the floor. Without them the speed goes on lifting it whenever it
+// lands. A jump that ends on landing lands the same way.
+TEST_F(ColliderImmovableTest, AJumpUnderGravityLandsAndRestsWhereItsStopWordsSay) {
+    constexpr const wchar_t* gravity = L"accelerationy crate 900 stopOnCollisionY";
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> atRest;
+        std::vector<const wchar_t*> jump;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"stopOnCollisionY", {gravity}, {L"speedy crate -300 stopOnCollisionY"}, true},
+        {"stopOnCollisionY+", {gravity}, {L"speedy crate -300 stopOnCollisionY+"}, true},
+        {"the speed before the gravity", {}, {L"speedy crate -300 stopOnCollisionY", gravity}, true},
+        {"stopOnCollisionY-: only a ceiling stops it", {gravity}, {L"speedy crate -300 stopOnCollisionY-"}, false},
+        {"no stop words", {gravity}, {L"speedy crate -300"}, false},
+        {"gravity by a jump that stops on landing",
+         {L"jumpy crate 0 900 none +"},
+         {L"speedy crate -300 stopOnCollisionY"},
+         true},
+        {"a jump that ends on landing", {}, {L"jumpy crate -300 900 +"}, true},
+    };
+    constexpr float resting = 284;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        for (const wchar_t* line : {L"empty crate 100 284 0", L"addColliderRect crate 0 0 16 16 preventEntry",
+                                    L"colliderRect floor 100 308 400 32 preventEntry"}) {
+            ASSERT_EQ(Line(line), CommandResult::success) << line;
+        }
+        for (const wchar_t* line : c.atRest) ASSERT_EQ(Line(line), CommandResult::success) << line;
+        const auto y = [] { return Obj(L"crate")->GetAbstractState().GetComponent<CTransform>().GetXY().y; };
+        for (int i = 0; i < 20; ++i) Frame(0);
+        EXPECT_NEAR(y(), resting, 1) << "at rest";
+        for (const wchar_t* line : c.jump) ASSERT_EQ(Line(line), CommandResult::success) << line;
+        std::vector<float> path;
+        for (int i = 0; i < 600; ++i) {
+            Frame(0);
+            path.push_back(y());
+        }
+        EXPECT_LT(*std::min_element(path.begin(), path.end()), resting - 40) << "it rose";
+        const bool speedRuns = Obj(L"crate")->GetAbstractState().GetComponent<CTweenCtrl>().HasTweenOfTypes(
+            {TweenType::SpeedY});
+        EXPECT_EQ(speedRuns, !c.rests);
+        // Over the last 2 s (400 frames of 5 ms) it lifts off again unless it rests.
+        const auto last = path.end() - 400;
+        const auto [low, high] = std::minmax_element(last, path.end());
+        if (c.rests) {
+            EXPECT_NEAR(*high, resting, 1) << "it rests on the floor";
+            EXPECT_EQ(*low, *high) << "and stays";
+        } else {
+            EXPECT_LT(*low, resting - 40) << "it jumps again";
+        }
     }
 }
 
