@@ -104,6 +104,8 @@ protected:
         gl = GlContext::Shared();
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         gl->UseWindowTarget(kWidth, kHeight);
+        // The engine's start-up checks the GL's errors: none left by the tests before.
+        platform::gl::DrainGlErrors();
     }
     void TearDown() override {
         if (!gl) return;
