@@ -29,14 +29,14 @@ namespace tdl::test {
 
 void EngineRun::WriteConfig(const TempProject& project, const std::string& initialScript, const std::string& lang,
                             const std::string& commandFile, const std::string& settingsExtra,
-                            const std::string& gameSettings) {
+                            const std::string& gameSettings, int width, int height) {
     project.Write("Config/settings.xml", fmt::format(R"(<?xml version="1.0" encoding="utf-8"?>
 <Vantrelle>
-  <Settings lang="{}" CommandFile="commands.xml" InitialScript="{}" Width="64" Height="48" {}/>
+  <Settings lang="{}" CommandFile="commands.xml" InitialScript="{}" Width="{}" Height="{}" {}/>
   <GameSettings>{}</GameSettings>
 </Vantrelle>
 )",
-                                                     lang, initialScript, settingsExtra, gameSettings));
+                                                     lang, initialScript, width, height, settingsExtra, gameSettings));
     project.Write("Config/commands.xml", commandFile);
 }
 

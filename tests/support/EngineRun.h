@@ -63,11 +63,11 @@ public:
 //     ASSERT_TRUE(engine.Init());
 class EngineRun {
 public:
-    // The settings (naming the initial script, a window size, the language and the command
+    // The settings (naming the initial script, the game's size, the language and the command
     // file) and the command file, without any script.
     static void WriteConfig(const TempProject& project, const std::string& initialScript, const std::string& lang,
                             const std::string& commandFile, const std::string& settingsExtra = "",
-                            const std::string& gameSettings = "");
+                            const std::string& gameSettings = "", int width = 64, int height = 48);
     // Settings naming the initial script, a window size and the command file; the plain
     // command file; the script under Data/Scripts/. `settingsExtra` goes into the Settings
     // element, `gameSettings` into GameSettings.

@@ -56,7 +56,8 @@ ScriptRunner::ScriptRunner(const TempProject& project) : ScriptRunner(project, O
 
 ScriptRunner::ScriptRunner(const TempProject& project, Options options) : _options(std::move(options)) {
     const std::string& commandFile = _options.commandFile.empty() ? kPlainCommandFile : _options.commandFile;
-    EngineRun::WriteConfig(project, kStartScript, NHelper::wideToUtf8(_options.lang), commandFile);
+    EngineRun::WriteConfig(project, kStartScript, NHelper::wideToUtf8(_options.lang), commandFile, "", "",
+                           _options.width, _options.height);
     project.Write(std::string("Data/Scripts/") + kStartScript, "");
     _engine.emplace(project, _options.runMode);
     if (!_engine->Init()) ADD_FAILURE() << "the engine did not start on the project";

@@ -43,6 +43,8 @@ public:
         double frameMs = 1000.0 / 60.0;          // the time one StepFrames frame takes
         std::wstring lang = L"eng";
         std::string commandFile;  // command-file XML; empty for one that renames nothing
+        int width = 64;           // the game's size in the settings
+        int height = 48;
     };
 
     explicit ScriptRunner(const TempProject& project);

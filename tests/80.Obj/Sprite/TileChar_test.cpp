@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "80.Obj/00/SceneSide.h"
 #include "80.Obj/Sprite/TileObjectTest.h"
@@ -101,6 +103,41 @@ TEST_F(TileCharTest, ACharacterThatCannotBeCutIsNotMade) {
     EXPECT_TRUE(runner->Log().empty());
     EXPECT_FALSE(NTileChar::Create(L"c", L"gone.png", {32, 32}, {}, 4));
     EXPECT_THAT(runner->Log(), Contains(L"texture does not exist: /images/gone.png"));
+}
+
+TEST_F(TileCharTest, ASheetOfFewerThanEightRowsOfFramesIsMadeWithOneWarning) {
+    Image("walk4.png", 128, 128, kRed);
+    struct Case {
+        const char* name;
+        const wchar_t* sheet;
+        Size frame;
+        std::vector<std::wstring> warnings;
+    };
+    const Case cases[] = {
+        {"eight rows: no warning", L"sheet.png", {32, 32}, {}},
+        {"eight rows and a part of one: no warning", L"sheet.png", {32, 30}, {}},
+        {"a walk sheet of four rows",
+         L"walk4.png",
+         {32, 32},
+         {L"(warning) tile character 'c': its sheet /images/walk4.png has 4 rows of 32-pixel frames, not 8 (idle "
+          L"down, up, left, right, then walk down, up, left, right)"}},
+        {"frames as tall as the sheet",
+         L"sheet.png",
+         {32, 256},
+         {L"(warning) tile character 'c': its sheet /images/sheet.png has 1 rows of 256-pixel frames, not 8 (idle "
+          L"down, up, left, right, then walk down, up, left, right)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frames(17);
+        runner->Log();
+        EXPECT_TRUE(NTileChar::Create(L"c", c.sheet, c.frame, {}, 4));
+        std::vector<std::wstring> warnings;
+        for (std::wstring& entry : runner->Log()) {
+            if (entry.starts_with(L"(warning)")) warnings.push_back(std::move(entry));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST_F(TileCharTest, FramesLastTheCycleOverTheFrameCount) {

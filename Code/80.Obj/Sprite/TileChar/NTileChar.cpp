@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "80.Obj/00/SceneSide.h"
@@ -113,8 +114,17 @@ std::shared_ptr<NTileChar> NTileChar::Create(const tstring& name, const tstring&
         obj->Destroy();
         return nullptr;
     }
+    const CoreMath::Vector2<int> sheet = data.sheet->getTextureSize();
+    // A sheet of walk rows only, as many are drawn, shows a strip below its picture while
+    // the character walks: the author hears of it once, when the character is made.
+    if (const std::int32_t rows = sheet.y / frame_size_px.y; rows < static_cast<std::int32_t>(std::size(kStates))) {
+        LogOrPrint(fmt::format(L"tile character '{}': its sheet {} has {} rows of {}-pixel frames, not 8 (idle down, "
+                               L"up, left, right, then walk down, up, left, right)",
+                               name, data.sheet_path.GetText(), rows, frame_size_px.y),
+                   LOG_WARNING);
+    }
     sTileChar& state = obj->GetState(NStateGetMethod::PUSH);
-    const std::int32_t columns = data.sheet->getTextureSize().x / frame_size_px.x;
+    const std::int32_t columns = sheet.x / frame_size_px.x;
     for (const auto& entry : kStates) data.state_animation_infos[entry.name] = {entry.row, columns, {1, entry.cycles}};
     CTileConfiguration& tiles = state.GetComponent<CTileConfiguration>();
     tiles.direction = direction;

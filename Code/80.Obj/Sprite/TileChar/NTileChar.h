@@ -66,7 +66,8 @@ public:
     // frames of `frame_size_px`, facing `direction` (1 left, 2 right, 3 up, 4 down), with the
     // system's walk time per tile; not placed nor added to the scene. None, without a word,
     // for a frame size below 1, and none with the error "texture does not exist: {}" for a
-    // sheet that cannot be had.
+    // sheet that cannot be had. A sheet of fewer than eight rows of frames is made with a
+    // warning.
     static std::shared_ptr<NTileChar> Create(const tstring& name, const tstring& filepath,
                                              const CoreMath::Vector2<int>& frame_size_px,
                                              const CoreMath::Vector2<int>& offset_from_tile_center,
