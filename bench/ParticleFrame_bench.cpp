@@ -79,7 +79,7 @@ int main() {
     gl->UseWindowTarget(kWidth, kHeight);
     CCameraMgr::GetInstance().setBackbufferSize({kWidth, kHeight});
     CCameraMgr::GetInstance().UpdateMatrices();
-    NHelper::seedRandomGenerator(1);
+    NHelper::seedRandomGenerators(1);
 
     const auto emitter = NParticleMaker::Create(L"fx", L"dot.png", 0, 0, 0, kLongLifeMs, kLongLifeMs, kParticles);
     sParticleMaker& state = emitter->GetState(NStateGetMethod::PUSH);
