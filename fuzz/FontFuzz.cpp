@@ -11,8 +11,9 @@
 
 namespace {
 
-// Letters, a descender, kana, a character most fonts lack and the null character.
-constexpr std::uint32_t kCodePoints[] = {U'A', U'g', U'V', 0x3042, 0x10FFFF, 0};
+// Letters, a descender, kana, vertical forms (drawn from 、 and 「 where the font lacks them),
+// a character most fonts lack and the null character.
+constexpr std::uint32_t kCodePoints[] = {U'A', U'g', U'V', 0x3042, 0xFE11, 0xFE41, 0x10FFFF, 0};
 constexpr std::uint32_t kSizes[] = {tdl::Font::kMinCharacterSize, 24, 200};
 
 }  // namespace

@@ -38,7 +38,8 @@ protected:
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         ImageCommandTest::SetUp();
         project.Write("Data/Models/cube.glb", CubeGlb(0.8f, 0.4f, 0.2f));
-        project.Write("Data/Models/textured.glb", TexturedCube());
+        project.Write("Data/Models/textured.glb", TexturedCube(Png8(1, 1, 4, {200, 200, 200, 255})));
+        project.Write("Data/Models/greytextured.glb", TexturedCube(Png8(1, 1, 1, {200})));
         project.Write("Data/Models/upper.glb", UpperQuad());
         project.Write("Data/Models/bent.glb", BentStrip());
         gl->UseWindowTarget(64, 48);
@@ -49,13 +50,12 @@ protected:
         ReleaseSceneGl();
     }
 
-    // A white cube whose material takes a texture of one texel (200, 200, 200).
-    static std::string TexturedCube(const glm::mat3& shape = glm::mat3(1.f)) {
+    // A white cube whose material takes a texture of one texel, the picture `png`.
+    static std::string TexturedCube(const std::string& png, const glm::mat3& shape = glm::mat3(1.f)) {
         GlbBuilder glb = Cube(1, 1, 1, shape);
         glb.Json()["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] =
             glb.AddFloats(std::vector<float>(48, 0.5f), "VEC2");
-        glb.Json()["images"] = {
-            {{"bufferView", glb.AddView(Png8(1, 1, 4, {200, 200, 200, 255}))}, {"mimeType", "image/png"}}};
+        glb.Json()["images"] = {{{"bufferView", glb.AddView(png)}, {"mimeType", "image/png"}}};
         glb.Json()["textures"] = {{{"source", 0}}};
         glb.Json()["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
         return glb.Build();
@@ -198,7 +198,7 @@ TEST_F(ModelSceneTest, AZoomedModelIsLitAsTheModelBuiltAtThatSize) {
     const glm::mat3 turned = glm::mat3(glm::rotate(glm::mat4(1.f), glm::radians(45.f), {0, 1, 0}));
     const auto file = [](Finish finish, const glm::mat3& shape) {
         switch (finish) {
-            case Finish::textured: return TexturedCube(shape);
+            case Finish::textured: return TexturedCube(Png8(1, 1, 4, {200, 200, 200, 255}), shape);
             case Finish::skinned: return SkinnedCube(shape);
             default: return Cube(0.8f, 0.4f, 0.2f, shape).Build();
         }
@@ -222,10 +222,14 @@ TEST_F(ModelSceneTest, AZoomedModelIsLitAsTheModelBuiltAtThatSize) {
     }
 }
 
+// The texel is (200, 200, 200), in colour or in grey.
 TEST_F(ModelSceneTest, AnUnlitTexturedMeshTakesTheModelColourTwice) {
-    Run("camera_mode 2\nmodel m textured.glb 32 24 2998\nrgb m #FF80FF\n");
-    const Pixel centre = At(32, 24);
-    EXPECT_TRUE(Near(centre, {200, 50, 200, 255})) << centre[0] << " " << centre[1] << " " << centre[2];
+    for (const char* model : {"textured.glb", "greytextured.glb"}) {
+        SCOPED_TRACE(model);
+        Run(std::string("camera_mode 2\nmodel m ") + model + " 32 24 2998\nrgb m #FF80FF\n");
+        const Pixel centre = At(32, 24);
+        EXPECT_TRUE(Near(centre, {200, 50, 200, 255})) << centre[0] << " " << centre[1] << " " << centre[2];
+    }
 }
 
 TEST_F(ModelSceneTest, ThirteenLightsHideLitModelsInEveryFrameAndTheDepthTestIsLessOrEqualAfter) {
@@ -317,6 +321,16 @@ TEST_F(ModelSceneTest, TheSkyShowsEachFaceAlongItsAxis) {
         EXPECT_TRUE(Near(centre, {colour[0], colour[1], colour[2], colour[3]}))
             << centre[0] << " " << centre[1] << " " << centre[2];
     }
+}
+
+TEST_F(ModelSceneTest, GreySkyFacesShowGrey) {
+    for (int face = 0; face < 6; ++face) {
+        project.Write("Data/Images/g" + std::to_string(face) + ".png",
+                      Png8(4, 4, 1, std::vector<std::uint8_t>(16, 224)));
+    }
+    Run("camera_mode 2\nsky g0.png g1.png g2.png g3.png g4.png g5.png\n");
+    const Pixel centre = At(32, 24);
+    EXPECT_TRUE(Near(centre, {224, 224, 224, 255})) << centre[0] << " " << centre[1] << " " << centre[2];
 }
 
 TEST_F(ModelSceneTest, ModelsLightsAndTheSkyComeBackFromASave) {

@@ -98,6 +98,38 @@ TEST(PlatformMediaImport, KeepsChannelsDepthAndPutsTheBottomRowFirst) {
     }
 }
 
+// Asked for colour, the decoder spreads grey to red, green and blue and keeps the alpha and
+// the depth; colour pictures arrive as they are. The limits hold the colour form.
+TEST(PlatformMediaImport, GreyAsColourSpreadsTheGreyAndKeepsAlphaAndDepth) {
+    const struct {
+        const char* name;
+        std::string file;
+        PixelFormat format;
+        std::vector<unsigned> firstPixel;
+    } cases[] = {
+        {"Grey", test::Png8(3, 2, 1, Samples8(1)), PixelFormat::RGB8, {20, 20, 20}},
+        {"GreyAlpha", test::Png8(3, 2, 2, Samples8(2)), PixelFormat::RGBA8, {20, 20, 20, 29}},
+        {"Grey16", test::Png16(3, 2, 1, Samples16(1)), PixelFormat::RGB16, {1000, 1000, 1000}},
+        {"GreyAlpha16", test::Png16(3, 2, 2, Samples16(2)), PixelFormat::RGBA16, {1000, 1000, 1000, 3001}},
+        {"Rgb", test::Png8(3, 2, 3, Samples8(3)), PixelFormat::RGB8, {20, 29, 38}},
+        {"GreyJpeg", test::Jpeg8(3, 2, 1, std::vector<std::uint8_t>(6, 90)), PixelFormat::RGB8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = ImportImageWithin(c.file, {}, GreyChannels::asColour).image;
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Format(), c.format);
+        for (std::size_t ch = 0; ch < c.firstPixel.size(); ++ch) {
+            EXPECT_EQ(SampleAt(*image, 0, 0, static_cast<int>(ch)), c.firstPixel[ch]) << "channel " << ch;
+        }
+    }
+    // 16384 x 16384 grey fits the bytes an image may hold; as colour, three times as many do not.
+    const std::string claim = test::ClaimingSize(test::Png8(3, 2, 1, Samples8(1)), 16384, 16384);
+    test::LogCapture log;
+    EXPECT_FALSE(ImportImageWithin(claim, {}, GreyChannels::asColour).image);
+    EXPECT_EQ(log.ErrorChannel(), "image import failed: image size 16384x16384 is out of range\n");
+}
+
 TEST(PlatformMediaImport, AnimatedWebPGivesItsFirstFrame) {
     std::vector<std::uint8_t> first, second;
     for (int i = 0; i < 4 * 4; ++i) {

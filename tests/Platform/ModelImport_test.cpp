@@ -264,12 +264,14 @@ const BrokenItemCase kBrokenItems[] = {
          glb.Json()["textures"] = {{{"source", 3}}};
      },
      TextureFailure, "its image 3 or sampler -1 does not exist"},
+    // Grey pictures arrive as RGB8 or RGBA8; 16-bit ones keep their depth.
     {"ImageNotRgbOrRgba",
      [](GlbBuilder& glb) {
-         glb.Json()["images"] = {{{"bufferView", glb.AddView(test::Png8(1, 1, 1, {9}))}, {"mimeType", "image/png"}}};
+         glb.Json()["images"] = {
+             {{"bufferView", glb.AddView(test::Png16(1, 1, 3, {9, 9, 9}))}, {"mimeType", "image/png"}}};
          glb.Json()["textures"] = {{{"source", 0}}};
      },
-     TextureFailure, "its image is R8, not RGB8 or RGBA8"},
+     TextureFailure, "its image is RGB16, not RGB8 or RGBA8"},
     {"ImageChunkLongerThanTheFile",
      [](GlbBuilder& glb) { EmbedImage(glb, Forged(kOnePixelPng, "IDAT", -4, 0x7FFFFFF0u)); }, TextureFailure,
      "the embedded image cannot be decoded"},

@@ -74,28 +74,52 @@ void Append(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+// A PNG file of the header's fields, the chunks between header and data, and the rows of
+// samples (each row `rowBytes` long, without its filter byte).
+std::string RawPng(int width, int height, char bitDepth, char colourType, const std::string& chunks,
+                   const std::string& rows, std::size_t rowBytes) {
+    std::string header;
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header, static_cast<std::uint32_t>(height));
+    header += std::string{bitDepth, colourType, 0, 0, 0};
+    std::string raw;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        raw.push_back(0);  // no filter
+        raw.append(rows, row * rowBytes, rowBytes);
+    }
+    std::string file = "\x89PNG\r\n\x1a\n";
+    PutChunk(file, "IHDR", header);
+    file += chunks;
+    PutChunk(file, "IDAT", StoredZlib(raw));
+    PutChunk(file, "IEND", "");
+    return file;
+}
+
 }  // namespace
 
 std::string Png16(int width, int height, int channels, const std::vector<std::uint16_t>& samples) {
     static constexpr char kColourType[] = {0, 0, 4, 2, 6};  // by channel count
-    std::string header;
-    PutBigEndian(header, static_cast<std::uint32_t>(width));
-    PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header += std::string{16, kColourType[channels], 0, 0, 0};
-    std::string raw;
-    std::size_t index = 0;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < width * channels; ++x, ++index) {
-            raw.push_back(static_cast<char>(samples[index] >> 8));
-            raw.push_back(static_cast<char>(samples[index] & 0xFF));
-        }
+    std::string rows;
+    for (const std::uint16_t sample : samples) {
+        rows.push_back(static_cast<char>(sample >> 8));
+        rows.push_back(static_cast<char>(sample & 0xFF));
     }
-    std::string file = "\x89PNG\r\n\x1a\n";
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", StoredZlib(raw));
-    PutChunk(file, "IEND", "");
-    return file;
+    return RawPng(width, height, 16, kColourType[channels], "", rows, static_cast<std::size_t>(width * channels * 2));
+}
+
+std::string PngPalette(int width, int height, const std::vector<std::array<std::uint8_t, 4>>& palette,
+                       const std::vector<std::uint8_t>& indices) {
+    constexpr char kPaletteColourType = 3;
+    std::string colours, alphas;
+    for (const auto& entry : palette) {
+        colours.append({static_cast<char>(entry[0]), static_cast<char>(entry[1]), static_cast<char>(entry[2])});
+        alphas.push_back(static_cast<char>(entry[3]));
+    }
+    std::string chunks;
+    PutChunk(chunks, "PLTE", colours);
+    if (alphas.find_first_not_of('\xFF') != std::string::npos) PutChunk(chunks, "tRNS", alphas);
+    return RawPng(width, height, 8, kPaletteColourType, chunks, std::string(indices.begin(), indices.end()),
+                  static_cast<std::size_t>(width));
 }
 
 std::string Png8(int width, int height, int channels, const std::vector<std::uint8_t>& samples) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ namespace tdl::test {
 // Image files made by the tests, pixels given top row first and tightly packed.
 // PNG with 16-bit channels, which the encoders the engine links cannot write.
 std::string Png16(int width, int height, int channels, const std::vector<std::uint16_t>& samples);
+// An 8-bit palette PNG: the palette's entries (r, g, b, a; a tRNS chunk holds the alphas
+// when one is below 255) and one index per pixel.
+std::string PngPalette(int width, int height, const std::vector<std::array<std::uint8_t, 4>>& palette,
+                       const std::vector<std::uint8_t>& indices);
 // 8-bit files of 1..4 channels through the system's stb encoders; JPEG takes 1 or 3.
 std::string Png8(int width, int height, int channels, const std::vector<std::uint8_t>& samples);
 std::string Bmp8(int width, int height, int channels, const std::vector<std::uint8_t>& samples);

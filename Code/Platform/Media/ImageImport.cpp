@@ -64,7 +64,7 @@ void FlipRows(Image& image) {
     }
 }
 
-ImportedImage ImportWithStb(std::string_view data, const ImageLimits& limits) {
+ImportedImage ImportWithStb(std::string_view data, const ImageLimits& limits, GreyChannels grey) {
     if (data.size() > static_cast<std::size_t>(INT_MAX)) {
         ReportFailure("the data is too large");
         return {};
@@ -82,7 +82,10 @@ ImportedImage ImportWithStb(std::string_view data, const ImageLimits& limits) {
         return {};
     }
     const bool wide = stbi_is_16_bit_from_memory(bytes, length) != 0;
-    const auto format = PixelFormatOf(channels, wide ? 2 : 1);
+    // The decoder spreads grey itself, into the one buffer: no second copy of the pixels.
+    const bool spread = grey == GreyChannels::asColour && channels <= 2;
+    const int wanted = spread ? channels + 2 : channels;
+    const auto format = PixelFormatOf(wanted, wide ? 2 : 1);
     if (!format) {
         ReportFailure(fmt::format("{} channels are not supported", channels));
         return {};
@@ -93,8 +96,8 @@ ImportedImage ImportWithStb(std::string_view data, const ImageLimits& limits) {
     // The decoder's own buffer becomes the image's: the pixels are never copied.
     Image::ForeignBytes pixels(
         wide ? reinterpret_cast<std::uint8_t*>(
-                   stbi_load_16_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, 0))
-             : stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, 0),
+                   stbi_load_16_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, wanted))
+             : stbi_load_from_memory(bytes, length, &decodedWidth, &decodedHeight, &decodedChannels, wanted),
         stbi_image_free);
     if (!pixels) {
         ReportFailure(stbi_failure_reason());
@@ -177,12 +180,13 @@ ImportedImage ImportWebP(std::string_view data, const ImageLimits& limits) {
 
 }  // namespace
 
-ImportedImage ImportImageWithin(std::string_view data, const ImageLimits& limits) {
+ImportedImage ImportImageWithin(std::string_view data, const ImageLimits& limits, GreyChannels grey) {
     if (data.empty()) {
         ReportFailure("no data");
         return {};
     }
-    return IsWebP(data) ? ImportWebP(data, limits) : ImportWithStb(data, limits);
+    // A WebP picture always decodes to colour.
+    return IsWebP(data) ? ImportWebP(data, limits) : ImportWithStb(data, limits, grey);
 }
 
 std::optional<Image> ImportImage(std::string_view data) { return ImportImageWithin(data, {}).image; }

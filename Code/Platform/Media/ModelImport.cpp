@@ -96,7 +96,8 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
 }
 
 std::optional<Image> DecodeEmbedded(std::string_view data, std::string& failure) {
-    auto imported = ImportImageWithin(data, {.maxPixels = kMaxTexturePixels});
+    // A grey texture becomes colour here, as the models draw it.
+    auto imported = ImportImageWithin(data, {.maxPixels = kMaxTexturePixels}, GreyChannels::asColour);
     if (imported.refused) {
         const std::uint64_t pixels = static_cast<std::uint64_t>(imported.refused->width) *
                                      static_cast<std::uint64_t>(imported.refused->height);

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "FontTestBase.h"
@@ -105,6 +109,112 @@ TEST_F(FontTest, SizesOutsideTheRenderedRangeGiveEmptyGlyphsAndNoMetrics) {
         EXPECT_EQ(font->getLineHeight(size), 0.f);
     }
     EXPECT_TRUE(font->getGlyph(U'A', Font::kMaxCharacterSize, false, 0).texture);
+}
+
+// Glyphs no screen could show are refused before they are rendered, with one line naming the
+// font, and kept empty. The first font is a find of the font fuzzer whose "g" measures
+// 23168 x 31974 pixels at size 24: rendering it took 1.5 GB. An outline far thicker than
+// the size, or of no finite thickness, grows a glyph as much.
+TEST_F(FontTest, GlyphsLargerThanAnyScreenAreRefusedWithOneLine) {
+    std::ifstream in(std::string(TDL_SOURCE_DIR) + "/fuzz/corpus/font/glyph-g-23168x31974-at-24.ttf", std::ios::binary);
+    project.Write("Data/Fonts/huge.ttf", std::string(std::istreambuf_iterator<char>(in), {}));
+    auto huge = Get(L"/fonts/huge.ttf");
+    auto sans = Sans();
+    ASSERT_TRUE(huge && sans);
+    const float unbounded = std::numeric_limits<float>::infinity();
+    const float thick = 1000;
+    const int filled = sans->getGlyph(U'A', 24, false, 0).texturePixelRect.width - 2;
+    const struct {
+        const char* name;
+        Font& font;
+        float thickness;
+        std::wstring line;
+    } cases[] = {
+        {"an outline of 23168 x 31974 pixels", *huge, 0,
+         L"glyph too large: /fonts/huge.ttf (U+0067 at size 24: 23168x31974 pixels)\n"},
+        {"a stroke far thicker than the size", *sans, thick,
+         fmt::format(L"glyph too large: /fonts/sans.ttf (U+0041 at size 24: {}x", filled + 2000)},
+        {"a stroke of no finite thickness", *sans, unbounded,
+         L"glyph too large: /fonts/sans.ttf (U+0041 at size 24: infxinf pixels)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t character = &c.font == huge.get() ? U'g' : U'A';
+        const Glyph& glyph = c.font.getGlyph(character, 24, false, c.thickness);
+        EXPECT_FALSE(glyph.texture);
+        EXPECT_EQ(glyph.advance, 0.f);
+        const std::wstring logged = Logged();
+        EXPECT_EQ(logged.rfind(c.line, 0), 0u) << logged;
+        EXPECT_EQ(&c.font.getGlyph(character, 24, false, c.thickness), &glyph);
+        EXPECT_EQ(Logged(), L"") << "refused once";
+    }
+    EXPECT_TRUE(sans->getGlyph(U'A', 24, false, 8).texture) << "an outline of a third of the size is drawn";
+    EXPECT_TRUE(sans->getGlyph(U'A', Font::kMaxCharacterSize, true, 0).texture);
+    EXPECT_EQ(Logged(), L"");
+}
+
+// IPAGothic has no glyphs at the vertical presentation forms: a form is drawn from the glyph
+// of its written character, 、 and 。 in the top right of the cell where the written ones sit
+// bottom left, brackets turned a quarter clockwise into the lower half of the cell.
+TEST_F(FontTest, VerticalFormsTheFaceLacksAreDrawnFromTheWrittenCharacter) {
+    auto gothic = Gothic();
+    auto sans = Sans();
+    ASSERT_TRUE(gothic && sans);
+    constexpr std::uint32_t kSize40 = 40;
+    // The glyph's pixels, rows top first.
+    const auto pixelsOf = [](const Glyph& glyph) {
+        const platform::Image* image = glyph.texture ? glyph.texture->GetImageData() : nullptr;
+        std::vector<std::vector<std::uint8_t>> rows;
+        if (!image) return rows;
+        for (int y = 0; y < image->Height(); ++y) rows.emplace_back(image->Row(y), image->Row(y) + image->Width());
+        return rows;
+    };
+    const struct {
+        const char* name;
+        std::uint32_t written;
+        std::uint32_t form;
+        bool turned;
+    } cases[] = {
+        {"comma", 0x3001, 0xFE11, false},
+        {"full stop", 0x3002, 0xFE12, false},
+        {"corner bracket", 0x300C, 0xFE41, true},
+        {"parenthesis", U'(', 0xFE35, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Glyph& written = gothic->getGlyph(c.written, kSize40, false, 0);
+        const Glyph& form = gothic->getGlyph(c.form, kSize40, false, 0);
+        ASSERT_TRUE(written.texture && form.texture);
+        const auto writtenPixels = pixelsOf(written);
+        const auto formPixels = pixelsOf(form);
+        ASSERT_FALSE(formPixels.empty());
+        const float width = static_cast<float>(form.texturePixelRect.width - 2);
+        const float height = static_cast<float>(form.texturePixelRect.height - 2);
+        if (!c.turned) {
+            EXPECT_EQ(formPixels, writtenPixels);
+            EXPECT_LE(written.vertBounds.left + width, 0.f) << "written: left of the column's middle";
+            EXPECT_GE(form.vertBounds.left, 0.f) << "the form: right of it";
+            EXPECT_GE(written.vertBounds.top, written.vertAdvance / 2) << "written: in the lower half";
+            EXPECT_LE(form.vertBounds.top + height, form.vertAdvance / 2) << "the form: in the upper half";
+            EXPECT_EQ(form.vertAdvance, written.vertAdvance);
+            continue;
+        }
+        ASSERT_EQ(formPixels.size(), writtenPixels.front().size());
+        ASSERT_EQ(formPixels.front().size(), writtenPixels.size());
+        const std::size_t rows = writtenPixels.size();
+        for (std::size_t y = 0; y < formPixels.size(); ++y) {
+            for (std::size_t x = 0; x < formPixels[y].size(); ++x) {
+                ASSERT_EQ(formPixels[y][x], writtenPixels[rows - 1 - x][y]) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(form.vertAdvance, written.advance) << "as long as the written one is wide";
+    }
+    // The turned bracket stands where the next character follows it: low in its cell.
+    const Glyph& bracket = gothic->getGlyph(0xFE41, kSize40, false, 0);
+    EXPECT_GE(bracket.vertBounds.top, bracket.vertAdvance / 2);
+    // A face without the written character shows the form missing, as any other.
+    EXPECT_EQ(&sans->getGlyph(0xFE11, kSize40, false, 0), &sans->getGlyph(0x10FFFD, kSize40, false, 0));
+    EXPECT_EQ(Logged(), L"");
 }
 
 TEST_F(FontTest, KerningAppliesOnlyBetweenTwoCharactersOfAKerningFaceAtAUsableSize) {

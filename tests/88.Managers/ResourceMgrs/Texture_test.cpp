@@ -32,6 +32,7 @@ TEST_F(TextureTest, ReadsPixelsFromTheTopLeftInEveryReadableFormat) {
         {"Rgba", test::Png8(4, 2, 4, Rgba4x2()), {0, 200, 0, 255}, {70, 200, 1, 255}},
         {"RgbHasOpaqueAlpha", test::Png8(2, 1, 3, {1, 2, 3, 4, 5, 6}), {1, 2, 3, 255}, {4, 5, 6, 255}},
         {"GreySpreadsToColour", test::Png8(2, 1, 1, {9, 80}), {9, 9, 9, 255}, {80, 80, 80, 255}},
+        {"GreyAlphaKeepsItsAlpha", test::Png8(2, 1, 2, {9, 8, 80, 200}), {9, 9, 9, 8}, {80, 80, 80, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,9 +53,8 @@ TEST_F(TextureTest, FormatsWithoutReadBackLogOnEveryRead) {
         std::string file;
         const wchar_t* message;
     } cases[] = {
-        {"GreyAlpha", test::Png8(1, 1, 2, {9, 8}), L"cannot convert format: 2\n"},
         {"SixteenBitRgba", test::Png16(1, 1, 4, {1, 2, 3, 4}), L"cannot convert format: 8\n"},
-        {"SixteenBitGrey", test::Png16(1, 1, 1, {1}), L"cannot convert format: 5\n"},
+        {"SixteenBitGreyAsRgb", test::Png16(1, 1, 1, {1}), L"cannot convert format: 7\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +76,7 @@ TEST_F(TextureTest, TheLeastAlphaIsThatOfThePixelsOrOpaqueWithoutAnAlphaChannel)
         {"Rgba", test::Png8(3, 1, 4, {0, 0, 0, 200, 9, 9, 9, 3, 1, 1, 1, 255}), 3},
         {"Rgb", test::Png8(1, 1, 3, {1, 2, 3}), 255},
         {"Grey", test::Png8(1, 1, 1, {0}), 255},
-        {"GreyAlphaIsNotKnown", test::Png8(1, 1, 2, {9, 255}), 0},
+        {"GreyAlpha", test::Png8(2, 1, 2, {9, 255, 9, 40}), 40},
         {"SixteenBitRgbaIsNotKnown", test::Png16(1, 1, 4, {1, 2, 3, 65535}), 0},
     };
     for (const auto& c : cases) {
@@ -182,24 +182,36 @@ TEST_F(TextureTest, DataOfWrongSizeOrFormatIsRefused) {
     }
 }
 
+// A grey picture is held as the colour picture it is drawn as, and counted so.
 TEST_F(TextureTest, MemoryTotalFollowsTheDecodedImageAndThePixelCache) {
-    auto texture = Decoded(test::Png8(4, 2, 3, std::vector<std::uint8_t>(24, 7)));
-    ASSERT_TRUE(texture);
-    RunQueuedEvents();
-    RecomputeLoadedResourceBytes();
-    const std::uint64_t streams = CStreamLoadMgr::GetInstance().GetCachedStreamBytes();
-    // RGB rows of 12 bytes: the decoded image holds 24 bytes, the GPU counts as many.
-    EXPECT_EQ(texture->getMemorySize(), 48u);
-    EXPECT_EQ(GetLoadedResourceBytes(), streams + 48);
-    texture->GetPixelColour({0, 0});
-    RunQueuedEvents();
-    // The decoded image is let go and the cache of 8 RGBA pixels counted instead.
-    EXPECT_EQ(texture->getMemorySize(), 24u + 32u);
-    EXPECT_EQ(GetLoadedResourceBytes(), streams + 56);
-    Textures().Erase(NFilepath(L"/images/t0.png"));
-    texture.reset();
-    RunQueuedEvents();
-    EXPECT_EQ(GetLoadedResourceBytes(), streams);
+    const struct {
+        const char* name;
+        std::string file;
+        const wchar_t* path;
+    } cases[] = {
+        {"Rgb", test::Png8(4, 2, 3, std::vector<std::uint8_t>(24, 7)), L"/images/t0.png"},
+        {"Grey", test::Png8(4, 2, 1, std::vector<std::uint8_t>(8, 7)), L"/images/t1.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = Decoded(c.file);
+        ASSERT_TRUE(texture);
+        RunQueuedEvents();
+        RecomputeLoadedResourceBytes();
+        const std::uint64_t streams = CStreamLoadMgr::GetInstance().GetCachedStreamBytes();
+        // RGB rows of 12 bytes: the decoded image holds 24 bytes, the GPU counts as many.
+        EXPECT_EQ(texture->getMemorySize(), 48u);
+        EXPECT_EQ(GetLoadedResourceBytes(), streams + 48);
+        texture->GetPixelColour({0, 0});
+        RunQueuedEvents();
+        // The decoded image is let go and the cache of 8 RGBA pixels counted instead.
+        EXPECT_EQ(texture->getMemorySize(), 24u + 32u);
+        EXPECT_EQ(GetLoadedResourceBytes(), streams + 56);
+        Textures().Erase(NFilepath(c.path));
+        texture.reset();
+        RunQueuedEvents();
+        EXPECT_EQ(GetLoadedResourceBytes(), streams);
+    }
 }
 
 }  // namespace

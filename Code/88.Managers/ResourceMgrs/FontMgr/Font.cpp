@@ -7,11 +7,15 @@
 #include FT_OUTLINE_H
 #include FT_STROKER_H
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "88.Managers/ResourceMgrs/00/NStream.h"
+#include "88.Managers/ResourceMgrs/FontMgr/GlyphPicture.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -25,26 +29,38 @@ constexpr float kFixedPointUnit = 64.f;
 // Bold widens outlines and bitmaps by one pixel, and advances by as much.
 constexpr FT_Pos kBoldStrength = 64;
 constexpr float kBoldAdvance = 1.f;
-constexpr int kBorder = 1;
+constexpr int kBorder = GlyphPicture::kBorder;
 constexpr std::uint8_t kCoverageFull = 255;
 constexpr int kBitsPerByte = 8;
 constexpr int kBoldKeyBit = 31;
+// Marks the key of a vertical form drawn from the glyph of its written character. Glyph
+// indices stay below 2^16.
+constexpr std::uint32_t kDrawnFormKeyBit = std::uint32_t{1} << 30;
 constexpr int kThicknessKeyShift = 32;
 constexpr std::uint32_t kFirstUnkeyedCodePoint = std::uint32_t{1} << kBoldKeyBit;
 // A kerning key holds two code points below Unicode's end and the size.
 constexpr int kKerningCodePointBits = 21;
 constexpr std::uint32_t kFirstUnkeyedKerningCodePoint = std::uint32_t{1} << kKerningCodePointBits;
+// The widest and tallest bitmap a glyph may have at a size: a few times the size leaves room
+// for wide, tall and outlined glyphs, while a broken font can blow an outline up to tens of
+// thousands of pixels, and its bitmap would take their square in memory.
+constexpr double kGlyphSideFactor = 8;
+constexpr double kLeastGlyphSideLimit = 64;
 // Underline metrics of a bitmap face, as fractions of the character size.
 constexpr float kBitmapUnderlineOffsetDivisor = 10.f;
 constexpr float kBitmapUnderlineHeightDivisor = 14.f;
 
-std::uint64_t GlyphKey(FT_UInt glyphIndex, bool bold, float outlineThickness) {
+std::uint64_t GlyphKey(std::uint32_t glyphIndex, bool bold, float outlineThickness) {
     return (std::uint64_t{std::bit_cast<std::uint32_t>(outlineThickness)} << kThicknessKeyShift) |
            (std::uint64_t{bold} << kBoldKeyBit) | std::uint64_t{glyphIndex};
 }
 
 void LogLoadFailure(const char* cause) {
     LogOrPrint(fmt::format("Failed to load font from memory ({})", cause), LOG_ERROR);
+}
+
+double GlyphSideLimit(std::uint32_t characterSize) {
+    return std::max(kLeastGlyphSideLimit, kGlyphSideFactor * characterSize);
 }
 
 // The bitmap with a transparent border of one pixel, rows top first; mono bitmaps become
@@ -155,67 +171,115 @@ const Glyph& Font::getGlyph(std::uint32_t codePoint, std::uint32_t characterSize
     if (remembered) {
         if (auto known = page.byCodePoint.find(request); known != page.byCodePoint.end()) return *known->second;
     }
-    const std::uint64_t key = GlyphKey(FT_Get_Char_Index(m_face.get(), codePoint), bold, outlineThickness);
+    const VerticalForms::Form* form = nullptr;
+    const std::uint64_t key = GlyphKey(glyphIndexOf(codePoint, form), bold, outlineThickness);
     auto found = page.glyphs.find(key);
     if (found == page.glyphs.end()) {
-        found = page.glyphs.emplace(key, loadGlyph(codePoint, characterSize, bold, outlineThickness)).first;
+        found = page.glyphs.emplace(key, loadGlyph(codePoint, characterSize, bold, outlineThickness, form)).first;
     }
     if (remembered) page.byCodePoint.emplace(request, &found->second);
     return found->second;
 }
 
-Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness) {
+std::uint32_t Font::glyphIndexOf(std::uint32_t codePoint, const VerticalForms::Form*& drawnFrom) const {
+    drawnFrom = nullptr;
+    const FT_UInt index = FT_Get_Char_Index(m_face.get(), codePoint);
+    if (index != 0) return index;
+    const VerticalForms::Form* form = VerticalForms::EntryOfForm(codePoint);
+    const FT_UInt written = form ? FT_Get_Char_Index(m_face.get(), form->written) : 0;
+    if (written == 0) return 0;
+    drawnFrom = form;
+    return written | kDrawnFormKeyBit;
+}
+
+Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness,
+                      const VerticalForms::Form* drawnFrom) {
     Glyph glyph;
     if (!TDL_CHECK_AS(static_cast<bool>(m_face), "face") || !selectPixelSize(characterSize)) return glyph;
+    auto picture = renderGlyph(drawnFrom ? drawnFrom->written : codePoint, characterSize, bold, outlineThickness);
+    if (!picture) return glyph;
+    if (drawnFrom) {
+        const float ascender = static_cast<float>(m_face->size->metrics.ascender) / kFixedPointUnit;
+        const float descender = static_cast<float>(m_face->size->metrics.descender) / kFixedPointUnit;
+        switch (drawnFrom->drawing) {
+            case VerticalForms::Drawing::turned: picture->TurnClockwise(ascender, descender); break;
+            case VerticalForms::Drawing::toCorner: picture->MoveToOppositeCorner(ascender, descender); break;
+            case VerticalForms::Drawing::upright: break;
+        }
+    }
+    glyph.advance = picture->advance;
+    glyph.vertAdvance = picture->vertAdvance;
+    if (picture->coverage.empty()) return glyph;
+    const int textureWidth = picture->width;
+    const int textureHeight = picture->height;
+    glyph.border = kBorder;
+    glyph.texturePixelRect = {kBorder, kBorder, textureWidth, textureHeight};
+    const float quadWidth = static_cast<float>(textureWidth) + 2 * outlineThickness;
+    const float quadHeight = static_cast<float>(textureHeight) + 2 * outlineThickness;
+    glyph.bounds = {picture->horiBearingX, -picture->horiBearingY, quadWidth, quadHeight};
+    glyph.vertBounds = {picture->vertBearingX, picture->vertBearingY, quadWidth, quadHeight};
+    auto image = platform::Image::FromBytes(platform::PixelFormat::R8, textureWidth, textureHeight,
+                                            std::move(picture->coverage), 1);
+    const bool loaded = image.has_value();
+    TDL_CHECK(loaded);
+    if (loaded) glyph.texture.emplace(m_atlas, m_atlas.Add(std::move(*image)));
+    glyph.uvRect = {0, 0, 1, 1};
+    return glyph;
+}
+
+std::optional<GlyphPicture> Font::renderGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold,
+                                              float outlineThickness) {
     const FT_Int32 flags = FT_LOAD_FORCE_AUTOHINT | (outlineThickness != 0 ? FT_LOAD_NO_BITMAP : 0);
-    if (FT_Load_Char(m_face.get(), codePoint, flags) != 0) return glyph;
+    if (FT_Load_Char(m_face.get(), codePoint, flags) != 0) return std::nullopt;
     FT_Glyph taken = nullptr;
-    if (FT_Get_Glyph(m_face->glyph, &taken) != 0) return glyph;
+    if (FT_Get_Glyph(m_face->glyph, &taken) != 0) return std::nullopt;
     platform::text::FtGlyph image(taken);
 
     const bool outline = image->format == FT_GLYPH_FORMAT_OUTLINE;
-    if (outline) {
-        if (bold) FT_Outline_Embolden(&reinterpret_cast<FT_OutlineGlyph>(image.get())->outline, kBoldStrength);
-        if (outlineThickness != 0) {
-            FT_Stroker_Set(m_ftStroker.get(), static_cast<FT_Fixed>(outlineThickness * kFixedPointUnit),
-                           FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-            FT_Glyph stroked = image.release();
-            FT_Glyph_Stroke(&stroked, m_ftStroker.get(), 1);
-            image = platform::text::FtGlyph(stroked);
-        }
+    if (outline && bold) FT_Outline_Embolden(&reinterpret_cast<FT_OutlineGlyph>(image.get())->outline, kBoldStrength);
+    // The bitmap's size is known before it is rendered: a stroke widens it by its thickness
+    // each way. A glyph no screen could show is refused before it takes the memory.
+    FT_BBox box{};
+    FT_Glyph_Get_CBox(image.get(), FT_GLYPH_BBOX_PIXELS, &box);
+    const double stroke = outline ? 2.0 * std::abs(static_cast<double>(outlineThickness)) : 0.0;
+    const double width = static_cast<double>(box.xMax - box.xMin) + stroke;
+    const double height = static_cast<double>(box.yMax - box.yMin) + stroke;
+    const double limit = GlyphSideLimit(characterSize);
+    if (!(width <= limit && height <= limit)) {
+        LogOrPrint(fmt::format(L"glyph too large: {} (U+{:04X} at size {}: {:.0f}x{:.0f} pixels)",
+                               getFilepath().GetText(), codePoint, characterSize, width, height),
+                   LOG_ERROR);
+        return std::nullopt;
+    }
+    if (outline && outlineThickness != 0) {
+        FT_Stroker_Set(m_ftStroker.get(), static_cast<FT_Fixed>(outlineThickness * kFixedPointUnit),
+                       FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        FT_Glyph stroked = image.release();
+        FT_Glyph_Stroke(&stroked, m_ftStroker.get(), 1);
+        image = platform::text::FtGlyph(stroked);
     }
     // A glyph that cannot become a bitmap renders as nothing, cached like any failed glyph.
     FT_Glyph converted = image.release();
     const FT_Error converting = FT_Glyph_To_Bitmap(&converted, FT_RENDER_MODE_NORMAL, nullptr, 1);
     image = platform::text::FtGlyph(converted);
-    if (converting != 0) return glyph;
+    if (converting != 0) return std::nullopt;
     FT_Bitmap& bitmap = reinterpret_cast<FT_BitmapGlyph>(image.get())->bitmap;
     if (!outline && bold) FT_Bitmap_Embolden(m_ftLibrary.get(), &bitmap, kBoldStrength, kBoldStrength);
 
     const FT_Glyph_Metrics& metrics = m_face->glyph->metrics;
-    const int width = static_cast<int>(bitmap.width);
-    const int height = static_cast<int>(bitmap.rows);
-    if (width > 0 && height > 0) {
-        const int textureWidth = width + 2 * kBorder;
-        const int textureHeight = height + 2 * kBorder;
-        glyph.border = kBorder;
-        glyph.texturePixelRect = {kBorder, kBorder, textureWidth, textureHeight};
-        const float quadWidth = static_cast<float>(textureWidth) + 2 * outlineThickness;
-        const float quadHeight = static_cast<float>(textureHeight) + 2 * outlineThickness;
-        glyph.bounds = {static_cast<float>(metrics.horiBearingX) / kFixedPointUnit,
-                        -static_cast<float>(metrics.horiBearingY) / kFixedPointUnit, quadWidth, quadHeight};
-        glyph.vertBounds = {static_cast<float>(metrics.vertBearingX) / kFixedPointUnit,
-                            static_cast<float>(metrics.vertBearingY) / kFixedPointUnit, quadWidth, quadHeight};
-        auto picture = platform::Image::FromBytes(platform::PixelFormat::R8, textureWidth, textureHeight,
-                                                  BorderedCoverage(bitmap, textureWidth, textureHeight), 1);
-        const bool loaded = picture.has_value();
-        TDL_CHECK(loaded);
-        if (loaded) glyph.texture.emplace(m_atlas, m_atlas.Add(std::move(*picture)));
-        glyph.uvRect = {0, 0, 1, 1};
-    }
-    glyph.advance = static_cast<float>(metrics.horiAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
-    glyph.vertAdvance = static_cast<float>(metrics.vertAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
-    return glyph;
+    GlyphPicture picture;
+    picture.advance = static_cast<float>(metrics.horiAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
+    picture.vertAdvance = static_cast<float>(metrics.vertAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
+    if (bitmap.width == 0 || bitmap.rows == 0) return picture;
+    picture.width = static_cast<int>(bitmap.width) + 2 * kBorder;
+    picture.height = static_cast<int>(bitmap.rows) + 2 * kBorder;
+    picture.coverage = BorderedCoverage(bitmap, picture.width, picture.height);
+    picture.horiBearingX = static_cast<float>(metrics.horiBearingX) / kFixedPointUnit;
+    picture.horiBearingY = static_cast<float>(metrics.horiBearingY) / kFixedPointUnit;
+    picture.vertBearingX = static_cast<float>(metrics.vertBearingX) / kFixedPointUnit;
+    picture.vertBearingY = static_cast<float>(metrics.vertBearingY) / kFixedPointUnit;
+    picture.outline = outlineThickness;
+    return picture;
 }
 
 CoreMath::Vector2<float> Font::getKerningOffset(std::uint32_t first, std::uint32_t second,

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Glyph.h"
 #include "88.Managers/ResourceMgrs/FontMgr/GlyphAtlas.h"
+#include "88.Managers/ResourceMgrs/FontMgr/GlyphPicture.h"
+#include "88.Managers/ResourceMgrs/FontMgr/VerticalForms.h"
 #include "90.Utility/Math/Vector2.h"
 #include "Platform/Text/FtHandle.h"
 
@@ -35,7 +38,11 @@ public:
     bool loadFromStream(const std::shared_ptr<NStream>& stream);
 
     // The cached glyph, rendered on first request. The reference stays valid as long as the
-    // font. Code points the face lacks share the glyph of index 0.
+    // font. Code points the face lacks share the glyph of index 0, but for a vertical
+    // presentation form whose written character the face has: the form is drawn from that
+    // character's glyph (VerticalForms). A glyph larger than any screen at that size is
+    // refused with the error "glyph too large: {font} (U+{code} at size {size}: {w}x{h} pixels)"
+    // and kept empty, without advance.
     const Glyph& getGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
     // What to add to the pen between the two characters: x in horizontal, y in vertical text.
     CoreMath::Vector2<float> getKerningOffset(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize);
@@ -60,7 +67,15 @@ private:
     bool selectPixelSize(std::uint32_t characterSize);
     GlyphPage& pageOfSize(std::uint32_t characterSize);
     CoreMath::Vector2<float> faceKerning(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize);
-    Glyph loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
+    // The index of the glyph that shows the code point; for a form drawn from its written
+    // character that character's index, marked, and `drawnFrom` its entry (else null).
+    std::uint32_t glyphIndexOf(std::uint32_t codePoint, const VerticalForms::Form*& drawnFrom) const;
+    Glyph loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness,
+                    const VerticalForms::Form* drawnFrom);
+    // The character's glyph rendered at the selected size; nothing when FreeType fails or the
+    // glyph is too large (logged).
+    std::optional<GlyphPicture> renderGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold,
+                                            float outlineThickness);
     void releaseFace();
 
     platform::text::FtLibrary m_ftLibrary;

@@ -29,7 +29,9 @@ std::uint64_t PictureImport::MaxPixels() { return Budget().load(); }
 std::optional<platform::Image> PictureImport::Import(const NStream& stream) {
     // Without a context yet the side is not bounded here; the upload refuses what GL cannot hold.
     const platform::ImageLimits limits{platform::gl::AdoptedMaxTextureSize(), MaxPixels()};
-    auto imported = platform::ImportImageWithin(stream.content(), limits);
+    // Pictures are drawn by their red, green, blue and alpha: a grey one kept as one channel
+    // would show in red, and its alpha in green.
+    auto imported = platform::ImportImageWithin(stream.content(), limits, platform::GreyChannels::asColour);
     if (imported.refused) {
         LogOrPrint(fmt::format(L"image too large: {} ({}x{})", stream.getFilepath().GetText(),
                                imported.refused->width, imported.refused->height),

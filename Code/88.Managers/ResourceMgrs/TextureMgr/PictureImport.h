@@ -12,7 +12,8 @@ class NStream;
 // Decodes the pictures of textures and cube textures within the engine's limits: no side
 // longer than the GL context takes, no more pixels than the budget the settings give
 // ("sysMaxImagePixels"). A file beyond them is refused from its header, before anything is
-// decoded, so that a few forged bytes cannot take the memory.
+// decoded, so that a few forged bytes cannot take the memory. Grey pictures arrive as
+// colour (RGB, or RGBA with their alpha), as every user of a picture reads it.
 class PictureImport {
 public:
     // 8192 × 8192, 256 MiB as RGBA8: the budget of a game whose settings name none.

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "80.Obj/Text/Textbox/Format/Formatter.h"
+#include "88.Managers/ResourceMgrs/FontMgr/VerticalForms.h"
 
 namespace tdl::Formatter {
 
@@ -13,15 +14,6 @@ struct Range {
     char32_t first;
     char32_t last;
     int orientation;
-};
-
-// The units with a vertical presentation form, in order.
-constexpr std::pair<wchar_t, wchar_t> kVerticalForms[] = {
-    {0x0021, 0xFE15}, {0x0028, 0xFE35}, {0x0029, 0xFE36}, {0x002C, 0xFE10}, {0x003A, 0xFE13}, {0x003B, 0xFE14},
-    {0x003F, 0xFE16}, {0x005B, 0xFE47}, {0x005D, 0xFE48}, {0x005F, 0xFE33}, {0x007B, 0xFE37}, {0x007D, 0xFE38},
-    {0x2013, 0xFE32}, {0x2014, 0xFE31}, {0x3001, 0xFE11}, {0x3002, 0xFE12}, {0x3008, 0xFE3F}, {0x3009, 0xFE40},
-    {0x300A, 0xFE3D}, {0x300B, 0xFE3E}, {0x300C, 0xFE41}, {0x300D, 0xFE42}, {0x300E, 0xFE43}, {0x300F, 0xFE44},
-    {0x3010, 0xFE3B}, {0x3011, 0xFE3C}, {0x3014, 0xFE39}, {0x3015, 0xFE3A}, {0x3016, 0xFE17}, {0x3017, 0xFE18},
 };
 
 // The transformed units (Tu, Tr), in order; they win over the ranges below.
@@ -94,9 +86,7 @@ bool IsBasicLatinAlnumOrBlank(wchar_t unit) {
 }  // namespace
 
 wchar_t toVerticalForm(wchar_t unit) {
-    const auto found = std::lower_bound(std::begin(kVerticalForms), std::end(kVerticalForms), unit,
-                                        [](const auto& form, wchar_t value) { return form.first < value; });
-    return found != std::end(kVerticalForms) && found->first == unit ? found->second : unit;
+    return static_cast<wchar_t>(VerticalForms::FormOf(static_cast<char32_t>(unit)));
 }
 
 int getVerticalOrientation(wchar_t unit) {
