@@ -224,7 +224,10 @@ TEST_F(AuthoringGuideMenusTest, TheSliderIsKeptTheSaveScreenShowsTheSlotAndTheDi
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_THAT(first.output, Not(HasSubstr("[error]")));
     EXPECT_THAT(first.output, Not(HasSubstr("[failed check]")));
-    EXPECT_THAT(first.output, Not(HasSubstr("(warning)")));
+    // The save count is made on the first save, with the one warning the guide names.
+    const std::string countMade = "(warning) [getVariableValue] value:'save_count' DOES NOT EXIST";
+    EXPECT_THAT(first.output, HasSubstr(countMade));
+    EXPECT_EQ(first.output.find("(warning)"), first.output.rfind("(warning)")) << first.output;
 
     const Shot title(ShotPath(5));
     ASSERT_TRUE(title.Read());
