@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "00.Core/InputReport.h"
 #include "00.Core/ScriptedInput.h"
+#include "88.Managers/InputMgr/KeyNames.h"
+#include "89.Misc/HelperUtf8.h"
 #include "Platform/Host/InputScript.h"
 
 namespace tdl {
@@ -16,6 +20,10 @@ using testing::IsEmpty;
 
 constexpr std::int32_t kEnter = 13;
 constexpr std::int32_t kKeyA = 97;
+
+const std::string kKeyNames =
+    "one of the engine's key names (l.click, r.click, wheel.up, wheel.down, wheel.click, enter, space, backspace, esc, "
+    "ctrl.l, ctrl.r, shift.l, shift.r, /, +, -, *, up, down, left, right, f1 to f12, 0 to 9, a to z)";
 
 // What the host's pumps hand on from frame 1 to `frames`, by frame.
 std::vector<std::vector<InputReport>> Pumped(const InputScript& script, long frames) {
@@ -58,7 +66,7 @@ TEST(InputScript, AMalformedLineNamesTheFileTheLineAndWhatWasExpected) {
     struct Case {
         const char* name;
         const char* line;
-        const char* message;
+        std::string message;
     } const cases[] = {
         {"frame zero", "0 key enter", "a line starts with a frame number of at least 1, not '0'"},
         {"frame not a number", "ten key enter", "a line starts with a frame number of at least 1, not 'ten'"},
@@ -68,12 +76,8 @@ TEST(InputScript, AMalformedLineNamesTheFileTheLineAndWhatWasExpected) {
         // The engine takes no typed text: nothing in it would receive the event.
         {"typed text", "10 text \"name\"",
          "the event after the frame number is move, press, release, key or wheel, not 'text'"},
-        {"unknown key", "10 key Enter",
-         "key needs one of the engine's key names (l.click, r.click, wheel.click, enter, space, esc, up, a to z, "
-         "0 to 9, f1 to f12, ...), not 'Enter'"},
-        {"key missing", "10 press",
-         "press needs one of the engine's key names (l.click, r.click, wheel.click, enter, space, esc, up, a to z, "
-         "0 to 9, f1 to f12, ...), and the line ends there"},
+        {"unknown key", "10 key Enter", "key needs " + kKeyNames + ", not 'Enter'"},
+        {"key missing", "10 press", "press needs " + kKeyNames + ", and the line ends there"},
         {"move with one number", "10 move 5", "move needs two whole numbers, x and y in game coordinates, not '5'"},
         {"move with a fraction", "10 move 5 2.5",
          "move needs two whole numbers, x and y in game coordinates, not '5 2.5'"},
@@ -85,6 +89,49 @@ TEST(InputScript, AMalformedLineNamesTheFileTheLineAndWhatWasExpected) {
         EXPECT_FALSE(InputScript::Parse(std::string("1 key a\n# next\n") + c.line + "\n", "in.txt", error));
         EXPECT_EQ(error, std::string("in.txt:3: ") + c.message);
     }
+}
+
+// The names of a list such as "enter, f1 to f12, a to z", each run spelled out: a run of
+// single characters by character, any other by the number after a common prefix.
+std::set<std::string> ListedNames(const std::string& list) {
+    std::set<std::string> names;
+    const std::string separator = ", ";
+    const std::string to = " to ";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(separator, start), list.size());
+        const std::string item = list.substr(start, end - start);
+        start = end + separator.size();
+        const std::size_t run = item.find(to);
+        if (run == std::string::npos) {
+            names.insert(item);
+            continue;
+        }
+        const std::string first = item.substr(0, run);
+        const std::string last = item.substr(run + to.size());
+        if (first.size() == 1 && last.size() == 1) {
+            for (char c = first[0]; c <= last[0]; ++c) names.insert(std::string(1, c));
+            continue;
+        }
+        const std::size_t digits = first.find_first_of("0123456789");
+        const std::string prefix = first.substr(0, digits);
+        for (int n = std::stoi(first.substr(digits)); n <= std::stoi(last.substr(digits)); ++n)
+            names.insert(prefix + std::to_string(n));
+    }
+    return names;
+}
+
+// An author who mistypes a key learns every name the engine takes, keyDown's and the input file's.
+TEST(InputScript, ABadKeyNamesEveryKeyTheEngineTakes) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse("1 key return\n", "in.txt", error));
+    const std::size_t open = error.find('(');
+    const std::size_t close = error.rfind(')');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << error;
+
+    std::set<std::string> taken;
+    for (const tstring& name : MouseKeyNames()) taken.insert(NHelper::wideToUtf8(name));
+    for (const auto& [code, name] : NamedKeyCodes()) taken.insert(NHelper::wideToUtf8(name));
+    EXPECT_EQ(ListedNames(error.substr(open + 1, close - open - 1)), taken);
 }
 
 TEST(InputScript, AFileThatCannotBeReadIsNamed) {

@@ -422,8 +422,9 @@ TEST_F(Player, ABadInputFileOrMixPathEndsTheRunBeforeItsFirstFrame) {
         {"unknown event", "3 click\n", "", 2,
          input + ":1: the event after the frame number is move, press, release, key or wheel, not 'click'"},
         {"unknown key", "3 key return\n", "", 2,
-         input + ":1: key needs one of the engine's key names (l.click, r.click, wheel.click, enter, space, esc, up, "
-                 "a to z, 0 to 9, f1 to f12, ...), not 'return'"},
+         input + ":1: key needs one of the engine's key names (l.click, r.click, wheel.up, wheel.down, wheel.click, "
+                 "enter, space, backspace, esc, ctrl.l, ctrl.r, shift.l, shift.r, /, +, -, *, up, down, left, right, "
+                 "f1 to f12, 0 to 9, a to z), not 'return'"},
         {"missing input file", nullptr, "", 2, "the input file '" + input + "' cannot be read"},
         {"mix into a missing folder", "", Folder() + "missing/mix.wav", 1,
          "the mix cannot be written to '" + Folder() + "missing/mix.wav'"},

@@ -132,6 +132,8 @@ CoreMath::Vector2<int> CRenderMgr::GetTargetSize() const {
     return _rendertex ? CoreMath::Vector2<int>{_rendertex->Width(), _rendertex->Height()} : CoreMath::Vector2<int>{};
 }
 
+bool CRenderMgr::HasSceneTarget() const { return _frame_buffer && _rendertex; }
+
 platform::gl::WindowTarget CRenderMgr::GetDefaultFramebuffer() { return platform::gl::WindowTarget::Current(); }
 
 void CRenderMgr::BindForRendering() {

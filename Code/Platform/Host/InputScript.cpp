@@ -16,9 +16,10 @@ namespace tdl {
 
 namespace {
 
+// Every name KeyNames holds, so that an author finds the one wanted here.
 constexpr const char* kKeyNames =
-    "one of the engine's key names (l.click, r.click, wheel.click, enter, space, esc, up, a to z, 0 to 9, f1 to f12, "
-    "...)";
+    "one of the engine's key names (l.click, r.click, wheel.up, wheel.down, wheel.click, enter, space, backspace, "
+    "esc, ctrl.l, ctrl.r, shift.l, shift.r, /, +, -, *, up, down, left, right, f1 to f12, 0 to 9, a to z)";
 
 std::vector<std::string> Words(std::string_view line) {
     std::istringstream in{std::string(line)};

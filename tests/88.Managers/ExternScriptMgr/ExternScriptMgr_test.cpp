@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "89.Misc/HelperUtf8.h"
 #include "Platform/Debug/MessageBox.h"
+#include "support/ImageFiles.h"
 
 namespace tdl::test {
 namespace {
@@ -216,6 +219,79 @@ TEST_F(LuaScriptTest, ReleaseDroppedFromTheQueueStillReleases) {
     });
     for (int i = 0; i < 3; ++i) run.RunUntilIdle();
     EXPECT_THAT(notes, ElementsAre(L"after"));
+}
+
+// The `lua` entry of docs/commands.md, from its heading to the next entry.
+std::string ReferenceLuaEntry() {
+    std::ifstream in(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string reference = text.str();
+    const std::size_t start = reference.find("### `lua`\n");
+    if (start == std::string::npos) return {};
+    return reference.substr(start, reference.find("\n### ", start + 1) - start);
+}
+
+// The lines the reference's `lua` entry says run without an error, played as it shows them:
+// each does what the entry's table of functions says, and no error box is asked for.
+TEST_F(LuaScriptTest, TheReferencesLinesDoWhatItsTableOfFunctionsSays) {
+    const std::string entry = ReferenceLuaEntry();
+    const std::string label = "Each of these lines runs without an error:\n\n```\n";
+    const std::size_t block = entry.find(label);
+    ASSERT_NE(block, std::string::npos) << "the entry shows no lines to run";
+    const std::size_t start = block + label.size();
+    const std::string lines = entry.substr(start, entry.find("```", start) - start);
+    project.Write("Data/Images/hall.png", Png8(2, 2, 4, std::vector<std::uint8_t>(16, 255)));
+
+    Run("datavar name = \"Mara\"\n" + lines);
+    EXPECT_THAT(runner->Host().errorBoxes, IsEmpty());
+    const std::vector<std::wstring> log = Messages();
+    for (const wchar_t* logged : {L"hello Mara", L"good evening, Mara", L"true"}) EXPECT_THAT(log, Contains(logged));
+    const std::pair<const wchar_t*, const wchar_t*> values[] = {
+        {L"who", L"Mara"}, {L"lamps", L"6"}, {L"visits", L"1"}, {L"seen_harbour", L"true"}, {L"door", L"2"}};
+    for (const auto& [name, value] : values) EXPECT_EQ(runner->Var(name), value) << NHelper::wideToUtf8(name);
+    EXPECT_EQ(Sys().userVars.getCurVal(true).count(L"visits"), 0u) << "tdSetVar makes a variable of the script";
+}
+
+// What the entry says of how the line is passed and of an error, each shown as it writes it.
+TEST_F(LuaScriptTest, TheReferenceSaysHowTheLineIsPassedAndWhatAnErrorDoes) {
+    const std::string entry = ReferenceLuaEntry();
+    struct Case {
+        const char* name;
+        std::string said;  // as the entry writes it
+        std::string script;
+        std::vector<std::wstring> logged;
+    } const cases[] = {
+        {"blanks around a double-quoted piece",
+         "`lua tdLog('A<\"q\">')` logs\n`A< \"q\" >`",
+         "lua tdLog('A<\"q\">')\n",
+         {L"Execute_lua: tdLog('A< \"q\" >')", L"A< \"q\" >"}},
+        {"a value in a double-quoted piece",
+         "`{{…}}` is replaced by its\nvalue",
+         "datavar name = \"M\\\"x\"\nlua tdLog(\"{{name}}\")\n",
+         {L"M\"x"}},
+        {"no value outside double quotes",
+         "Outside double quotes (in code, or in a string in single quotes)\n`{{…}}` stays as written",
+         "datavar name = \"Mara\"\nlua tdLog('{{name}}')\n",
+         {L"{{name}}"}},
+        {"an error drops what earlier lines defined",
+         "every function and global that earlier lines\ndefined is gone",
+         "lua function twice(x) return 2 * x end\nlua error(\"boom\")\nlua tdLog(tostring(twice))\n",
+         {L"nil"}},
+        {"a boolean is no text",
+         "A boolean: `tdLog` takes `tostring(…)` of it",
+         "lua tdLog(tdFileExists(\"Images/none.png\"))\n",
+         {Failure(L"tdLog(tdFileExists( \"Images/none.png\" ))",
+                  L"[string \"tdLog(tdFileExists( \"Images/none.png\" ))\"]:1: input error")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THAT(entry, HasSubstr(c.said));
+        runner.reset();
+        Run(c.script);
+        const std::vector<std::wstring> log = Messages();
+        for (const std::wstring& line : c.logged) EXPECT_THAT(log, Contains(line));
+    }
 }
 
 }  // namespace
