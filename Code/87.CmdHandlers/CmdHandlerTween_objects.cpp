@@ -53,7 +53,10 @@ CommandResult Execute_clear(const ParseInfo& info) {
     }
     if (ClearScreenSpaceObjects(info.tokens) == CommandResult::retry) return CommandResult::retry;
     ResetToDefaultSystemState();
-    if (CRenderMgr::Exists()) std::ignore = CRenderMgr::GetInstance().ClearRender();
+    // Before the first frame is drawn there is no scene target yet, and nothing to clear.
+    if (CRenderMgr::Exists() && CRenderMgr::GetInstance().HasTarget()) {
+        std::ignore = CRenderMgr::GetInstance().ClearRender();
+    }
     if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().SaveGlobalInfo(false);
     Release_UnusedResources(false);
     return CommandResult::success;

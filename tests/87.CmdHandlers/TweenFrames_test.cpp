@@ -101,6 +101,14 @@ TEST_F(TweenFramesTest, ClearDestroysTheScreenSpaceOverFrames) {
     EXPECT_TRUE(CoreHelper::Entities().pCamera && !Gone(CoreHelper::Entities().pCamera->getName().c_str()));
 }
 
+// The scene target is made when the first frame is drawn: a `clear` before it has nothing
+// to clear, which is no fault.
+TEST_F(TweenFramesTest, ClearBeforeTheFirstDrawnFrameReportsNothing) {
+    Story("note start\n");
+    EXPECT_EQ(Run(L"clear"), R::success);
+    EXPECT_THAT(runner->FailedChecks(), testing::IsEmpty());
+}
+
 TEST_F(TweenFramesTest, FadesInAndOut) {
     Story("mk a b c\n");
     Colour(*getObjWithName(L"a")).SetColour({255, 255, 255, 0});

@@ -46,6 +46,8 @@ public:
     bool Init(int width, int height);
     // The game size Init made the targets for; (0, 0) before.
     CoreMath::Vector2<int> GetTargetSize() const;
+    // Whether Init has made the scene target (at the first frame drawn).
+    bool HasTarget() const { return _frame_buffer && _rendertex; }
 
     // The window's framebuffer and its size.
     static platform::gl::WindowTarget GetDefaultFramebuffer();
