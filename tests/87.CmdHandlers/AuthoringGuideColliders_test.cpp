@@ -11,6 +11,7 @@
 #include "87.CmdHandlers/AuthoringGuideText.h"
 #include "88.Managers/InputMgr/KeyNames.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "support/GlContext.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 
@@ -34,6 +35,10 @@ constexpr float kStep = 4;
 class CollidersGuideTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The script's pictures are made on the GPU.
+        GlContext* gl = GlContext::Shared();
+        if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
+        gl->UseWindowTarget(64, 48);
         script = CodeBlockAfter(ReadGuide(), kHeading);
         ASSERT_FALSE(script.empty()) << "no script under \"" << kHeading << "\" in " << kGuidePath;
     }

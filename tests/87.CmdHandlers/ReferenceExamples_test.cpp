@@ -4,22 +4,23 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <memory>
-#include <ostream>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "89.Misc/HelperUtf8.h"
+#include "87.CmdHandlers/MapCommandTest.h"
+#include "Platform/Gl/GlErrors.h"
 #include "Platform/Media/Image.h"
 #include "support/FontFiles.h"
 #include "support/GlContext.h"
 #include "support/GlbBuilder.h"
 #include "support/ImageFiles.h"
+#include "support/PlainCommandFile.h"
 #include "support/ScriptRunner.h"
 #include "support/SoundFiles.h"
 #include "support/TempProject.h"
@@ -148,7 +149,8 @@ const std::map<std::string, Preparation>& Preparations() {
         {"textAlignment", {kBox}},
         {"textSpeed", {kBox}},
         {"textReadAlpha", {kBox}},
-        {"backlogConfig", {"touchableRes btn.png btn_on.png btn_down.png\ntextbox log_box 80 50 20 800 400 NotoSans.ttf 22\n"}},
+        {"backlogConfig",
+         {"touchableRes btn.png btn_on.png btn_down.png\ntextbox log_box 80 50 20 800 400 NotoSans.ttf 22\n"}},
         {"backlogAddLineCont", {std::string(kBox) + "\"A line.\n~\n"}},
         {"textTableLine", {std::string(kBox) + "textTableColumn english\ntextTableLoad lines_ch1.csv 1\n"}},
         {"textTableLineCont", {std::string(kBox) + "textTableColumn english\ntextTableLine lines_ch1.csv 11\n"}},
@@ -363,12 +365,12 @@ public:
         Add("Data/Fonts/", "ipag.ttf", ReadTestFont(TestFont::ipaGothic));
         const std::string picture = Png8(8, 8, 4, std::vector<std::uint8_t>(8 * 8 * 4, 200));
         for (const char* name :
-             {"pic.png", "classroom.png", "alice_smile.png", "mouth0.png", "mouth1.png", "mouth2.png",
-              "clouds.png", "px.png", "nx.png", "py.png", "ny.png", "pz.png", "nz.png", "alice_base.png",
-              "alice_eyes2.png", "eyes_open.png", "eyes_half.png", "eyes_shut.png", "spotlight.png", "flake.png",
-              "alice_angry.png", "wipe.png", "start.png", "start_on.png", "start_down.png", "btn.png", "btn_on.png",
-              "btn_down.png", "knob.png", "chest.png", "cursor_hand.png", "window.png", "arrow.png", "spark.png",
-              "quit.png", "slot.png"}) {
+             {"pic.png",         "classroom.png",  "alice_smile.png", "mouth0.png",    "mouth1.png",    "mouth2.png",
+              "clouds.png",      "px.png",         "nx.png",          "py.png",        "ny.png",        "pz.png",
+              "nz.png",          "alice_base.png", "alice_eyes2.png", "eyes_open.png", "eyes_half.png", "eyes_shut.png",
+              "spotlight.png",   "flake.png",      "alice_angry.png", "wipe.png",      "start.png",     "start_on.png",
+              "start_down.png",  "btn.png",        "btn_on.png",      "btn_down.png",  "knob.png",      "chest.png",
+              "cursor_hand.png", "window.png",     "arrow.png",       "spark.png",     "quit.png",      "slot.png"}) {
             Add("Data/Images/", name, picture);
         }
         for (int frame = 1; frame <= 8; ++frame) Add("Data/Images/", "walk_" + std::to_string(frame) + ".png", picture);
@@ -395,7 +397,11 @@ public:
             "in vec4 v_colour;\nout vec4 result;\n"
             "void main() { result = v_colour * texture(texture_original, v_texCoords.xy); }\n";
         for (const char* name : {"wave.frag", "outline.frag", "blur.frag"}) Add("Data/Shaders/", name, shader);
-        Add("Data/Maps/", "town.json", TownMap());
+        // 10 x 10 tiles: "ground" walkable everywhere, "walls" with two used tiles.
+        std::vector<int> walls(100, 0);
+        walls[0] = walls[9] = 1;
+        Add("Data/Maps/", "town.json",
+            TiledMapJson(10, 10, 32, {{"ground", std::vector<int>(100, 1)}, {"walls", walls}}));
 
         // Scripts the examples jump to, start or load.
         Add("Data/Scripts/", "chapter2.txt", "bookmark start\n");
@@ -421,62 +427,19 @@ private:
         _files.emplace_back(folder + name, std::move(bytes));
     }
 
-    // A 10 x 10 map of 32-pixel tiles from tiles.png, embedded: the layer "ground" walkable
-    // everywhere, "walls" with two used tiles.
-    static std::string TownMap() {
-        std::vector<int> walls(100, 0);
-        walls[0] = 1;
-        walls[9] = 1;
-        nlohmann::json map = {{"tilesets",
-                               {{{"image", "./../images/tiles.png"},
-                                 {"firstgid", 1},
-                                 {"tilewidth", 32},
-                                 {"tileheight", 32},
-                                 {"imagewidth", 64},
-                                 {"imageheight", 64},
-                                 {"margin", 0},
-                                 {"spacing", 0},
-                                 {"columns", 2},
-                                 {"tilecount", 4}}}},
-                              {"infinite", false},
-                              {"orientation", "orthogonal"},
-                              {"width", 10},
-                              {"height", 10},
-                              {"tilewidth", 32},
-                              {"tileheight", 32},
-                              {"layers",
-                               {{{"name", "ground"}, {"type", "tilelayer"}, {"visible", true},
-                                 {"data", std::vector<int>(100, 1)}},
-                                {{"name", "walls"}, {"type", "tilelayer"}, {"visible", true}, {"data", walls}}}}};
-        return map.dump();
-    }
-
     std::vector<std::pair<std::string, std::string>> _files;
 };
 
-// The command file of the examples: every option word the reference names.
-constexpr const char* kCommandFile = R"(<?xml version="1.0" encoding="utf-8"?>
-<ScriptStrings>
-  <Keywords>
-    <Types><Type name="all"/><Type name="camera"/><Type name="backlog"/></Types>
-    <CmdOptions>
-      <Option name="buttonSelect"/><Option name="tween_finish"/><Option name="animation_finish"/>
-      <Option name="obj_destroy"/><Option name="msgboxSelect"/><Option name="textDisplayFin"/>
-      <Option name="movieFin"/><Option name="textInputFin"/><Option name="preventContinueRead"/>
-      <Option name="stateUpdate"/><Option name="userCanEnd"/><Option name="after"/>
-      <Option name="left"/><Option name="middle"/><Option name="right"/><Option name="up"/><Option name="down"/>
-      <Option name="vertical"/><Option name="horizontal"/><Option name="repeat"/><Option name="none"/>
-      <Option name="current"/><Option name="ignoreTrans"/><Option name="inBacklog"/><Option name="ignoreOverflow"/>
-      <Option name="followSystem"/><Option name="followSystemAuto"/><Option name="cacheLight"/><Option name="forever"/>
-      <Option name="startAtTarget"/><Option name="noBacklogAddition"/><Option name="preventEntry"/><Option name="all"/>
-      <Option name="oneFrameOnly"/><Option name="skipNone"/><Option name="on_camera"/><Option name="2DView"/>
-      <Option name="3DView"/><Option name="lock_y"/><Option name="lock_xy"/><Option name="allScreenSpaces"/>
-      <Option name="sameLevelScreenSpaces"/><Option name="freeOnReturnToMain"/><Option name="up.down"/>
-      <Option name="left.right"/>
-    </CmdOptions>
-  </Keywords>
-  <Commands/>
-</ScriptStrings>)";
+// The command file of the examples: the plain one with the option words it lacks of those
+// the reference names.
+std::string CommandFile() {
+    std::string file = kPlainCommandFile;
+    file.insert(file.find("</CmdOptions>"),
+                "<Option name=\"oneFrameOnly\"/><Option name=\"allScreenSpaces\"/>"
+                "<Option name=\"sameLevelScreenSpaces\"/><Option name=\"up.down\"/><Option name=\"left.right\"/>"
+                "<Option name=\"stopOnCollisionX\"/><Option name=\"stopOnCollisionY\"/>\n    ");
+    return file;
+}
 
 // The frames an example may take to play out.
 constexpr int kMaxFrames = 120;
@@ -499,6 +462,8 @@ protected:
         GlContext* gl = GlContext::Shared();
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         gl->UseWindowTarget(kWidth, kHeight);
+        // The context is the process's: what an earlier test left on it is not this example's.
+        std::ignore = platform::gl::DrainGlErrors();
         files->WriteInto(project);
         project.Write("bin/xdg-open", kQuietOpener);
         ::chmod(project.Path("bin/xdg-open").c_str(), 0755);
@@ -530,7 +495,7 @@ TEST_P(ReferenceExampleTest, RunsWithoutAnError) {
     }
 
     ScriptRunner::Options options;
-    options.commandFile = kCommandFile;
+    options.commandFile = CommandFile();
     ScriptRunner runner(project, options);
     runner.Host().frame = platform::Image::FromBytes(platform::PixelFormat::RGBA8, kWidth, kHeight,
                                                      std::vector<std::uint8_t>(kWidth * kHeight * 4, 90));
@@ -564,7 +529,8 @@ TEST(ReferenceExamples, EveryEntryHasOneExampleAndEverySetupAnEntry) {
     std::map<std::string, int> counts;
     for (const Example& example : examples) ++counts[example.entry];
     for (const auto& [entry, count] : counts) EXPECT_EQ(count, 1) << entry << " has " << count << " examples";
-    for (const auto& [entry, setup] : Preparations()) EXPECT_EQ(counts.count(entry), 1u) << "a setup for no entry: " << entry;
+    for (const auto& [entry, setup] : Preparations())
+        EXPECT_EQ(counts.count(entry), 1u) << "a setup for no entry: " << entry;
 }
 
 }  // namespace
