@@ -449,16 +449,18 @@ constexpr int kHeight = 48;
 
 class ReferenceExampleTest : public testing::TestWithParam<Example> {
 protected:
+    // The files are made, and the fonts looked for, once for all the examples.
     static void SetUpTestSuite() {
-        files = std::make_unique<ExampleFiles>();
+        for (const TestFont font : {TestFont::dejaVuSans, TestFont::ipaGothic}) {
+            if (whyNot.empty()) whyNot = MissingTestFont(font);
+        }
+        if (whyNot.empty()) files = std::make_unique<ExampleFiles>();
         const char* path = std::getenv("PATH");
         savedPath = path ? path : "";
     }
     static void TearDownTestSuite() { files.reset(); }
     void SetUp() override {
-        for (const TestFont font : {TestFont::dejaVuSans, TestFont::ipaGothic}) {
-            if (const std::string why = MissingTestFont(font); !why.empty()) GTEST_SKIP() << why;
-        }
+        if (!whyNot.empty()) GTEST_SKIP() << whyNot;
         GlContext* gl = GlContext::Shared();
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         gl->UseWindowTarget(kWidth, kHeight);
@@ -471,6 +473,7 @@ protected:
     }
     void TearDown() override { ::setenv("PATH", savedPath.c_str(), 1); }
 
+    static inline std::string whyNot;  // why the examples cannot run here; empty when they can
     static inline std::unique_ptr<ExampleFiles> files;
     static inline std::string savedPath;
     TempProject project;
