@@ -31,8 +31,9 @@
 // name: an author who copies an example gets no error. An error is what the log writes as
 // one (the player's "[error]" blocks, a window's error box) or a failed check; warnings and
 // information lines are not errors. An example whose entry says that the command answers
-// with an error (a command this engine does not implement) names that message here, and
-// then logs it and nothing else.
+// with an error (a command this engine does not implement or keeps only for old scripts,
+// SystemError) names that message here, and then logs it and nothing else. An example that
+// an engine fault makes log an error names the fault and is skipped while it logs one.
 
 namespace tdl::test {
 namespace {
@@ -526,12 +527,32 @@ std::string CaseName(const testing::TestParamInfo<Example>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryEntry, ReferenceExampleTest, testing::ValuesIn(ReadExamples()), CaseName);
 
-TEST(ReferenceExamples, EveryEntryHasOneExampleAndEverySetupAnEntry) {
+// The entries of commands and functions by name: those that must show an example (a system
+// variable's entry need not).
+std::vector<std::string> EntriesWithExamples() {
+    std::vector<std::string> names;
+    std::ifstream in(kReference);
+    std::string pending;
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind("### `", 0) == 0 && text.size() > 6 && text.back() == '`') {
+            pending = text.substr(5, text.size() - 6);
+        } else if (!pending.empty() && !text.empty()) {
+            if (text.rfind("Command", 0) == 0 || text.rfind("Function", 0) == 0) names.push_back(pending);
+            pending.clear();
+        }
+    }
+    return names;
+}
+
+TEST(ReferenceExamples, EveryCommandAndFunctionHasOneExampleAndEverySetupAnEntry) {
     const std::vector<Example> examples = ReadExamples();
     ASSERT_FALSE(examples.empty()) << "cannot read " << kReference;
     std::map<std::string, int> counts;
     for (const Example& example : examples) ++counts[example.entry];
-    for (const auto& [entry, count] : counts) EXPECT_EQ(count, 1) << entry << " has " << count << " examples";
+    for (const std::string& entry : EntriesWithExamples()) {
+        const auto found = counts.find(entry);
+        EXPECT_EQ(found == counts.end() ? 0 : found->second, 1) << entry << ": one example line";
+    }
     for (const auto& [entry, setup] : Preparations())
         EXPECT_EQ(counts.count(entry), 1u) << "a setup for no entry: " << entry;
 }
