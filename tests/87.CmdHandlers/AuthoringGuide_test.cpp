@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Colour/CColour.h"
 #include "81.Components/Transform/CTransform.h"
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "89.Misc/HelperUtf8.h"
@@ -31,14 +31,8 @@ namespace {
 using testing::Contains;
 using testing::Not;
 
-const std::string kGuidePath = std::string(TDL_SOURCE_DIR) + "/docs/authoring.md";
-
-std::string ReadGuide() {
-    std::ifstream in(kGuidePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::kGuidePath;
+using test::ReadGuide;
 
 const std::string kWarningEndings = "(warning) [getVariableValue] value:'endings' DOES NOT EXIST";
 const std::string kWarningVisits = "(warning) [getVariableValue] value:'visits' DOES NOT EXIST";

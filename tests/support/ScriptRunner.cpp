@@ -113,7 +113,8 @@ int ScriptRunner::RunUntilIdle(int maxFrames) {
     while (frames < maxFrames) {
         StepFrame();
         ++frames;
-        if (Idle()) break;
+        // A closed engine (endGame) has no parsers left to ask.
+        if (Host().closed > 0 || Idle()) break;
         if (!CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchLimit)) {
             ADD_FAILURE() << "the stream loader's fetches did not end within " << kFetchLimit.count() << " s";
             break;

@@ -74,8 +74,8 @@ public:
     // (a test's GL window target).
     void Render();
     // Steps frames until no parser can go on by itself (it waits for the user or an
-    // outside event, or its script has ended) and no event function is queued; at most
-    // `maxFrames`. Between frames it waits for the stream loader's fetches to end, and
+    // outside event, or its script has ended) and no event function is queued, or the
+    // engine has closed; at most `maxFrames`. Between frames it waits for the stream loader's fetches to end, and
     // fails the test when they take over a minute. Answers the frames stepped.
     int RunUntilIdle(int maxFrames = 1000);
 
