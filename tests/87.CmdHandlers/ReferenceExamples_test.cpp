@@ -90,14 +90,7 @@ struct Preparation {
     std::string after = {};
     const char* answers = nullptr;
     bool inCalledScript = false;
-    // An engine fault that makes the example log an error although the entry is right; the
-    // case is skipped with this reason while the fault is there.
-    const char* knownFault = nullptr;
 };
-
-constexpr const char* kBoxFirstProbe =
-    "the command asks whether its first argument, the box's name, is an image, which logs \"texture does not "
-    "exist:/images/msg\"";
 
 const std::map<std::string, Preparation>& Preparations() {
     static const std::map<std::string, Preparation> setups = {
@@ -127,8 +120,8 @@ const std::map<std::string, Preparation>& Preparations() {
         {"textPop", {kBox}},
         {"textRedisplay", {kBox}},
         {"textRepeat", {kBox}},
-        {"textboxSkin", {kBox, {}, nullptr, false, kBoxFirstProbe}},
-        {"textWaitIcon", {kBox, {}, nullptr, false, kBoxFirstProbe}},
+        {"textboxSkin", {kBox}},
+        {"textWaitIcon", {kBox}},
         {"textFlowEffect", {kBox}},
         {"textFont", {kBox}},
         {"textSize", {kBox}},
@@ -508,7 +501,6 @@ TEST_P(ReferenceExampleTest, RunsWithoutAnError) {
 
     std::vector<std::string> errors = runner.Host().errorBoxes;
     for (std::string& check : runner.FailedChecks()) errors.push_back("failed check: " + check);
-    if (setup.knownFault && !errors.empty()) GTEST_SKIP() << setup.knownFault << Joined(errors);
     if (setup.answers) {
         ASSERT_EQ(errors.size(), 1u) << "docs/commands.md:" << example.docLine << " `" << example.line
                                      << "` should log only \"" << setup.answers << "\":" << Joined(errors);
