@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerRun.h"
@@ -24,10 +24,11 @@
 namespace tdl {
 namespace {
 
+using test::kGuidePath;
+using test::ReadGuide;
 using testing::HasSubstr;
 using testing::Not;
 
-const std::string kGuidePath = std::string(TDL_SOURCE_DIR) + "/docs/authoring.md";
 constexpr const char* kSection = "## Menus and settings";
 
 constexpr int kWidth = 640;
@@ -67,10 +68,7 @@ constexpr Point kSlotPictureSquare{389, 61};
 constexpr int kNoteRow = 200;  // "The game was not saved." is centred on this row
 
 std::string ReadGuideSection() {
-    std::ifstream in(kGuidePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string guide = text.str();
+    const std::string guide = ReadGuide();
     const std::size_t start = guide.find(std::string(kSection) + "\n");
     if (start == std::string::npos) return {};
     const std::size_t end = guide.find("\n## ", start + 1);

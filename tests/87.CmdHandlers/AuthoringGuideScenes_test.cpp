@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "80.Obj/00/NObj.h"
 #include "81.Components/TileConfiguration/CTileConfiguration.h"
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "87.CmdHandlers/ScenePixels.h"
 #include "88.Managers/InputMgr/KeyNames.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -30,8 +30,6 @@ namespace {
 
 using testing::IsEmpty;
 
-const std::string kGuidePath = std::string(TDL_SOURCE_DIR) + "/docs/authoring.md";
-
 struct CodeBlock {
     std::string language;  // the word after the opening fence; empty for a script
     std::string text;
@@ -39,7 +37,7 @@ struct CodeBlock {
 
 // The fenced code blocks of the guide's section `## <title>`, in order.
 std::vector<CodeBlock> SectionBlocks(const std::string& title) {
-    std::ifstream in(kGuidePath);
+    std::istringstream in(ReadGuide());
     std::vector<CodeBlock> blocks;
     bool inSection = false;
     std::optional<CodeBlock> open;
