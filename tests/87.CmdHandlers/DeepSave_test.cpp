@@ -48,7 +48,7 @@ TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
         ASSERT_EQ(Run(L"save 1"), R::success);
         ASSERT_EQ(Run(c.start), R::success);
         for (int i = 0; i < kTimes; ++i) Run(c.deepen);
-        ASSERT_EQ(NestingOf(c.variable), kMaxDepth);
+        EXPECT_EQ(NestingOf(c.variable), kMaxDepth);
         Messages();
 
         if (c.kept == Kept::global_file) {
