@@ -9,6 +9,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperNumbers.h"
@@ -75,6 +76,19 @@ CommandResult RefuseUnclosedKey(const Assignment& a) {
     return CommandResult::failed;
 }
 
+// Values past the bounds of a value (ValueBounds); the variable keeps what it held.
+CommandResult RefuseTooDeep(const Assignment& a) {
+    LogError(fmt::format(L"[ExecuteVarSet] {}: value nested deeper than {} levels; the variable is left as it was", a.lhs,
+                         Calc::ValueBounds::kMaxDepth));
+    return CommandResult::failed;
+}
+
+CommandResult RefuseTooLong(const Assignment& a) {
+    LogError(fmt::format(L"[ExecuteVarSet] {}: string longer than {} characters; the variable is left as it was",
+                         a.lhs, Calc::ValueBounds::kMaxStringLength));
+    return CommandResult::failed;
+}
+
 Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser(); }
 
 TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
@@ -125,6 +139,11 @@ std::variant<TokenPtr, CommandResult> NewValue(const Assignment& a, const TokenP
         return value;
     }
     if (a.op.size() == 2 && IsCompoundOperatorChar(a.op[0])) {
+        // A joined string past the bound fails the operation; it is refused as such.
+        if (a.op[0] == L'+' && current->type == TokenType::STRING && rhs->type == TokenType::STRING &&
+            !Calc::ValueBounds::JoinFits(current->literal.size(), rhs->literal.size())) {
+            return RefuseTooLong(a);
+        }
         const auto op = std::make_shared<Token>(CompoundOperatorType(a.op[0]), tstring(1, a.op[0]));
         TokenPtr result;
         const bool ok = Evaluator().Eval(result, {current, op, rhs});
@@ -156,6 +175,8 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
         LogError(fmt::format(L"invalid child_key: '{}', value: '{}'", keyText, key->GetText()));
         return CommandResult::failed;
     };
+    // The element stands one level below its container, wherever that stands in its variable.
+    const auto placed = [&] { return Calc::ValueBounds::Place(*value, parent->level + 1); };
     if (parent->type == TokenType::LIST) {
         if (!key->IsNumber()) return invalidKey();
         auto& elements = static_cast<Calc::ListToken&>(*parent).elements;
@@ -165,10 +186,12 @@ CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const T
                                  static_cast<std::int64_t>(elements.size()) - 1));
             return CommandResult::failed;
         }
+        if (!placed()) return RefuseTooDeep(a);
         elements[static_cast<std::size_t>(index)] = value;
         return CommandResult::success;
     }
     if (!key->IsNumber() && key->type != TokenType::STRING) return invalidKey();
+    if (!placed()) return RefuseTooDeep(a);
     static_cast<Calc::HashMapToken&>(*parent).entries[Calc::HashMapToken::KeyText(*key)] = value;
     return CommandResult::success;
 }
@@ -225,6 +248,7 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
     const bool local = range == VNVarRange::TEMP_LOCAL;
     auto& table = local ? parser->Variables.pushCurVal() : CoreHelper::SysVars().userVars.pushCurVal();
     if (a.lhs == a.name) {
+        if (!Calc::ValueBounds::Place(*value, 0)) return RefuseTooDeep(a);
         VNVar& var = table[a.name];
         var.value = value;
         var.range = range;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -40,16 +41,7 @@ struct OverLimitMatches {
     std::set<std::pair<tstring, tstring>> seen;
 };
 
-// A matched text is quoted whole up to this length; a longer one (a megabyte line) is cut.
-constexpr std::size_t kQuotedText = 200;
-
 void logInvalidRegex(const tstring& pattern) { LogOrPrint(fmt::format(L"invalid regex: '{}'", pattern), LOG_ERROR); }
-
-// The text as a message quotes it: "'text'", or "'start...' (n characters)" for a long one.
-tstring quotedText(const tstring& text) {
-    if (text.size() <= kQuotedText) return L"'" + text + L"'";
-    return fmt::format(L"'{}...' ({} characters)", text.substr(0, kQuotedText), text.size());
-}
 
 void logOverLimit(const tstring& pattern, const tstring& text) {
     LogOrPrint(fmt::format(L"regex gave up past its limits: '{}' on {}", pattern, quotedText(text)), LOG_ERROR);

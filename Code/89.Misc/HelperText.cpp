@@ -1,5 +1,7 @@
 #include "89.Misc/HelperText.h"
 
+#include "90.Utility/Foundation/WideFormat.h"
+
 namespace tdl::NHelper {
 
 bool isSpaceChar(wchar_t c) {
@@ -109,6 +111,13 @@ tstring replaceAll(const tstring& text, const tstring& from, const tstring& to) 
         out.replace(at, from.size(), to);
     }
     return out;
+}
+
+tstring quotedText(const tstring& text) {
+    // Quoted whole up to this length; a longer text is cut.
+    constexpr std::size_t kQuotedText = 200;
+    if (text.size() <= kQuotedText) return L"'" + text + L"'";
+    return fmt::format(L"'{}...' ({} characters)", text.substr(0, kQuotedText), text.size());
 }
 
 }  // namespace tdl::NHelper

@@ -52,4 +52,8 @@ void joinTokens(const std::vector<tstring>& v, tstring& out);
 // inserted text is not searched again. An empty `from` changes nothing.
 tstring replaceAll(const tstring& text, const tstring& from, const tstring& to);
 
+// A text as a message quotes it: "'text'", or "'start...' (n characters)" for one longer
+// than 200 characters (a megabyte line).
+tstring quotedText(const tstring& text);
+
 }  // namespace tdl::NHelper

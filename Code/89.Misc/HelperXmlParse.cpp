@@ -146,17 +146,30 @@ tstring ParseFailure(const pugi::xml_document& document, const pugi::xml_parse_r
     return text + L" " + WhereText(bytes, offset, utf8);
 }
 
-// Finds the first element nested deeper than the bound; the walk keeps no stack of its own.
-class DepthCheck final : public pugi::xml_tree_walker {
-public:
-    bool for_each(pugi::xml_node& node) override {
-        // Children of the document stand at depth 0.
-        if (node.type() != pugi::node_element || static_cast<std::size_t>(depth()) < kMaxElementDepth) return true;
-        tooDeep = node;
-        return false;
-    }
-    pugi::xml_node tooDeep;
-};
+// The first element nested deeper than the bound, or an empty node; the walk keeps no stack
+// of its own.
+pugi::xml_node FirstTooDeep(const pugi::xml_node& root) {
+    class DepthCheck final : public pugi::xml_tree_walker {
+    public:
+        bool for_each(pugi::xml_node& node) override {
+            // Children of the root stand at depth 0.
+            if (node.type() != pugi::node_element || static_cast<std::size_t>(depth()) < kMaxElementDepth) return true;
+            tooDeep = node;
+            return false;
+        }
+        pugi::xml_node tooDeep;
+    } check;
+    // The walk is read only: the tree walker's interface asks for a node it could change.
+    pugi::xml_node walked = root;
+    walked.traverse(check);
+    return check.tooDeep;
+}
+
+// `vnvar "g"`: an element as a message names it.
+tstring NamedElement(const pugi::xml_node& element) {
+    return fmt::format(L"{} \"{}\"", NHelper::utf8ToWide(element.name()),
+                       NHelper::utf8ToWide(element.attribute("name").value()));
+}
 
 }  // namespace
 
@@ -167,16 +180,28 @@ tstring ParseDocument(pugi::xml_document& document, std::string_view bytes) {
     tstring problem;
     if (parsed.status != pugi::status_ok) {
         problem = ParseFailure(document, parsed, bytes, utf8);
-    } else {
-        DepthCheck check;
-        document.traverse(check);
-        if (check.tooDeep) {
-            problem = fmt::format(L"elements nested deeper than {} levels {}", kMaxElementDepth,
-                                  WhereText(bytes, ElementOffset(check.tooDeep), utf8));
-        }
+    } else if (const pugi::xml_node tooDeep = FirstTooDeep(document)) {
+        problem = fmt::format(L"elements nested deeper than {} levels {}", kMaxElementDepth,
+                              WhereText(bytes, ElementOffset(tooDeep), utf8));
     }
     if (!problem.empty()) document.reset();
     return problem;
+}
+
+tstring DepthProblem(const pugi::xml_node& document) {
+    const pugi::xml_node tooDeep = FirstTooDeep(document);
+    if (!tooDeep) return tstring();
+    pugi::xml_node outermost;
+    pugi::xml_node innermost;
+    for (pugi::xml_node node = tooDeep; node; node = node.parent()) {
+        if (!node.attribute("name")) continue;
+        if (!innermost) innermost = node;
+        outermost = node;
+    }
+    tstring where;
+    if (outermost) where = L" in " + NamedElement(outermost);
+    if (innermost != outermost) where += L" ... " + NamedElement(innermost);
+    return fmt::format(L"elements nested deeper than {} levels{}", kMaxElementDepth, where);
 }
 
 }  // namespace tdl::NHelperXML

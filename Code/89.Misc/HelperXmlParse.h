@@ -7,6 +7,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 // How every XML file the engine reads (the settings, the command file, the save slots and
@@ -28,5 +29,11 @@ inline constexpr std::size_t kMaxElementDepth = 2048;
 // byte 40)". A tag left open names the element that is not closed and where it opens. A
 // refused document is left empty.
 tstring ParseDocument(pugi::xml_document& document, std::string_view bytes);
+
+// What nests deeper than kMaxElementDepth in a document about to be written, empty when
+// nothing does: the named elements (those with a "name" attribute) on the way down to the
+// first element too deep, the outermost and the innermost, `vnvar "g"` or `obj "root" ...
+// obj "o1017"`, so that a refused save says which variable or object it could not hold.
+tstring DepthProblem(const pugi::xml_node& document);
 
 }  // namespace tdl::NHelperXML

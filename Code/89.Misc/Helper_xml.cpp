@@ -213,9 +213,13 @@ bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, Str
         LogRequiresLoader();
         return false;
     }
+    // A file the engine would refuse to read back must not replace the one it has.
+    if (const tstring problem = DepthProblem(document); !problem.empty()) {
+        LogOrPrint(fmt::format(L"'{}' is too deep to write: {}", path.GetText(), problem), LOG_ERROR);
+        return false;
+    }
     TextCollector text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    // A file the engine would refuse to read back must not replace the one it has.
     if (text.Size() > kMaxFileBytes) {
         LogOrPrint(fmt::format(L"'{}' is too large to write: {} bytes (at most {})", path.GetText(), text.Size(),
                                kMaxFileBytes),

@@ -169,6 +169,34 @@ std::vector<BoundCase> Cases() {
                              std::wstring(200, L'q') + L"...' (60000 characters); the text is left as it was",
                          true, 2});
     }
+    {
+        // Each pass put the value inside itself 400 levels down, until a copy of a value some
+        // 43,700 levels deep overflowed the stack.
+        const std::string path = Repeated("[\"a\"]", 400);
+        cases.push_back({"ValueInsideItself", Stage::play, "bomb.txt",
+                         "var x = tdCreateVarHashMap()\nvar n = 0\nbookmark chain\nvar x[\"a\"] = x\nvar n = n + 1\n"
+                         "if (n < 500) jump chain\nbookmark grow\nvar x" +
+                             path + " = x\nvar n = n + 1\nif (n < 610) jump grow",
+                         L"[ExecuteVarSet] x" + NHelper::utf8ToWide(path) +
+                             L": value nested deeper than 681 levels; the variable is left as it was",
+                         true, 110});
+    }
+    // Doubled 40 times, the string asked for 6 GB.
+    cases.push_back({"StringDoubled", Stage::play, "bomb.txt",
+                     "var s = \"ab\"\nvar n = 0\nbookmark twice\nvar s = s + s\nvar n = n + 1\nif (n < 40) jump twice",
+                     L"invalid calc expression:  s + s \nerror info: \nstring longer than 8388608 characters", true, 18});
+    {
+        // A string of 2 Mi characters, 5,000 times in one text: 40 GB.
+        constexpr std::size_t kGroups = 5'000;
+        const std::wstring text = NHelper::utf8ToWide(Repeated("{{s}}", kGroups));
+        cases.push_back({"ValuesInOneText", Stage::play, "bomb.txt",
+                         "var s = \"ab\"\nvar n = 0\nbookmark twice\nvar s = s + s\nvar n = n + 1\n"
+                         "if (n < 20) jump twice\nSystemLog \"" +
+                             Repeated("{{s}}", kGroups) + "\"",
+                         fmt::format(L"{{{{...}}}} values longer than their text by more than 8388608 characters on "
+                                     L"'{}...' ({} characters); the text is left as it was",
+                                     text.substr(0, 200), text.size())});
+    }
     return cases;
 }
 

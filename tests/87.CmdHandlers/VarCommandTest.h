@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,22 @@ protected:
     static std::wstring Value(const std::wstring& name) {
         const VNVar* var = Find(name);
         return var && var->value ? Dump(*var->value) : L"missing";
+    }
+    // How many lists and hash maps hold one another in the variable's value; 0 for none.
+    static std::size_t NestingOf(const std::wstring& name) {
+        const VNVar* var = Find(name);
+        return var && var->value ? Nesting(*var->value) : 0;
+    }
+    static std::size_t Nesting(const Calc::Token& value) {
+        std::size_t deepest = 0;
+        if (const auto* list = dynamic_cast<const Calc::ListToken*>(&value)) {
+            for (const auto& element : list->elements) deepest = std::max(deepest, Nesting(*element));
+        } else if (const auto* map = dynamic_cast<const Calc::HashMapToken*>(&value)) {
+            for (const auto& entry : map->entries) deepest = std::max(deepest, Nesting(*entry.second));
+        } else {
+            return 0;
+        }
+        return deepest + 1;
     }
     static std::wstring TypeOf(const std::wstring& name) {
         const VNVar* var = Find(name);

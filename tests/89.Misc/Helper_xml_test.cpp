@@ -3,12 +3,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/HelperXmlParse.h"
 #include "89.Misc/Helper_xml.h"
 #include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Foundation/NEncrypt.h"
@@ -491,6 +493,60 @@ TEST_F(XmlTest, FilesPastTheSizeBoundAreNeitherReadNorWritten) {
     large.child("a").attribute("b").set_value(std::string(kBound - 33, 'x').c_str());
     EXPECT_TRUE(NHelperXML::SaveFile(large, written));
     EXPECT_EQ(project.Read("written.xml", kWrite).size(), kBound);
+}
+
+// A document nested deeper than the reader takes is not written: the file it would have
+// replaced stays, and the line names the variable or the objects it could not hold. One
+// nested as deep as the reader takes is written and read back.
+TEST_F(XmlTest, DocumentsNestedPastTheReadersBoundAreNotWritten) {
+    constexpr std::size_t kBound = NHelperXML::kMaxElementDepth;
+    // `top`, then elements each inside the one before down to `depth` levels: first the
+    // named ones given, then unnamed ones.
+    struct Named {
+        const char* element;
+        const char* name;
+    };
+    const auto chain = [](const char* top, std::vector<Named> named, std::size_t depth) {
+        pugi::xml_document document;
+        pugi::xml_node node = document.append_child(top);
+        for (std::size_t level = 2; level <= depth; ++level) {
+            if (level - 2 < named.size()) {
+                node = node.append_child(named[level - 2].element);
+                node.append_attribute("name").set_value(named[level - 2].name);
+            } else {
+                node = node.append_child("value");
+            }
+        }
+        return document;
+    };
+    const std::vector<Named> variable = {{"vnvar", "g"}};
+    struct Case {
+        const char* name;
+        pugi::xml_document document;
+        std::wstring line;
+    };
+    Case cases[] = {
+        {"Variable", chain("GlobalVars", variable, kBound + 1),
+         L"'/written.xml' is too deep to write: elements nested deeper than 2048 levels in vnvar \"g\"\n"},
+        {"Objects", chain("Entities", {{"obj", "root"}, {"obj", "o1"}, {"obj", "o2"}}, kBound + 1),
+         L"'/written.xml' is too deep to write: elements nested deeper than 2048 levels in obj \"root\" ... obj "
+         L"\"o2\"\n"},
+        {"Unnamed", chain("a", {}, kBound + 1),
+         L"'/written.xml' is too deep to write: elements nested deeper than 2048 levels\n"},
+    };
+    project.Write("written.xml", "<kept/>", kWrite);
+    StartLoader();
+    const NFilepath written(L"written.xml");
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(NHelperXML::SaveFile(c.document, written));
+        EXPECT_EQ(Logged(), c.line);
+        EXPECT_EQ(project.Read("written.xml", kWrite), "<kept/>");
+    }
+    const pugi::xml_document deepest = chain("GlobalVars", variable, kBound);
+    ASSERT_TRUE(NHelperXML::SaveFile(deepest, written));
+    pugi::xml_document back;
+    EXPECT_TRUE(NHelperXML::LoadFile_FromWriteDirectory(back, written));
 }
 
 // The helpers read through whichever loader exists at the time of the call: none once it is

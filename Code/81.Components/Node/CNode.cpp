@@ -29,6 +29,26 @@ bool IsInSubtree(NObj& obj, const NObj* target, std::unordered_set<const NObj*>&
     return false;
 }
 
+// How many levels `obj` and the objects below it take, 1 without children; counted at most
+// to room + 1, so that crossed links cannot send the walk round for ever either.
+std::size_t Height(NObj& obj, std::size_t room) {
+    std::size_t deepest = 0;
+    if (const auto children = obj.GetAbstractState().GetComponent<CNode>().ChildrenSnapshot(); children && room > 0) {
+        for (const auto& child : *children) deepest = std::max(deepest, Height(*child, room - 1));
+    }
+    return deepest + 1;
+}
+
+// How many objects hold `obj`, counted at most to `room`.
+std::size_t Depth(NObj& obj, std::size_t room) {
+    std::size_t depth = 0;
+    for (NObj* above = obj.GetAbstractState().GetComponent<CNode>().GetParent(); above && depth < room;
+         above = above->GetAbstractState().GetComponent<CNode>().GetParent()) {
+        ++depth;
+    }
+    return depth;
+}
+
 }  // namespace
 
 const CNode::ChildList& CNode::GetChildren() const {
@@ -61,6 +81,13 @@ bool CNode::AddChild(const std::shared_ptr<NObj>& child) {
         LogOrPrint(
             fmt::format(L"cannot make {} a child of {}, which lies below it.", child->getName(), owner->getName()),
             LOG_ERROR);
+        return false;
+    }
+    // A tree deeper than a save can hold would make every save of the game fail.
+    if (owner && Depth(*owner, kMaxTreeDepth) + Height(*child, kMaxTreeDepth) > kMaxTreeDepth) {
+        LogOrPrint(fmt::format(L"cannot make {} a child of {}: objects would nest deeper than {} levels.",
+                               child->getName(), owner->getName(), kMaxTreeDepth),
+                   LOG_ERROR);
         return false;
     }
     if (childNode._parent) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "81.Components/Component.h"
+#include "89.Misc/HelperXmlParse.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -27,8 +28,23 @@ public:
     void Clone(std::unique_ptr<CComponent>& out) const override { out = std::make_unique<CNode>(*this); }
     void SaveToData(pugi::xml_node& components) const override;
 
+    // How deep objects may nest, the children of a tree's top object (the root, the camera)
+    // standing one deep: as deep as a slot holds them. A top object's `obj` element stands
+    // at SysEntities/Camera/obj, each level below it in its parent's `children`, and an
+    // object's own elements reach at most kObjectElements below its `obj`: a text box's ruby
+    // box (properties, ruby, rubyText, obj), that box's glyphs (properties, text, line, obj)
+    // and a glyph's shader values or running tween (components, CShaderCtrl, the shader,
+    // shader_vars, val). So the deepest element stays within the reader's bound: 1016 levels.
+    static constexpr std::size_t kTopObjectElement = 3;
+    static constexpr std::size_t kElementsPerLevel = 2;
+    static constexpr std::size_t kObjectElements = 13;
+    static constexpr std::size_t kMaxTreeDepth =
+        (NHelperXML::kMaxElementDepth - kTopObjectElement - kObjectElements) / kElementsPerLevel;
+
     // Makes `child` a child of this node's object (moving it from its old parent); true
-    // when it is one afterwards. Refuses an object onto itself or onto a namesake.
+    // when it is one afterwards. Refuses an object onto itself, onto a namesake, onto an
+    // object below it, and where it would nest deeper than kMaxTreeDepth ("cannot make {}
+    // a child of {}: objects would nest deeper than {} levels.").
     bool AddChild(const std::shared_ptr<NObj>& child);
     // The parent; null while this node's object is not alive.
     NObj* GetParent() const;

@@ -11,6 +11,7 @@ tstring HashMapToken::KeyText(const Token& key) {
 std::unique_ptr<Token> HashMapToken::Clone() const {
     auto copy = std::make_unique<HashMapToken>();
     copy->number = number;
+    copy->level = level;
     for (const auto& [key, value] : entries)
         copy->entries.emplace(key, value ? std::shared_ptr<Token>(value->Clone()) : nullptr);
     return copy;

@@ -5,6 +5,7 @@ namespace tdl::Calc {
 std::unique_ptr<Token> ListToken::Clone() const {
     auto copy = std::make_unique<ListToken>();
     copy->number = number;
+    copy->level = level;
     for (const auto& element : elements)
         copy->elements.push_back(element ? std::shared_ptr<Token>(element->Clone()) : nullptr);
     return copy;

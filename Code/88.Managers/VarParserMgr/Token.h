@@ -17,6 +17,10 @@ tstring GetTypeName(TokenType type);
 // expression hands out its own token, so a list changed through it is the variable's list.
 struct Token {
     TokenType type;
+    // For a list or a hash map: how many lists and hash maps hold it inside a variable's
+    // value (0 for the value itself), which bounds what may still go into it
+    // (ValueBounds::Place). Copies keep it. It fills the room after the type.
+    std::uint32_t level = 0;
     // The token's text: operator characters, an identifier's name, a string literal with
     // its surrounding quotes, "true", "LIST", ...; empty for numbers and BLANK.
     tstring literal;

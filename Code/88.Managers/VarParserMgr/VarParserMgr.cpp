@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -26,6 +27,13 @@ void AppendValueText(tstring& output, const Calc::VarParser::Value& value) {
             return;
         default: output += value.token->GetText();
     }
+}
+
+// Says that the values of a text would make it grow past the bound; its placeholders are
+// shown as such.
+void LogRefusedGrowth(std::wstring_view text, const Calc::Splices* in) {
+    const tstring shown(text);
+    Calc::ValueBounds::LogGrowthRefused(in ? in->Marked(shown) : shown);
 }
 }  // namespace
 
@@ -64,6 +72,7 @@ void CVarParserMgr::ExpandBraces(std::wstring_view text, const BraceGroups* grou
     // Every character between a group's braces belongs to its expression, so the
     // expression is read where it stands in the text.
     bool expanded = true;
+    bool tooLong = false;
     const auto expand = [&](BraceGroups::Kind kind, std::size_t start, std::size_t length) {
         // Runs kept as they are, the most pieces of a line, are copied here.
         if (kind == BraceGroups::Kind::literal) {
@@ -71,6 +80,11 @@ void CVarParserMgr::ExpandBraces(std::wstring_view text, const BraceGroups* grou
             return;
         }
         expanded = expanded && ExpandBracePiece(kind, text.substr(start, length), logFailure, in, out, output);
+        // No group is evaluated once the text has grown past the bound.
+        if (expanded && !Calc::ValueBounds::GrowthFits(text.size(), output.size())) {
+            expanded = false;
+            tooLong = true;
+        }
     };
     bool changes = false;
     if (groups) {
@@ -79,6 +93,7 @@ void CVarParserMgr::ExpandBraces(std::wstring_view text, const BraceGroups* grou
     } else {
         changes = BraceGroups::Scan(text, expand);
     }
+    if (tooLong) LogRefusedGrowth(text, in);
     if (!changes || !expanded) output.assign(text);
 }
 
@@ -126,6 +141,11 @@ tstring CVarParserMgr::ExpandParentheses(std::wstring_view text, bool logFailure
             } else {
                 output += c;
             }
+        }
+        // Each value is a string within the bound, but not the text that many of them make.
+        if (!Calc::ValueBounds::GrowthFits(text.size(), output.size())) {
+            LogRefusedGrowth(text, in);
+            return tstring(text);
         }
     }
     return output;

@@ -170,7 +170,8 @@ public:
 
     // The working forms of the two expansions. Group values are evaluated with the
     // placeholders of `in`; with `out`, string values go into it as placeholders instead
-    // of as text, because the result is about to be evaluated again.
+    // of as text, because the result is about to be evaluated again. A text whose values
+    // would make it grow past the bound (ValueBounds::GrowthFits) is left as it was (logged).
     tstring ExpandBraces(const tstring& text, bool logFailure, const Calc::Splices* in, Calc::Splices* out);
     // The same into `output` (never `text` itself), with the text's groups as found before
     // when `groups` is given.

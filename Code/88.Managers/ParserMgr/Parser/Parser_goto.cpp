@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -9,6 +10,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperLineTokens.h"
@@ -224,7 +226,11 @@ bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
         var.range = VNVarRange::TEMP_LOCAL;
         if (position < values.size() && evaluator) var.value = evaluator->Evaluate(values[position], true);
         if (!var.value) var.value = Calc::Token::MakeUndefined();
-        vars[name] = var;
+        VNVar& pushed = vars[name];
+        pushed = var;
+        // The variable holds a copy, which stands as its own value wherever the value it was
+        // copied from stood (an element of another variable, a value just read from a file).
+        std::ignore = Calc::ValueBounds::Place(*pushed.value, 0);
     }
     return true;
 }

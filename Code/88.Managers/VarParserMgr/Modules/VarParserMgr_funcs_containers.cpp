@@ -1,9 +1,12 @@
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperRandom.h"
@@ -12,7 +15,8 @@
 // Lists and hash maps. A function that changes its first argument changes the value the
 // caller handed in (a variable's own value at the current line) and answers that value;
 // whatever goes into a list is a deep copy, so a list never shares an element with a
-// variable.
+// variable. A copy that would nest the value it goes into deeper than a value may
+// (ValueBounds) fails the call, and the list stays as it was.
 namespace tdl {
 
 namespace {
@@ -29,6 +33,15 @@ using namespace Calc::Builtin;
 constexpr std::int32_t kMaxCreatedListSize = 1'000'000;
 
 TokenPtr Copy(const Token& value) { return TokenPtr(value.Clone()); }
+
+// A copy of `value` as an element of `list`, placed where it stands; null when it would nest
+// deeper there than a value may.
+TokenPtr ElementCopy(const Token& value, const ListToken& list) {
+    TokenPtr copy = Copy(value);
+    return Calc::ValueBounds::Place(*copy, list.level + 1) ? copy : nullptr;
+}
+
+TokenPtr TooDeep(VarParser& parser) { return Failure(parser, Calc::ValueBounds::TooDeepText()); }
 
 TokenPtr Integer(double value) { return std::make_shared<Token>(TokenType::INTEGER, value); }
 
@@ -61,23 +74,27 @@ TokenPtr tdCreateVarList(const Args& args, VarParser& parser) {
         return Failure(parser, fmt::format(L"list size: '{}' over the limit: {}", count, kMaxCreatedListSize));
     }
     auto list = std::make_shared<ListToken>();
-    for (std::int32_t i = 0; i < count; ++i) {
-        list->elements.push_back(args.size() == 2 ? Copy(*args[1]) : Token::MakeUndefined());
-    }
+    const TokenPtr element = args.size() == 2 && count > 0 ? ElementCopy(*args[1], *list) : Token::MakeUndefined();
+    if (!element) return TooDeep(parser);
+    for (std::int32_t i = 0; i < count; ++i) list->elements.push_back(Copy(*element));
     return list;
 }
 
 TokenPtr tdListPushFront(const Args& args, VarParser& parser) {
     ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
     if (!list || !args[1]) return InvalidInput(parser);
-    list->elements.push_front(Copy(*args[1]));
+    TokenPtr element = ElementCopy(*args[1], *list);
+    if (!element) return TooDeep(parser);
+    list->elements.push_front(std::move(element));
     return args[0];
 }
 
 TokenPtr tdListPushBack(const Args& args, VarParser& parser) {
     ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
     if (!list || !args[1]) return InvalidInput(parser);
-    list->elements.push_back(Copy(*args[1]));
+    TokenPtr element = ElementCopy(*args[1], *list);
+    if (!element) return TooDeep(parser);
+    list->elements.push_back(std::move(element));
     return args[0];
 }
 
@@ -85,9 +102,14 @@ TokenPtr tdListAppendBack(const Args& args, VarParser& parser) {
     ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
     const ListToken* second = args.size() == 2 ? AsList(args[1]) : nullptr;
     if (!list || !second) return InvalidInput(parser);
-    // Taken before the first append: a list appended to itself doubles once.
-    const auto snapshot = second->elements;
-    for (const TokenPtr& element : snapshot) list->elements.push_back(element ? Copy(*element) : nullptr);
+    // Copied before the first append: a list appended to itself doubles once.
+    std::vector<TokenPtr> copies;
+    copies.reserve(second->elements.size());
+    for (const TokenPtr& element : second->elements) {
+        copies.push_back(element ? ElementCopy(*element, *list) : nullptr);
+        if (element && !copies.back()) return TooDeep(parser);
+    }
+    list->elements.insert(list->elements.end(), copies.begin(), copies.end());
     return args[0];
 }
 
@@ -113,7 +135,9 @@ TokenPtr tdListPushAt(const Args& args, VarParser& parser) {
     if (!list || !IsNumber(args[1]) || !args[2]) return InvalidInput(parser);
     const std::int32_t index = ToInt(*args[1]);
     if (!InRange(index, list->elements.size())) return OutOfRange(parser, index, list->elements.size());
-    list->elements.insert(list->elements.begin() + index, Copy(*args[2]));
+    TokenPtr element = ElementCopy(*args[2], *list);
+    if (!element) return TooDeep(parser);
+    list->elements.insert(list->elements.begin() + index, std::move(element));
     return args[0];
 }
 

@@ -8,6 +8,7 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -23,6 +24,8 @@ using Json = nlohmann::json;
 // Deep enough for any data a script reads; deeper nesting would only exhaust the stack of
 // the conversion here and of every later copy and release of the value.
 constexpr int kMaxJsonDepth = 512;
+// A file's whole value fits in a variable, where a value may nest deeper still.
+static_assert(static_cast<std::size_t>(kMaxJsonDepth) <= ValueBounds::kMaxDepth);
 
 std::pair<TokenPtr, bool> Failed() { return {Token::MakeInvalid(), false}; }
 

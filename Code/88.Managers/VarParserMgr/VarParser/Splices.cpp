@@ -1,5 +1,7 @@
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 
+#include "88.Managers/VarParserMgr/ValueBounds.h"
+
 namespace tdl::Calc {
 
 tstring Splices::Add(std::shared_ptr<Token> value) {
@@ -22,6 +24,22 @@ tstring Splices::Restore(const tstring& text) const {
     for (const wchar_t c : text) {
         if (const Token* value = Find(c)) {
             out += value->GetText();
+            if (!ValueBounds::GrowthFits(text.size(), out.size())) {
+                ValueBounds::LogGrowthRefused(Marked(text));
+                return text;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+tstring Splices::Marked(const tstring& text) const {
+    tstring out;
+    for (const wchar_t c : text) {
+        if (Find(c)) {
+            out += L"{{...}}";
         } else {
             out += c;
         }

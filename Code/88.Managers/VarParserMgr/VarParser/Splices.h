@@ -19,8 +19,11 @@ public:
     tstring Add(std::shared_ptr<Token> value);
     // The value a character stands for, or null.
     const Token* Find(wchar_t c) const;
-    // The text with each placeholder replaced by its value's text.
+    // The text with each placeholder replaced by its value's text; the text as it is when
+    // that would grow it past the bound (ValueBounds::GrowthFits, logged).
     tstring Restore(const tstring& text) const;
+    // The text with each placeholder written "{{...}}", as a message shows it.
+    tstring Marked(const tstring& text) const;
     bool Empty() const { return _values.empty(); }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/ScopedCount.h"
@@ -32,6 +33,14 @@ bool NestsTooDeep(const std::vector<std::shared_ptr<Token>>& tokens) {
         }
     }
     return false;
+}
+
+// Whether a string literal of the list is longer than a string may be: a literal's {{...}}
+// groups may each hold a long string.
+bool HoldsTooLongString(const std::vector<std::shared_ptr<Token>>& tokens) {
+    return std::any_of(tokens.begin(), tokens.end(), [](const std::shared_ptr<Token>& token) {
+        return token && !ValueBounds::StringFits(*token);
+    });
 }
 }  // namespace
 
@@ -93,6 +102,7 @@ const VarParser::Parsed& VarParser::Tokenize(std::wstring_view text, const Splic
         tokens.push_back(NextToken(owned, pos, splices));
     }
     parsed->tooDeep = NestsTooDeep(tokens);
+    parsed->tooLong = HoldsTooLongString(tokens);
     // The lists of the evaluations under way must stay, so only the outermost one starts a
     // full cache again; a nested one leaves its text out.
     const bool full = _tokenCache.size() >= kTokenCacheLimit || _tokenCacheText + owned.size() > kTokenCacheTextLimit;
@@ -135,6 +145,8 @@ Result VarParser::EvaluateAs(std::wstring_view text, bool logFailure, const Spli
     if (parsed.tokens.empty()) return HandOut(Operand::Shared(Token::MakeBlank()), kind);
     if (parsed.tooDeep) {
         PushError(fmt::format(L"nested deeper than {} levels", kMaxNesting));
+    } else if (parsed.tooLong) {
+        PushError(ValueBounds::TooLongText());
     } else if (parsed.compiled) {
         // Nothing but the evaluation's own steps runs between its reads, save for the
         // calls, which the manager runs with the setting off.

@@ -91,6 +91,9 @@ private:
         bool variableNames = false;
         // Its groups, calls and indexes nest deeper than kMaxNesting: it is refused.
         bool tooDeep = false;
+        // A string literal of it, its {{...}} groups expanded, is longer than a string may be
+        // (ValueBounds::kMaxStringLength): it is refused.
+        bool tooLong = false;
         // Where each token of a compiled list, read as a name, was found last: a cache the
         // reads fill, so it changes while the list stays as it was cut.
         mutable std::vector<VariableSlot> slots;

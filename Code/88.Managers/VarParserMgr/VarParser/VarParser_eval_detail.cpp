@@ -4,6 +4,7 @@
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperNumbers.h"
@@ -152,6 +153,10 @@ bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, c
     if (lhs.IsBool() && rhs.IsBool()) return BoolOp(result, lhs, op, rhs);
     if (op != TokenType::PLUS) return OtherOp(result, lhs, op, rhs);
     if (lhs.Type() != TokenType::STRING || rhs.Type() != TokenType::STRING) return false;
+    if (!ValueBounds::JoinFits(lhs.Literal().size(), rhs.Literal().size())) {
+        PushError(ValueBounds::TooLongText());
+        return false;
+    }
     JoinStrings(result, lhs, rhs);
     return true;
 }

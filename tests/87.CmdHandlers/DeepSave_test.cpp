@@ -1,0 +1,107 @@
+#include <string>
+
+#include "81.Components/Node/CNode.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
+#include "SaveTestBase.h"
+
+// A game that nests a value or its objects as deep as a script can make them still saves a
+// file its reader takes back: the global file and the slots keep what was in them.
+namespace tdl::test {
+namespace {
+
+using R = CommandResult;
+using Calc::ValueBounds::kMaxDepth;
+using testing::Contains;
+
+// As often as the games that lost their files nested their values.
+constexpr int kTimes = 1'100;
+
+class DeepSaveTest : public SaveTest {
+protected:
+    std::wstring Var(const std::wstring& name) { return runner->Var(name).value_or(L"missing"); }
+};
+
+TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
+    enum class Kept { global_file, slot };
+    struct Case {
+        const char* name;
+        Kept kept;
+        const wchar_t* start;
+        const wchar_t* deepen;  // nests it one level more, refused past the bound
+        const wchar_t* variable;
+    };
+    const Case cases[] = {
+        {"GlobalList", Kept::global_file, L"globalvar gl = tdCreateVarList(0)", L"globalvar gl = tdCreateVarList(1, gl)",
+         L"gl"},
+        {"GlobalHashMap", Kept::global_file, L"globalvar gh = tdCreateVarHashMap()", L"globalvar gh[\"a\"] = gh",
+         L"gh"},
+        {"DataList", Kept::slot, L"datavar dl = tdCreateVarList(0)", L"datavar dl = tdCreateVarList(1, dl)", L"dl"},
+        {"DataHashMap", Kept::slot, L"datavar dh = tdCreateVarHashMap()", L"datavar dh[\"a\"] = dh", L"dh"},
+        // A parser's own variables stand deepest in a slot.
+        {"ScriptLocalHashMap", Kept::slot, L"var lh = tdCreateVarHashMap()", L"var lh[\"a\"] = lh", L"lh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run(L"globalvar seen = 1"), R::success);
+        ASSERT_EQ(Run(L"datavar kept = 1"), R::success);
+        ASSERT_EQ(Run(L"save 1"), R::success);
+        ASSERT_EQ(Run(c.start), R::success);
+        for (int i = 0; i < kTimes; ++i) Run(c.deepen);
+        EXPECT_EQ(NestingOf(c.variable), kMaxDepth);
+        Messages();
+
+        if (c.kept == Kept::global_file) {
+            ASSERT_TRUE(Game().SaveGlobalInfo(true));
+            // The next start reads the file as this one wrote it.
+            CGameStateMgr::Recreate();
+            const pugi::xml_node globals = Game().GetGlobalDoc().child("GlobalVars");
+            const pugi::xml_node var = globals.find_child_by_attribute("vnvar", "name", NHelperXML::toXml(c.variable).c_str());
+            ASSERT_TRUE(var);
+            EXPECT_EQ(Nesting(*VNVar::CreateFromData(var).value), kMaxDepth);
+            EXPECT_TRUE(globals.find_child_by_attribute("vnvar", "name", "seen"));
+            EXPECT_FALSE(project.Exists("SaveData/global0.mcdat.unreadable", kWrite));
+        } else {
+            ASSERT_EQ(Run(L"datavar kept = 2"), R::success);
+            ASSERT_EQ(Run(L"save 1"), R::success);
+            ASSERT_EQ(Run(L"datavar kept = 3"), R::success);
+            ASSERT_EQ(Run(L"load 1"), R::success);
+            runner->StepFrames(1);
+            EXPECT_EQ(Var(L"kept"), L"2");
+            EXPECT_EQ(NestingOf(c.variable), kMaxDepth);
+        }
+        EXPECT_THAT(Messages(), testing::Not(Contains(testing::HasSubstr(L"not valid XML"))));
+    }
+}
+
+// A chain of objects, each the child of the one before, stops as deep as a slot holds it:
+// the slot written over a good one loads with the whole chain.
+TEST_F(DeepSaveTest, AChainOfObjectsAsDeepAsAScriptMakesItIsSavedAndLoaded) {
+    constexpr std::size_t kDeepest = CNode::kMaxTreeDepth;
+    const auto name = [](std::size_t i) { return L"o" + std::to_wstring(i); };
+    ASSERT_EQ(Run(L"datavar kept = 1"), R::success);
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    ASSERT_EQ(Run(L"empty o1 0 0 0"), R::success);
+    for (std::size_t i = 2; i <= static_cast<std::size_t>(kTimes); ++i) {
+        ASSERT_EQ(Run(L"empty " + name(i) + L" 0 0 0"), R::success);
+        Run(L"parentChild " + name(i - 1) + L" " + name(i));
+    }
+    // o1 stands one deep, below the root.
+    EXPECT_THAT(Messages(), Contains(fmt::format(L"cannot make o{} a child of o{}: objects would nest deeper than {} "
+                                                 L"levels.",
+                                                 kDeepest + 1, kDeepest, kDeepest)));
+    ASSERT_EQ(Run(L"datavar kept = 2"), R::success);
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    ASSERT_EQ(Run(L"datavar kept = 3"), R::success);
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    runner->StepFrames(1);
+    EXPECT_EQ(Var(L"kept"), L"2");
+    const std::shared_ptr<NObj> deepest = getObjWithName(name(kDeepest));
+    ASSERT_TRUE(deepest);
+    NObj* parent = deepest->GetAbstractState().GetComponent<CNode>().GetParent();
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->getName(), name(kDeepest - 1));
+}
+
+}  // namespace
+}  // namespace tdl::test
