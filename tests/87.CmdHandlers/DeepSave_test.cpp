@@ -103,5 +103,56 @@ TEST_F(DeepSaveTest, AChainOfObjectsAsDeepAsAScriptMakesItIsSavedAndLoaded) {
     EXPECT_EQ(parent->getName(), name(kDeepest - 1));
 }
 
+// A value nested deeper than a script may make it, which only an earlier version wrote, is
+// read as the file holds it, from a slot and from the global file; it nests no further, and
+// the files it is written back to read back too.
+TEST_F(DeepSaveTest, AValueDeeperThanAScriptMakesFromAnEarlierVersionIsReadAndGrowsNoFurther) {
+    // Lists take two elements a level: as deep as the reader's bound lets a slot hold one.
+    constexpr std::size_t kOlderDepth = 900;
+    const auto deepen = [](pugi::xml_node var) {
+        pugi::xml_node node = var;
+        node.remove_child("value");
+        for (std::size_t level = 0; level < kOlderDepth; ++level) {
+            node = node.append_child("value");
+            node.append_attribute("type") = static_cast<int>(Calc::TokenType::LIST);
+            node = node.append_child("list_content");
+        }
+        node = node.append_child("value");
+        node.append_attribute("type") = static_cast<int>(Calc::TokenType::INTEGER);
+        node.append_attribute("number") = 7;
+    };
+    ASSERT_EQ(Run(L"datavar old = 1"), R::success);
+    ASSERT_EQ(Run(L"globalvar gold = 1"), R::success);
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    std::optional<pugi::xml_document> slot = SlotDocument(1);
+    ASSERT_TRUE(slot);
+    deepen(slot->child("SysVars").child("Variables").find_child_by_attribute("vnvar", "name", "old"));
+    ASSERT_TRUE(NHelperXML::SaveFile(*slot, NFilepath(L"SaveData/saveslot1.xml")));
+    Messages();
+
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    runner->StepFrames(1);
+    EXPECT_EQ(NestingOf(L"old"), kOlderDepth);
+    EXPECT_EQ(Run(L"datavar old = tdCreateVarList(1, old)"), R::failed);
+    EXPECT_EQ(NestingOf(L"old"), kOlderDepth);
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    ASSERT_EQ(Run(L"load 1"), R::success);
+    runner->StepFrames(1);
+    EXPECT_EQ(NestingOf(L"old"), kOlderDepth);
+
+    ASSERT_TRUE(Game().SaveGlobalInfo(true));
+    pugi::xml_document global;
+    global.reset(Game().GetGlobalDoc());
+    deepen(global.child("GlobalVars").find_child_by_attribute("vnvar", "name", "gold"));
+    ASSERT_TRUE(NHelperXML::SaveFile(global, NHelperXML::getGlobalSaveFilepath()));
+    CGameStateMgr::Recreate();
+    const pugi::xml_node globals = Game().GetGlobalDoc().child("GlobalVars");
+    const pugi::xml_node var = globals.find_child_by_attribute("vnvar", "name", "gold");
+    ASSERT_TRUE(var);
+    EXPECT_EQ(Nesting(*VNVar::CreateFromData(var).value), kOlderDepth);
+    EXPECT_FALSE(project.Exists("SaveData/global0.mcdat.unreadable", kWrite));
+    EXPECT_THAT(Messages(), testing::Not(Contains(testing::HasSubstr(L"not read"))));
+}
+
 }  // namespace
 }  // namespace tdl::test

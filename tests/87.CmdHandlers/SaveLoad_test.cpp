@@ -2,7 +2,6 @@
 
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
-#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "SaveTestBase.h"
 
@@ -279,20 +278,6 @@ const BrokenCase kBrokenCases[] = {
          });
      },
      L"save data: variable 'gold' cannot be read"},
-    // Within the reader's element bound, but deeper than a value may nest.
-    {"VnvarNestedTooDeep",
-     [](const std::string& whole) {
-         return Edit(whole, [](pugi::xml_document& doc) {
-             pugi::xml_node node = doc.child("SysVars").child("Variables").child("vnvar");
-             node.remove_child("value");
-             for (std::size_t level = 0; level <= Calc::ValueBounds::kMaxDepth; ++level) {
-                 node = node.append_child("value");
-                 node.append_attribute("type") = static_cast<int>(Calc::TokenType::LIST);
-                 node = node.append_child("list_content");
-             }
-         });
-     },
-     L"variable 'gold' holds a value nested deeper than 681 levels: it is not read"},
     {"UnknownObject",
      [](const std::string& whole) {
          return Edit(whole, [](pugi::xml_document& doc) {

@@ -6,12 +6,10 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
-#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
-#include "90.Utility/Log/Log.h"
 #include "90.Utility/Math/NumberText.h"
 
 // The `vnvar` element: documents are UTF-8, so names and texts are converted here, and
@@ -61,28 +59,19 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
 
 namespace {
 
-// The name of the variable whose element holds `node`; empty when none does.
-tstring VariableNameOf(pugi::xml_node node) {
-    while (node && std::strcmp(node.name(), "vnvar") != 0) node = node.parent();
-    return node ? fromXml(node.attribute("name").value()) : tstring();
-}
-
 // The reader's checks are reported as the reader's, whose name the failed-check reports
 // have always given.
 #define TDL_READER_CHECK(ok, conditionText) TDL_CHECK_AS_IN(ok, conditionText, "create_value_from_data_dfs")
 
 // The token of a `value` element standing at `level` inside its variable's value, or none.
-// A list or hash map nested deeper than a value may (ValueBounds) is not read: `tooDeep`
-// says so, and the levels above it answer none without a check of their own. Every token
-// is made with its count in one allocation: a slot holds a hundred thousand.
-std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t level, bool& tooDeep) {
+// Its lists and hash maps learn their places, so that nothing put into them later nests
+// deeper than a value may (ValueBounds). A value a file holds deeper than that, which only
+// an earlier version wrote, is read as it is: the file's reader bounds its depth, and no
+// script can nest it further. Every token is made with its count in one allocation: a slot
+// holds a hundred thousand.
+std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t level) {
     if (!TDL_READER_CHECK(std::strcmp(node.name(), "value") == 0, "tstring(node.name()) == L\"value\"")) return nullptr;
     const auto type = static_cast<Calc::TokenType>(NHelperXML::readNumberAttribute<std::int32_t>(node, "type"));
-    const bool container = type == Calc::TokenType::LIST || type == Calc::TokenType::HASH_MAP;
-    if (container && level >= Calc::ValueBounds::kMaxDepth) {
-        tooDeep = true;
-        return nullptr;
-    }
 
     if (type == Calc::TokenType::LIST) {
         auto list = std::make_shared<Calc::ListToken>();
@@ -90,9 +79,8 @@ std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t
         const pugi::xml_node content_node = node.child("list_content");
         if (!TDL_READER_CHECK(static_cast<bool>(content_node), "content_node")) return nullptr;
         for (const pugi::xml_node& child : content_node.children()) {
-            std::shared_ptr<Calc::Token> value = ReadValue(child, level + 1, tooDeep);
-            // A value too deep has said so once; any other failure says so at each level.
-            if (!value && (tooDeep || !TDL_READER_CHECK(false, "value"))) return nullptr;
+            std::shared_ptr<Calc::Token> value = ReadValue(child, level + 1);
+            if (!TDL_READER_CHECK(value != nullptr, "value")) return nullptr;
             list->elements.push_back(std::move(value));
         }
         return list;
@@ -107,9 +95,8 @@ std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t
                 !TDL_READER_CHECK(static_cast<bool>(value_node.attribute("name")), "value_node.attribute(L\"name\")") ||
                 !TDL_READER_CHECK(static_cast<bool>(value_node.child("value")), "value_node.child(L\"value\")"))
                 return nullptr;
-            std::shared_ptr<Calc::Token> value = ReadValue(value_node.child("value"), level + 1, tooDeep);
-            // A value too deep has said so once; any other failure says so at each level.
-            if (!value && (tooDeep || !TDL_READER_CHECK(false, "value"))) return nullptr;
+            std::shared_ptr<Calc::Token> value = ReadValue(value_node.child("value"), level + 1);
+            if (!TDL_READER_CHECK(value != nullptr, "value")) return nullptr;
             map->entries.emplace(fromXml(value_node.attribute("name").value()), std::move(value));
         }
         return map;
@@ -123,16 +110,7 @@ std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t
 
 }  // namespace
 
-std::shared_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node) {
-    bool tooDeep = false;
-    std::shared_ptr<Calc::Token> value = ReadValue(node, 0, tooDeep);
-    if (tooDeep) {
-        LogOrPrint(fmt::format(L"variable '{}' holds a value nested deeper than {} levels: it is not read",
-                               VariableNameOf(node), Calc::ValueBounds::kMaxDepth),
-                   LOG_ERROR);
-    }
-    return value;
-}
+std::shared_ptr<Calc::Token> create_value_from_data_dfs(const pugi::xml_node& node) { return ReadValue(node, 0); }
 
 bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
     pugi::xml_node var_node = parent.append_child("vnvar");
