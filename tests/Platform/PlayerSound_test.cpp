@@ -218,10 +218,12 @@ TEST_F(PlayerSound, TwoRunsGiveTheSamePicturesAndTheSameMix) {
 
 // The lines a run logged while it played, in byte order: the log takes the loader's lines in
 // whatever order the threads come, and the entries still queued as the engine closes are
-// dropped unwritten. The time the log was made at differs from run to run.
+// dropped unwritten, the read-line record's among them when the machine is busy: the lines
+// from the close on are left out. The time the log was made at differs from run to run.
 std::vector<std::string> LoggedWhilePlaying(const std::string& log) {
     std::vector<std::string> lines;
-    std::istringstream text(log.substr(0, log.find("[Parser::SaveCurReadlineTracker]")));
+    const std::size_t closing = std::min(log.find("[Parser::SaveCurReadlineTracker]"), log.find("ClearRemainingLogs"));
+    std::istringstream text(log.substr(0, closing));
     for (std::string line; std::getline(text, line);) {
         if (!line.starts_with("log created (d-m-y): ")) lines.push_back(line);
     }
