@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "00.Core/InputReport.h"
 #include "80.Obj/00/NObj.h"
@@ -39,7 +40,8 @@ protected:
         GlContext* gl = GlContext::Shared();
         if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
         gl->UseWindowTarget(64, 48);
-        script = CodeBlockAfter(ReadGuide(), kHeading);
+        const std::vector<CodeBlock> blocks = CodeBlocks(GuideSection(kHeading));
+        if (!blocks.empty()) script = blocks.front().text;
         ASSERT_FALSE(script.empty()) << "no script under \"" << kHeading << "\" in " << kGuidePath;
     }
 

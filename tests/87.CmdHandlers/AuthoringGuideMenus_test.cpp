@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@ namespace tdl {
 namespace {
 
 using test::kGuidePath;
-using test::ReadGuide;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -66,14 +64,6 @@ constexpr Point kYes{240, 220};
 constexpr Point kYesPlate{180, 205};  // beside its caption
 constexpr Point kSlotPictureSquare{389, 61};
 constexpr int kNoteRow = 200;  // "The game was not saved." is centred on this row
-
-std::string ReadGuideSection() {
-    const std::string guide = ReadGuide();
-    const std::size_t start = guide.find(std::string(kSection) + "\n");
-    if (start == std::string::npos) return {};
-    const std::size_t end = guide.find("\n## ", start + 1);
-    return guide.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 // The code block that follows the line holding `label` in the section.
 std::string CodeAfter(const std::string& section, const std::string& label) {
@@ -201,7 +191,7 @@ protected:
     }
     std::string ShotPath(long frame) const { return project.Path("shot" + std::to_string(frame) + ".png"); }
 
-    const std::string section = ReadGuideSection();
+    const std::string section = test::GuideSection(kSection);
     test::TempProject project;
 };
 

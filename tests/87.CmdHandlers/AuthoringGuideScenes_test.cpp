@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,33 +28,8 @@ namespace {
 
 using testing::IsEmpty;
 
-struct CodeBlock {
-    std::string language;  // the word after the opening fence; empty for a script
-    std::string text;
-};
-
 // The fenced code blocks of the guide's section `## <title>`, in order.
-std::vector<CodeBlock> SectionBlocks(const std::string& title) {
-    std::istringstream in(ReadGuide());
-    std::vector<CodeBlock> blocks;
-    bool inSection = false;
-    std::optional<CodeBlock> open;
-    for (std::string line; std::getline(in, line);) {
-        if (!open && line.starts_with("## ")) inSection = line == "## " + title;
-        if (!inSection) continue;
-        if (line.starts_with("```")) {
-            if (open) {
-                blocks.push_back(*open);
-                open.reset();
-            } else {
-                open = CodeBlock{line.substr(3), {}};
-            }
-        } else if (open) {
-            open->text += line + "\n";
-        }
-    }
-    return blocks;
-}
+std::vector<CodeBlock> SectionBlocks(const std::string& title) { return CodeBlocks(GuideSection("## " + title)); }
 
 // The one block of that language in the section; fails the test when there is not one.
 std::string BlockOf(const std::vector<CodeBlock>& blocks, const std::string& language) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // docs/authoring.md as the tests of its worked sections read it.
 
@@ -18,17 +20,39 @@ inline std::string ReadGuide() {
     return text.str();
 }
 
-// The text of the first code block after the heading line `heading` ("## ..."), without
-// its fences; empty when the guide has no such heading or no block after it.
-inline std::string CodeBlockAfter(const std::string& guide, const std::string& heading) {
+// The guide's section under the heading line `heading` ("## ..."), the heading included, up
+// to the next heading of that level; empty when the guide has no such heading.
+inline std::string GuideSection(const std::string& heading) {
+    const std::string guide = ReadGuide();
     const std::size_t at = guide.find("\n" + heading + "\n");
     if (at == std::string::npos) return {};
-    const std::size_t open = guide.find("\n```\n", at);
-    if (open == std::string::npos) return {};
-    const std::size_t start = open + 5;
-    const std::size_t close = guide.find("\n```\n", start - 1);
-    if (close == std::string::npos) return {};
-    return guide.substr(start, close + 1 - start);
+    const std::size_t end = guide.find("\n## ", at + 1);
+    return guide.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+struct CodeBlock {
+    std::string language;  // the word after the opening fence; empty for a script
+    std::string text;      // its lines, each ending with a line end
+};
+
+// The fenced code blocks of a text, in order; a block left open is not one.
+inline std::vector<CodeBlock> CodeBlocks(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<CodeBlock> blocks;
+    std::optional<CodeBlock> open;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("```")) {
+            if (open) {
+                blocks.push_back(*open);
+                open.reset();
+            } else {
+                open = CodeBlock{line.substr(3), {}};
+            }
+        } else if (open) {
+            open->text += line + "\n";
+        }
+    }
+    return blocks;
 }
 
 }  // namespace tdl::test
