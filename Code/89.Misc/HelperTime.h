@@ -9,8 +9,8 @@
 namespace tdl::NHelper {
 
 // The current local time (platform::WallNowSeconds) formatted with `format` ("%y%m%d_%H%M%S"
-// and the other strftime specifications, plus "%Z" and "%z"). Falls back to the C library's local time, with an
-// error in the log, when the time-zone database cannot answer.
+// and the other strftime specifications, plus "%Z" and "%z"). Falls back to the C library's
+// local time, with an error in the log, when the time-zone database cannot answer.
 tstring getCurrentTimeString(const tstring& format);
 // `unixSeconds` formatted as getCurrentTimeString does, in the zone named `zone` (an IANA
 // name such as "Asia/Tokyo"), or in the machine's zone when `zone` is empty.

@@ -31,9 +31,8 @@ tstring SettingsFileName();
 bool FolderHasSettingsFile(const std::string& folder);
 
 // Why the settings file gives no Settings element: it is missing, empty, too large
-// (TooLargeToRead) or not valid XML (with the
-// parser's description and where it stopped), or lacks the root element or the element.
-// Empty when the element is there.
+// (TooLargeToRead) or not valid XML (with the parser's description and where it stopped), or
+// lacks the root element or the element. Empty when the element is there.
 tstring SettingsFileProblem();
 
 // Why an attribute that the start-up needs from the Settings element holds no value
