@@ -219,10 +219,12 @@ TEST_F(PlayerSound, TwoRunsGiveTheSamePicturesAndTheSameMix) {
 // The lines a run logged while it played, in byte order: the log takes the loader's lines in
 // whatever order the threads come, and the entries still queued as the engine closes are
 // dropped unwritten, the read-line record's among them when the machine is busy: the lines
-// from the close on are left out. The time the log was made at differs from run to run.
+// from the close on are left out, from the start of the record's entry, whose two blank lines
+// come first. The time the log was made at differs from run to run.
 std::vector<std::string> LoggedWhilePlaying(const std::string& log) {
     std::vector<std::string> lines;
-    const std::size_t closing = std::min(log.find("[Parser::SaveCurReadlineTracker]"), log.find("ClearRemainingLogs"));
+    const std::size_t closing =
+        std::min(log.find("\r\n\r\n[Parser::SaveCurReadlineTracker]"), log.find("ClearRemainingLogs"));
     std::istringstream text(log.substr(0, closing));
     for (std::string line; std::getline(text, line);) {
         if (!line.starts_with("log created (d-m-y): ")) lines.push_back(line);
@@ -246,7 +248,9 @@ TEST_F(PlayerSound, AScreenshotAtEveryFrameLeavesTheRunAsItIs) {
     const std::string timeShader =
         "#version 300 es\nprecision mediump float;\nuniform float time_passed_fraction;\nout vec4 result;\n"
         "void main() { result = vec4(time_passed_fraction, 0.0, 0.0, 1.0); }\n";
-    constexpr long kFrames = 60;
+    // The movie ends by about frame 60; the frames after it give the log's writer time for the
+    // lines of its end, which a busy machine would otherwise still hold when the close drops them.
+    constexpr long kFrames = 80;
     struct Case {
         const char* name;
         std::string script;
