@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "support/GlbBuilder.h"
 #include "support/ImageFiles.h"
 #include "support/PlainCommandFile.h"
+#include "support/ReferenceEntries.h"
 #include "support/ScriptRunner.h"
 #include "support/SoundFiles.h"
 #include "support/TempProject.h"
@@ -56,8 +58,8 @@ std::vector<Example> ReadExamples() {
     int number = 0;
     for (std::string text; std::getline(in, text);) {
         ++number;
-        if (text.rfind("### `", 0) == 0 && text.size() > 6 && text.back() == '`') {
-            entry = text.substr(5, text.size() - 6);
+        if (const std::optional<std::string> name = EntryHeadingName(text)) {
+            entry = *name;
         } else if (text.rfind("Example: `", 0) == 0 && text.size() > 11 && text.back() == '`') {
             examples.push_back({entry, text.substr(10, text.size() - 11), number});
         }
@@ -430,8 +432,7 @@ std::string CommandFile() {
     std::string file = kPlainCommandFile;
     file.insert(file.find("</CmdOptions>"),
                 "<Option name=\"oneFrameOnly\"/><Option name=\"allScreenSpaces\"/>"
-                "<Option name=\"sameLevelScreenSpaces\"/><Option name=\"up.down\"/><Option name=\"left.right\"/>"
-                "<Option name=\"stopOnCollisionX\"/><Option name=\"stopOnCollisionY\"/>\n    ");
+                "<Option name=\"sameLevelScreenSpaces\"/><Option name=\"up.down\"/><Option name=\"left.right\"/>\n    ");
     return file;
 }
 
@@ -526,8 +527,8 @@ std::vector<std::string> EntriesWithExamples() {
     std::ifstream in(kReference);
     std::string pending;
     for (std::string text; std::getline(in, text);) {
-        if (text.rfind("### `", 0) == 0 && text.size() > 6 && text.back() == '`') {
-            pending = text.substr(5, text.size() - 6);
+        if (const std::optional<std::string> name = EntryHeadingName(text)) {
+            pending = *name;
         } else if (!pending.empty() && !text.empty()) {
             if (text.rfind("Command", 0) == 0 || text.rfind("Function", 0) == 0) names.push_back(pending);
             pending.clear();

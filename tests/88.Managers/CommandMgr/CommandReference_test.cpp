@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "support/ReferenceEntries.h"
 
 // docs/commands.md, the authors' reference, is checked against the command table and the
 // variable parser's functions, so that it cannot drift from them. An entry is a level-3
@@ -75,8 +77,8 @@ Reference ReadReference() {
     while (std::getline(in, text)) {
         ++number;
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (StartsWith(text, "### `") && text.size() > 6 && text.back() == '`') {
-            pending = text.substr(5, text.size() - 6);
+        if (const std::optional<std::string> name = test::EntryHeadingName(text)) {
+            pending = *name;
             pendingLine = number;
             continue;
         }
