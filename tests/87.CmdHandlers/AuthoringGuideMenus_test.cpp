@@ -65,15 +65,12 @@ constexpr Point kYesPlate{180, 205};  // beside its caption
 constexpr Point kSlotPictureSquare{389, 61};
 constexpr int kNoteRow = 200;  // "The game was not saved." is centred on this row
 
-// The code block that follows the line holding `label` in the section.
+// The first code block from `label` on in the section; empty when there is none.
 std::string CodeAfter(const std::string& section, const std::string& label) {
     const std::size_t at = section.find(label);
     if (at == std::string::npos) return {};
-    const std::size_t open = section.find("```", at);
-    const std::size_t body = section.find('\n', open);
-    const std::size_t close = section.find("\n```", body);
-    if (open == std::string::npos || body == std::string::npos || close == std::string::npos) return {};
-    return section.substr(body + 1, close - body);
+    const std::vector<test::CodeBlock> blocks = test::CodeBlocks(section.substr(at));
+    return blocks.empty() ? std::string() : blocks.front().text;
 }
 
 std::string Picture(int width, int height, const Rgb& colour) {
