@@ -20,6 +20,16 @@ constexpr int kTimes = 1'100;
 class DeepSaveTest : public SaveTest {
 protected:
     std::wstring Var(const std::wstring& name) { return runner->Var(name).value_or(L"missing"); }
+    // Slot 1, written with `kept` at 1, is written again with `kept` at 2 and what the game
+    // holds now, and loaded after `kept` has moved on: the load took when `kept` is 2.
+    void SaveOverTheGoodSlotAndLoadIt() {
+        ASSERT_EQ(Run(L"datavar kept = 2"), R::success);
+        ASSERT_EQ(Run(L"save 1"), R::success);
+        ASSERT_EQ(Run(L"datavar kept = 3"), R::success);
+        ASSERT_EQ(Run(L"load 1"), R::success);
+        runner->StepFrames(1);
+        EXPECT_EQ(Var(L"kept"), L"2");
+    }
 };
 
 TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
@@ -62,12 +72,7 @@ TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
             EXPECT_TRUE(globals.find_child_by_attribute("vnvar", "name", "seen"));
             EXPECT_FALSE(project.Exists("SaveData/global0.mcdat.unreadable", kWrite));
         } else {
-            ASSERT_EQ(Run(L"datavar kept = 2"), R::success);
-            ASSERT_EQ(Run(L"save 1"), R::success);
-            ASSERT_EQ(Run(L"datavar kept = 3"), R::success);
-            ASSERT_EQ(Run(L"load 1"), R::success);
-            runner->StepFrames(1);
-            EXPECT_EQ(Var(L"kept"), L"2");
+            ASSERT_NO_FATAL_FAILURE(SaveOverTheGoodSlotAndLoadIt());
             EXPECT_EQ(NestingOf(c.variable), kMaxDepth);
         }
         EXPECT_THAT(Messages(), testing::Not(Contains(testing::HasSubstr(L"not valid XML"))));
@@ -90,12 +95,7 @@ TEST_F(DeepSaveTest, AChainOfObjectsAsDeepAsAScriptMakesItIsSavedAndLoaded) {
     EXPECT_THAT(Messages(), Contains(fmt::format(L"cannot make o{} a child of o{}: objects would nest deeper than {} "
                                                  L"levels.",
                                                  kDeepest + 1, kDeepest, kDeepest)));
-    ASSERT_EQ(Run(L"datavar kept = 2"), R::success);
-    ASSERT_EQ(Run(L"save 1"), R::success);
-    ASSERT_EQ(Run(L"datavar kept = 3"), R::success);
-    ASSERT_EQ(Run(L"load 1"), R::success);
-    runner->StepFrames(1);
-    EXPECT_EQ(Var(L"kept"), L"2");
+    ASSERT_NO_FATAL_FAILURE(SaveOverTheGoodSlotAndLoadIt());
     const std::shared_ptr<NObj> deepest = getObjWithName(name(kDeepest));
     ASSERT_TRUE(deepest);
     NObj* parent = deepest->GetAbstractState().GetComponent<CNode>().GetParent();
