@@ -65,8 +65,8 @@ TEST(HeadlessHost, ScriptedKeysStayHeldUntilReleasedOrTheFocusIsLost) {
 
 // The window mode stored by the last game comes back at start-up, and what the game asks of
 // the window and the user reaches the host: modes and sizes, message boxes with their
-// titles, the error box of a script error, the pointer hidden behind the cursor's image, the
-// text input a script waits for.
+// titles, the error box of a script error, the pointer hidden behind the cursor's image. It
+// takes no typed text: a script's text-input wait is refused with an error, never started.
 TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
     test::KeepGlDriverLoaded();
     std::string error;
@@ -103,7 +103,9 @@ TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
         EXPECT_EQ(host->MessageBoxes()[0].title, "Greeting");
         EXPECT_THAT(host->ErrorBoxes(), Contains(testing::HasSubstr("boom")));
         EXPECT_FALSE(host->IsSystemCursorShown());
-        EXPECT_EQ(host->TextInputStarts(), 1);
+        EXPECT_EQ(host->TextInputStarts(), 0);
+        EXPECT_THAT(host->ErrorBoxes(),
+                    Contains(testing::HasSubstr("wait textInputFin: no text input available. the script goes on")));
         pugi::xml_document doc;
         ASSERT_TRUE(NHelperXML::LoadConfigFile(doc));
         const pugi::xml_node game = doc.child("Vantrelle").child("GameSettings");

@@ -64,6 +64,13 @@ protected:
         return has;
     }
 
+    // Data/Images/red.png, red all over at the game's size.
+    void WriteRedPicture() {
+        std::vector<std::uint8_t> red;
+        for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {255, 0, 0});
+        project.Write("Data/Images/red.png", test::Png8(64, 48, 3, red));
+    }
+
     using Rgb = std::array<int, 3>;
     // The pixel in the middle of a PNG file; -1s when it does not load.
     static Rgb CentrePixel(const std::string& path) {
@@ -541,9 +548,7 @@ TEST_F(Player, AnOutputThatIsNoRegularFileIsRefusedBeforeTheFirstFrame) {
 // moves.
 TEST_F(Player, AScriptedClickReachesTheGameHeadlessAndInAWindow) {
     test::EngineRun::WriteGame(project, "main.txt", "keyDown l.click continueRead\nwait\nbg red red.png\nwait\n");
-    std::vector<std::uint8_t> red;
-    for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {255, 0, 0});
-    project.Write("Data/Images/red.png", test::Png8(64, 48, 3, red));
+    WriteRedPicture();
     project.Write("click.txt", "5 move 10 10\n6 key l.click\n");
     struct Case {
         const char* name;
@@ -565,6 +570,18 @@ TEST_F(Player, AScriptedClickReachesTheGameHeadlessAndInAWindow) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(CentrePixel(shot), c.centre);
     }
+}
+
+// Nobody types into the headless player: a text-input wait says so on the standard error,
+// and the script goes on to show its picture.
+TEST_F(Player, AHeadlessTextInputWaitIsRefusedAndTheScriptGoesOn) {
+    test::EngineRun::WriteGame(project, "main.txt", "wait textInputFin\nbg red red.png\nwait\n");
+    WriteRedPicture();
+    const std::string shot = Folder() + "shot.png";
+    const test::PlayerRun run = HeadlessErrors({"--frames", "20", "--fixed-time-step", "16", "--screenshot", shot});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("wait textInputFin: no text input available. the script goes on"));
+    EXPECT_EQ(CentrePixel(shot), (Rgb{255, 0, 0}));
 }
 
 TEST_F(Player, ACloseRequestEndsThePlayAndKeepsTheReadLines) {

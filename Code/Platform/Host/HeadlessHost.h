@@ -13,7 +13,7 @@ namespace tdl {
 
 // A host with no display: an EGL surfaceless GLES 3 context drawing into an off-screen RGBA8
 // framebuffer of the size the engine asks for. Its input is scripted (HostApp::Input), one
-// pump per frame; it has no close request; message boxes are printed, never waited on. It
+// pump per frame, and takes no typed text; it has no close request; message boxes are printed, never waited on. It
 // keeps every window mode, message box and error box it was asked for, in order.
 class HeadlessHost : public PlayerHost {
 public:
@@ -46,6 +46,8 @@ public:
     std::optional<platform::Image> ReadFrame() override;
     // The off-screen framebuffer is never swapped: it holds the frame shown until the next is drawn.
     std::optional<platform::Image> ShownFrame() override { return ReadFrame(); }
+    // No one is there to type.
+    bool HasTextInput() const override { return false; }
     // There is no pointer to move: the positions asked for are kept, in order.
     void WarpPointer(CoreMath::Vector2<int> position) override { _warps.push_back(position); }
     const std::vector<CoreMath::Vector2<int>>& Warps() const { return _warps; }
