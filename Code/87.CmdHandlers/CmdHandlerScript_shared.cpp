@@ -60,6 +60,12 @@ tstring CommandAsWritten(const ParseInfo& info, int start) {
 
 tstring LocationText() { return CParserMgr::GetScriptLocationText(); }
 
+tstring LinePlace(const ParseInfo& info) {
+    const std::shared_ptr<Parser> parser = info.SourceParser();
+    if (!parser) return tstring();
+    return fmt::format(L" ('{}' line {})", parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno);
+}
+
 void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command) {
     if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return;
     const std::shared_ptr<NCommand>& handler = CCommandMgr::GetInstance().Commands()->*command;

@@ -32,6 +32,9 @@ int LeadingInteger(const tstring& text);
 tstring CommandAsWritten(const ParseInfo& info, int start);
 // Where the line being executed stands, for the created_at of what a command defines.
 tstring LocationText();
+// " ('/scripts/main.txt' line 3)": the script and line of the parser the line runs for, to
+// end a message with; empty for a line that runs for no parser.
+tstring LinePlace(const ParseInfo& info);
 // Runs the handler of a command of the table with an empty line, as another command's
 // side effect; nothing without a command table.
 void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command);

@@ -106,6 +106,7 @@ CommandResult Execute_button(const ParseInfo& info) {
     for (int i = kFirstImageToken; i < b; ++i)
         *images[i - kFirstImageToken] = EvalText(tokens[static_cast<std::size_t>(i)]);
     resources = UIBasicRes::CopyWithFallbacks(resources);
+    if (!NamesItsImages(info, name, resources)) return CommandResult::failed;
     if (const auto fetch = FetchResources(info, resources)) return *fetch;
 
     const auto button = NButton::Create(name, resources);

@@ -53,6 +53,7 @@ CommandResult Execute_trackbar(const ParseInfo& info) {
         static_cast<std::size_t>(i + kVariable) >= tokens.size()) {
         return CommandResult::invalid_tokens;
     }
+    if (!NamesItsImages(info, name, resources)) return CommandResult::failed;
     if (const auto fetch = FetchResources(info, resources)) return *fetch;
 
     const auto at = [&](int offset) { return LeadingInteger(tokens[static_cast<std::size_t>(i + offset)]); };

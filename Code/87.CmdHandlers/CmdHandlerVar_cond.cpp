@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
+#include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -30,6 +31,7 @@ namespace tdl::NCommands {
 
 namespace {
 
+using ScriptShared::LinePlace;
 using Tokens = std::vector<tstring>;
 
 Tokens Tokenize(const tstring& line) { return NHelper::tokenizeLine(line, {}); }
@@ -139,14 +141,6 @@ struct ConditionNesting {
 };
 
 ConditionNesting& Nesting() { return platform::ProcessState::Get<ConditionNesting>(); }
-
-// " ('/scripts/main.txt' line 3)": the script and line a parser reads, empty for a line
-// that runs for no parser.
-tstring LinePlace(const ParseInfo& source) {
-    const std::shared_ptr<Parser> parser = source.SourceParser();
-    if (!parser) return tstring();
-    return fmt::format(L" ('{}' line {})", parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno);
-}
 
 // The chosen tokens as the text of a line of its own. A single token is unquoted, so a
 // command holding blanks, "else" or "|" can be written as one quoted token.

@@ -49,6 +49,24 @@ TEST_F(UICommandsTest, ButtonResultsAndMessages) {
     EXPECT_EQ(StateOf(L"d").resources.image_disabled, L"up.png");
 }
 
+// A button or trackbar needs its three images. With none on its line and none left from
+// `touchableRes` (`clear` resets them) it is not made, and the log names the object, the
+// images it lacks and its line: the later lines on it fail for a reason already given.
+TEST_F(UICommandsTest, ButtonAndTrackbarWithoutImagesAreNotMadeAndSayWhy) {
+    Script("bare.txt",
+           "touchableRes up.png over.png down.png\nclear\nbutton e 20 20 0 note x\n"
+           "trackbar k 20 20 0 horizontal 40 vol 0 100\ntouchableRes up.png over.png down.png\nbutton f 20 20 0\n");
+    CParserMgr::Recreate();
+    ASSERT_TRUE(runner->Start(L"bare.txt"));
+    runner->RunUntilIdle();
+    const std::wstring lacks = L"is not made: it has no image, touched image, clicked image (none on its line, none "
+                               L"set by touchableRes) ('/scripts/bare.txt' line ";
+    EXPECT_THAT(Messages(), IsSupersetOf({L"button: 'e' " + lacks + L"3)", L"trackbar: 'k' " + lacks + L"4)"}));
+    EXPECT_FALSE(getObjWithName(L"e"));
+    EXPECT_FALSE(getObjWithName(L"k"));
+    EXPECT_EQ(ImageOf(L"f"), L"up.png");
+}
+
 TEST_F(UICommandsTest, ButtonTriggerOptionsAndAlpha) {
     struct TriggerCase {
         const char* name;
