@@ -2,15 +2,18 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/00/NObj.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/ScriptServices.h"
 #include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -51,6 +54,19 @@ CommandResult WaitRefused(const ParseInfo& info) {
     return CommandResult::failed;
 }
 
+// A wait for a group no button belongs to lasts until one is made and clicked: most often
+// the prefix is misspelt, and the game would stand still with nothing said.
+void WarnOfAnEmptyGroup(const ParseInfo& info) {
+    const tstring& prefix = info.tokens[2];
+    for (const auto& button : getObjsWithNType(NType::button)) {
+        if (NHelper::strContainsStrAtStart(button->getName(), prefix)) return;
+    }
+    LogOrPrint(fmt::format(L"wait buttonSelect: no button's name begins with '{}'{}: the script waits until one is "
+                           L"made and clicked",
+                           prefix, LinePlace(info)),
+               LOG_WARNING);
+}
+
 // Sets the wait a target asks for; nothing when the target is none of the named ones.
 std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser) {
     const std::size_t n = info.tokens.size();
@@ -65,6 +81,7 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
         }
         if (!parser.setParserState(ParserState::WAIT_BTNSEL)) return WaitRefused(info);
         parser.wait_btn_prefix.setCurVal(info.tokens[2]);
+        WarnOfAnEmptyGroup(info);
     } else if (n >= 3 && IsTarget(info, L"tween_finish")) {
         if (!parser.setParserState(ParserState::WAIT_TWEEN_FINISH)) return WaitRefused(info);
         parser._wait_obj_names.setCurVal(TweenNames(info.tokens));

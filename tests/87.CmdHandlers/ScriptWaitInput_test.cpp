@@ -60,7 +60,14 @@ const WaitCase kWaits[] = {
     {"TextInput", "wait textInputFin", State::WAIT_TEXTINPUT, {}, {}, {L"wait for: wait textInputFin"}},
     {"PreventContinueRead", "wait preventContinueRead", State::WAIT_PREVENTCONTINUEREAD, {}, {}, {}},
     {"StateUpdate", "wait stateUpdate", State::WAIT_STATE_UPDATE, {}, {}, {}},
-    {"ButtonsOfTheScreenSpaceOpener", "wait buttonSelect btn_", State::WAIT_BTNSEL, {}, {}, {}},
+    // No button of the group exists yet: the wait holds, and says so.
+    {"ButtonsOfTheScreenSpaceOpener",
+     "wait buttonSelect btn_",
+     State::WAIT_BTNSEL,
+     {},
+     {},
+     {L"wait buttonSelect: no button's name begins with 'btn_' ('/scripts/main.txt' line 1): the script waits until "
+      L"one is made and clicked"}},
     {"UnknownTarget", "wait bogus", State::PARSE_FIN, {15}, {}, {}},
 };
 
