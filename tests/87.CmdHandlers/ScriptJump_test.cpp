@@ -176,6 +176,33 @@ TEST_F(JumpCommandTest, AJumpToAMissingBookmarkEndsTheScriptItStandsIn) {
     }
 }
 
+// A bookmark that is not there (here its case is wrong) is reported at the jump, the line
+// to mend: the error box's script stack names the jump's file and line, also for a jump into
+// another script, which the parser has entered by then.
+TEST_F(JumpCommandTest, AMissingBookmarkIsReportedAtTheJump) {
+    struct Case {
+        const char* name;
+        std::string main;
+        std::string at;
+    };
+    const Case cases[] = {
+        {"SameScript", "note a\njump There\nbookmark there\n",
+         "Script 0: /scripts/main.txt (id: 0, source id: -1) line: 2\ncmd: jump There\n"},
+        {"OtherScript", "note a\njump other.txt There\n",
+         "Script 0: /scripts/main.txt (id: 0, source id: -1) line: 2\ncmd: jump other.txt There\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        ScriptRunner& run = Start(c.main, {{"other.txt", "note in other\nbookmark there\n"}});
+        run.RunUntilIdle();
+        const std::vector<std::string>& boxes = run.Host().errorBoxes;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_THAT(boxes[0], testing::HasSubstr("bookmark: 'There' does not exist."));
+        EXPECT_THAT(boxes[0], testing::HasSubstr(c.at));
+    }
+}
+
 TEST_F(JumpCommandTest, OutsidePlayModeTheMainParserCannotJump) {
     Start("jump there\nprev\nbookmark there", {}, Editor());
     Mgr().MainParser()->ReadScript(-1);

@@ -174,6 +174,9 @@ private:
     TextReadingVars _text_reading_vars;
 
     void ReadScript_Parse();
+    // Puts the parser on the bookmark found at `line` of its script, the stream standing
+    // right after it.
+    void StandOnBookmark(const tstring& bookmark, std::int32_t line);
     // The object waits of the frame step; true when the wait still holds.
     bool ObjectWaitHolds(const std::unordered_set<tstring>& names) const;
     void TrimFrameMembers();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -95,6 +96,12 @@ std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bo
     }
 }
 
+void LogMissingBookmark(const tstring& bookmark) {
+    LogOrPrint(
+        fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nscript will be in invalid state.", bookmark),
+        LOG_ERROR);
+}
+
 }  // namespace
 
 bool Parser::ResumeAtLine(int line) { return jump_to_line(line - 1); }
@@ -102,23 +109,26 @@ bool Parser::ResumeAtLine(int line) { return jump_to_line(line - 1); }
 bool Parser::warp_to_bookmark(const tstring& bookmark) {
     if (!TDL_CHECK(!bookmark.empty())) return false;
     IsScriptLoaded();
-    const std::optional<std::int32_t> found = FindBookmark(_script_stream, bookmark, _cur_line_text);
-    if (!found) {
-        // The search has read the script to its end, and the parser is left there: its next
-        // read ends the script instead of running the lines after a jump that went nowhere.
-        LogOrPrint(fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nscript will be in invalid state.",
-                               bookmark),
-                   LOG_ERROR);
-        return false;
-    }
+    tstring lineText;
+    const std::optional<std::int32_t> found = FindBookmark(_script_stream, bookmark, lineText);
+    // Reported while the parser's line is still the one that asked for the move.
+    if (!found) LogMissingBookmark(bookmark);
+    _cur_line_text = std::move(lineText);
+    // A failed search has read the script to its end, and the parser is left there: its next
+    // read ends the script instead of running the lines after a jump that went nowhere.
+    if (!found) return false;
+    StandOnBookmark(bookmark, *found);
+    return true;
+}
+
+void Parser::StandOnBookmark(const tstring& bookmark, std::int32_t line) {
     LogOrPrint(fmt::format(L"\n[warp_to_bookmark] jumping from line:{} to found bookmark: '{}' (line:{})(main:{})",
-                           run_info.readlineno, bookmark, *found, CParserMgr::PublishedMainParserLine().value_or(0)),
+                           run_info.readlineno, bookmark, line, CParserMgr::PublishedMainParserLine().value_or(0)),
                LOG_INFO);
-    run_info.readlineno = *found;
+    run_info.readlineno = line;
     // A bookmark is found only outside text blocks and block comments.
     parsing_scenario.setCurVal(false);
     _previous_command_result.setCurVal(CommandResult::success);
-    return true;
 }
 
 bool Parser::jump_to_line(int line) {
@@ -159,19 +169,33 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
             LOG_ERROR);
         return false;
     }
+    ScriptStream script;
+    script.str(stream);
+    // The bookmark is looked for while the parser still stands in its own script, so that a
+    // missing one is reported at the line that asked for it.
+    std::optional<std::int32_t> found;
+    tstring lineText;
+    if (!bookmark.empty()) {
+        found = FindBookmark(script, bookmark, lineText);
+        if (!found) LogMissingBookmark(bookmark);
+    }
     _custom_id.setCurVal(MakeCustomId(dest, bookmark, {}));
     _filepath_from_tdl_top = dest;
-    _script_stream.clear();
-    _script_stream.str(stream);
+    _script_stream = std::move(script);
     _line_forms.Clear();
     run_info.readlineno = 0;
     parsing_scenario.clearHistory();
     _previous_command_result.clearHistory();
-    if (!bookmark.empty() && !warp_to_bookmark(bookmark)) {
-        // The parser stands at the end of the new script. The read lines it holds follow it
-        // there, so that the old script's lines are never saved under the new script's name.
-        LoadCurReadlineTracker();
-        return false;
+    if (!bookmark.empty()) {
+        _cur_line_text = std::move(lineText);
+        if (!found) {
+            // The parser stands at the end of the new script. The read lines it holds follow
+            // it there, so that the old script's lines are never saved under the new
+            // script's name.
+            LoadCurReadlineTracker();
+            return false;
+        }
+        StandOnBookmark(bookmark, *found);
     }
     LogOrPrint(fmt::format(L"[warp_to_script] script jump complete. current_script:'{}', bookmark:'{}'", dest.GetText(),
                            bookmark.empty() ? tstring(L"N/A") : bookmark),
