@@ -268,5 +268,37 @@ TEST_F(AuthoringGuideTest, ALoopingScriptBesideTheDialogueHoldsItAndARepeatingTi
     EXPECT_GT(hand->GetAbstractState().GetComponent<CTransform>().GetRotation().z, 0.f) << "the timer turned it";
 }
 
+// Letters typed on keys bound to them spell the name; the script stands still until Enter,
+// and the keys add nothing once the entry is over.
+TEST_F(AuthoringGuideTest, KeysBoundToLettersSpellAPlayersName) {
+    const std::string entry =
+        "datavar player_name = \"\"\n"
+        "keyDown a datavar player_name += \"a\"\n"
+        "keyDown b datavar player_name += \"b\"\n"
+        "keyDown c datavar player_name += \"c\"\n"
+        "keyDown enter jump named\n"
+        "wait preventContinueRead\n"
+        "bookmark named\n"
+        "keyTriggerReset\n";
+    ASSERT_NE(guide.find("```\n" + entry + "```"), std::string::npos);
+    runner.reset();
+    StartMain(entry + "datavar named = 1\n");
+    runner->RunUntilIdle();
+    const auto press = [this](const wchar_t* key) {
+        runner->Host().Input().Queue(InputReport::EngineKey(key, false));
+        runner->Host().Input().Queue(InputReport::EngineKey(key, true), 1);
+        runner->StepFrames(3);
+    };
+    for (const wchar_t* key : {L"c", L"a", L"b"}) press(key);
+    runner->RunUntilIdle();
+    EXPECT_EQ(Var(L"player_name"), "cab");
+    EXPECT_EQ(Var(L"named"), std::nullopt) << "the script waits for Enter";
+    press(L"enter");
+    runner->RunUntilIdle();
+    EXPECT_EQ(Var(L"named"), "1");
+    press(L"a");
+    EXPECT_EQ(Var(L"player_name"), "cab");
+}
+
 }  // namespace
 }  // namespace tdl

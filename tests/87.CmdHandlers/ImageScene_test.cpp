@@ -77,6 +77,32 @@ TEST_F(ImageSceneTest, DrawnNearestFirstWhatLiesBehindStaysHidden) {
     EXPECT_TRUE(Near(At(2, 2), kBluePixel));
 }
 
+// A zoom grows the 8 x 8 image at (20, 12) about its centre, to (16, 8) .. (32, 24); with
+// its pivot moved to its top-left corner, from there, to (20, 12) .. (36, 28). A background
+// stretches its 4 x 2 picture over the whole game.
+TEST_F(ImageSceneTest, AZoomGrowsAboutTheCentreUnlessTheOriginMovedAndABackgroundFillsTheGame) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<std::array<int, 2>> red;
+        std::vector<std::array<int, 2>> blue;
+    };
+    const Case cases[] = {
+        {"AboutTheCentre", "zoom front 200%\n", {{17, 9}, {31, 23}}, {{15, 16}, {33, 16}, {24, 25}}},
+        {"FromTheTopLeftCorner", "origin front 0 0\nzoom front 200%\n", {{21, 13}, {35, 27}}, {{19, 16}, {37, 16}}},
+        {"NoZoom", "", {{20, 12}, {27, 19}}, {{19, 12}, {28, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("bg back b.png\ncg front big.png 20 12 1\n" + c.lines);
+        runner->StepFrames(2);
+        for (const auto& [x, y] : c.red) EXPECT_TRUE(Near(At(x, y), kRedPixel)) << x << " " << y;
+        for (const auto& [x, y] : c.blue) EXPECT_TRUE(Near(At(x, y), kBluePixel)) << x << " " << y;
+        EXPECT_TRUE(Near(At(0, 0), kBluePixel));
+        EXPECT_TRUE(Near(At(63, 47), kBluePixel));
+    }
+}
+
 TEST_F(ImageSceneTest, AnImageFadesInOverItsBackgroundAndOutAgain) {
     Run("bg back full.png\ncg0 front big.png 20 12 1\n");
     EXPECT_TRUE(Near(At(24, 16), kBluePixel));

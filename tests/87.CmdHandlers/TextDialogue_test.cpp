@@ -58,6 +58,9 @@ TEST_F(TextDialogueTest, EscapesDotsAndAutomaticWaitsShapeTheLine) {
         {"\\n and a doubled backslash", "\"a\\nb\\\\c", L"a\nb\\c", false},
         {"each leading dot is an empty line", "\"..Hello", L"\n\nHello", false},
         {"a continuation of an empty box is a new text", "-\"Hi", L"Hi", false},
+        {"a doubled quote starts the text with a quote", "\"\"Run!\" she said.", L"\"Run!\" she said.", false},
+        {"within the text a line starting with a quote is a new line", "\"Hi\n\"\"Run!\"", L"\"Run!\"", false},
+        {"and one starting with -\" continues it", "\"Hi \n-\"\"Run!\"", L"Hi \"Run!\"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,7 +112,11 @@ TEST_F(ButtonPointerTest, AHighlightedButtonShowsItsImageSilentlyUntilTheConditi
 
 // A parser waiting for a button goes on after a click on a button of its screen space
 // whose name begins with the wait's prefix.
+// A wait for a group no button belongs to warns, and only a click on a member releases it.
 TEST_F(ButtonPointerTest, AClickReleasesAButtonWaitWithAMatchingPrefix) {
+    const std::wstring warning =
+        L"wait buttonSelect: no button's name begins with 'opt_' ('/scripts/wait.txt' line 3): the script waits until "
+        L"one is made and clicked";
     struct Case {
         const char* name;
         const wchar_t* button;
@@ -130,6 +134,7 @@ TEST_F(ButtonPointerTest, AClickReleasesAButtonWaitWithAMatchingPrefix) {
         ASSERT_TRUE(runner->Start(L"wait.txt"));
         runner->RunUntilIdle();
         ASSERT_EQ(Mgr().MainParser()->getParserState(), ParserState::WAIT_BTNSEL);
+        EXPECT_EQ(testing::Value(Messages(), testing::Contains(warning)), !c.released);
         Pointer(22, 21);
         Frame();
         LeftButton(false);
@@ -137,6 +142,35 @@ TEST_F(ButtonPointerTest, AClickReleasesAButtonWaitWithAMatchingPrefix) {
         LeftButton(true);
         Frame(3);
         EXPECT_EQ(notes.size() == 1, c.released);
+        TearDown();
+    }
+}
+
+// Under `touchFilterRange 1` one click runs one button's command: the one on the higher
+// layer, and on one layer the one made first, though the later one is drawn over it (its
+// lower edge is lower).
+TEST_F(ButtonPointerTest, WithRangeOneTheHigherLayerAndThenTheFirstMadeTakesTheClick) {
+    struct Case {
+        const char* name;
+        const wchar_t* laterLayer;
+        const wchar_t* clicked;
+    };
+    const Case cases[] = {{"OneLayer", L"0", L"first"}, {"LaterOnAHigherLayer", L"1", L"later"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        SetUp();
+        ASSERT_EQ(Run(L"touchFilterRange 1"), R::success);
+        ASSERT_EQ(Run(L"button first up.png 20 20 0 note first"), R::success);
+        ASSERT_EQ(Run(L"button later over.png 20 22 " + std::wstring(c.laterLayer) + L" note later"), R::success);
+        Pointer(22, 24);
+        Frame();
+        LeftButton(false);
+        Frame();
+        LeftButton(true);
+        Frame(3);
+        EXPECT_THAT(notes, ElementsAre(c.clicked));
         TearDown();
     }
 }
