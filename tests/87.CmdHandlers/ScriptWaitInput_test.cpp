@@ -66,7 +66,7 @@ const WaitCase kWaits[] = {
      State::WAIT_BTNSEL,
      {},
      {},
-     {L"wait buttonSelect: no button's name begins with 'btn_' ('/scripts/main.txt' line 1): the script waits until "
+     {L"(warning) wait buttonSelect: no button's name begins with 'btn_' ('/scripts/main.txt' line 1): the script waits until "
       L"one is made and clicked"}},
     {"UnknownTarget", "wait bogus", State::PARSE_FIN, {15}, {}, {}},
 };

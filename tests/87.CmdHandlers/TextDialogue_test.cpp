@@ -59,8 +59,10 @@ TEST_F(TextDialogueTest, EscapesDotsAndAutomaticWaitsShapeTheLine) {
         {"each leading dot is an empty line", "\"..Hello", L"\n\nHello", false},
         {"a continuation of an empty box is a new text", "-\"Hi", L"Hi", false},
         {"a doubled quote starts the text with a quote", "\"\"Run!\" she said.", L"\"Run!\" she said.", false},
-        {"within the text a line starting with a quote is a new line", "\"Hi\n\"\"Run!\"", L"\"Run!\"", false},
-        {"and one starting with -\" continues it", "\"Hi \n-\"\"Run!\"", L"Hi \"Run!\"", false},
+        {"a text wholly in quotes loses them", "\"\"Run!\"", L"Run!", false},
+        {"within the text a line starting with a quote is a new line", "\"Hi\n\"\"Run!\" she said.",
+         L"\"Run!\" she said.", false},
+        {"and one starting with -\" continues it", "\"Hi \n-\"\"Run!\" she said.", L"Hi \"Run!\" she said.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

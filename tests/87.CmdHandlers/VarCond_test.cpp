@@ -275,6 +275,20 @@ TEST_F(ForRunTest, TemplatesFormatTheNumber) {
     }
 }
 
+// The forRun line is expanded as every line is before a number is put in: brackets around
+// `{}` are evaluated while they still hold `{}`. The sum without them is evaluated by the
+// command each line runs.
+TEST_F(ForRunTest, TheLinesOwnExpansionComesBeforeTheNumber) {
+    RunScript("forRun 1 3 datavar p{} = ({} + 10)\n");
+    EXPECT_THAT(Messages(),
+                testing::Contains(L"invalid calc expression: ({} + 10) \nerror info: \nidentifier: '{}' is undefined."));
+    EXPECT_EQ(Value(L"p1"), L"missing");
+    RunScript("forRun 1 3 datavar p{} = {} + 10\n");
+    EXPECT_EQ(Value(L"p1"), L"11");
+    EXPECT_EQ(Value(L"p2"), L"12");
+    EXPECT_EQ(Value(L"p3"), L"13");
+}
+
 TEST_F(ForRunTest, TemplateThatDoesNotFormatRunsAsWritten) {
     RunScript("forRun 1 2 note {x} {}\n");
     EXPECT_EQ(notes, (Notes{L"{x} {}", L"{x} {}"}));
