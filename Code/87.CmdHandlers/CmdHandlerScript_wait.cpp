@@ -61,8 +61,7 @@ void WarnOfAnEmptyGroup(const ParseInfo& info) {
     for (const auto& button : getObjsWithNType(NType::button)) {
         if (NHelper::strContainsStrAtStart(button->getName(), prefix)) return;
     }
-    LogOrPrint(fmt::format(L"wait buttonSelect: no button's name begins with '{}'{}: the script waits until one is "
-                           L"made and clicked",
+    LogOrPrint(fmt::format(L"wait buttonSelect: no button's name begins with '{}'{}: it waits until one is clicked",
                            prefix, LinePlace(info)),
                LOG_WARNING);
 }

@@ -66,8 +66,8 @@ const WaitCase kWaits[] = {
      State::WAIT_BTNSEL,
      {},
      {},
-     {L"(warning) wait buttonSelect: no button's name begins with 'btn_' ('/scripts/main.txt' line 1): the script waits until "
-      L"one is made and clicked"}},
+     {L"(warning) wait buttonSelect: no button's name begins with 'btn_' ('/scripts/main.txt' line 1): it waits "
+      L"until one is clicked"}},
     {"UnknownTarget", "wait bogus", State::PARSE_FIN, {15}, {}, {}},
 };
 

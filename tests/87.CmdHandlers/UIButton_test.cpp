@@ -115,8 +115,8 @@ TEST_F(ButtonPointerTest, AHighlightedButtonShowsItsImageSilentlyUntilTheConditi
 // A wait for a group no button belongs to warns, and only a click on a member releases it.
 TEST_F(ButtonPointerTest, AClickReleasesAButtonWaitWithAMatchingPrefix) {
     const std::wstring warning =
-        L"(warning) wait buttonSelect: no button's name begins with 'opt_' ('/scripts/wait.txt' line 3): the script waits until "
-        L"one is made and clicked";
+        L"(warning) wait buttonSelect: no button's name begins with 'opt_' ('/scripts/wait.txt' line 3): it waits "
+        L"until one is clicked";
     struct Case {
         const char* name;
         const wchar_t* button;

@@ -59,8 +59,9 @@ TEST_F(UICommandsTest, ButtonAndTrackbarWithoutImagesAreNotMadeAndSayWhy) {
     CParserMgr::Recreate();
     ASSERT_TRUE(runner->Start(L"bare.txt"));
     runner->RunUntilIdle();
-    const std::wstring lacks = L"is not made: it has no image, touched image, clicked image (none on its line, none "
-                               L"set by touchableRes) ('/scripts/bare.txt' line ";
+    const std::wstring lacks =
+        L"is not made: it has no image, touched image, clicked image (none on its line, none "
+        L"set by touchableRes) ('/scripts/bare.txt' line ";
     EXPECT_THAT(Messages(), IsSupersetOf({L"button: 'e' " + lacks + L"3)", L"trackbar: 'k' " + lacks + L"4)"}));
     EXPECT_FALSE(getObjWithName(L"e"));
     EXPECT_FALSE(getObjWithName(L"k"));

@@ -280,8 +280,8 @@ TEST_F(ForRunTest, TemplatesFormatTheNumber) {
 // command each line runs.
 TEST_F(ForRunTest, TheLinesOwnExpansionComesBeforeTheNumber) {
     RunScript("forRun 1 3 datavar p{} = ({} + 10)\n");
-    EXPECT_THAT(Messages(),
-                testing::Contains(L"invalid calc expression: ({} + 10) \nerror info: \nidentifier: '{}' is undefined."));
+    EXPECT_THAT(Messages(), testing::Contains(
+                                L"invalid calc expression: ({} + 10) \nerror info: \nidentifier: '{}' is undefined."));
     EXPECT_EQ(Value(L"p1"), L"missing");
     RunScript("forRun 1 3 datavar p{} = {} + 10\n");
     EXPECT_EQ(Value(L"p1"), L"11");
