@@ -3,10 +3,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -250,17 +248,18 @@ TEST_F(EngineStartup, TickAndRenderAfterTheCloseDoNothing) {
 // that the first frame's script line starts waits for the open and plays on the device.
 TEST_F(EngineStartup, ASoundStartedOnTheFirstFrameWaitsForTheDeviceAndPlays) {
     constexpr int kRate = 44100;
-    constexpr int kMaxFrames = 500;
+    constexpr int kMaxFrames = 10;
     project.Write("Data/SFX/tone.wav", test::Wav16(1, kRate, std::vector<std::int16_t>(kRate * 5, 1000)));
     test::EngineRun::WriteGame(project, "main.txt", "soundEffect s tone.wav\nwaitClick\n");
     test::EngineRun engine(project);
     ASSERT_TRUE(engine.Init());
-    // The line waits for the file's load on the loader's worker, which waits for the device.
+    // The line waits for the file's load on the loader's worker, which waits for the device;
+    // the next frame after the load finds the file.
     std::shared_ptr<NSound> sound;
     for (int frame = 0; frame < kMaxFrames && !sound; ++frame) {
         engine.Core().Tick(true);
         sound = std::dynamic_pointer_cast<NSound>(getObjWithName(L"s"));
-        if (!sound) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!sound) ASSERT_TRUE(test::EngineRun::AwaitBackgroundReads());
     }
     const auto log = engine.Log();
     if (std::find(log.begin(), log.end(), L"failed to create audio context. all audio operations will fail.") !=

@@ -91,8 +91,7 @@ TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
         EXPECT_EQ(host->WindowModes()[0].kind, WindowKind::borderless);
         EXPECT_EQ(host->WindowModes()[0].size, (CoreMath::Vector2<int>{80, 60}));
         for (int i = 0; i < 10; ++i) {
-            engine.Clock().AdvanceMs(20);
-            engine.Core().Tick(false);
+            engine.StepFrame(20);
             engine.Core().Render(true);
         }
         ASSERT_EQ(host->WindowModes().size(), 2u);

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <chrono>
-
 #include "80.Obj/00/NObj.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -32,9 +30,6 @@ protected:
     ScriptRunner& Engine(ScriptRunner::Options options = {}) {
         if (!runner) {
             runner = std::make_unique<ScriptRunner>(project, std::move(options));
-            // Each frame starts once the background reads of sound files have ended, so that
-            // a line waiting for its file goes on in the next frame however slow the machine.
-            runner->AddFrameStep([] { CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(std::chrono::seconds(60)); });
             runner->AddFrameStep([this] { audio.CatchUp(runner->Clock()); });
             audio.CatchUp(runner->Clock());
         }

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "88.Managers/CSVMgr/CSVMgr.h"
@@ -87,6 +89,24 @@ bool EngineRun::Init() {
     const bool started = CoreMgr::GetInstance().Init();
     if (CLogMgr::Exists()) CLogMgr::GetInstance().SetActive(true);
     return started;
+}
+
+bool EngineRun::StepFrame(double ms, const std::vector<std::function<void()>>& steps) {
+    if (!AwaitBackgroundReads()) return false;
+    _clock.AdvanceMs(ms);
+    for (const auto& step : steps) step();
+    // The host's input arrives between frames, as a host's event loop delivers it.
+    CoreHelper::App()->PumpScriptedInput();
+    CoreMgr::GetInstance().Tick(false);
+    return AwaitBackgroundReads();
+}
+
+bool EngineRun::AwaitBackgroundReads() {
+    // Long enough for a sanitized build on a loaded machine; a read that never ends fails.
+    constexpr auto kLimit = std::chrono::seconds(60);
+    if (!CStreamLoadMgr::Exists() || CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kLimit)) return true;
+    ADD_FAILURE() << "the stream loader's background reads did not end within " << kLimit.count() << " s";
+    return false;
 }
 
 CoreMgr& EngineRun::Core() { return CoreMgr::GetInstance(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -82,6 +83,15 @@ public:
     EngineRun& operator=(const EngineRun&) = delete;
 
     bool Init();
+    // One frame as the player plays it at a fixed time step, so that a run gives the same
+    // frames however busy the machine: the clock moves on by `ms`, `steps` run, the host's
+    // scripted input due now is reported and the core's update step runs. The background
+    // reads started before the frame (by the last render, or by the test) and in it have
+    // landed by the time the frame starts and ends. False when they did not (AwaitBackgroundReads).
+    bool StepFrame(double ms, const std::vector<std::function<void()>>& steps = {});
+    // Waits until the stream loader's background reads have ended; false, and the test
+    // failed, when they take over a minute.
+    static bool AwaitBackgroundReads();
     CoreMgr& Core();
     RecordingHost& Host() { return _host; }
     TestClock& Clock() { return _clock; }

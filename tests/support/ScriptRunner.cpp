@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -12,7 +10,6 @@
 #include "00.Core/VNState/VNState.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "support/PlainCommandFile.h"
 #include "support/TempProject.h"
@@ -84,16 +81,10 @@ bool ScriptRunner::Start(const tstring& script) {
 }
 
 void ScriptRunner::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) StepFrame();
+    for (int i = 0; i < frames && StepFrame(); ++i) {}
 }
 
-void ScriptRunner::StepFrame() {
-    _engine->Clock().AdvanceMs(_options.frameMs);
-    for (const auto& step : _frameSteps) step();
-    // The host's input arrives between frames, as a host's event loop delivers it.
-    CoreHelper::App()->PumpScriptedInput();
-    CoreMgr::GetInstance().Tick(false);
-}
+bool ScriptRunner::StepFrame() { return _engine->StepFrame(_options.frameMs, _frameSteps); }
 
 void ScriptRunner::Render() { CoreMgr::GetInstance().Render(true); }
 
@@ -106,19 +97,12 @@ bool ScriptRunner::Idle() {
 }
 
 int ScriptRunner::RunUntilIdle(int maxFrames) {
-    // A slow worker (a loaded machine, a sanitizer) must not run the frames out while a
-    // script waits for its file, so a frame starts only once the fetches have ended.
-    constexpr auto kFetchLimit = std::chrono::seconds(60);
     int frames = 0;
     while (frames < maxFrames) {
-        StepFrame();
+        const bool stepped = StepFrame();
         ++frames;
         // A closed engine (endGame) has no parsers left to ask.
-        if (Host().closed > 0 || Idle()) break;
-        if (!CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchLimit)) {
-            ADD_FAILURE() << "the stream loader's fetches did not end within " << kFetchLimit.count() << " s";
-            break;
-        }
+        if (!stepped || Host().closed > 0 || Idle()) break;
     }
     return frames;
 }

@@ -33,7 +33,9 @@ class TempProject;
 //     EXPECT_EQ(runner.Var(L"x"), L"3");
 //     EXPECT_THAT(runner.Log(), Contains(L"unmatched line: 'foo'"));
 //
-// Time moves only by the frames stepped (the test clock). The command file is the one
+// Time moves only by the frames stepped (the test clock), and the files a frame reads in the
+// background have arrived before the next one starts, as in the player at a fixed time step:
+// a count of frames plays the same however busy the machine. The command file is the one
 // given in the options, applied in the language `lang`.
 class ScriptRunner {
 public:
@@ -68,15 +70,16 @@ public:
 
     // One frame each: the clock moves on by `frameMs`, the host's scripted input (Host().Input())
     // due now is reported, then the core's update step runs
-    // (objects, tweens, the parsers, the fixed steps due, the queued event functions).
+    // (objects, tweens, the parsers, the fixed steps due, the queued event functions), and
+    // the stream loader's background reads end (EngineRun::StepFrame). Stops early when
+    // they do not.
     void StepFrames(int frames);
     // The core's render step, due or not: the scene drawn into the window the host names
     // (a test's GL window target).
     void Render();
     // Steps frames until no parser can go on by itself (it waits for the user or an
     // outside event, or its script has ended) and no event function is queued, or the
-    // engine has closed; at most `maxFrames`. Between frames it waits for the stream loader's fetches to end, and
-    // fails the test when they take over a minute. Answers the frames stepped.
+    // engine has closed; at most `maxFrames`. Answers the frames stepped.
     int RunUntilIdle(int maxFrames = 1000);
 
     // The value of a variable as script text (a string without quotes, numbers as the
@@ -96,7 +99,7 @@ public:
     RecordingHost& Host();
 
 private:
-    void StepFrame();
+    bool StepFrame();
     bool Idle();
 
     Options _options;
