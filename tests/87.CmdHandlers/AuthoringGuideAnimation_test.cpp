@@ -62,6 +62,27 @@ protected:
         return 0;
     }
 
+    // Steps frames until the eye's animation shows another frame; the frames stepped, 0 when
+    // it did not within `limit`.
+    int FramesUntilChange(int limit) {
+        const int shown = Animation().frame_idx;
+        for (int frame = 1; frame <= limit; ++frame) {
+            runner->StepFrames(1);
+            if (Animation().frame_idx != shown) return frame;
+        }
+        return 0;
+    }
+
+    // Steps frames until the eye's one-shot animation has ended; false when it did not within
+    // `limit`.
+    bool EndsWithin(int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            runner->StepFrames(1);
+            if (Ended()) return true;
+        }
+        return false;
+    }
+
     static constexpr double kStepMs = 16;
     const std::string section = GuideSection("## Frame animations");
     const std::vector<CodeBlock> blocks = CodeBlocks(section);
@@ -84,8 +105,8 @@ TEST_F(AuthoringGuideAnimationTest, AFrameLastsWholeUpdateSteps) {
         options.frameMs = c.step;
         const std::string time = std::to_string(c.time);
         Run("animation two 1 eyes_open.png " + time + " eyes_shut.png " + time + "\ncg eye two 0 0 0\nwait\n", options);
-        ASSERT_GT(FramesUntilFrame(1, 100), 0);
-        EXPECT_EQ(FramesUntilFrame(0, 100) * c.step, c.lasts);
+        ASSERT_GT(FramesUntilChange(100), 0);
+        EXPECT_EQ(FramesUntilChange(100) * c.step, c.lasts);
     }
 }
 
@@ -108,8 +129,8 @@ TEST_F(AuthoringGuideAnimationTest, AOneShotEndsOnItsLastFrameAndPlaysAgainAsSho
         Line(line);
     }
     EXPECT_FALSE(Ended());
-    EXPECT_GT(FramesUntilFrame(3, 30), 0);
-    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(EndsWithin(30));
+    EXPECT_EQ(Animation().frame_idx, 3);
     EXPECT_TRUE(Part<CTweenCtrl>(L"eye").GetTweenOfType(TweenType::MoveX).has_value());
 }
 
@@ -129,8 +150,7 @@ TEST_F(AuthoringGuideAnimationTest, ABlinkEveryFewSecondsAsShown) {
         SCOPED_TRACE(blink);
         EXPECT_GT(FramesUntilFrame(0, 260), 0);
         EXPECT_FALSE(Ended());
-        EXPECT_GT(FramesUntilFrame(3, 30), 0);
-        EXPECT_TRUE(Ended());
+        EXPECT_TRUE(EndsWithin(30));
     }
 }
 

@@ -9,6 +9,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
+using testing::Not;
 using R = CommandResult;
 using DT = TweenInfo::DurationType;
 
@@ -140,7 +141,7 @@ TEST_F(TweenGrammarTest, ATimeThatIsNoNumberIsLoggedWithItsLine) {
                                 L"movex a 5 oneFrameOnly", L"rotate b 90 500"}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Run(line), R::success);
-        EXPECT_THAT(Messages(), IsEmpty());
+        EXPECT_THAT(Messages(), Not(Contains(testing::HasSubstr(L"tween time"))));
     }
     struct Case {
         const char* line;

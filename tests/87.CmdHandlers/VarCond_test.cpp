@@ -187,7 +187,10 @@ TEST_F(ConditionTest, EachLinkOfAChainReadsAsAnIfOfItsOwn) {
          L"if (c == 1) note a else if yes note b else note z",
          {},
          {L"condition expression: 'yes' is not a boolean."}},
-        {"NoCommandAfterTheCondition", L"if (c == 1) note a else if (c == 2)", {}, {}},
+        {"NoCommandAfterTheCondition",
+         L"if (c == 1) note a else if (c == 2)",
+         {},
+         {L"Command: if error. invalid tokens: if (c == 2)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

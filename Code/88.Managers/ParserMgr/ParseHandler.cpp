@@ -265,10 +265,10 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         current = info.line;
         // Error reports show the command as written: its expanded form may read as a line
         // never written, where a call's parentheses were replaced by the call's value.
-        if (tstring& written = CurParsePosition::Written(); info.line_as_written != info.line) {
-            written = info.line_as_written;
+        if (tstring& asWritten = CurParsePosition::Written(); info.line_as_written != info.line) {
+            asWritten = info.line_as_written;
         } else {
-            written.clear();
+            asWritten.clear();
         }
         const std::uint64_t generation = CParserMgr::Generation();
         const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());

@@ -354,16 +354,17 @@ TEST_F(LineTest, TheErrorBlockQuotesTheCommandAsWritten) {
         std::string line;
     } const cases[] = {
         {"ACallsParentheses", "var s = \"x\" + tdNumberToString(inv[\"lamp\"], 0)"},
-        {"BracesAndParentheses", "note {{1 + 1}} (missing + 1)"},
+        {"ACallAndBraces", "var t = tdRandom(1) + {{2}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.reset();
         StartMain(c.line + "\n");
         runner->RunUntilIdle();
+        // The command's own errors come after its expressions were worked out.
         const std::vector<std::string>& boxes = runner->Host().errorBoxes;
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_THAT(boxes.front(), testing::HasSubstr("\ncur parse line: " + c.line + "\nscript index: 0\n"));
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_THAT(boxes, testing::Each(testing::HasSubstr("\ncur parse line: " + c.line + "\nscript index: 0\n")));
     }
 }
 
