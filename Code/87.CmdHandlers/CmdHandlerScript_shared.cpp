@@ -62,8 +62,7 @@ tstring LocationText() { return CParserMgr::GetScriptLocationText(); }
 
 tstring LinePlace(const ParseInfo& info) {
     const std::shared_ptr<Parser> parser = info.SourceParser();
-    if (!parser) return tstring();
-    return fmt::format(L" ('{}' line {})", parser->_filepath_from_tdl_top.GetText(), parser->run_info.readlineno);
+    return parser ? CParserMgr::ScriptLinePlace(*parser) : tstring();
 }
 
 void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command) {

@@ -7,10 +7,13 @@
 #include "81.Components/Tween/CTweenCtrl.h"
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/TweenMgr/TweenHelper.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
 
 namespace tdl::NCommands::TweenShared {
 
@@ -35,10 +38,28 @@ void PushColourTween(NObj& obj, TweenType type, TweenMethod method, bool relativ
     PushTo(obj, tween, skip);
 }
 
+// A token that starts as a number does but reads as no duration: a time with a unit ("2s",
+// "300ms"), a fraction written "1,5", more digits than a number holds. The tween still takes
+// no time, as any unreadable duration does; without a word the object would only jump.
+bool LooksLikeATime(const tstring& token) {
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == L'-' || token[i] == L'+')) ++i;
+    if (i < token.size() && token[i] == L'.') ++i;
+    return i < token.size() && token[i] >= L'0' && token[i] <= L'9';
+}
+
 }  // namespace
 
 TweenInfo::Duration DurationAt(NHelper::TokenView span, int index) {
     if (std::optional<TweenInfo::Duration> duration = TweenHelper::getDuration(span, index)) return *duration;
+    if (index >= 0 && static_cast<std::size_t>(index) < span.size()) {
+        const tstring& token = span[static_cast<std::size_t>(index)];
+        if (LooksLikeATime(token)) {
+            LogOrPrint(fmt::format(L"tween time: '{}' is not a number of milliseconds{}: the tween takes no time",
+                                   token, CParserMgr::ScriptLinePlace()),
+                       LOG_ERROR);
+        }
+    }
     TweenInfo::Duration none;
     none.one_frame_only = !span.empty() && isTokenCmdOption(span, static_cast<int>(span.size()) - 1, L"oneFrameOnly");
     return none;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -40,14 +39,14 @@ Tokens Slice(const Tokens& tokens, std::size_t from, std::size_t to) {
     return Tokens(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-// The index of the first raw token after the condition that starts at token 1: the
-// condition ends with the token that closes its parentheses and {{...}} groups, so a
-// spaced condition such as "( a == 1 )" is one condition whatever words it holds.
-std::size_t ConditionEnd(const Tokens& raw) {
+// The index of the first raw token after the condition that starts after the condition
+// command at `at`: the condition ends with the token that closes its parentheses and {{...}}
+// groups, so a spaced condition such as "( a == 1 )" is one condition whatever words it holds.
+std::size_t ConditionEnd(const Tokens& raw, std::size_t at) {
     int parens = 0;
     int braces = 0;
     bool quoted = false;
-    for (std::size_t i = 1; i < raw.size(); ++i) {
+    for (std::size_t i = at + 1; i < raw.size(); ++i) {
         const tstring& token = raw[i];
         for (std::size_t j = 0; j < token.size(); ++j) {
             const wchar_t c = token[j];
@@ -76,8 +75,8 @@ std::size_t ConditionEnd(const Tokens& raw) {
 // The condition's value as text, its {{...}} and (...) groups evaluated without logging.
 // The string values of {{...}} groups are handed to the parentheses as values, so a text
 // a variable holds is never read as an expression.
-Tokens ExpandCondition(const Tokens& raw, std::size_t end) {
-    const tstring text = NHelper::joinTokens(Slice(raw, 1, end));
+Tokens ExpandCondition(const Tokens& raw, std::size_t from, std::size_t end) {
+    const tstring text = NHelper::joinTokens(Slice(raw, from, end));
     if (!CVarParserMgr::Exists()) return Tokenize(text);
     CVarParserMgr& mgr = CVarParserMgr::GetInstance();
     Calc::Splices splices;
@@ -91,26 +90,25 @@ bool IsPlainCommandWord(const tstring& word) {
     return word.find(L"{{") == tstring::npos && word.find(L'(') == tstring::npos;
 }
 
-// The parsed head of an if or elseif line: its raw tokens, where the command starts, and
-// the condition's value (empty when it expanded to nothing).
+// The parsed head of an if or elseif command that stands at token `at` of a line's raw
+// tokens: where its command starts, and the condition's value (empty when it expanded to
+// nothing).
 struct ConditionLine {
-    Tokens raw;
     std::size_t command = 0;
     Tokens condition;
 };
 
-// False (answer 15) when the line holds no command after its condition.
-bool ReadConditionLine(const ParseInfo& source, ConditionLine& line) {
-    line.raw = Tokenize(source.line_non_parsed);
-    if (line.raw.size() < 3) return false;
-    line.command = ConditionEnd(line.raw);
-    if (line.command >= line.raw.size()) return false;
-    line.condition = ExpandCondition(line.raw, line.command);
+// False (answer 15) when the command holds no command after its condition.
+bool ReadConditionLine(const Tokens& raw, std::size_t at, ConditionLine& line) {
+    if (raw.size() < at + 3) return false;
+    line.command = ConditionEnd(raw, at);
+    if (line.command >= raw.size()) return false;
+    line.condition = ExpandCondition(raw, at + 1, line.command);
     return true;
 }
 
-bool CommandFound(const ConditionLine& line) {
-    return line.condition.size() <= 1 && IsPlainCommandWord(line.raw[line.command]);
+bool CommandFound(const Tokens& raw, const ConditionLine& line) {
+    return line.condition.size() <= 1 && IsPlainCommandWord(raw[line.command]);
 }
 
 // True or false; nothing (logged) for any other text.
@@ -125,19 +123,13 @@ std::optional<bool> ConditionValue(const ConditionLine& line) {
 
 // A condition's command runs inside the condition's own run, holding its copies of the
 // rest of the line: conditions that follow one another on a line ("if a if b if c ...")
-// nest, and are bounded. Far deeper than a script writes them.
+// nest, and are bounded. Far deeper than a script writes them. The links of a chain
+// ("if a ... else if b ... else if c ...") do not nest: one run reads them in turn.
 constexpr int kMaxConditionNesting = 16;
 
-// The depth of the condition commands running now, one inside the other, and the chain
-// whose links run one after another: "if a ... else if b ... else if c ..." on one line
-// is flat, however many links it has.
+// The depth of the condition commands running now, one inside the other.
 struct ConditionNesting {
     int depth = 0;
-    // The depth of the link a chain runs now: the if at that depth hands the link after
-    // it back to the chain instead of running it inside itself. -1 for none.
-    int linkDepth = -1;
-    // The link the link just run handed back, with its parse type; empty at the chain's end.
-    std::optional<std::pair<tstring, ParseType>> nextLink;
 };
 
 ConditionNesting& Nesting() { return platform::ProcessState::Get<ConditionNesting>(); }
@@ -164,34 +156,15 @@ CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
     const ScopedCount nested(depth);
     const tstring text = PartText(part);
     ParseHandler handler(text, PartParseType(source, text));
+    handler.warn_unheld_commands = true;
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
 }
 
-// An else part that is an if line of its own: the next link of a chain.
-bool IsChainLink(const Tokens& part) {
+// An else part that is an if command of its own: the next link of a chain.
+bool IsChainLink(const tstring& word) {
     if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return false;
     const NCommand& vif = *CCommandMgr::GetInstance().Commands()->vif;
-    return vif.checkCommandNameMatch(part[0]);
-}
-
-// Runs the links of a chain one after another, each as a line of the source parser at the
-// depth of the chain's first if, until a link hands none back. The first if answers as for
-// any else part it ran: 0, or 18 when a link's command waits for a background fetch, so
-// that the whole line runs again.
-CommandResult RunChain(const ParseInfo& source, const Tokens& part) {
-    ConditionNesting& nesting = Nesting();
-    tstring text = PartText(part);
-    ParseType parseType = PartParseType(source, text);
-    for (;;) {
-        nesting.linkDepth = nesting.depth;
-        nesting.nextLink.reset();
-        ParseHandler handler(std::move(text), parseType);
-        const CommandResult result = ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
-        nesting.linkDepth = -1;
-        if (result == CommandResult::retry) return CommandResult::retry;
-        if (!nesting.nextLink) return CommandResult::success;
-        std::tie(text, parseType) = std::move(*nesting.nextLink);
-    }
+    return vif.checkCommandNameMatch(word);
 }
 
 // The position of the first token from `from` on that names the else command; -1 for none.
@@ -222,47 +195,61 @@ CommandResult NotInChain(CommandResult prev) {
 
 }  // namespace
 
+// The links of a chain ("if a ... else if b ... else if c ...") are read one after the
+// other from the tokens of the whole line, each as its own if would read them: running each
+// as a line of its own would split the rest of the line again at every link, and a long
+// chain would cost the square of its length. A link answers nothing of its own: the first
+// if answers as for any else part it ran, 0, or 18 when the command a link ran waits for a
+// background fetch, so that the whole line runs again.
 CommandResult Execute_if(const ParseInfo& source) {
-    ConditionNesting& nesting = Nesting();
-    // A link of a chain; whatever runs inside it is none.
-    const bool link = nesting.linkDepth == nesting.depth;
-    nesting.linkDepth = -1;
-    ConditionLine line;
-    if (!ReadConditionLine(source, line)) return CommandResult::invalid_tokens;
-    const int elseAt = FindElse(line.raw, line.command);
-    if (!CommandFound(line)) {
-        LogOrPrint(tstring(L"no true command"), LOG_ERROR);
-        return CommandResult::failed;
+    const Tokens raw = Tokenize(source.line_non_parsed);
+    const std::size_t end = raw.size();
+    for (std::size_t at = 0;;) {
+        const bool link = at > 0;
+        ConditionLine line;
+        std::size_t from = at;
+        std::size_t to = end;
+        int elseAt = -1;
+        if (ReadConditionLine(raw, at, line)) {
+            elseAt = FindElse(raw, line.command);
+            if (!CommandFound(raw, line)) {
+                LogOrPrint(tstring(L"no true command"), LOG_ERROR);
+                return link ? CommandResult::success : CommandResult::failed;
+            }
+            const std::optional<bool> condition = ConditionValue(line);
+            if (!condition) return link ? CommandResult::success : CommandResult::failed;
+            const std::size_t split = elseAt < 0 ? end : static_cast<std::size_t>(elseAt);
+            from = *condition ? line.command : (elseAt < 0 ? end : split + 1);
+            to = *condition ? split : end;
+            if (from == to) {
+                return (*condition || elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_open;
+            }
+            if (!*condition && IsChainLink(raw[from])) {
+                at = from;
+                continue;
+            }
+        } else if (!link) {
+            return CommandResult::invalid_tokens;
+        }
+        // The chosen part, or a link too short for a condition and a command, which the
+        // command table refuses as a line of its own.
+        if (RunNested(source, Slice(raw, from, to)) == CommandResult::wait_threaded_fetch) return CommandResult::retry;
+        return (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed;
     }
-    const std::optional<bool> condition = ConditionValue(line);
-    if (!condition) return CommandResult::failed;
-
-    const std::size_t end = line.raw.size();
-    const std::size_t split = elseAt < 0 ? end : static_cast<std::size_t>(elseAt);
-    const Tokens part =
-        *condition ? Slice(line.raw, line.command, split) : (elseAt < 0 ? Tokens() : Slice(line.raw, split + 1, end));
-    if (part.empty()) return (*condition || elseAt >= 0) ? CommandResult::success : CommandResult::chain_open;
-    if (!*condition && IsChainLink(part)) {
-        if (!link) return RunChain(source, part);
-        const tstring text = PartText(part);
-        nesting.nextLink.emplace(text, PartParseType(source, text));
-        return CommandResult::success;
-    }
-    if (RunNested(source, part) == CommandResult::wait_threaded_fetch) return CommandResult::retry;
-    return elseAt >= 0 ? CommandResult::success : CommandResult::chain_closed;
 }
 
 CommandResult Execute_velseif(const ParseInfo& source) {
     if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
     if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
 
+    const Tokens raw = Tokenize(source.line_non_parsed);
     ConditionLine line;
-    if (!ReadConditionLine(source, line)) return CommandResult::invalid_tokens;
+    if (!ReadConditionLine(raw, 0, line)) return CommandResult::invalid_tokens;
     const std::optional<bool> condition = ConditionValue(line);
     if (!condition) return CommandResult::failed;
-    if (!TDL_CHECK_AS(CommandFound(line), "posCmdIdx >= 0")) return CommandResult::failed;
+    if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunNested(source, Slice(line.raw, line.command, line.raw.size())) == CommandResult::wait_threaded_fetch
+    return RunNested(source, Slice(raw, line.command, raw.size())) == CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::chain_closed;
 }

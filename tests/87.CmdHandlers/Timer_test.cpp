@@ -80,6 +80,31 @@ TEST_F(TimerTest, ARepeatingTimerTakesItsPeriodAtEachFiring) {
     EXPECT_EQ(FramesUntilNote(10), 1);
 }
 
+// A duration of 0 or less is up at once: the command runs in the next frame, and a repeating
+// timer runs it in every frame.
+TEST_F(TimerTest, ADurationOfZeroOrLessIsUpAtOnce) {
+    struct Case {
+        const wchar_t* name;
+        bool repeat;
+        const wchar_t* duration;
+    } const cases[] = {
+        {L"negative_once", false, L"-500"},
+        {L"zero_once", false, L"0"},
+        {L"zero_repeating", true, L"0"},
+        {L"negative_repeating", true, L"-100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name);
+        notes.clear();
+        Make(c.name, c.repeat, c.duration, L"note fired");
+        EXPECT_EQ(FramesUntilNote(1), 1);
+        Frames(5);
+        EXPECT_EQ(notes.size(), c.repeat ? 6u : 1u);
+        if (NTimer* timer = Find(c.name)) EXPECT_TRUE(timer->Destroy());
+        Frames(2);
+    }
+}
+
 TEST_F(TimerTest, TheClockRunsOnlyWhilePlayingOnTheTopScreenSpace) {
     const auto timer = Make(L"t", false, L"1000", L"note fired");
     Frames(10);

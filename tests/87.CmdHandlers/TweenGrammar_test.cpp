@@ -9,6 +9,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
+using testing::Not;
 using R = CommandResult;
 using DT = TweenInfo::DurationType;
 
@@ -130,6 +131,39 @@ TEST_F(TweenGrammarTest, TweensBuiltByTheLines) {
     // A one-frame tween ends at its first step.
     Run(L"movex p 5 1000 oneFrameOnly");
     EXPECT_FALSE(Ctrl(*getObjWithName(L"p")).GetTweenOfType(TweenType::MoveX));
+}
+
+// A time written with a unit, or too long to be a number, is no duration: the tween takes
+// none, as an unreadable duration always has, and the log names the time and the line.
+// Words that may stand where the duration does are no time.
+TEST_F(TweenGrammarTest, ATimeThatIsNoNumberIsLoggedWithItsLine) {
+    for (const wchar_t* line : {L"move a 100 200 a3 1000", L"speedy p 100 stopOnCollisionX", L"alpha a 100",
+                                L"movex a 5 oneFrameOnly", L"rotate b 90 500"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Run(line), R::success);
+        EXPECT_THAT(Messages(), Not(Contains(testing::HasSubstr(L"tween time"))));
+    }
+    struct Case {
+        const char* line;
+        const wchar_t* time;
+    } const cases[] = {
+        {"move e 300 100 2s", L"2s"},    {"movexyz e 1 2 3 1.5s", L"1.5s"},
+        {"rotate e 90 300ms", L"300ms"}, {"zoom e 150% 1s", L"1s"},
+        {"alpha e 100 2s", L"2s"},       {"rgb e #FF0000 1s", L"1s"},
+        {"fadein e 1s", L"1s"},          {"move e 300 100 123456789", L"123456789"},
+        {"move e 300 100 -2s", L"-2s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        runner.reset();
+        Story(std::string("empty e 0 0 0\nwait 1\n") + c.line + "\n");
+        runner->StepFrames(3);
+        const std::wstring time = c.time;
+        EXPECT_THAT(Messages(), Contains(L"tween time: '" + time +
+                                         L"' is not a number of milliseconds ('/scripts/main.txt' line 3): the "
+                                         L"tween takes no time"));
+        EXPECT_FALSE(Ctrl(*getObjWithName(L"e")).HasTweens());
+    }
 }
 
 TEST_F(TweenGrammarTest, ColourLines) {

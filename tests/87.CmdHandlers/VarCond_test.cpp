@@ -168,6 +168,39 @@ TEST_F(ConditionTest, AOneLineChainOfAnyLengthRunsFlat) {
     }
 }
 
+// Each link of a one-line chain reads its condition and command as an if of its own would;
+// a link that cannot is reported as such an if would be, and ends the chain.
+TEST_F(ConditionTest, EachLinkOfAChainReadsAsAnIfOfItsOwn) {
+    SetLocal(L"c", Int(2));
+    const struct {
+        const char* name;
+        const wchar_t* line;
+        Notes notes;
+        std::vector<std::wstring> messages;
+    } cases[] = {
+        {"ConditionFromBraces", L"if (c == 1) note a else if {{c == 2}} note b else note z", {L"b"}, {}},
+        {"SpacedCondition", L"if (c == 1) note a else if ( c == 2 ) note b else note z", {L"b"}, {}},
+        {"QuotedCommands", L"if (c == 1) note a else if (c == 2) \"note b | note c\" else note z", {L"b", L"c"}, {}},
+        {"LastLinkWithoutElse", L"if (c == 1) note a else if (c == 2) note b", {L"b"}, {}},
+        {"NoLinkTaken", L"if (c == 1) note a else if (c == 3) note b", {}, {}},
+        {"NotABoolean",
+         L"if (c == 1) note a else if yes note b else note z",
+         {},
+         {L"condition expression: 'yes' is not a boolean."}},
+        {"NoCommandAfterTheCondition",
+         L"if (c == 1) note a else if (c == 2)",
+         {},
+         {L"Command: if error. invalid tokens: if (c == 2)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes.clear();
+        EXPECT_EQ(Run(c.line), R::success);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(Messages(), c.messages);
+    }
+}
+
 // A text a variable holds is a value: neither the condition nor the command reads it as an
 // expression again.
 TEST_F(ConditionTest, VariableTextIsNeverEvaluatedAgain) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,18 @@ inline std::optional<std::string> EntryHeadingName(std::string_view line) {
     constexpr std::string_view kOpen = "### `";
     if (!line.starts_with(kOpen) || line.size() <= kOpen.size() + 1 || line.back() != '`') return std::nullopt;
     return std::string(line.substr(kOpen.size(), line.size() - kOpen.size() - 1));
+}
+
+// The entry `name` of docs/commands.md, from its heading to the next entry; empty when the
+// reference has none of that name.
+inline std::string ReferenceEntry(std::string_view name) {
+    std::ifstream in(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string reference = text.str();
+    const std::size_t start = reference.find("### `" + std::string(name) + "`\n");
+    if (start == std::string::npos) return {};
+    return reference.substr(start, reference.find("\n### ", start + 1) - start);
 }
 
 }  // namespace tdl::test

@@ -9,6 +9,7 @@ namespace {
 struct ParsePositionTexts {
     tstring line;
     tstring source;
+    tstring written;
 };
 
 }  // namespace
@@ -16,5 +17,7 @@ struct ParsePositionTexts {
 tstring& CurParsePosition::Line() { return platform::ProcessState::Get<ParsePositionTexts>().line; }
 
 tstring& CurParsePosition::Source() { return platform::ProcessState::Get<ParsePositionTexts>().source; }
+
+tstring& CurParsePosition::Written() { return platform::ProcessState::Get<ParsePositionTexts>().written; }
 
 }  // namespace tdl

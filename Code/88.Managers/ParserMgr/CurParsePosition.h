@@ -10,6 +10,10 @@ class CurParsePosition {
 public:
     static tstring& Line();
     static tstring& Source();
+    // The command in Line() as the script wrote it, where its expressions made Line() another
+    // text (a call's parentheses replaced by the call's value); empty where Line() is as
+    // written. Whoever sets Line() clears it.
+    static tstring& Written();
 };
 
 }  // namespace tdl

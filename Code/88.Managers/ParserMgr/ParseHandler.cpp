@@ -87,6 +87,7 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
     const LogClock clock(&SlowLineLabel, this, 0.5f, &_lastLineEndNs);
     tstring& current = CurParsePosition::Line();
     current = line;
+    CurParsePosition::Written().clear();
     // Most lines have no source text, nor had the line before.
     tstring& source = CurParsePosition::Source();
     if (source != source_text) source = source_text;
@@ -178,6 +179,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     }
     CommandResult previous = prev_result;
     Scratch& scratch = _scratch;
+    bool warnUnheld = warn_unheld_commands && parser;
     for (int index = start; index < count; ++index) {
         const LineForms::Command& written = (*form)[static_cast<std::size_t>(index)];
         std::wstring_view command = written.text;
@@ -201,7 +203,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             rawTokens = written.tokens;
         } else {
             Calc::Splices values;
-            if (!written.plain) ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
+            if (!written.plain)
+                ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
             const std::wstring_view withValues = written.plain ? command : std::wstring_view(scratch.expanded);
             if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
             tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
@@ -260,11 +263,23 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         if (written.expression) continue;
 
         current = info.line;
+        // Error reports show the command as written: its expanded form may read as a line
+        // never written, where a call's parentheses were replaced by the call's value.
+        if (tstring& asWritten = CurParsePosition::Written(); info.line_as_written != info.line) {
+            asWritten = info.line_as_written;
+        } else {
+            asWritten.clear();
+        }
         const std::uint64_t generation = CParserMgr::Generation();
+        const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());
         result = ExecuteParseInfo(info);
         // A load replaced the parsers: the rest of the line belonged to the old game.
         if (generation != CParserMgr::Generation()) return result;
         previous = result;
+        if (warnUnheld && !waitedBefore && index < count - 1 && IsWaitState(parser->getParserState())) {
+            WarnUnheldCommands(*parser, info.line_as_written);
+            warnUnheld = false;
+        }
         if (UpdateContinueIndex(result, index, count, parser)) break;
     }
     if (parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
@@ -286,6 +301,13 @@ bool ParseHandler::UpdateContinueIndex(CommandResult result, int index, int coun
     }
     resume.reset();
     return false;
+}
+
+void ParseHandler::WarnUnheldCommands(const Parser& parser, const tstring& command) {
+    LogOrPrint(fmt::format(L"wait inside an if line{}: the commands after '{}' run at once, and the wait holds "
+                           L"the next line",
+                           CParserMgr::ScriptLinePlace(parser), command),
+               LOG_WARNING);
 }
 
 CommandResult ParseHandler::ParseLine() {

@@ -68,7 +68,8 @@ public:
     static void RunWithCurParseLine(const tstring& text, const std::function<void()>& fn);
     // "line: <line>[, source: <source>]"
     static tstring GetCurParseLineInfo();
-    // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]"
+    // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]", the line's command
+    // as the script wrote it.
     static tstring GetCurParseDebugText();
     static tstring GetCurParseLine();
     // The tokens from `start` on, joined with single blanks.
@@ -93,6 +94,10 @@ public:
     ParseType parse_type = ParseType::other_source;
     bool line_already_read = false;
     bool is_event = false;
+    // A line a condition runs: a command that puts its parser into a wait holds none of the
+    // commands after it on the line, only the lines after the condition's line, and the
+    // author is warned once the engine sees it.
+    bool warn_unheld_commands = false;
 
 private:
     // The line macros (regular expressions over the whole line) and the command macros
@@ -112,6 +117,9 @@ private:
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
     // clears the parser's continue index accordingly.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;
+    // The warning of a condition's line whose command `command` made `parser` wait while
+    // more commands followed it.
+    static void WarnUnheldCommands(const Parser& parser, const tstring& command);
 
     // What the commands of a line are worked into. The reading loop gives all its lines to
     // one handler, so the texts and token lists keep their room from command to command;

@@ -97,9 +97,12 @@ void ParseHandler::DispatchLineOnCurParser(ParseHandler& handler) {
 
 void ParseHandler::RunWithCurParseLine(const tstring& text, const std::function<void()>& fn) {
     tstring kept = CurParsePosition::Line();
+    tstring keptWritten = std::move(CurParsePosition::Written());
     CurParsePosition::Line() = text;
+    CurParsePosition::Written().clear();
     if (fn) fn();
     CurParsePosition::Line() = std::move(kept);
+    CurParsePosition::Written() = std::move(keptWritten);
 }
 
 tstring ParseHandler::GetCurParseLineInfo() {
@@ -117,7 +120,9 @@ tstring ParseHandler::GetCurParseDebugText() {
             index = current->run_info._stack_index;
         }
     }
-    tstring text = fmt::format(L"cur parse line: {}\nscript index: {}", CurParsePosition::Line(), index);
+    const tstring& written = CurParsePosition::Written();
+    tstring text = fmt::format(L"cur parse line: {}\nscript index: {}",
+                               written.empty() ? CurParsePosition::Line() : written, index);
     if (!CurParsePosition::Source().empty()) text += L"\nsource: " + CurParsePosition::Source();
     return text;
 }

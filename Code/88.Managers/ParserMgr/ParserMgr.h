@@ -131,6 +131,10 @@ public:
     // Where the line being executed is: "<script>:<line>" while a parser is being
     // continued, "temp. " and the parse line otherwise, empty without parsers.
     static tstring GetScriptLocationText();
+    // " ('<script>' line <line>)", the place a message about a script line names; of the
+    // parser being continued for ScriptLinePlace(), empty where none is.
+    static tstring ScriptLinePlace(const Parser& parser);
+    static tstring ScriptLinePlace();
     // The same text, made once for each line of a script: while the parsing parser stays
     // on one line every caller gets the same text object. Parsers exist.
     std::shared_ptr<const tstring> SharedScriptLocationText();

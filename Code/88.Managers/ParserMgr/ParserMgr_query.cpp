@@ -135,6 +135,18 @@ tstring CParserMgr::GetScriptLocationText() {
     return TempLocationText();
 }
 
+tstring CParserMgr::ScriptLinePlace(const Parser& parser) {
+    return fmt::format(L" ('{}' line {})", parser._filepath_from_tdl_top.GetText(), parser.run_info.readlineno);
+}
+
+tstring CParserMgr::ScriptLinePlace() {
+    if (!CParserMgr::Exists()) return {};
+    CParserMgr& mgr = CParserMgr::GetInstance();
+    if (!mgr.HasMainParser()) return {};
+    const Parser* parsing = mgr.CurParser_Parsing_Optional();
+    return parsing ? ScriptLinePlace(*parsing) : tstring();
+}
+
 std::shared_ptr<const tstring> CParserMgr::SharedScriptLocationText() {
     const Parser* parsing = CurParser_Parsing_Optional();
     if (!parsing) return std::make_shared<const tstring>(TempLocationText());

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "89.Misc/HelperUtf8.h"
 #include "Platform/Debug/MessageBox.h"
 #include "support/ImageFiles.h"
+#include "support/ReferenceEntries.h"
 
 namespace tdl::test {
 namespace {
@@ -221,21 +220,10 @@ TEST_F(LuaScriptTest, ReleaseDroppedFromTheQueueStillReleases) {
     EXPECT_THAT(notes, ElementsAre(L"after"));
 }
 
-// The `lua` entry of docs/commands.md, from its heading to the next entry.
-std::string ReferenceLuaEntry() {
-    std::ifstream in(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string reference = text.str();
-    const std::size_t start = reference.find("### `lua`\n");
-    if (start == std::string::npos) return {};
-    return reference.substr(start, reference.find("\n### ", start + 1) - start);
-}
-
 // The lines the reference's `lua` entry says run without an error, played as it shows them:
 // each does what the entry's table of functions says, and no error box is asked for.
 TEST_F(LuaScriptTest, TheReferencesLinesDoWhatItsTableOfFunctionsSays) {
-    const std::string entry = ReferenceLuaEntry();
+    const std::string entry = ReferenceEntry("lua");
     const std::string label = "Each of these lines runs without an error:\n\n```\n";
     const std::size_t block = entry.find(label);
     ASSERT_NE(block, std::string::npos) << "the entry shows no lines to run";
@@ -255,7 +243,7 @@ TEST_F(LuaScriptTest, TheReferencesLinesDoWhatItsTableOfFunctionsSays) {
 
 // What the entry says of how the line is passed and of an error, each shown as it writes it.
 TEST_F(LuaScriptTest, TheReferenceSaysHowTheLineIsPassedAndWhatAnErrorDoes) {
-    const std::string entry = ReferenceLuaEntry();
+    const std::string entry = ReferenceEntry("lua");
     struct Case {
         const char* name;
         std::string said;  // as the entry writes it

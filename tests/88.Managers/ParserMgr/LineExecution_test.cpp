@@ -346,6 +346,28 @@ TEST_F(LineTest, ParsePositionTexts) {
     EXPECT_EQ(ParseHandler::GetCurParseLine(), L"note b");
 }
 
+// An error's block quotes the command as the script wrote it: its expanded form reads as a
+// line never written once a call's parentheses have been worked out.
+TEST_F(LineTest, TheErrorBlockQuotesTheCommandAsWritten) {
+    struct Case {
+        const char* name;
+        std::string line;
+    } const cases[] = {
+        {"ACallsParentheses", "var s = \"x\" + tdNumberToString(inv[\"lamp\"], 0)"},
+        {"ACallAndBraces", "var t = tdRandom(1) + {{2}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain(c.line + "\n");
+        runner->RunUntilIdle();
+        // The command's own errors come after its expressions were worked out.
+        const std::vector<std::string>& boxes = runner->Host().errorBoxes;
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_THAT(boxes, testing::Each(testing::HasSubstr("\ncur parse line: " + c.line + "\nscript index: 0\n")));
+    }
+}
+
 TEST_F(LineTest, DispatchedLinesWaitForTheFrameInPlay) {
     runner->AddCommand(L"source", [this](const ParseInfo&) {
         notes.push_back(ParseHandler::GetCurParseLineInfo());

@@ -52,10 +52,10 @@ TokenPtr tdTimeNow(const Args& args, VarParser& parser) {
     return Token::MakeString(NHelper::getCurrentTimeString(NHelper::removeQuotes(args[0]->literal)));
 }
 
-// Both bounds can come out, each half as often as a value between them.
+// Both bounds can come out, each half as often as a value between them. A count other than
+// two is bad input like any other: a failure that gave no reason left the author guessing.
 TokenPtr tdRandom(const Args& args, VarParser& parser) {
-    if (!AllNumbers(args)) return InvalidInput(parser);
-    if (args.size() != 2) return Token::MakeUndefined();
+    if (!AllNumbers(args) || args.size() != 2) return InvalidInput(parser);
     return Answer(NHelper::getRandomInt(ToInt(*args[0]), ToInt(*args[1])), Result::integer);
 }
 

@@ -49,18 +49,14 @@ TEST_F(MathTest, FunctionsAnswerByTheirTable) {
         {"SqrtOfNegativeIsNan", L"tdMath::sqrt(-1)", L"nanf"},
         {"SqrtOfBool", L"tdMath::sqrt(true)", L"invalid", L"invalid input"},
 
-        {"RandomOneBoundFailsSilently", L"tdRandom(4)", L"invalid"},
-        {"RandomThreeBoundsFailSilently", L"tdRandom(1, 2, 3)", L"invalid"},
+        {"RandomOfNothing", L"tdRandom()", L"invalid", L"invalid input"},
+        {"RandomOneBound", L"tdRandom(4)", L"invalid", L"invalid input"},
+        {"RandomThreeBounds", L"tdRandom(1, 6, 9)", L"invalid", L"invalid input"},
         {"RandomString", L"tdRandom(\"a\", 1)", L"invalid", L"invalid input"},
         {"RandomEqualBounds", L"tdRandom(6, 6)", L"6"},
         {"TimeNowOfNumber", L"tdTimeNow(5)", L"invalid", L"invalid input"},
     };
     RunCases(cases);
-
-    // The failing tdRandom answers UNDEFINED itself.
-    parser().Evaluate(L"", false);
-    EXPECT_EQ(Dump(*mgr().getFunctionEval(L"tdRandom", {test::Int(4)})), L"undefined");
-    EXPECT_EQ(Errors(), L"");
 }
 
 // With a fixed seed: both bounds come out, each half as often as a value between them;
