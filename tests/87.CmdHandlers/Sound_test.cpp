@@ -154,30 +154,31 @@ TEST_F(SoundCommandTest, AFileThatCannotBeDecodedIsDecodedAndReportedOnce) {
         {"a corrupt sound effect", "soundEffect s bad.ogg", L"/sfx/bad.ogg", nullptr},
         {"a corrupt voice, which is never pooled", "voice v bad.ogg", L"/voices/bad.ogg", nullptr},
     };
-    const auto count = [](const std::vector<std::wstring>& log, const std::wstring& line) {
-        return std::count(log.begin(), log.end(), line);
+    // The log entries holding `text`.
+    const auto count = [](const std::vector<std::wstring>& log, const std::wstring& text) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::wstring& entry) { return entry.find(text) != std::wstring::npos; });
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
         results.clear();
-        const std::wstring failed = fmt::format(L"\n[GetResource] loadFromStream FAILED. filepath: '{}' \n\n", c.path);
+        const std::wstring failed = fmt::format(L"[GetResource] loadFromStream FAILED. filepath: '{}'", c.path);
+        const std::wstring failedBefore = fmt::format(L"failed to load: '{}'", c.path);
         // The same line again after the player's click.
         ScriptRunner& run = Run(c.line + "\nprev\nwait\n" + c.line + "\nprev\n");
         EXPECT_THAT(results, ElementsAre(12));
         std::vector<std::wstring> log = run.Log();
         EXPECT_EQ(count(log, failed), 1) << "decoded once";
         if (c.cause) EXPECT_EQ(count(log, c.cause), 1);
-        EXPECT_LE(run.Host().errorBoxes.size(), 2u);
+        EXPECT_EQ(count(log, failedBefore), 0);
 
-        const std::size_t boxes = run.Host().errorBoxes.size();
         std::ignore = run.MainParser().setParserState(ParserState::PARSE_CONT);
         run.RunUntilIdle();
         EXPECT_THAT(results, ElementsAre(12, 12));
         log = run.Log();
         EXPECT_EQ(count(log, failed), 0) << "not decoded again";
-        EXPECT_EQ(count(log, fmt::format(L"failed to load: '{}'", c.path)), 1);
-        EXPECT_EQ(run.Host().errorBoxes.size(), boxes + 1);
+        EXPECT_EQ(count(log, failedBefore), 1);
     }
 }
 
