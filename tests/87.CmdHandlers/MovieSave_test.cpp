@@ -9,11 +9,13 @@
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/CommandMgr/Commands/Command.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
+#include "Platform/Media/Image.h"
 
 namespace tdl::test {
 namespace {
 
 using testing::Contains;
+using testing::IsEmpty;
 
 class MovieSaveTest : public MovieTest {
 protected:
@@ -149,6 +151,45 @@ TEST_F(MovieSaveTest, DestroyedOutsidePlayModeAMovieIsPausedAndGoesOnWhereItStop
     EXPECT_EQ(buffer->GetPlayState(), PlayState::finished);
     EXPECT_LE(frames, kPictures - kPlayedFrames + 1);
     CoreHelper::CoreVars().gameplaymode = true;
+}
+
+// A save draws the frame again for its picture, inside the frame already drawn: that drawing
+// must neither move the movie on nor be taken for a slow decode that turns its pictures off.
+TEST_F(MovieSaveTest, ASaveWithOrWithoutAPictureLeavesAPlayingMovieAsItWas) {
+    project.Write("Data/Movies/grey.mpg", NumberedGreyFrames(50));
+    const char* movie = "movie m1 grey.mpg 0 0 1 repeat\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool byKey;  // the save is a key's command, pressed once the movie plays
+    } const cases[] = {
+        {"save without a picture", std::string(movie) + "wait 200\nsave 1\nwait 5000\n", false},
+        {"save with a picture", std::string(movie) + "wait 200\nsave 1 16 12\nwait 5000\n", false},
+        {"quickSave from a key", "keyDown q quickSave 16 12\n" + std::string(movie) + "wait 5000\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string slot = c.byKey ? "SaveData/saveslot0.mcdat" : "SaveData/saveslot1.mcdat";
+        project.Remove(slot, TempProject::Where::write);
+        Begin().Host().frame = platform::Image::Zeroed(platform::PixelFormat::RGBA8, 16, 16);
+        Run(c.script, 8, true);
+        if (c.byKey) {
+            runner->Host().Input().Queue(InputReport::EngineKey(L"q", false));
+            Step(1);
+            runner->Host().Input().Queue(InputReport::EngineKey(L"q", true));
+            Step(1);
+        }
+        ASSERT_TRUE(project.Exists(slot, TempProject::Where::write)) << "saved";
+        // Each frame of 40 ms shows the movie's next picture of 25 a second, each a grey of its own.
+        std::vector<int> shown;
+        for (int frame = 0; frame < 5; ++frame) {
+            Step(1);
+            shown.push_back(gl->ReadPixels()->Row(8)[8 * 4]);
+        }
+        for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "after frame " << i;
+        EXPECT_EQ(Movie(L"m1")->GetMovie()->GetPlayState(), PlayState::playing);
+        EXPECT_THAT(runner->Host().errorBoxes, IsEmpty());
+    }
 }
 
 }  // namespace

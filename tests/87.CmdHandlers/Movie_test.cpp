@@ -186,12 +186,14 @@ TEST_F(MovieTest, TheMovieIsHeardAtItsVolumeUnderTheMasterVolumeInPlayModeOnly) 
         bool gameplay;
         bool masterOn;
         float master;
+        bool kindsOff;  // the music, voice and effect settings off and at 0
         float expected;
     } const cases[] = {
-        {"full", true, true, 100.f, 100.f},
-        {"master at 50", true, true, 50.f, 50.f},
-        {"master off", true, false, 100.f, 0.f},
-        {"outside play mode", false, true, 100.f, 0.f},
+        {"full", true, true, 100.f, false, 100.f},
+        {"master at 50", true, true, 50.f, false, 50.f},
+        {"master off", true, false, 100.f, false, 0.f},
+        {"outside play mode", false, true, 100.f, false, 0.f},
+        {"the music, voice and effect settings change nothing", true, true, 100.f, true, 100.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +201,12 @@ TEST_F(MovieTest, TheMovieIsHeardAtItsVolumeUnderTheMasterVolumeInPlayModeOnly) 
         CoreHelper::CoreVars().gameplaymode = c.gameplay;
         SetSwitchVar(L"vn_sysMasterVolumeOn", c.masterOn);
         SetVolumeVar(L"vn_sysMasterVolume", c.master);
+        if (c.kindsOff) {
+            for (const wchar_t* on : {L"vn_sysBgmVolumeOn", L"vn_sysVoiceVolumeOn", L"vn_sysSfxVolumeOn"})
+                SetSwitchVar(on, false);
+            for (const wchar_t* volume : {L"vn_sysBgmVolume", L"vn_sysVoiceVolume", L"vn_sysSfxVolume"})
+                SetVolumeVar(volume, 0.f);
+        }
         Step(2);
         ASSERT_TRUE(Movie(L"m1"));
         EXPECT_FLOAT_EQ(Movie(L"m1")->GetMovie()->getVolume(), c.expected);

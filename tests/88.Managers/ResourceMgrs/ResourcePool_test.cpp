@@ -122,7 +122,9 @@ TEST_F(ResourcePoolTest, APathThatBypassesTheCacheIsLoadedAnewEachTime) {
     EXPECT_EQ(PoolDump(), L"[ResourcePool::printPool] pool contents. name:'/other/n.txt' use_count:2\n");
 }
 
-TEST_F(ResourcePoolTest, FailedLoadsAreLoggedPerCallAndNotPooled) {
+// A failed load is reported once: asked again, the pool answers nothing without reading the
+// file or reporting it again.
+TEST_F(ResourcePoolTest, FailedLoadsAreLoggedOnceAndNotPooled) {
     struct Case {
         const char* name;
         const wchar_t* path;
@@ -138,7 +140,7 @@ TEST_F(ResourcePoolTest, FailedLoadsAreLoggedPerCallAndNotPooled) {
         SCOPED_TRACE(c.name);
         for (int call = 0; call < 2; ++call) {
             EXPECT_EQ(Get(c.path), nullptr);
-            EXPECT_EQ(Logged(), c.logged);
+            EXPECT_EQ(Logged(), call == 0 ? c.logged : L"");
         }
     }
     EXPECT_EQ(PoolDump(), L"[ResourcePool::printPool] pool empty\n");

@@ -171,6 +171,9 @@ void VideoBuffer::DecodePlaying() {
     const double frameMs = SceneSide::Installed().RenderDeltaMs();
     const std::int64_t startNs = platform::SteadyNowNs();
     _decoder->Decode(frameMs / kMsPerSecond);
+    // A drawing within the time of the one before it (the picture a save draws of the frame
+    // already shown) moves the movie no further and says nothing of how fast it decodes.
+    if (frameMs <= 0.0) return;
     _slow_check_frames = std::min(_slow_check_frames + 1, kSlowCheckWarmUpFrames);
     if (!_decoder->VideoEnabled()) return;
     const auto decodeMs = static_cast<float>((platform::SteadyNowNs() - startNs) / static_cast<std::int64_t>(kNsPerMs));

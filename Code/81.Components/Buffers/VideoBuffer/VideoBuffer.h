@@ -74,7 +74,8 @@ private:
     // The latest picture into the plane textures, when one came since the last upload.
     void UploadFrame();
     // Moves the decoder on by the frame's time, switching the pictures off for good when
-    // decoding takes half the frame or more (after the first frames).
+    // decoding takes half the frame or more (after the first frames; a drawing that took no
+    // time is no frame).
     void DecodePlaying();
     // Fills free sample buffers from the decoded sound and queues them; false while the
     // first buffers' worth is still being decoded.

@@ -11,4 +11,8 @@ void LogLoadFailed(const NFilepath& path) {
     LogOrPrint(fmt::format(L"\n[GetResource] loadFromStream FAILED. filepath: '{}' \n\n", path.GetText()), LOG_ERROR);
 }
 
+void LogFailedBefore(const NFilepath& path) {
+    LogOrPrint(fmt::format(L"failed to load: '{}'", path.GetText()), LOG_ERROR);
+}
+
 }  // namespace tdl::ResourceMgrDetail
