@@ -375,7 +375,7 @@ TEST_F(ScriptConverterTest, AFolderWithoutASettingsFileIsNamedAndLeftAsItWas) {
 // and creates nothing, not even its log: the settings are read from the disk first, and
 // only a regular file is read (a pipe would keep it waiting for a writer, a device give
 // bytes without end or none).
-TEST_F(ScriptConverterTest, ASettingsFileItCannotUseIsNamedAndNothingIsCreated) {
+TEST(ScriptConverterSettings, AFileItCannotUseIsNamedAndNothingIsCreated) {
     const struct {
         const char* name;
         void (*prepare)(const TempProject& project);
