@@ -185,7 +185,12 @@ void CoreMgr::CloseEngine() {
         CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
     }
     if (CGameStateMgr::Exists()) CGameStateMgr::GetInstance().SaveGlobalInfo(true);
-    if (CLogMgr::Exists()) CLogMgr::GetInstance().ClearRemainingLogs();
+    if (CLogMgr::Exists()) {
+        // What was logged up to the close is written before the queue is cleared: the last
+        // lines of a session (its saves among them) are what an author looks for.
+        CLogMgr::GetInstance().Flush();
+        CLogMgr::GetInstance().ClearRemainingLogs();
+    }
     LogOrPrint(L"\nCloseEngine \n", LOG_INFO);
     // Only the normal queue: work on the immediate queue stays queued.
     TakeEventFunctions(false);

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +33,49 @@ tstring SettingsElementProblem(const tstring& name, const pugi::xml_document& do
     return tstring();
 }
 
+// What one place of the settings file gives: why it gives no Settings element (empty when it
+// gives one), and whether it parsed.
+struct PlaceVerdict {
+    tstring problem;
+    bool parsed = false;
+};
+
+PlaceVerdict VerdictOfBytes(const tstring& name, const std::string& bytes) {
+    if (bytes.size() > kMaxFileBytes) return {TooLargeToRead(name, bytes.size())};
+    if (bytes.empty()) return {name + L" is empty"};
+    pugi::xml_document document;
+    const tstring parsed = ParseDocument(document, bytes);
+    if (parsed.empty()) return {SettingsElementProblem(name, document), true};
+    return {NotValidXml(name, parsed)};
+}
+
+// The settings file's problem from what its places give (nothing for a place that holds
+// nothing), in the order the settings search tries them: the first file that parses is the
+// settings file, so a broken one elsewhere only matters when none parses. Nothing when no
+// place holds anything.
+std::optional<tstring> FirstProblem(const std::function<std::optional<PlaceVerdict>(const tstring& name)>& verdictAt) {
+    std::optional<tstring> unreadable;
+    for (const tstring& name : {tstring(kSettingsName), CONFIG_FOLDER + kSettingsName}) {
+        std::optional<PlaceVerdict> verdict = verdictAt(name);
+        if (!verdict) continue;
+        if (verdict->parsed) return std::move(verdict->problem);
+        if (!unreadable) unreadable = std::move(verdict->problem);
+    }
+    return unreadable;
+}
+
+const wchar_t* KindName(platform::PathKind kind) {
+    switch (kind) {
+        case platform::PathKind::folder: return L"a folder";
+        case platform::PathKind::pipe: return L"a named pipe";
+        case platform::PathKind::socket: return L"a socket";
+        case platform::PathKind::device: return L"a device";
+        case platform::PathKind::missing:
+        case platform::PathKind::file: break;
+    }
+    return L"no file";
+}
+
 }  // namespace
 
 tstring NotValidXml(const tstring& name, const tstring& problem) {
@@ -59,25 +103,26 @@ bool FolderHasSettingsFile(const std::string& folder) {
 tstring SettingsFileProblem() {
     const StreamAccess* loader = StreamAccess::Loader();
     if (!loader) return tstring();
-    // The places in the order the settings search tries them: the first file that parses
-    // is the settings file, so a broken one elsewhere only matters when none parses.
-    tstring unreadable;
-    for (const tstring& name : {tstring(kSettingsName), CONFIG_FOLDER + kSettingsName}) {
+    const std::optional<tstring> problem = FirstProblem([loader](const tstring& name) -> std::optional<PlaceVerdict> {
         const std::optional<std::string> bytes = loader->ReadStored(NFilepath(name), StreamDirectory::read);
-        if (!bytes) continue;
-        tstring problem = name + L" is empty";
-        if (bytes->size() > kMaxFileBytes) {
-            problem = TooLargeToRead(name, bytes->size());
-        } else if (!bytes->empty()) {
-            pugi::xml_document document;
-            const tstring parsed = ParseDocument(document, *bytes);
-            if (parsed.empty()) return SettingsElementProblem(name, document);
-            problem = NotValidXml(name, parsed);
-        }
-        if (unreadable.empty()) unreadable = std::move(problem);
-    }
-    if (unreadable.empty()) return fmt::format(L"there is no settings file ({})", CONFIG_FOLDER + kSettingsName);
-    return unreadable;
+        if (!bytes) return std::nullopt;
+        return VerdictOfBytes(name, *bytes);
+    });
+    return problem.value_or(fmt::format(L"there is no settings file ({})", CONFIG_FOLDER + kSettingsName));
+}
+
+std::optional<tstring> SettingsFileProblemIn(const std::string& folder) {
+    platform::CaseInsensitivePaths paths;
+    return FirstProblem([&](const tstring& name) -> std::optional<PlaceVerdict> {
+        const std::optional<std::string> found = paths.Resolve(folder, NHelper::wideToUtf8(name));
+        const platform::PathKind kind = found ? platform::KindOf(*found) : platform::PathKind::missing;
+        if (kind == platform::PathKind::missing) return std::nullopt;
+        if (kind != platform::PathKind::file)
+            return PlaceVerdict{fmt::format(L"{} is {}, not a file", name, KindName(kind))};
+        const std::optional<std::string> bytes = platform::ReadWholeFile(*found);
+        if (!bytes) return PlaceVerdict{fmt::format(L"{} cannot be read", name)};
+        return VerdictOfBytes(name, *bytes);
+    });
 }
 
 tstring RequiredSettingProblem(const pugi::xml_node& settings, const char* name) {

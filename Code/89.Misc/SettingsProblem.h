@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "90.Utility/tstring.h"
@@ -29,6 +30,13 @@ tstring SettingsFileName();
 // looks for one, "Config/settings.xml" or "settings.xml", whatever the case of the names:
 // the test a program makes before it creates or writes anything in a folder.
 bool FolderHasSettingsFile(const std::string& folder);
+
+// Why the settings file in the folder (UTF-8, ending with "/") gives no Settings element,
+// read straight from the disk, for a program that creates nothing in a folder before it knows
+// it for a project: as SettingsFileProblem(), and also what stands at a place instead of a
+// file ("Config/settings.xml is a named pipe, not a file"), read without waiting. Empty when
+// the element is there; nothing when neither place holds anything.
+std::optional<tstring> SettingsFileProblemIn(const std::string& folder);
 
 // Why the settings file gives no Settings element: it is missing, empty, too large
 // (TooLargeToRead) or not valid XML (with the parser's description and where it stopped), or

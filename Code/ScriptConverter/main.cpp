@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
@@ -44,8 +45,8 @@ int EndFailedStart(platform::Console& console) {
 
 // The script converter: started from a folder one level below a game project, it rewrites
 // the project's script folders so that every command carries its English name. Arguments
-// are ignored. Exit code 0, or -1 when the folder above holds no settings file or the stream
-// loader or the command manager cannot be brought up. Its progress is on the standard
+// are ignored. Exit code 0, or -1 when the folder above holds no settings file the engine can
+// use or the stream loader or the command manager cannot be brought up. Its progress is on the standard
 // output; the standard error shows the log's warnings and errors (the whole log is in
 // debug.txt).
 int main() {
@@ -53,14 +54,20 @@ int main() {
     platform::RetainFreedMemory();
 
     // A folder that is no project's gets nothing written into it: the loader would make its
-    // folders there before the settings are looked for.
+    // folders there before the settings are read. The settings file is read first, from the
+    // disk, and a folder whose settings the engine cannot use is no project.
     const std::string projectFolder = "../";
-    if (!NHelperXML::FolderHasSettingsFile(projectFolder)) {
+    const std::optional<tstring> settingsProblem = NHelperXML::SettingsFileProblemIn(projectFolder);
+    if (!settingsProblem) {
         const std::string folder = platform::WithSlash(platform::RealPath(projectFolder).value_or(projectFolder));
         std::cerr << ("'" + folder +
                       "' has no settings file (Config/settings.xml): tdl-convert converts the project one folder "
                       "above the one it is started in\n")
                   << std::flush;
+        return kExitFailedStart;
+    }
+    if (!settingsProblem->empty()) {
+        std::cerr << (NHelper::wideToUtf8(*settingsProblem) + "\n") << std::flush;
         return kExitFailedStart;
     }
 

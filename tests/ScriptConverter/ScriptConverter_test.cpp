@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -366,6 +368,60 @@ TEST_F(ScriptConverterTest, AFolderWithoutASettingsFileIsNamedAndLeftAsItWas) {
                                   "one folder above the one it is started in\n");
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(_project.List(), before);
+    }
+}
+
+// Beside a settings file the engine cannot use, the converter says what is wrong with it
+// and creates nothing, not even its log: the settings are read from the disk first, and
+// only a regular file is read (a pipe would keep it waiting for a writer, a device give
+// bytes without end or none).
+TEST(ScriptConverterSettings, AFileItCannotUseIsNamedAndNothingIsCreated) {
+    const struct {
+        const char* name;
+        void (*prepare)(const TempProject& project);
+        const char* shown;
+    } cases[] = {
+        {"ALooseSettingsFileOfAnotherProgram",
+         [](const TempProject& project) {
+             project.Remove("Config");
+             project.Write("settings.xml", "<config><value/></config>");
+         },
+         "settings.xml: the root element is <config>, not <Vantrelle>\n"},
+        {"AnEmptySettingsFile", [](const TempProject& project) { project.Write("Config/settings.xml", ""); },
+         "Config/settings.xml is empty\n"},
+        {"ANamedPipe",
+         [](const TempProject& project) {
+             project.Remove("Config/settings.xml");
+             ASSERT_EQ(::mkfifo(project.Path("Config/settings.xml").c_str(), 0644), 0);
+         },
+         "Config/settings.xml is a named pipe, not a file\n"},
+        {"ALinkToADevice",
+         [](const TempProject& project) {
+             project.Remove("Config/settings.xml");
+             ASSERT_EQ(::symlink("/dev/zero", project.Path("Config/settings.xml").c_str()), 0);
+         },
+         "Config/settings.xml is a device, not a file\n"},
+        {"AFolder",
+         [](const TempProject& project) {
+             project.Remove("Config/settings.xml");
+             project.MakeFolder("Config/settings.xml");
+         },
+         "Config/settings.xml is a folder, not a file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject project;
+        test::WriteSettingsAndCommandFile(project);
+        project.Write("Data/Scripts/main.txt", "背景 a\n");
+        c.prepare(project);
+        project.MakeFolder("tools");
+        const std::vector<std::string> before = project.List();
+
+        const ConverterRun run = test::RunConverter(project);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_EQ(run.errors, c.shown);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(project.List(), before);
     }
 }
 

@@ -39,8 +39,20 @@ constexpr std::size_t kTableOffsetAt = 8;
 constexpr std::size_t kCmapCountAt = 2;
 constexpr std::size_t kCmapRecordsAt = 4;
 constexpr std::size_t kCmapRecordSize = 8;
+// The head table holds the font's units per em at byte 18.
+constexpr std::size_t kUnitsPerEmAt = 18;
 constexpr std::uint16_t kMacintoshPlatform = 1;
 constexpr std::uint16_t kRomanEncoding = 0;
+
+// The offset of the table with that tag; past the end when the font has none.
+std::size_t TableOffset(const std::string& fontBytes, const char* tag) {
+    const std::uint32_t tables = ReadBigEndian(fontBytes, kTableCountAt, 2);
+    for (std::uint32_t t = 0; t < tables; ++t) {
+        const std::size_t record = kTableRecordsAt + t * kTableRecordSize;
+        if (fontBytes.compare(record, 4, tag) == 0) return ReadBigEndian(fontBytes, record + kTableOffsetAt, 4);
+    }
+    return fontBytes.size();
+}
 
 }  // namespace
 
@@ -69,6 +81,11 @@ std::string WithoutUnicodeMap(std::string fontBytes) {
             WriteBigEndian16(fontBytes, encoding + 2, kRomanEncoding);
         }
     }
+    return fontBytes;
+}
+
+std::string WithUnitsPerEm(std::string fontBytes, std::uint16_t unitsPerEm) {
+    WriteBigEndian16(fontBytes, TableOffset(fontBytes, "head") + kUnitsPerEmAt, unitsPerEm);
     return fontBytes;
 }
 

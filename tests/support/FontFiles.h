@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tdl::test {
@@ -17,5 +18,9 @@ std::string MissingTestFont(TestFont font);
 // The font with every character map re-labelled as Mac Roman and without glyph names, so
 // it has no Unicode map.
 std::string WithoutUnicodeMap(std::string fontBytes);
+
+// The font with its units per em changed: every outline drawn that many times larger than
+// the font's own units per em over `unitsPerEm`.
+std::string WithUnitsPerEm(std::string fontBytes, std::uint16_t unitsPerEm);
 
 }  // namespace tdl::test

@@ -72,6 +72,23 @@ std::string TakeStream(std::stringstream& stream) {
 
 const wchar_t* const kLogFileName = L"debug.txt";
 
+// The longest entry written whole. A script can log a text of millions of characters; the
+// writer would spend long on it while the entries after it wait, and the log's copies would
+// grow by its size each time.
+constexpr std::size_t kMaxEntryCharacters = std::size_t{1} << 16;
+
+// The text as one entry: past kMaxEntryCharacters cut, with how much was left out, and
+// ended with a line feed.
+tstring EntryText(const tstring& text) {
+    tstring entry = text.size() <= kMaxEntryCharacters
+                        ? text
+                        : fmt::format(L"{}... ({} of {} characters left out)",
+                                      std::wstring_view(text).substr(0, kMaxEntryCharacters),
+                                      text.size() - kMaxEntryCharacters, text.size());
+    if (entry.back() != L'\n') entry += L'\n';
+    return entry;
+}
+
 platform::DebuggerOutputLevel DebuggerLevelOf(int kind) {
     switch (kind) {
         case LOG_WARNING: return platform::DebuggerOutputLevel::warning;
@@ -193,8 +210,7 @@ void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) { Log(NHelpe
 
 void CLogMgr::Log(const tstring& text, int kind, bool wait) {
     if (text.empty()) return;
-    tstring entry = text;
-    if (entry.back() != L'\n') entry += L'\n';
+    tstring entry = EntryText(text);
     if (kind == LOG_WARNING) entry = L"(warning) " + entry;
     Enqueue(std::move(entry), kind, wait, wait);
 }
@@ -254,9 +270,7 @@ void CLogMgr::ReportFailedCheck(const tstring& text) {
     // Unlike Log(.., true), the entries queued before the report are written, not dropped:
     // they are what led up to it.
     if (text.empty()) return;
-    tstring entry = text;
-    if (entry.back() != L'\n') entry += L'\n';
-    Enqueue(std::move(entry), LOG_INFO, true, false);
+    Enqueue(EntryText(text), LOG_INFO, true, false);
 }
 
 void CLogMgr::Flush() {

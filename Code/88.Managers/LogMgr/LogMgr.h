@@ -31,8 +31,10 @@ public:
     CLogMgr();
     virtual ~CLogMgr();
 
-    // Queues one entry. An empty text is ignored; a "\n" is added unless the text ends
-    // with one; kind 1 gets "(warning) " in front; kind 2 is also queued for a message box.
+    // Queues one entry. An empty text is ignored; a text of more than 65,536 characters is
+    // cut there and ends with "... ({n} of {total} characters left out)"; a "\n" is added unless
+    // the text ends with one; kind 1 gets "(warning) " in front; kind 2 is also queued for a
+    // message box.
     // `wait` drops the entries still queued and returns once this one is written.
     void Log(const tstring& text, int kind, bool wait);
     void Log(const std::string& utf8Text, int kind, bool wait);

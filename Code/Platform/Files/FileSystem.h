@@ -14,11 +14,15 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // A regular file (a link counts by what it points to): not a folder, device, pipe or socket.
 bool IsRegularFile(const std::string& path);
+// What stands at a path (a link counts by what it points to).
+enum class PathKind { missing, file, folder, pipe, device, socket };
+PathKind KindOf(const std::string& path);
 // A folder itself: false for a link, also one that points to a folder.
 bool IsFolderNotLink(const std::string& path);
 
-// The whole file; nothing when it is missing, a folder, unreadable or too large to hold
-// (which the error output reports).
+// The whole file; nothing when it is missing, no regular file (a folder, a pipe, a device:
+// read without waiting for a writer), unreadable or too large to hold (which the error output
+// reports).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The absolute path of what exists at `path`, every link followed; nothing when it does not exist.

@@ -15,6 +15,7 @@
 #include "89.Misc/Helper_xml.h"
 #include "Platform/Debug/OutputChannel.h"
 #include "support/LogCapture.h"
+#include "support/ScriptRunner.h"
 #include "support/TempProject.h"
 
 namespace tdl {
@@ -208,6 +209,25 @@ TEST_F(LogMgrInitTest, LibraryOutputOfTheCoreThreadJoinsTheNextEntry) {
     // The library's outputs are given back.
     platform::OutputLine(platform::OutputChannel::Debug) << "after";
     EXPECT_NE(capture.DebugChannel().find("after\n"), std::string::npos);
+}
+
+// The lines logged after one of millions of characters reach debug.txt, up to the close:
+// the long one is cut, saying how much was left out, and the close writes what is still
+// queued before it clears the queue.
+TEST(LogMgrInEngine, LinesAfterAVeryLongOneReachTheFileUpToTheClose) {
+    TempProject project;
+    project.Write("Data/Scripts/main.txt", "lua tdLog(string.rep('x', 10000000))\nSystemLog \"after the long one\"\n");
+    {
+        test::ScriptRunner runner(project);
+        ASSERT_TRUE(runner.Start(L"main.txt"));
+        runner.RunUntilIdle();
+    }
+    const std::string log = project.Read("debug.txt", kWrite);
+    EXPECT_NE(log.find("\r\n" + std::string(65536, 'x') + "... (9934464 of 10000000 characters left out)\r\n"),
+              std::string::npos);
+    const std::size_t after = log.find("after the long one");
+    EXPECT_NE(after, std::string::npos);
+    EXPECT_NE(log.find("\r\nCloseEngine \r\n", after), std::string::npos);
 }
 
 }  // namespace

@@ -37,17 +37,22 @@ protected:
 };
 
 TEST_F(LogMgrTest, EntryShapes) {
+    constexpr std::size_t kLongest = 65536;
+    const std::wstring longest(kLongest, L'a');
     struct Case {
         const char* name;
-        const wchar_t* text;
+        std::wstring text;
         int kind;
-        const wchar_t* written;
+        std::wstring written;
     } const cases[] = {
         {"NewlineAdded", L"plain", LOG_INFO, L"plain\n"},
         {"NoSecondNewline", L"ends\n", LOG_INFO, L"ends\n"},
         {"WarningPrefix", L"careful", LOG_WARNING, L"(warning) careful\n"},
         {"DebuggerOnlyNotWritten", L"only debugger", LOG_DEBUGGER, L""},
         {"EmptyIgnored", L"", LOG_ERROR, L""},
+        {"LongestKeptWhole", longest, LOG_INFO, longest + L"\n"},
+        {"LongerCutSayingWhatIsLeftOut", longest + L"bc\n", LOG_WARNING,
+         L"(warning) " + longest + L"... (3 of 65539 characters left out)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

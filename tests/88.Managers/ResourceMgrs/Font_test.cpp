@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "FontTestBase.h"
 #include "Platform/Media/Image.h"
 
@@ -151,6 +152,40 @@ TEST_F(FontTest, GlyphsLargerThanAnyScreenAreRefusedWithOneLine) {
     EXPECT_TRUE(sans->getGlyph(U'A', 24, false, 8).texture) << "an outline of a third of the size is drawn";
     EXPECT_TRUE(sans->getGlyph(U'A', Font::kMaxCharacterSize, true, 0).texture);
     EXPECT_EQ(Logged(), L"");
+}
+
+// A font whose glyphs are each within bounds can still ask for more pictures than a game can
+// hold: DejaVu Sans told it has 300 units per em draws its letters almost seven times their
+// size. The atlas's budget bounds them all: the glyphs past it keep their advances and draw
+// blank, and one line says so for the font.
+TEST_F(FontTest, GlyphsPastTheAtlasBudgetDrawBlankAndOneLineSaysSo) {
+    constexpr std::size_t kBudget = std::size_t{4} << 20;
+    Font font(kBudget);
+    ASSERT_TRUE(font.loadFromStream(
+        NStream::Create(NFilepath(L"/fonts/wide.ttf"), WithUnitsPerEm(ReadTestFont(TestFont::dejaVuSans), 300))));
+    const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int drawn = 0;
+    int blank = 0;
+    for (std::uint32_t size : {40u, 39u, 38u, 37u}) {
+        for (char32_t letter : letters) {
+            const Glyph& glyph = font.getGlyph(letter, size, false, 0);
+            EXPECT_GT(glyph.advance, 0.f);
+            if (glyph.texture) {
+                ++drawn;
+            } else {
+                ++blank;
+                EXPECT_EQ(glyph.texturePixelRect, CoreMath::Rect<int>());
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(blank, 0);
+    EXPECT_LE(font.getGlyphTexels(), kBudget);
+    const std::wstring logged = Logged();
+    EXPECT_EQ(logged.rfind(L"glyph memory of /fonts/wide.ttf full (", 0), 0u) << logged;
+    EXPECT_THAT(logged, HasSubstr(L" bytes): U+"));
+    EXPECT_THAT(logged, HasSubstr(L"and the glyphs after it that need more room are drawn blank\n"));
+    EXPECT_EQ(logged.find(L"glyph memory", 1), std::wstring::npos) << "once for the font";
 }
 
 // IPAGothic has no glyphs at the vertical presentation forms: a form is drawn from the glyph

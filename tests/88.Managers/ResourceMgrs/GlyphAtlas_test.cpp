@@ -49,12 +49,61 @@ TEST(GlyphAtlas, PicturesGoInShelvesWithATransparentTexelBetweenAndAFullPageOpen
         SCOPED_TRACE(c.name);
         GlyphAtlas atlas;
         GlyphAtlas::Place last;
-        for (const Size& size : c.pictures) last = atlas.Add(Picture(size.width, size.height));
+        for (const Size& size : c.pictures) last = atlas.Add(Picture(size.width, size.height)).value();
         EXPECT_EQ(last.page, c.page);
         EXPECT_EQ(last.texels, c.texels);
         const auto page = atlas.PageSize(last.page);
         EXPECT_GE(page.x, c.texels.left + c.texels.width);
         EXPECT_GE(page.y, c.texels.top + c.texels.height);
+    }
+}
+
+// The pages opened stay within the budget: a picture no page has room for is refused when its
+// page would pass the budget, while room left on the pages opened is still taken.
+TEST(GlyphAtlas, PicturesThatWouldOpenAPagePastTheBudgetAreRefused) {
+    constexpr std::size_t kPage = std::size_t{GlyphAtlas::kPageSize} * GlyphAtlas::kPageSize;
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        std::vector<Size> pictures;
+        std::vector<bool> added;
+        std::size_t held;
+    };
+    const Case cases[] = {
+        {"a budget below one page takes nothing", kPage - 1, {{10, 10}}, {false}, 0},
+        {"pictures on the pages the budget holds",
+         2 * kPage,
+         {{511, 511}, {511, 511}, {511, 511}, {511, 511}, {10, 10}},
+         {true, true, true, true, true},
+         2 * kPage},
+        {"a page past the budget",
+         2 * kPage,
+         {{511, 511}, {511, 511}, {511, 511}, {511, 511}, {10, 10}, {1100, 20}},
+         {true, true, true, true, true, false},
+         2 * kPage},
+        {"a larger page past the budget, then room on a page opened",
+         2 * kPage,
+         {{10, 10}, {1100, 20}, {600, 600}},
+         {true, false, true},
+         kPage},
+        {"a picture of a page of its own within the budget",
+         3 * kPage,
+         {{10, 10}, {1100, 1030}},
+         {true, true},
+         kPage + 1101 * 1031},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphAtlas atlas(c.budget);
+        std::vector<bool> added;
+        for (const Size& size : c.pictures) {
+            const bool admitted = atlas.Admits(size.width, size.height);
+            added.push_back(atlas.Add(Picture(size.width, size.height)).has_value());
+            EXPECT_EQ(admitted, added.back());
+        }
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(atlas.HeldTexels(), c.held);
+        EXPECT_LE(atlas.HeldTexels(), c.budget);
     }
 }
 
@@ -64,8 +113,8 @@ TEST(GlyphAtlas, APictureWaitsInMemoryUntilItsPageIsDrawnAndLandsAtItsPlace) {
     platform::gl::DrainGlErrors();
     {
         GlyphAtlas atlas;
-        const GlyphAtlas::Place first = atlas.Add(Picture(3, 2, 255));
-        const GlyphAtlas::Place second = atlas.Add(Picture(2, 2, 100));
+        const GlyphAtlas::Place first = atlas.Add(Picture(3, 2, 255)).value();
+        const GlyphAtlas::Place second = atlas.Add(Picture(2, 2, 100)).value();
         const platform::Image* waiting = atlas.Waiting(second);
         ASSERT_TRUE(waiting);
         EXPECT_EQ(waiting->Row(0)[0], 100);

@@ -89,7 +89,7 @@ std::vector<std::uint8_t> BorderedCoverage(const FT_Bitmap& bitmap, int width, i
 
 }  // namespace
 
-Font::Font() = default;
+Font::Font(std::size_t glyphBudgetTexels) : m_atlas(glyphBudgetTexels) {}
 
 Font::~Font() {
     releaseFace();
@@ -212,19 +212,34 @@ Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool
     if (picture->coverage.empty()) return glyph;
     const int textureWidth = picture->width;
     const int textureHeight = picture->height;
+    auto image = platform::Image::FromBytes(platform::PixelFormat::R8, textureWidth, textureHeight,
+                                            std::move(picture->coverage), 1);
+    const bool loaded = image.has_value();
+    TDL_CHECK(loaded);
+    const std::optional<GlyphAtlas::Place> place = loaded ? m_atlas.Add(std::move(*image)) : std::nullopt;
+    if (loaded && !place) {
+        reportAtlasFull(codePoint, characterSize, textureWidth, textureHeight);
+        return glyph;
+    }
     glyph.border = kBorder;
     glyph.texturePixelRect = {kBorder, kBorder, textureWidth, textureHeight};
     const float quadWidth = static_cast<float>(textureWidth) + 2 * outlineThickness;
     const float quadHeight = static_cast<float>(textureHeight) + 2 * outlineThickness;
     glyph.bounds = {picture->horiBearingX, -picture->horiBearingY, quadWidth, quadHeight};
     glyph.vertBounds = {picture->vertBearingX, picture->vertBearingY, quadWidth, quadHeight};
-    auto image = platform::Image::FromBytes(platform::PixelFormat::R8, textureWidth, textureHeight,
-                                            std::move(picture->coverage), 1);
-    const bool loaded = image.has_value();
-    TDL_CHECK(loaded);
-    if (loaded) glyph.texture.emplace(m_atlas, m_atlas.Add(std::move(*image)));
+    if (place) glyph.texture.emplace(m_atlas, *place);
     glyph.uvRect = {0, 0, 1, 1};
     return glyph;
+}
+
+void Font::reportAtlasFull(std::uint32_t codePoint, std::uint32_t characterSize, int width, int height) {
+    if (m_atlasFullReported) return;
+    m_atlasFullReported = true;
+    LogOrPrint(fmt::format(L"glyph memory of {} full ({} of {} bytes): U+{:04X} at size {} ({}x{} pixels) and the "
+                           L"glyphs after it that need more room are drawn blank",
+                           getFilepath().GetText(), m_atlas.HeldTexels(), m_atlas.BudgetTexels(), codePoint,
+                           characterSize, width, height),
+               LOG_ERROR);
 }
 
 std::optional<GlyphPicture> Font::renderGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold,
@@ -251,6 +266,17 @@ std::optional<GlyphPicture> Font::renderGlyph(std::uint32_t codePoint, std::uint
                    LOG_ERROR);
         return std::nullopt;
     }
+    const FT_Glyph_Metrics& metrics = m_face->glyph->metrics;
+    GlyphPicture picture;
+    picture.advance = static_cast<float>(metrics.horiAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
+    picture.vertAdvance = static_cast<float>(metrics.vertAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
+    // Nor is one rendered that the atlas has no room for: it keeps its place in the line.
+    const int pictureWidth = static_cast<int>(width) + 2 * kBorder;
+    const int pictureHeight = static_cast<int>(height) + 2 * kBorder;
+    if (width > 0 && height > 0 && !m_atlas.Admits(pictureWidth, pictureHeight)) {
+        reportAtlasFull(codePoint, characterSize, pictureWidth, pictureHeight);
+        return picture;
+    }
     if (outline && outlineThickness != 0) {
         FT_Stroker_Set(m_ftStroker.get(), static_cast<FT_Fixed>(outlineThickness * kFixedPointUnit),
                        FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
@@ -266,10 +292,6 @@ std::optional<GlyphPicture> Font::renderGlyph(std::uint32_t codePoint, std::uint
     FT_Bitmap& bitmap = reinterpret_cast<FT_BitmapGlyph>(image.get())->bitmap;
     if (!outline && bold) FT_Bitmap_Embolden(m_ftLibrary.get(), &bitmap, kBoldStrength, kBoldStrength);
 
-    const FT_Glyph_Metrics& metrics = m_face->glyph->metrics;
-    GlyphPicture picture;
-    picture.advance = static_cast<float>(metrics.horiAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
-    picture.vertAdvance = static_cast<float>(metrics.vertAdvance) / kFixedPointUnit + (bold ? kBoldAdvance : 0);
     if (bitmap.width == 0 || bitmap.rows == 0) return picture;
     picture.width = static_cast<int>(bitmap.width) + 2 * kBorder;
     picture.height = static_cast<int>(bitmap.rows) + 2 * kBorder;

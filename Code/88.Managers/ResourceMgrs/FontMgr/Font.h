@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,8 +21,9 @@ class NStream;
 // A TrueType or OpenType font opened with FreeType on the bytes of its stream (not copied,
 // so the font keeps the stream), with a cache of rendered glyphs that only grows: pages by
 // character size, glyphs in a page by FreeType glyph index, bold flag and outline
-// thickness. Their pictures share the font's atlas, so a text draws from a few textures.
-// Every font has its own FreeType library, face and stroker. Core thread only.
+// thickness. Their pictures share the font's atlas, so a text draws from a few textures,
+// within the atlas's budget. Every font has its own FreeType library, face and stroker. Core
+// thread only.
 class Font {
 public:
     // Character sizes a font renders, in pixels; anything else gives empty glyphs and zero
@@ -29,7 +31,8 @@ public:
     static constexpr std::uint32_t kMinCharacterSize = 1;
     static constexpr std::uint32_t kMaxCharacterSize = 1024;
 
-    Font();
+    // `glyphBudgetTexels`: what the atlas of the font's glyph pictures may hold in all.
+    explicit Font(std::size_t glyphBudgetTexels = GlyphAtlas::kDefaultBudgetTexels);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -42,7 +45,10 @@ public:
     // presentation form whose written character the face has: the form is drawn from that
     // character's glyph (VerticalForms). A glyph larger than any screen at that size is
     // refused with the error "glyph too large: {font} (U+{code} at size {size}: {w}x{h} pixels)"
-    // and kept empty, without advance.
+    // and kept empty, without advance. A glyph the atlas's budget has no room for keeps its
+    // advance and has no picture; the first is reported with the error "glyph memory of {font}
+    // full ({held} of {budget} bytes): U+{code} at size {size} ({w}x{h} pixels) and the glyphs
+    // after it that need more room are drawn blank", once for the font.
     const Glyph& getGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
     // What to add to the pen between the two characters: x in horizontal, y in vertical text.
     CoreMath::Vector2<float> getKerningOffset(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize);
@@ -55,6 +61,8 @@ public:
     // The path of the font file: the font's name wherever one is shown or saved.
     NFilepath getFilepath() const;
     const std::shared_ptr<NStream>& getStream() const { return m_fontStream; }
+    // What the glyph pictures hold: the texels of their atlas's pages.
+    std::size_t getGlyphTexels() const { return m_atlas.HeldTexels(); }
 
 private:
     struct GlyphPage {
@@ -76,12 +84,14 @@ private:
     // glyph is too large (logged).
     std::optional<GlyphPicture> renderGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold,
                                             float outlineThickness);
+    void reportAtlasFull(std::uint32_t codePoint, std::uint32_t characterSize, int width, int height);
     void releaseFace();
 
     platform::text::FtLibrary m_ftLibrary;
     platform::text::FtFace m_face;
     platform::text::FtStroker m_ftStroker;
     GlyphAtlas m_atlas;
+    bool m_atlasFullReported = false;
     std::unordered_map<std::uint32_t, GlyphPage> m_glyphPages;
     // The page asked for last (pages never move): text comes in runs of one size.
     GlyphPage* m_lastPage = nullptr;

@@ -53,15 +53,25 @@ struct GlyphAtlas::Page {
     std::unique_ptr<platform::gl::Texture2D> texture;
     bool smooth = false;
 
+    // The least tall shelf with room for a cell of that size, if any.
+    std::optional<std::size_t> FittingShelf(Vector2<int> cell) const {
+        std::optional<std::size_t> best;
+        for (std::size_t i = 0; i < shelves.size(); ++i) {
+            const Shelf& shelf = shelves[i];
+            const bool fits = shelf.height >= cell.y && size.x - shelf.used >= cell.x;
+            if (fits && (!best || shelf.height < shelves[*best].height)) best = i;
+        }
+        return best;
+    }
+    bool CanOpenShelf(Vector2<int> cell) const { return size.x >= cell.x && size.y - shelvesBottom >= cell.y; }
+    bool HasRoom(Vector2<int> cell) const { return FittingShelf(cell) || CanOpenShelf(cell); }
+
     // The top-left texel of room for a cell of that size; none when the page is full.
     std::optional<Vector2<int>> Reserve(Vector2<int> cell) {
-        Shelf* best = nullptr;
-        for (Shelf& shelf : shelves) {
-            const bool fits = shelf.height >= cell.y && size.x - shelf.used >= cell.x;
-            if (fits && (!best || shelf.height < best->height)) best = &shelf;
-        }
+        const std::optional<std::size_t> fitting = FittingShelf(cell);
+        Shelf* best = fitting ? &shelves[*fitting] : nullptr;
         const bool snug = best && best->height - cell.y <= cell.y / kShelfSlackDivisor;
-        if (!snug && size.x >= cell.x && size.y - shelvesBottom >= cell.y) {
+        if (!snug && CanOpenShelf(cell)) {
             shelves.push_back({shelvesBottom, cell.y, 0});
             shelvesBottom += cell.y;
             best = &shelves.back();
@@ -73,12 +83,34 @@ struct GlyphAtlas::Page {
     }
 };
 
-GlyphAtlas::GlyphAtlas() = default;
+namespace {
+
+Vector2<int> CellOf(int width, int height) { return {width + kGap, height + kGap}; }
+
+// The size of the page opened for a cell that no page has room for.
+Vector2<int> NewPageSize(Vector2<int> cell) {
+    return {std::max(GlyphAtlas::kPageSize, cell.x), std::max(GlyphAtlas::kPageSize, cell.y)};
+}
+
+std::size_t TexelsOf(Vector2<int> size) { return static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y); }
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas(std::size_t budgetTexels) : _budgetTexels(budgetTexels) {}
 
 GlyphAtlas::~GlyphAtlas() = default;
 
-GlyphAtlas::Place GlyphAtlas::Add(platform::Image picture) {
-    const Vector2<int> cell{picture.Width() + kGap, picture.Height() + kGap};
+bool GlyphAtlas::Admits(int width, int height) const {
+    const Vector2<int> cell = CellOf(width, height);
+    for (const auto& page : _pages) {
+        if (page->HasRoom(cell)) return true;
+    }
+    return TexelsOf(NewPageSize(cell)) <= _budgetTexels - _heldTexels;
+}
+
+std::optional<GlyphAtlas::Place> GlyphAtlas::Add(platform::Image picture) {
+    if (!Admits(picture.Width(), picture.Height())) return std::nullopt;
+    const Vector2<int> cell = CellOf(picture.Width(), picture.Height());
     std::optional<Vector2<int>> at;
     std::size_t page = 0;
     for (; page < _pages.size() && !at; ++page) at = _pages[page]->Reserve(cell);
@@ -86,7 +118,8 @@ GlyphAtlas::Place GlyphAtlas::Add(platform::Image picture) {
         --page;
     } else {
         auto added = std::make_unique<Page>();
-        added->size = {std::max(kPageSize, cell.x), std::max(kPageSize, cell.y)};
+        added->size = NewPageSize(cell);
+        _heldTexels += TexelsOf(added->size);
         at = added->Reserve(cell);
         _pages.push_back(std::move(added));
     }
