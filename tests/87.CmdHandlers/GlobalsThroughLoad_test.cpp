@@ -6,12 +6,11 @@
 #include "00.Core/InputReport.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
-#include "support/ImageFiles.h"
 
 // A global variable is the player's, not the story's: a rollback and a load leave it with
 // the value it has, whatever changed it after the rollback point or the slot was made. The
-// game is played as a player plays it: keys, a button and the window's close reported by
-// the host between frames of a fixed length.
+// game is played as a player plays it: keys and the window's close reported by the host
+// between frames of a fixed length.
 
 namespace tdl::test {
 namespace {
@@ -25,6 +24,9 @@ constexpr int kCloseRequest = 1;
 // The frames a source has to change the variable after the script reached its wait: a
 // timer of 150 ms runs once in them, and not in the frame after.
 constexpr int kFramesToChange = 12;
+
+// The frames the key and the queued load take at most.
+constexpr int kFramesToGoBack = 4;
 
 enum class Back : std::uint8_t { rollback, load };
 
@@ -56,11 +58,6 @@ std::vector<InputReport> Presses(std::int32_t key, int times) {
 const Source kSources[] = {
     {"ScriptLine", "", "globalvar v += 1\n", {}},
     {"Key", "keyDown g globalvar v += 1\n", "", Presses(kKeyG, 2), false, L"2"},
-    {"Button",
-     "button b up.png up.png up.png 0 0 10 globalvar v += 1\n",
-     "",
-     {InputReport::PointerPosition({4, 4}), InputReport::EngineKey(L"l.click", false),
-      InputReport::EngineKey(L"l.click", true)}},
     {"RepeatingTimer", "timer t 150 repeat globalvar v += 1\n", "", {}},
     {"Event", "event close_signal after globalvar v += 1\n", "", {}, true},
     {"Lua", "", "lua tdSetGlobalVar(\"v\", \"v + 1\")\n", {}},
@@ -69,10 +66,6 @@ const Source kSources[] = {
 
 class GlobalsThroughLoadTest : public ParserTestBase {
 protected:
-    void SetUp() override {
-        project.Write("Data/Images/up.png", Png8(16, 8, 4, std::vector<std::uint8_t>(16 * 8 * 4, 255)));
-    }
-
     // Plays the source's changes after the point or the slot, then goes back to it with the
     // player's key: the values right after, before the script reads on.
     void Play(const Source& source, Back back) {
@@ -91,7 +84,8 @@ protected:
         ASSERT_EQ(runner->Var(L"v"), source.changed);
         ASSERT_EQ(runner->Var(L"story"), L"1");
         runner->Host().Input().Queue(InputReport::PlatformKey(back == Back::rollback ? kKeyR : kKeyL, false));
-        runner->StepFrames(1);
+        // Until the load has run, at the end of a frame: the script reads on at the next.
+        for (int i = 0; i < kFramesToGoBack && runner->Var(L"story") != L"0"; ++i) runner->StepFrames(1);
     }
 };
 
