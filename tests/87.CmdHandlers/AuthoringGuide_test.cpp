@@ -166,6 +166,40 @@ TEST_F(AuthoringGuideTest, ConditionsOnMissingVariablesAndBracesDoWhatTheGuideSa
     }
 }
 
+TEST_F(AuthoringGuideTest, AFloatAndAHashMapsKeysPrintAsTheGuideSays) {
+    struct Case {
+        const char* name;
+        std::string shown;  // a code block of the guide
+        std::string after;  // what the guide says in words, as lines
+        std::vector<std::pair<const wchar_t*, const char*>> vars;
+    };
+    const Case cases[] = {
+        {"a float given a whole number prints six decimals",
+         "datavar speed = 1.5\ndatavar speed = 2\ndatavar shown = \"Speed {{speed}}\"\n"
+         "datavar whole = \"Speed {{tdRoundToInteger(speed)}}\"\n",
+         "datavar fixed = \"Speed {{tdNumberToString(speed, 0)}}\"\n",
+         {{L"shown", "Speed 2.000000"}, {L"whole", "Speed 2"}, {L"fixed", "Speed 2"}}},
+        {"a key list kept beside a hash map",
+         "datavar bag = tdCreateVarHashMap()\ndatavar bag_keys = tdCreateVarList(0)\n"
+         "if (!tdHashMapHasKey(bag, \"rope\")) datavar bag_keys = tdListPushBack(bag_keys, \"rope\")\n"
+         "datavar bag[\"rope\"] = 2\n"
+         "if (!tdHashMapHasKey(bag, \"lamp\")) datavar bag_keys = tdListPushBack(bag_keys, \"lamp\")\n"
+         "datavar bag[\"lamp\"] = 1\n"
+         "if (!tdHashMapHasKey(bag, \"rope\")) datavar bag_keys = tdListPushBack(bag_keys, \"rope\")\n"
+         "datavar bag[\"rope\"] = 3\n",
+         "datavar shown = \"{{bag_keys[1]}}: {{bag[bag_keys[1]]}}\"\ndatavar count = tdSize(bag_keys)\n"
+         "datavar printed = \"{{bag}}\"\n",
+         {{L"shown", "lamp: 1"}, {L"count", "2"}, {L"printed", "HASH_MAP"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(guide.find("```\n" + c.shown + "```"), std::string::npos) << "the guide does not show:\n" << c.shown;
+        const std::vector<std::string> log = Play(c.shown + c.after);
+        for (const auto& [name, value] : c.vars) EXPECT_EQ(Var(name), value) << NHelper::wideToUtf8(name);
+        EXPECT_THAT(log, Not(Contains(testing::HasSubstr("invalid"))));
+    }
+}
+
 TEST_F(AuthoringGuideTest, AFadedOutBoxIsGoneAndAnAlphaFadeKeepsIt) {
     const std::string gone = "fadeout box 500\nwait 600\n\"Where did the box go?\n~\n";
     ASSERT_NE(guide.find("```\n" + gone + "```"), std::string::npos);

@@ -153,8 +153,9 @@ TEST_F(SaveLoadTest, RollbackLoadsTheNewestPointBehindTheCurrentPosition) {
 }
 
 // The global variables come from the global document, never from the slot or the rollback
-// point: a load or a rollback reads them as that document holds them when it runs, however
-// the running game had them in memory, and writes nothing into the global file.
+// point: a load or a rollback writes the running game's into that document first, so that
+// they keep the values they have (the document's own are replaced), unless the global data
+// was deleted; it writes nothing into the global file.
 TEST_F(SaveLoadTest, ALoadReadsTheGlobalVariablesAsTheGlobalDocumentHasThem) {
     enum class Change { file_deleted, document_rewritten };
     struct Case {
@@ -165,9 +166,9 @@ TEST_F(SaveLoadTest, ALoadReadsTheGlobalVariablesAsTheGlobalDocumentHasThem) {
     };
     const Case cases[] = {
         {"LoadAfterTheGlobalFileWasDeleted", L"load 1", Change::file_deleted, L"missing"},
-        {"LoadAfterTheDocumentChanged", L"load 1", Change::document_rewritten, L"5"},
+        {"LoadAfterTheDocumentChanged", L"load 1", Change::document_rewritten, L"2"},
         {"RollbackAfterTheGlobalFileWasDeleted", L"rollback", Change::file_deleted, L"missing"},
-        {"RollbackAfterTheDocumentChanged", L"rollback", Change::document_rewritten, L"5"},
+        {"RollbackAfterTheDocumentChanged", L"rollback", Change::document_rewritten, L"2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

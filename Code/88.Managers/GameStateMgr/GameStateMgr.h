@@ -148,6 +148,8 @@ private:
     std::deque<RollbackPoint> _rollback_points;
     std::shared_ptr<pugi::xml_document> _global_doc;
     bool _global_doc_changed = false;
+    // Set by DeleteGlobalInfo until the global variables are recorded again.
+    bool _global_doc_deleted = false;
 };
 
 // True when the folder exists or was made with its missing parents.

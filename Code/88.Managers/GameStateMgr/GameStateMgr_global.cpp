@@ -50,6 +50,7 @@ pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
 }
 
 bool CGameStateMgr::record_global_variables() {
+    _global_doc_deleted = false;
     pugi::xml_document& doc = GetGlobalDoc();
     // Built apart, so that a variable that cannot be written leaves the element as it was.
     pugi::xml_document built;
@@ -91,6 +92,7 @@ bool CGameStateMgr::DeleteGlobalInfo() {
     }
     _global_doc.reset();
     _global_doc_changed = false;
+    _global_doc_deleted = true;
     return removed;
 }
 

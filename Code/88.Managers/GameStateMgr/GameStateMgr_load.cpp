@@ -161,6 +161,12 @@ bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
         core.engineState = EngineState::normal;
         return false;
     }
+    // The loaded game reads its global variables back from the global document, which holds
+    // them as the last save or rollback point wrote them. A key, a button, a timer, an event
+    // or Lua may have changed them since: they are the player's, not the story's, so the
+    // values they have now are written first. Global data deleted on purpose, and not
+    // recorded again since, is not written back.
+    if (!_global_doc_deleted && CoreHelper::SysVars_Exists()) record_global_variables();
     if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
         CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -29,6 +30,15 @@ static_assert(static_cast<std::size_t>(kMaxJsonDepth) <= ValueBounds::kMaxDepth)
 
 std::pair<TokenPtr, bool> Failed() { return {Token::MakeInvalid(), false}; }
 
+// A JSON text as a script's text, when it is no longer than a script's string may be: a file
+// must not bring a value that no script could make and no save could hold.
+std::optional<tstring> BoundedText(const std::string& utf8) {
+    tstring text = NHelper::utf8ToWide(utf8);
+    if (text.size() <= ValueBounds::kMaxStringLength) return text;
+    LogOrPrint(fmt::format(L"json string longer than {} characters", ValueBounds::kMaxStringLength), LOG_ERROR);
+    return std::nullopt;
+}
+
 // A JSON integer keeps its value: one beyond the 32-bit range becomes a FLOAT rather than
 // the INTEGER placeholder INT_MIN.
 TokenPtr IntegerValue(const Json& node) {
@@ -49,9 +59,11 @@ std::pair<TokenPtr, bool> Convert(const Json& node, int depth) {
         case Json::value_t::object: {
             auto map = std::make_shared<HashMapToken>();
             for (auto member = node.begin(); member != node.end(); ++member) {
+                std::optional<tstring> key = BoundedText(member.key());
+                if (!key) return Failed();
                 auto [value, ok] = Convert(member.value(), depth + 1);
                 if (!ok) return Failed();
-                map->entries.emplace(NHelper::utf8ToWide(member.key()), std::move(value));
+                map->entries.emplace(std::move(*key), std::move(value));
             }
             return {map, true};
         }
@@ -64,8 +76,11 @@ std::pair<TokenPtr, bool> Convert(const Json& node, int depth) {
             }
             return {list, true};
         }
-        case Json::value_t::string:
-            return {Token::MakeString(NHelper::utf8ToWide(node.get_ref<const std::string&>())), true};
+        case Json::value_t::string: {
+            std::optional<tstring> text = BoundedText(node.get_ref<const std::string&>());
+            if (!text) return Failed();
+            return {Token::MakeString(*text), true};
+        }
         case Json::value_t::boolean: return {std::make_shared<Token>(node.get<bool>()), true};
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned: return {IntegerValue(node), true};
@@ -101,12 +116,13 @@ TokenPtr CreateVarHashMapFromJson(const Args& args, VarParser& parser) {
     }
     if (document.is_discarded()) return Failure(parser, fmt::format(L"invalid json. filepath: '{}'", path));
 
+    // Only an object has names to look its values up by; a file of another kind is the
+    // author's to fix, not a fault of the engine's.
+    if (!document.is_object()) {
+        return Failure(parser, fmt::format(L"json top level must be an object. filepath: '{}'", path));
+    }
     auto [value, ok] = json_to_hashmap_dfs(document);
     if (!ok) return Token::MakeInvalid();
-    if (!TDL_CHECK_AS_IN(value->type == TokenType::HASH_MAP, "value->type == Calc::TokenType::HASH_MAP",
-                         "process_tdCreateVarHashMapFromJson")) {
-        return Token::MakeInvalid();
-    }
     return value;
 }
 

@@ -4,6 +4,7 @@
 
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "89.Misc/HelperUtf8.h"
 #include "BuiltinFixture.h"
 #include "support/LoggedText.h"
@@ -92,8 +93,10 @@ TEST_F(JsonTest, FilesBecomeHashMaps) {
          L"{big: 3000000000f, low: -2147483648}", L"", L""},
         {"PathFoundWhateverItsCase", R"({})", L"tdCreateVarHashMapFromJson(\"JSON/PathFoundWhateverItsCase.JSON\")",
          L"{}", L"", L""},
-        {"TopLevelArray", R"([1, 2])", L"tdCreateVarHashMapFromJson(\"json/TopLevelArray.json\")", L"invalid", L"",
-         L"FAILED CHECK: value->type == Calc::TokenType::HASH_MAP \n"},
+        {"TopLevelArray", R"([1, 2, 3])", L"tdCreateVarHashMapFromJson(\"json/TopLevelArray.json\")", L"invalid",
+         L"json top level must be an object. filepath: 'json/TopLevelArray.json'", L""},
+        {"TopLevelText", R"("text")", L"tdCreateVarHashMapFromJson(\"json/TopLevelText.json\")", L"invalid",
+         L"json top level must be an object. filepath: 'json/TopLevelText.json'", L""},
         {"SyntaxError", R"({"a": })", L"tdCreateVarHashMapFromJson(\"Json/SyntaxError.json\")", L"invalid",
          L"invalid json. filepath: 'Json/SyntaxError.json'", L""},
         {"CommentsAreNotJson", "{\"a\": 1 // one\n}", L"tdCreateVarHashMapFromJson(\"json/CommentsAreNotJson.json\")",
@@ -138,6 +141,32 @@ TEST_F(JsonTest, DocumentRoundTrips) {
     const auto value = parser().Evaluate(L"tdCreateVarHashMapFromJson(\"json/roundtrip.json\")", false);
     ExpectMatches(document, *value, "");
     EXPECT_EQ(LoggedWithoutTimings(), L"");
+}
+
+// A file's strings and names are held to the length a script's string may have, as a value a
+// script makes is: one character more refuses the whole file with a log line.
+TEST_F(JsonTest, StringsAndNamesAreNoLongerThanAScriptsString) {
+    const std::size_t bound = Calc::ValueBounds::kMaxStringLength;
+    struct Case {
+        const char* name;
+        std::string file;
+        bool refused;
+    } const cases[] = {
+        {"StringAtTheBound", "{\"s\": \"" + std::string(bound, 'a') + "\"}", false},
+        {"StringPastTheBound", "{\"s\": \"" + std::string(bound + 1, 'a') + "\"}", true},
+        {"StringPastTheBoundInAList", "{\"l\": [1, \"" + std::string(bound + 1, 'a') + "\"]}", true},
+        {"NamePastTheBound", "{\"" + std::string(bound + 1, 'k') + "\": 1}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Write("Data/json/long.json", c.file);
+        const auto value = parser().Evaluate(L"tdCreateVarHashMapFromJson(\"json/long.json\")", false);
+        EXPECT_EQ(value->type, c.refused ? TokenType::INVALID : TokenType::HASH_MAP);
+        EXPECT_EQ(LoggedWithoutTimings(), c.refused ? L"json string longer than 8388608 characters\n" : L"");
+        if (!c.refused)
+            EXPECT_EQ(dynamic_cast<const Calc::HashMapToken&>(*value).entries.at(L"s")->GetText().size(), bound);
+        CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(true);
+    }
 }
 
 // Nesting deeper than the converter follows is refused with a log line, however deep the

@@ -1,0 +1,105 @@
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "00.Core/InputReport.h"
+#include "88.Managers/ParserMgr/ParserTestBase.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+
+// A global variable is the player's, not the story's: a rollback and a load leave it with
+// the value it has, whatever changed it after the rollback point or the slot was made. The
+// game is played as a player plays it: keys and the window's close reported by the host
+// between frames of a fixed length.
+
+namespace tdl::test {
+namespace {
+
+constexpr std::int32_t kKeyG = 103;
+constexpr std::int32_t kKeyL = 108;
+constexpr std::int32_t kKeyR = 114;
+// What the window host queues when the player closes the window.
+constexpr int kCloseRequest = 1;
+
+// The frames a source has to change the variable after the script reached its wait: a
+// timer of 150 ms runs once in them, and not in the frame after.
+constexpr int kFramesToChange = 12;
+
+// The frames the key and the queued load take at most.
+constexpr int kFramesToGoBack = 4;
+
+enum class Back : std::uint8_t { rollback, load };
+
+struct Way {
+    const char* name;
+    Back back;
+};
+const Way kWays[] = {{"Rollback", Back::rollback}, {"Load", Back::load}};
+
+// Something that changes the global variable `v` once the point or the slot is made.
+struct Source {
+    const char* name;
+    std::string setup;                           // lines before the point: what changes `v`
+    std::string after;                           // lines after the point, before the script waits
+    std::vector<InputReport> input;              // one report a frame once the script waits
+    bool closeWindow = false;                    // the player closes the window once
+    std::optional<std::wstring> changed = L"1";  // `v` before the rollback or the load; none: erased
+};
+
+std::vector<InputReport> Presses(std::int32_t key, int times) {
+    std::vector<InputReport> reports;
+    for (int i = 0; i < times; ++i) {
+        reports.push_back(InputReport::PlatformKey(key, false));
+        reports.push_back(InputReport::PlatformKey(key, true));
+    }
+    return reports;
+}
+
+const Source kSources[] = {
+    {"ScriptLine", "", "globalvar v += 1\n", {}},
+    {"Key", "keyDown g globalvar v += 1\n", "", Presses(kKeyG, 2), false, L"2"},
+    {"RepeatingTimer", "timer t 150 repeat globalvar v += 1\n", "", {}},
+    {"Event", "event close_signal after globalvar v += 1\n", "", {}, true},
+    {"Lua", "", "lua tdSetGlobalVar(\"v\", \"v + 1\")\n", {}},
+    {"Erased", "", "eraseVars v\n", {}, false, std::nullopt},
+};
+
+class GlobalsThroughLoadTest : public ParserTestBase {
+protected:
+    // Plays the source's changes after the point or the slot, then goes back to it with the
+    // player's key: the values right after, before the script reads on.
+    void Play(const Source& source, Back back) {
+        runner.reset();
+        const std::string point = back == Back::rollback ? "rollback_point\n" : "save 1\n";
+        StartMain(
+            "keyDown r rollback\nkeyDown l load 1\nglobalvar vn_save_time_format = \"saved\"\n"
+            "globalvar v = 0\ndatavar story = 0\ntemp_globalvar passing = 0\n" +
+            source.setup + point + "datavar story = 1\n" + source.after + "wait\n");
+        runner->StepFrames(2);
+        if (source.closeWindow) CVNLayerMgr::GetInstance().QueueSystemEvent(kCloseRequest);
+        for (std::size_t i = 0; i < source.input.size(); ++i) {
+            runner->Host().Input().Queue(source.input[i], static_cast<int>(i));
+        }
+        runner->StepFrames(kFramesToChange);
+        ASSERT_EQ(runner->Var(L"v"), source.changed);
+        ASSERT_EQ(runner->Var(L"story"), L"1");
+        runner->Host().Input().Queue(InputReport::PlatformKey(back == Back::rollback ? kKeyR : kKeyL, false));
+        // Until the load has run, at the end of a frame: the script reads on at the next.
+        for (int i = 0; i < kFramesToGoBack && runner->Var(L"story") != L"0"; ++i) runner->StepFrames(1);
+    }
+};
+
+TEST_F(GlobalsThroughLoadTest, AGlobalKeepsItsValueWhateverChangedItAndTheStoryGoesBack) {
+    for (const Way& way : kWays) {
+        for (const Source& source : kSources) {
+            SCOPED_TRACE(std::string(way.name) + " " + source.name);
+            Play(source, way.back);
+            EXPECT_EQ(runner->Var(L"story"), L"0") << "the data variable goes back with the story";
+            EXPECT_EQ(runner->Var(L"v"), source.changed);
+            EXPECT_EQ(runner->Var(L"passing"), std::nullopt) << "a temporary variable is not kept";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tdl::test
