@@ -309,9 +309,9 @@ constexpr long kRead = 150;   // the reader has read both lines
 TEST_F(AuthoringGuideMenusTest, ClosingAMenuOrADialogKeepsTheStorysSettings) {
     struct Case {
         const char* name;
-        Point opener;      // the story's button that opens the overlay
-        Point closer;      // the overlay's button that closes it
-        Point overlayPart; // a point of the overlay that no longer shows once it is closed
+        Point opener;       // the story's button that opens the overlay
+        Point closer;       // the overlay's button that closes it
+        Point overlayPart;  // a point of the overlay that no longer shows once it is closed
     };
     const Case cases[] = {
         {"the save screen closed with its Back", kMenuSave, kBackButton, kSaveButton},
