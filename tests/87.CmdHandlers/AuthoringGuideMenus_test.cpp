@@ -188,6 +188,15 @@ protected:
     }
     std::string ShotPath(long frame) const { return project.Path("shot" + std::to_string(frame) + ".png"); }
 
+    // The settings file as the game left it, naming `script` as the first script instead.
+    void StartWith(const std::string& script) const {
+        std::string settings = project.Read("Config/settings.xml");
+        const std::size_t first_script = settings.find("title.txt");
+        ASSERT_NE(first_script, std::string::npos) << settings;
+        settings.replace(first_script, std::string("title.txt").size(), script);
+        project.Write("Config/settings.xml", settings);
+    }
+
     const std::string section = test::GuideSection(kSection);
     test::TempProject project;
 };
@@ -248,11 +257,7 @@ TEST_F(AuthoringGuideMenusTest, TheSliderIsKeptTheSaveScreenShowsTheSlotAndTheDi
 
     // The date the save screen shows, as a script reads it.
     project.Write("Data/Scripts/date.txt", "SystemLog \"slot date: {{tdSaveInfo(1, \\\"date\\\")}}\"\n");
-    std::string settings = project.Read("Config/settings.xml");
-    const std::size_t first_script = settings.find("title.txt");
-    ASSERT_NE(first_script, std::string::npos) << settings;
-    settings.replace(first_script, std::string("title.txt").size(), "date.txt");
-    project.Write("Config/settings.xml", settings);
+    ASSERT_NO_FATAL_FAILURE(StartWith("date.txt"));
     const test::PlayerRun date = Play(3, "", {}, true);
     EXPECT_THAT(date.output, testing::ContainsRegex("slot date: [0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}\n"));
 }
@@ -267,6 +272,78 @@ TEST_F(AuthoringGuideMenusTest, ASaveThatIsNotWrittenIsToldAndShowsNoPicture) {
     ASSERT_TRUE(shot.Read());
     EXPECT_TRUE(shot.HasTextOn(kNoteRow, 220, 420)) << "the note that the game was not saved";
     EXPECT_TRUE(Shows(shot, kSlotPictureSquare, kRoom)) << "no slot picture";
+}
+
+// A story of an author's own that sets up its text waiting, its buttons' default pictures, a
+// texture and automatic rollback points, and opens the guide's save screen or its dialog.
+constexpr const char* kStoryWithSettings = R"(setDialogScript dialog_box.txt
+globalvar vn_save_time_format = "%Y/%m/%d %H:%M"
+textAutoWait 1
+touchableRes plate.png plate.png plate.png
+textureCreateRect swatch 40 40 255 0 0
+rollback_point_AutoAdd 1
+keyDown enter continueRead
+bg room room.png 0 0 0
+textbox msg 20 280 10 600 70 DejaVuSans.ttf 20
+useTextbox msg
+button menu_save plate.png 20 20 30 script save_menu.txt
+button menu_title plate.png 20 70 30 dialog "Return to the title?" finaljump title.txt
+wait buttonSelect menu_
+"The next day.
+~cg day_mark knob.png 580 300 30
+"The day after.
+~button day_next 250 100 30
+cg day_swatch swatch 560 200 30
+)";
+constexpr Rgb kSwatch{255, 0, 0};
+constexpr Point kDayNext{320, 120};
+constexpr Point kDaySwatch{580, 220};
+constexpr Point kDayMark{600, 320};  // made between the two lines
+constexpr Point kNo{400, 220};
+constexpr long kClosed = 60;  // the overlay is closed and the story waits at its first line
+constexpr long kRead = 150;   // the reader has read both lines
+
+// Closing the save screen or answering the dialog "No" leaves the story as it was: its first
+// line waits for the reader, each line adds its rollback point, and the button made from the
+// default pictures and the picture of its texture are made after it.
+TEST_F(AuthoringGuideMenusTest, ClosingAMenuOrADialogKeepsTheStorysSettings) {
+    struct Case {
+        const char* name;
+        Point opener;       // the story's button that opens the overlay
+        Point closer;       // the overlay's button that closes it
+        Point overlayPart;  // a point of the overlay that no longer shows once it is closed
+    };
+    const Case cases[] = {
+        {"the save screen closed with its Back", kMenuSave, kBackButton, kSaveButton},
+        {"the dialog answered No", kMenuTitle, kNo, kYesPlate},
+    };
+    project.Write("Data/Scripts/day.txt", kStoryWithSettings);
+    ASSERT_NO_FATAL_FAILURE(StartWith("day.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input = ClickAt(20, c.opener) + ClickAt(40, c.closer);
+        for (long frame = 70; frame < kRead; frame += 10) input += std::to_string(frame) + " key enter\n";
+        const test::PlayerRun run = Play(kRead, input, {kClosed, kRead}, true);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, Not(HasSubstr("[error]")));
+
+        const Shot closed(ShotPath(kClosed));
+        ASSERT_TRUE(closed.Read());
+        EXPECT_TRUE(Shows(closed, c.overlayPart, kRoom)) << "the overlay's objects are gone";
+        EXPECT_TRUE(Shows(closed, kDayMark, kRoom)) << "the first line waits: the line after it has not run";
+
+        const Shot read(ShotPath(kRead));
+        ASSERT_TRUE(read.Read());
+        EXPECT_TRUE(Shows(read, kDayMark, kKnob));
+        EXPECT_TRUE(Shows(read, kDayNext, kPlate)) << "a button made from the default pictures";
+        EXPECT_TRUE(Shows(read, kDaySwatch, kSwatch)) << "the story's texture";
+        // No slot is saved in this run: each save is a rollback point, one per line.
+        std::size_t points = 0;
+        for (std::size_t at = run.output.find("SAVE STARTED"); at != std::string::npos;
+             at = run.output.find("SAVE STARTED", at + 1))
+            ++points;
+        EXPECT_EQ(points, 2u);
+    }
 }
 
 }  // namespace
