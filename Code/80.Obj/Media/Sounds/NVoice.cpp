@@ -42,6 +42,13 @@ std::optional<float> NVoice::VolumeFactor() {
 
 void NVoice::Update() {
     if (!UpdateSound()) return;
+    if (made_while_skipping) {
+        if (SkipReadingOn()) {
+            SetVoiceVolume(0.f);
+            return;
+        }
+        made_while_skipping = false;
+    }
     if (!on_var.empty()) {
         const auto on = ReadVariable(on_var, "var_on_val");
         if (!on) return;
