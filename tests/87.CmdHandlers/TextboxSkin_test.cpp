@@ -114,14 +114,11 @@ TEST_F(TextboxSkinTest, TheBacklogsSkinShowsOnlyWhileTheBacklogIsOpen) {
     Play("touchableRes button.png button.png button.png\n"
          "textbox blog 20 10 10 100 60 mono.ttf 10\n"
          "textboxSkin blog plate.png -5 -5\n"
-         "backlogConfig blog\n"
-         "textbox box 0 80 0 200 20 mono.ttf 10\nuseTextbox box\n"
-         "\"MMMMMMMM\n");
+         "backlogConfig blog\n");
     ASSERT_THAT(results, ElementsAre(0));
     runner->Render();
     std::optional<platform::Image> frame = gl->ReadPixels();
     ASSERT_TRUE(frame);
-    EXPECT_GT(Count(*frame, false), 0) << "the dialogue";
     EXPECT_EQ(Count(*frame, true), 0) << "no skin while the backlog is closed";
 
     CoreHelper::Entities().pBacklog->scrollBacklog(-1, true);

@@ -23,8 +23,8 @@ public:
     tstring volume_var;
     tstring on_var;
     // Made while text was skipped, before the reading reached the line it goes with: it
-    // stays silent while skip reading is on and ends with the skipped lines' voices, but
-    // the line skipping stops on is read with it.
+    // stays silent until the reader stops at a line, and ends with the skipped lines'
+    // voices unless skipping stopped there.
     bool made_while_skipping = false;
 
 protected:
