@@ -91,9 +91,10 @@ TEST_F(BacklogTest, AVoiceLandsOnTheLineWhereItsTextStartsAndASecondOneThereIsRe
 TEST_F(BacklogTest, EntriesJoinedOnOneRowWrapBetweenWordsAsADialogueBoxDoes) {
     const wchar_t* first = L"I'm fine, Lyra?";
     const wchar_t* second = L"You spend the day here.";
-    NBacklog& backlog = Configured(100, 30, 190,
-                                   "textWordWrap blbox true\n"
-                                   "textbox ref 0 0 0 190 100 mono.ttf 20\ntextLineSize ref 30\ntextWordWrap ref true\n");
+    NBacklog& backlog =
+        Configured(100, 30, 190,
+                   "textWordWrap blbox true\n"
+                   "textbox ref 0 0 0 190 100 mono.ttf 20\ntextLineSize ref 30\ntextWordWrap ref true\n");
     ASSERT_TRUE(backlog.pushNewLine(first, true));
     ASSERT_TRUE(backlog.pushNewLine(second, true));
     backlog.scrollBacklog(-1, true);

@@ -111,10 +111,11 @@ TEST_F(TextboxSkinTest, TheBacklogsSkinShowsOnlyWhileTheBacklogIsOpen) {
         return pixels;
     }();
     project.Write("Data/Images/button.png", Png8(8, 8, 4, green));
-    Play("touchableRes button.png button.png button.png\n"
-         "textbox blog 20 10 10 100 60 mono.ttf 10\n"
-         "textboxSkin blog plate.png -5 -5\n"
-         "backlogConfig blog\n");
+    Play(
+        "touchableRes button.png button.png button.png\n"
+        "textbox blog 20 10 10 100 60 mono.ttf 10\n"
+        "textboxSkin blog plate.png -5 -5\n"
+        "backlogConfig blog\n");
     ASSERT_THAT(results, ElementsAre(0));
     runner->Render();
     std::optional<platform::Image> frame = gl->ReadPixels();

@@ -153,15 +153,15 @@ TEST_F(VoicedLinesTest, EachVoicedLineWaitsForItsClickWithTheGuidesBacklog) {
         Click();
         EXPECT_TRUE(Done());
         const std::vector<std::wstring> log = runner->Log();
-        EXPECT_EQ(std::count(log.begin(), log.end(), L"backlog voice already exists at line: 0"),
-                  c.refused ? 2 : 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), L"backlog voice already exists at line: 0"), c.refused ? 2 : 0);
     }
 }
 
 // A second play with skip reading skips the lines read before and stops on the line the
 // first play stopped on: its voice is heard, those of the lines skipped never are.
 TEST_F(VoicedLinesTest, SkipReadingHearsTheVoiceOfTheLineItStopsOnAndNoneOfThoseSkipped) {
-    const std::string script = "textbox box 0 0 0 400 100 DejaVuSans.ttf 20\nuseTextbox box\n" + std::string(kVoicedLines);
+    const std::string script =
+        "textbox box 0 0 0 400 100 DejaVuSans.ttf 20\nuseTextbox box\n" + std::string(kVoicedLines);
     Start(script);
     Frames(kSettle);
     Click();
@@ -193,12 +193,12 @@ TEST_F(VoicedLinesTest, ALoadOrARollbackStopsTheVoiceAndTheBacklogKeepsTheLoaded
         SCOPED_TRACE(c.name);
         Restart();
         Start(std::string(kGuideSetUp) +
-                  "backlogNewPagePrefix \"\\n\"\n"
-                  "rollback_point_AutoAdd 1\n"
-                  "keyDown s save 1\n"
-                  "keyDown l load 1\n"
-                  "keyDown r rollback\n" +
-                  kVoicedLines);
+              "backlogNewPagePrefix \"\\n\"\n"
+              "rollback_point_AutoAdd 1\n"
+              "keyDown s save 1\n"
+              "keyDown l load 1\n"
+              "keyDown r rollback\n" +
+              kVoicedLines);
         Frames(kSettle);
         Key(L"s");
         Click();
@@ -219,11 +219,12 @@ TEST_F(VoicedLinesTest, ALoadOrARollbackStopsTheVoiceAndTheBacklogKeepsTheLoaded
 // (with restoreReadOnContinue) on a line shown whole ends automatic reading and reads on:
 // the next line then waits for the reader.
 TEST_F(VoicedLinesTest, AutomaticReadingWaitsFromTheEndOfTheVoiceAndAClickEndsIt) {
-    Start("textbox box 0 0 0 400 100 DejaVuSans.ttf 20\nuseTextbox box\n"
-          "restoreReadOnContinue true\n"
-          "systemvar vn_sysAutoWait = 500\n"
-          "textReadAuto true\n" +
-          std::string(kVoicedLines));
+    Start(
+        "textbox box 0 0 0 400 100 DejaVuSans.ttf 20\nuseTextbox box\n"
+        "restoreReadOnContinue true\n"
+        "systemvar vn_sysAutoWait = 500\n"
+        "textReadAuto true\n" +
+        std::string(kVoicedLines));
     int frames = 0;
     while (Shown().size() < 2 && frames < kSettle * 5) {
         Frames(1);
