@@ -179,20 +179,20 @@ CommandResult Handle_line(const tstring& textboxName, const ParseInfo& info, boo
         }
         backlogText = backlogText.substr(prevText.size());
     }
-    if (const std::optional<bool> pushed = PushToBacklog(backlogText, newText); !pushed) {
-        AppendTranscriptInTextCollection(backlogText, newText);
-    } else if (!*pushed) {
-        return CommandResult::failed;
-    }
+    const std::optional<bool> pushed = PushToBacklog(backlogText, newText);
+    if (!pushed) AppendTranscriptInTextCollection(backlogText, newText);
     if (CoreHelper::App()) CoreHelper::App()->NotifyDialogue(NHelper::wideToUtf8(prepared.text));
 
+    // The line is on the screen whether or not the backlog took it (it logged why not), so it
+    // waits for the reader as any other: a refused entry must not let one click read on
+    // through the lines after it.
     const TextAutoWaitMethod method = sys.textAutoWait.getCurVal(true);
     if (prepared.force_wait || (!prepared.no_wait && method == TextAutoWaitMethod::every_line)) WaitForReader(parser);
     if (sys.textOverflowAutoWait.getCurVal(true) && !box->GetState().settings.text_overflow_next.empty()) {
         if (parser) std::ignore = parser->setParserState(ParserState::PARSE_FIN);
         return CommandResult::retry;
     }
-    return CommandResult::success;
+    return pushed.value_or(true) ? CommandResult::success : CommandResult::failed;
 }
 
 CommandResult Execute_line(const ParseInfo& info) { return Handle_line(tstring(), info, true, std::nullopt); }

@@ -223,6 +223,7 @@ TEST_F(AuthoringGuideTest, TheBacklogSetUpInTheGuidesOrderOpensAndCloses) {
         "textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\n"
         "textWordWrap blog true\n"
         "backlogConfig blog\n"
+        "backlogNewPagePrefix \"\\n\"\n"
         "textbox box 40 270 10 560 70 DejaVuSans.ttf 22\n"
         "useTextbox box\n";
     ASSERT_NE(guide.find("```\n" + setUp + "```"), std::string::npos);

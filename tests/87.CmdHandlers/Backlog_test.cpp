@@ -37,9 +37,10 @@ protected:
         TextCommandTest::TearDown();
     }
 
-    NBacklog& Configured(int height, int lineSize = 30) {
-        Begin(std::string(kBoxLines) + "textbox blbox 0 0 0 400 " + std::to_string(height) +
-              " mono.ttf 20\ntextLineSize blbox " + std::to_string(lineSize) + "\n");
+    // `more` runs after the box is made, before it becomes the backlog's.
+    NBacklog& Configured(int height, int lineSize = 30, int width = 400, const std::string& more = "") {
+        Begin(std::string(kBoxLines) + "textbox blbox 0 0 0 " + std::to_string(width) + " " + std::to_string(height) +
+              " mono.ttf 20\ntextLineSize blbox " + std::to_string(lineSize) + "\n" + more);
         runner->RunUntilIdle();
         plainButtons.emplace(std::make_unique<PlainVoiceButtons>());
         NBacklog& backlog = *CoreHelper::Entities().pBacklog;
@@ -81,6 +82,42 @@ TEST_F(BacklogTest, AVoiceLandsOnTheLineWhereItsTextStartsAndASecondOneThereIsRe
     EXPECT_FALSE(backlog.pushNewLine(L" again", false));
     EXPECT_THAT(runner->Log(), Contains(L"backlog voice already exists at line: 1"));
     EXPECT_THAT(backlog.GetLines(), ElementsAre(L"first", L"Me: hello")) << "the refused text is not logged";
+}
+
+// Entries joined without a page prefix wrap where a dialogue box wraps the joined text: a
+// word begun by one entry and ended by the next moves to the next row whole. Sans Mono 20
+// advances 12 pixels a letter, so a row of the 190-pixel box holds 16 letters: the first
+// entry leaves room for one letter of the second.
+TEST_F(BacklogTest, EntriesJoinedOnOneRowWrapBetweenWordsAsADialogueBoxDoes) {
+    const wchar_t* first = L"I'm fine, Lyra?";
+    const wchar_t* second = L"You spend the day here.";
+    NBacklog& backlog =
+        Configured(100, 30, 190,
+                   "textWordWrap blbox true\n"
+                   "textbox ref 0 0 0 190 100 mono.ttf 20\ntextLineSize ref 30\ntextWordWrap ref true\n");
+    ASSERT_TRUE(backlog.pushNewLine(first, true));
+    ASSERT_TRUE(backlog.pushNewLine(second, true));
+    backlog.scrollBacklog(-1, true);
+    runner->Render();
+    const std::optional<platform::Image> rows = gl->ReadPixels();
+    ASSERT_TRUE(rows);
+
+    backlog.scrollBacklog(1, true);
+    ASSERT_FALSE(Sys().backlog_showing.getCurVal(true));
+    ASSERT_TRUE(Box(L"ref")->SetNewText(std::wstring(first) + second, false, false));
+    runner->Render();
+    const std::optional<platform::Image> wrapped = gl->ReadPixels();
+    ASSERT_TRUE(wrapped);
+
+    std::wstring joined;
+    for (const std::wstring& line : backlog.GetLines()) joined += (joined.empty() ? L"" : L"\n") + line;
+    EXPECT_EQ(joined, Box(L"ref")->GetState().laid_out_text);
+    EXPECT_EQ(backlog.GetLines().at(1).substr(0, 8), L"Lyra?You") << "the joined word starts the second row";
+    int differing = 0;
+    for (int y = 0; y < rows->Height(); ++y) {
+        for (int x = 0; x < rows->Width() * 4; ++x) differing += rows->Row(y)[x] != wrapped->Row(y)[x];
+    }
+    EXPECT_EQ(differing, 0) << "the open backlog shows the rows the dialogue box shows";
 }
 
 TEST_F(BacklogTest, AViewHasARowAndAButtonPerLineItsBoxHolds) {

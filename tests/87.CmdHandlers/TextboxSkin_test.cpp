@@ -3,6 +3,9 @@
 
 #include <optional>
 
+#include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/Entities.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "87.CmdHandlers/TextCommandTest.h"
 #include "support/ImageFiles.h"
 
@@ -98,6 +101,33 @@ TEST_F(TextboxSkinTest, ASkinIsDrawnBehindItsBoxWhereItsLayerIsDrawn) {
         EXPECT_GT(Count(*frame, false), 0) << "the box's text";
         EXPECT_EQ(Count(*frame, true) > 0, c.skinShown);
     }
+}
+
+// The backlog's box is hidden until the backlog opens, and its skin with it.
+TEST_F(TextboxSkinTest, TheBacklogsSkinShowsOnlyWhileTheBacklogIsOpen) {
+    const std::vector<std::uint8_t> green = [] {
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < 8 * 8; ++i) pixels.insert(pixels.end(), {0, 255, 0, 255});
+        return pixels;
+    }();
+    project.Write("Data/Images/button.png", Png8(8, 8, 4, green));
+    Play(
+        "touchableRes button.png button.png button.png\n"
+        "textbox blog 20 10 10 100 60 mono.ttf 10\n"
+        "textboxSkin blog plate.png -5 -5\n"
+        "backlogConfig blog\n");
+    ASSERT_THAT(results, ElementsAre(0));
+    runner->Render();
+    std::optional<platform::Image> frame = gl->ReadPixels();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(Count(*frame, true), 0) << "no skin while the backlog is closed";
+
+    CoreHelper::Entities().pBacklog->scrollBacklog(-1, true);
+    runner->StepFrames(1);
+    runner->Render();
+    frame = gl->ReadPixels();
+    ASSERT_TRUE(frame);
+    EXPECT_GT(Count(*frame, true), 0) << "the skin of the open backlog";
 }
 
 }  // namespace

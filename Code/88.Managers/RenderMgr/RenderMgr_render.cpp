@@ -13,6 +13,7 @@
 #include "80.Obj/Root/NRoot.h"
 #include "80.Obj/System/Cursor/NCursor.h"
 #include "80.Obj/Text/Backlog/NBacklog.h"
+#include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -124,6 +125,15 @@ private:
     float _lastLayer = 0.f;
 };
 
+// A text box hidden by its owner (the backlog's, while the backlog is closed): its skin and
+// whatever else hangs below it go with it.
+bool HiddenTextbox(NObj& obj) {
+    const NType type = obj.getNType();
+    if (type != NType::textbox && type != NType::text && type != NType::sysBacklogTextbox) return false;
+    auto* box = dynamic_cast<NTextbox*>(&obj);
+    return box && !box->GetState().visible;
+}
+
 // One walk over the tree finds what the scene pass draws and takes, while at each object,
 // its order key and what the depth test needs to know of it.
 class SceneCollector {
@@ -135,11 +145,12 @@ public:
         _depths.clear();
     }
 
-    // Takes `start` and its subtree in depth-first pre-order: objects not alive, or without a
-    // CRenderable that says yes, are left out with their subtrees; an object farther from the
-    // filter's object than the filter allows is left out alone.
+    // Takes `start` and its subtree in depth-first pre-order: objects not alive, hidden text
+    // boxes, or objects without a CRenderable that says yes, are left out with their
+    // subtrees; an object farther from the filter's object than the filter allows is left
+    // out alone.
     void Walk(NObj* start, const SysVars::DistanceFilterObj& filter, NObj* filter_obj) {
-        if (!start || start->getRunState() != NRunState::alive) return;
+        if (!start || start->getRunState() != NRunState::alive || HiddenTextbox(*start)) return;
         NState_Abstract& state = start->GetAbstractState();
         if (start->getNType() != NType::root) {
             const CRenderable* renderable = state.FindComponent<CRenderable>();

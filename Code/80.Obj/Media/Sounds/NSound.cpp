@@ -68,10 +68,11 @@ int NSound::GetCurAmplitude(int lookaheadMs) {
     return player->GetAmplitude(lookaheadMs);
 }
 
-bool NSound::SkippingText() {
-    return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip &&
-           !ScriptSide::Installed().CurParserHeld();
+bool NSound::SkipReadingOn() {
+    return CoreHelper::SysVars_Exists() && CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip;
 }
+
+bool NSound::SkippingText() { return SkipReadingOn() && !ScriptSide::Installed().CurParserHeld(); }
 
 bool NSound::UpdateSound() {
     UpdateState();

@@ -44,6 +44,10 @@ public:
     void SetSfxVolume(float volume);
     void SetVoiceVolume(float volume);
     int GetCurAmplitude(int lookaheadMs);
+    // Skip reading is on, whether or not the current parser reads.
+    static bool SkipReadingOn();
+    // Skip mode ends or mutes sounds only while the current parser reads.
+    static bool SkippingText();
     // Renames the sound from the current line on.
     void Rename(const tstring& name) { _name.pushCurVal() = name; }
     // The player of the current state; null without one.
@@ -73,8 +77,6 @@ protected:
     // The sound update shared by the kinds: the state, the end rules; false when the rest of
     // the update has nothing to do (no player, or the object ended itself).
     bool UpdateSound();
-    // Skip mode ends or mutes sounds only while the current parser reads.
-    static bool SkippingText();
     void SetChannelVolume(const tstring& channelVolume, float volume);
     // Restores the common part of a saved sound into `obj`; false after a failed check.
     static bool LoadSaved(NSound& obj, const pugi::xml_node& obj_node, StreamLifetime lifetime);

@@ -41,6 +41,13 @@ std::optional<float> NVoice::VolumeFactor() {
 }
 
 void NVoice::Update() {
+    // Made while text was skipped, the voice goes with a line the reading has not reached:
+    // until the reader stops at a line it stays as it started, silent. Stopped at a skipped
+    // line it ends as the skipped lines' voices do; on the line skipping stopped on it plays.
+    if (made_while_skipping) {
+        if (SkipReadingOn() && !ScriptSide::Installed().ParserWaitsForReader()) return;
+        made_while_skipping = false;
+    }
     if (!UpdateSound()) return;
     if (!on_var.empty()) {
         const auto on = ReadVariable(on_var, "var_on_val");

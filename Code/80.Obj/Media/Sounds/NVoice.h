@@ -22,6 +22,10 @@ public:
 
     tstring volume_var;
     tstring on_var;
+    // Made while text was skipped, before the reading reached the line it goes with: it
+    // stays silent until the reader stops at a line, and ends with the skipped lines'
+    // voices unless skipping stopped there.
+    bool made_while_skipping = false;
 
 protected:
     NVoice(const tstring& name, NType type) : NSound(name, type) {}

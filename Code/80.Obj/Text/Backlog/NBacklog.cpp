@@ -150,8 +150,11 @@ bool NBacklog::AddText(const tstring& raw) {
     ApplyPendingText();
     const std::shared_ptr<NTextbox> textbox = GetTextbox();
     if (!textbox) return false;
+    // The last line and the text are laid out in one run, so that the box's word wrap may
+    // move a word that began on that line (an entry joined on without a line break) whole
+    // to the next row, as it would in a dialogue box, instead of breaking inside it.
     const tstring last = _lines.empty() ? tstring() : _lines.back();
-    if (!textbox->SetNewText(last, false, false) || !textbox->SetText(text, false, false, false)) return false;
+    if (!textbox->SetNewText(last + text, false, false)) return false;
     const tstring laidOut = textbox->GetState().laid_out_text;
     if (!_lines.empty()) _lines.pop_back();
     std::size_t start = 0;
