@@ -75,8 +75,7 @@ CComponent* CComponentContainer::EmplaceComponent(std::unique_ptr<CComponent>& c
         const CComponent& held = *entry.second;
         const std::type_info& type = typeid(held);
         const auto end = listed.begin() + known;
-        const auto before =
-            std::find_if(listed.begin(), end, [&type](const IndexEntry& e) { return e.type == &type; });
+        const auto before = std::find_if(listed.begin(), end, [&type](const IndexEntry& e) { return e.type == &type; });
         const auto hashLow = before != end ? before->hashLow : static_cast<std::uint32_t>(type.hash_code());
         _index.push_back({&type, entry.second.get(), hashLow, held._noLastStep});
         // The held bit depends on the hash modulo 64, which its low half keeps.

@@ -78,14 +78,14 @@ CommandResult RefuseUnclosedKey(const Assignment& a) {
 
 // Values past the bounds of a value (ValueBounds); the variable keeps what it held.
 CommandResult RefuseTooDeep(const Assignment& a) {
-    LogError(fmt::format(L"[ExecuteVarSet] {}: value nested deeper than {} levels; the variable is left as it was", a.lhs,
-                         Calc::ValueBounds::kMaxDepth));
+    LogError(fmt::format(L"[ExecuteVarSet] {}: value nested deeper than {} levels; the variable is left as it was",
+                         a.lhs, Calc::ValueBounds::kMaxDepth));
     return CommandResult::failed;
 }
 
 CommandResult RefuseTooLong(const Assignment& a) {
-    LogError(fmt::format(L"[ExecuteVarSet] {}: string longer than {} characters; the variable is left as it was",
-                         a.lhs, Calc::ValueBounds::kMaxStringLength));
+    LogError(fmt::format(L"[ExecuteVarSet] {}: string longer than {} characters; the variable is left as it was", a.lhs,
+                         Calc::ValueBounds::kMaxStringLength));
     return CommandResult::failed;
 }
 

@@ -8,7 +8,7 @@
 namespace pugi {
 class xml_document;
 class xml_node;
-}
+}  // namespace pugi
 
 // How every XML file the engine reads (the settings, the command file, the save slots and
 // the global file) becomes a document: the one parse, its one bound and its one way of

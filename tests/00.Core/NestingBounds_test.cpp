@@ -184,7 +184,8 @@ std::vector<BoundCase> Cases() {
     // Doubled 40 times, the string asked for 6 GB.
     cases.push_back({"StringDoubled", Stage::play, "bomb.txt",
                      "var s = \"ab\"\nvar n = 0\nbookmark twice\nvar s = s + s\nvar n = n + 1\nif (n < 40) jump twice",
-                     L"invalid calc expression:  s + s \nerror info: \nstring longer than 8388608 characters", true, 18});
+                     L"invalid calc expression:  s + s \nerror info: \nstring longer than 8388608 characters", true,
+                     18});
     {
         // A string of 2 Mi characters, 5,000 times in one text: 40 GB.
         constexpr std::size_t kGroups = 5'000;

@@ -9,24 +9,13 @@
 #include "87.CmdHandlers/AuthoringGuideText.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
 #include "89.Misc/HelperUtf8.h"
+#include "support/ReferenceQuotes.h"
 
 // The section "Frame animations" of docs/authoring.md, played as it writes its scripts: how
 // long a frame lasts, how a one-shot animation ends and how it plays again.
 
 namespace tdl::test {
 namespace {
-
-// The section with every run of blanks and line ends as one blank, for sentences the guide
-// wraps.
-std::string Flowing(const std::string& text) {
-    std::string flowing;
-    for (const char c : text) {
-        const bool blank = c == ' ' || c == '\n';
-        if (blank && (flowing.empty() || flowing.back() == ' ')) continue;
-        flowing += blank ? ' ' : c;
-    }
-    return flowing;
-}
 
 class AuthoringGuideAnimationTest : public ImageCommandTest {
 protected:
@@ -91,7 +80,7 @@ protected:
 // A frame lasts its time rounded up to whole update steps: timed from one change of frame to
 // the next, on a two-frame loop.
 TEST_F(AuthoringGuideAnimationTest, AFrameLastsWholeUpdateSteps) {
-    ASSERT_NE(Flowing(section).find("at a 16 ms step a 70 ms frame lasts 80 ms, a 20 ms frame 32 ms, a 100 ms "
+    ASSERT_NE(OneLine(section).find("at a 16 ms step a 70 ms frame lasts 80 ms, a 20 ms frame 32 ms, a 100 ms "
                                     "frame 112 ms; at a 10 ms step (`--fixed-time-step 10`) all three are exact"),
               std::string::npos);
     struct Case {

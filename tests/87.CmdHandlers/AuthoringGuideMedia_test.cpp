@@ -32,8 +32,8 @@ protected:
         ASSERT_FALSE(section.empty()) << "no section \"Sound, movies and time\" in " << kGuidePath;
         project.Write("Data/SFX/door_open.wav", Constant(kRate / 2, .5f, .5f));
         project.Write("Data/BGM/song.ogg", EncodeSound(SoundFileKind::ogg, 1, 8000, std::vector<float>(8000 * 6, 0.f)));
-        static const std::string opening = MakeMpeg1(
-            {"color=c=white:s=16x16:r=25:d=3", "sine=frequency=441:sample_rate=44100:duration=3"});
+        static const std::string opening =
+            MakeMpeg1({"color=c=white:s=16x16:r=25:d=3", "sine=frequency=441:sample_rate=44100:duration=3"});
         project.Write("Data/Movies/opening.mpg", opening);
         for (const char* name : {"hall.png", "sky.png", "hills.png", "trees.png"})
             project.Write(std::string("Data/Images/") + name, Png8(8, 8, 4, std::vector<std::uint8_t>(8 * 8 * 4, 200)));
@@ -123,8 +123,8 @@ TEST_F(AuthoringGuideMediaTest, TheGuidesFfmpegLineMakesAMovieThatPlaysWithItsSo
         "sine=frequency=441:sample_rate=48000:duration=1 -c:v mpeg4 -c:a aac -shortest clip.mp4 2>&1");
     ASSERT_EQ(made.exitCode, 0) << made.output;
     const std::string quiet = "ffmpeg -nostdin -loglevel error" + line.substr(std::string("ffmpeg").size());
-    const ShellRun converted = RunShellCommand("cd " + ShellQuoted(folder) + " && " + quiet.substr(0, quiet.size() - 1) +
-                                               " 2>&1 < /dev/null");
+    const ShellRun converted =
+        RunShellCommand("cd " + ShellQuoted(folder) + " && " + quiet.substr(0, quiet.size() - 1) + " 2>&1 < /dev/null");
     ASSERT_EQ(converted.exitCode, 0) << converted.output;
 
     Run("movie m clip.mpg 0 0 1\nprev\n", 2);

@@ -42,8 +42,8 @@ TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
         const wchar_t* variable;
     };
     const Case cases[] = {
-        {"GlobalList", Kept::global_file, L"globalvar gl = tdCreateVarList(0)", L"globalvar gl = tdCreateVarList(1, gl)",
-         L"gl"},
+        {"GlobalList", Kept::global_file, L"globalvar gl = tdCreateVarList(0)",
+         L"globalvar gl = tdCreateVarList(1, gl)", L"gl"},
         {"GlobalHashMap", Kept::global_file, L"globalvar gh = tdCreateVarHashMap()", L"globalvar gh[\"a\"] = gh",
          L"gh"},
         {"DataList", Kept::slot, L"datavar dl = tdCreateVarList(0)", L"datavar dl = tdCreateVarList(1, dl)", L"dl"},
@@ -66,7 +66,8 @@ TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
             // The next start reads the file as this one wrote it.
             CGameStateMgr::Recreate();
             const pugi::xml_node globals = Game().GetGlobalDoc().child("GlobalVars");
-            const pugi::xml_node var = globals.find_child_by_attribute("vnvar", "name", NHelperXML::toXml(c.variable).c_str());
+            const pugi::xml_node var =
+                globals.find_child_by_attribute("vnvar", "name", NHelperXML::toXml(c.variable).c_str());
             ASSERT_TRUE(var);
             EXPECT_EQ(Nesting(*VNVar::CreateFromData(var).value), kMaxDepth);
             EXPECT_TRUE(globals.find_child_by_attribute("vnvar", "name", "seen"));

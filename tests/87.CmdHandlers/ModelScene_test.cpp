@@ -69,9 +69,9 @@ protected:
         attributes["JOINTS_0"] = glb.AddUints(std::vector<std::uint32_t>(96, 0), "VEC4", 5121);
         attributes["WEIGHTS_0"] = glb.AddFloats(weights, "VEC4");
         const int bone = glb.AddNode(nlohmann::json::object());
-        glb.Json()["skins"] = {{{"joints", {bone}},
-                                {"inverseBindMatrices",
-                                 glb.AddFloats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "MAT4")}}};
+        glb.Json()["skins"] = {
+            {{"joints", {bone}},
+             {"inverseBindMatrices", glb.AddFloats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "MAT4")}}};
         glb.Json()["nodes"][0]["skin"] = 0;
         glb.SetScene({0, bone});
         return glb.Build();

@@ -430,9 +430,10 @@ private:
 // the reference names.
 std::string CommandFile() {
     std::string file = kPlainCommandFile;
-    file.insert(file.find("</CmdOptions>"),
-                "<Option name=\"oneFrameOnly\"/><Option name=\"allScreenSpaces\"/>"
-                "<Option name=\"sameLevelScreenSpaces\"/><Option name=\"up.down\"/><Option name=\"left.right\"/>\n    ");
+    file.insert(
+        file.find("</CmdOptions>"),
+        "<Option name=\"oneFrameOnly\"/><Option name=\"allScreenSpaces\"/>"
+        "<Option name=\"sameLevelScreenSpaces\"/><Option name=\"up.down\"/><Option name=\"left.right\"/>\n    ");
     return file;
 }
 

@@ -18,9 +18,9 @@
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
-#include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "support/AudioTest.h"
 

@@ -59,9 +59,9 @@ TEST_P(TokenizeTest, SplitsAsExpected) {
 TEST_P(TokenizeTest, FillsAListInUseAndTellsWhetherTheTokensRejoin) {
     const TokenizeCase& c = GetParam();
     const NHelper::TokenizeOptions options{.keep_comment = c.keep_comment, .split_quotes = c.split_quotes};
-    for (std::vector<std::wstring> tokens : {std::vector<std::wstring>{},
-                                             std::vector<std::wstring>{L"a long earlier token", L"x"},
-                                             std::vector<std::wstring>(6, L"earlier")}) {
+    for (std::vector<std::wstring> tokens :
+         {std::vector<std::wstring>{}, std::vector<std::wstring>{L"a long earlier token", L"x"},
+          std::vector<std::wstring>(6, L"earlier")}) {
         const bool rejoins = NHelper::tokenizeLine(std::wstring_view(c.line), options, tokens);
         EXPECT_EQ(tokens, c.expected);
         EXPECT_EQ(rejoins, NHelper::joinTokens(c.expected) == c.line);

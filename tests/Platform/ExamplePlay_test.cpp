@@ -466,7 +466,8 @@ protected:
         std::vector<const NFace*> faces;
         for (const sTextbox::Line& line : box.GetState().lines) {
             for (const auto& face : line) {
-                if (characters.find(face->GetFaceBuffer().getChar()) != std::u16string::npos) faces.push_back(face.get());
+                if (characters.find(face->GetFaceBuffer().getChar()) != std::u16string::npos)
+                    faces.push_back(face.get());
             }
         }
         return faces;

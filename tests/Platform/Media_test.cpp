@@ -162,7 +162,8 @@ TEST(PlatformMediaImport, RefusesBadDataWithOneErrorLine) {
         {"PngCutInPixels", png.substr(0, png.size() - 20), "image import failed: "},
         {"ZeroSize", test::ClaimingSize(png, 0, 0), "image import failed: unknown or damaged image header"},
         {"PngHugeSize", test::ClaimingSize(png, 60000, 60000), "image import failed: unknown or damaged image header"},
-        {"WebPHugeSize", test::ClaimingSize(webp, 16384, 16384), "image import failed: image size 16384x16384 is out of range\n"},
+        {"WebPHugeSize", test::ClaimingSize(webp, 16384, 16384),
+         "image import failed: image size 16384x16384 is out of range\n"},
         {"WebPCut", webp.substr(0, webp.size() / 2), "image import failed: "},
         {"WebPHeaderOnly", webp.substr(0, 12), "image import failed: damaged WebP header\n"},
     };
@@ -192,14 +193,26 @@ TEST(PlatformMediaImport, PicturesBeyondTheLimitsAreRefusedBeforeDecoding) {
         ImageSize size;
         bool loads;
     } cases[] = {
-        {"Png16Huge", test::ClaimingSize(test::Png16(1, 1, 4, {1, 2, 3, 4}), 3, 7733250), kGlAndDefault, {3, 7733250},
+        {"Png16Huge",
+         test::ClaimingSize(test::Png16(1, 1, 4, {1, 2, 3, 4}), 3, 7733250),
+         kGlAndDefault,
+         {3, 7733250},
          false},
-        {"WebPHuge", test::ClaimingSize(test::WebP8(3, 2, 4, Samples8(4)), 11280, 13187), kGlAndDefault,
-         {11280, 13187}, false},
-        {"JpegHuge", test::ClaimingSize(test::Jpeg8(3, 2, 3, Samples8(3)), 20000, 20000), kGlAndDefault,
-         {20000, 20000}, false},
-        {"BmpHuge", test::ClaimingSize(test::Bmp8(3, 2, 3, Samples8(3)), 20000, 20000), kGlAndDefault,
-         {20000, 20000}, false},
+        {"WebPHuge",
+         test::ClaimingSize(test::WebP8(3, 2, 4, Samples8(4)), 11280, 13187),
+         kGlAndDefault,
+         {11280, 13187},
+         false},
+        {"JpegHuge",
+         test::ClaimingSize(test::Jpeg8(3, 2, 3, Samples8(3)), 20000, 20000),
+         kGlAndDefault,
+         {20000, 20000},
+         false},
+        {"BmpHuge",
+         test::ClaimingSize(test::Bmp8(3, 2, 3, Samples8(3)), 20000, 20000),
+         kGlAndDefault,
+         {20000, 20000},
+         false},
         {"OnePixelWiderThanTheSide", rgba(5, 1), kSmall, {5, 1}, false},
         {"OnePixelTallerThanTheSide", rgba(1, 5), kSmall, {1, 5}, false},
         {"OnePixelOverTheBudget", rgba(3, 3), kSmall, {3, 3}, false},
@@ -213,7 +226,8 @@ TEST(PlatformMediaImport, PicturesBeyondTheLimitsAreRefusedBeforeDecoding) {
         EXPECT_EQ(log.ErrorChannel(), "");
         ASSERT_EQ(imported.image.has_value(), c.loads);
         ASSERT_EQ(imported.refused.has_value(), !c.loads);
-        const ImageSize size = c.loads ? ImageSize{imported.image->Width(), imported.image->Height()} : *imported.refused;
+        const ImageSize size =
+            c.loads ? ImageSize{imported.image->Width(), imported.image->Height()} : *imported.refused;
         EXPECT_EQ(size.width, c.size.width);
         EXPECT_EQ(size.height, c.size.height);
     }

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <signal.h>
 #include <sys/wait.h>
+#include <pugixml.hpp>
 
 #include <chrono>
 #include <random>

@@ -239,10 +239,10 @@ std::vector<std::string> LoggedWhilePlaying(const std::string& log) {
 // time advances with every drawing.
 TEST_F(PlayerSound, AScreenshotAtEveryFrameLeavesTheRunAsItIs) {
     // Red, green and blue for 0.4 s each, with a tone.
-    const std::string clip = test::MakeMpeg1(
-        {"color=c=red:s=64x48:r=25:d=0.4[r];color=c=0x00FF00:s=64x48:r=25:d=0.4[g];"
-         "color=c=blue:s=64x48:r=25:d=0.4[b];[r][g][b]concat=n=3[out0]",
-         "sine=frequency=441:sample_rate=44100:duration=1.2"});
+    const std::string clip =
+        test::MakeMpeg1({"color=c=red:s=64x48:r=25:d=0.4[r];color=c=0x00FF00:s=64x48:r=25:d=0.4[g];"
+                         "color=c=blue:s=64x48:r=25:d=0.4[b];[r][g][b]concat=n=3[out0]",
+                         "sine=frequency=441:sample_rate=44100:duration=1.2"});
     ASSERT_FALSE(clip.empty());
     // Red from 0 to 1 over the shader's time, over a white picture.
     const std::string timeShader =
@@ -294,7 +294,8 @@ TEST_F(PlayerSound, AScreenshotAtEveryFrameLeavesTheRunAsItIs) {
                      Shot("one", c.shotFrame)});
         EXPECT_EQ(project.Read(Shot("one", c.shotFrame)), project.Read(Shot("every", c.shotFrame)));
         EXPECT_EQ(project.Read("one/mix.wav"), project.Read("every/mix.wav"));
-        EXPECT_EQ(LoggedWhilePlaying(project.Read("one/debug.txt")), LoggedWhilePlaying(project.Read("every/debug.txt")));
+        EXPECT_EQ(LoggedWhilePlaying(project.Read("one/debug.txt")),
+                  LoggedWhilePlaying(project.Read("every/debug.txt")));
         if (c.check) c.check();
         project.Remove("every");
         project.Remove("one");

@@ -36,7 +36,9 @@ class Player : public testing::Test {
 protected:
     std::string Folder() const { return project.Path(""); }
     void WriteGame() { test::EngineRun::WriteGame(project, "main.txt", "x = 1\nwaitClick\n"); }
-    test::PlayerRun Headless(const std::vector<std::string>& extra) { return test::RunPlayer(HeadlessArguments(extra)); }
+    test::PlayerRun Headless(const std::vector<std::string>& extra) {
+        return test::RunPlayer(HeadlessArguments(extra));
+    }
     // What a headless run tells its user: its standard error alone.
     test::PlayerRun HeadlessErrors(const std::vector<std::string>& extra) {
         return test::RunPlayerForErrors(HeadlessArguments(extra));
@@ -209,9 +211,11 @@ const BrokenProject kBrokenProjects[] = {
      nullptr},
     {"SettingsEmpty", "Config/settings.xml", "", Commands(kTypes), "Config/settings.xml is empty", nullptr},
     {"WrongRoot", "Config/settings.xml", "<Game><Settings " + kGoodAttributes + "/></Game>", Commands(kTypes),
-     "Config/settings.xml: the root element is <Game>, not <Vantrelle>", "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
+     "Config/settings.xml: the root element is <Game>, not <Vantrelle>",
+     "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
     {"NoSettingsElement", "Config/settings.xml", "<Vantrelle><GameSettings/></Vantrelle>", Commands(kTypes),
-     "Config/settings.xml: no <Settings> element in <Vantrelle>", "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
+     "Config/settings.xml: no <Settings> element in <Vantrelle>",
+     "FAILED CHECK: CCommandMgr::GetInstance().Init() \r\n"},
     {"NoInitialScript", "Config/settings.xml",
      Settings(R"(lang="eng" CommandFile="commands.xml" Width="64" Height="48")"), Commands(kTypes),
      "Config/settings.xml: no InitialScript attribute on <Settings>",
@@ -268,7 +272,8 @@ TEST_F(Player, AMissingTypeWordIsNamedAndTheGameStarts) {
     } cases[] = {
         {"one", R"(<Type name="all"/><Type name="backlog"/>)",
          "Config/commands.xml: the type word 'camera' is missing for lang 'eng'"},
-        {"all three", "", "Config/commands.xml: the type words 'all', 'backlog' and 'camera' are missing for lang 'eng'"},
+        {"all three", "",
+         "Config/commands.xml: the type words 'all', 'backlog' and 'camera' are missing for lang 'eng'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +326,10 @@ TEST_F(Player, TheStandardErrorShowsWarningsAndErrorsOrEverything) {
          {"(warning) Config/settings.xml: <Settings> names no lang, so the command language is 'jap', and "
           "lang=\"jap\" is written into the file\n"},
          {infoLine}},
-        {"an error", "wait 50\nbg b missing.png\nwait\n", "", false,
+        {"an error",
+         "wait 50\nbg b missing.png\nwait\n",
+         "",
+         false,
          {"[error]\n", "Script 0: /scripts/main.txt (id: 0, source id: -1) line: 2\ncmd: bg b missing.png\n"},
          {infoLine}},
     };

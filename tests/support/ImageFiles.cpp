@@ -179,9 +179,7 @@ std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>&
     return file;
 }
 
-std::vector<std::uint8_t> BytesOf(const platform::Image& image) {
-    return {image.Bytes().begin(), image.Bytes().end()};
-}
+std::vector<std::uint8_t> BytesOf(const platform::Image& image) { return {image.Bytes().begin(), image.Bytes().end()}; }
 
 std::string ClaimingSize(std::string file, std::uint32_t width, std::uint32_t height) {
     const auto startsWith = [&](std::string_view magic) { return file.compare(0, magic.size(), magic) == 0; };

@@ -19,7 +19,8 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector
                     const std::string& program = TDL_PLAYER_PATH);
 
 // As RunPlayer, but the output is the standard error alone: what the player tells its user.
-PlayerRun RunPlayerForErrors(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+PlayerRun RunPlayerForErrors(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment = {});
 
 // Starts tdl-player with these arguments and returns at once, its output discarded (the leak
 // check off, as in RunPlayer): the process id for the caller to signal and wait for, or -1

@@ -43,21 +43,6 @@ std::string WithoutCode(std::string text) {
     return text;
 }
 
-// A quote's text: each line break, with the indentation after it, is one blank.
-std::string OneLine(std::string_view text) {
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n') {
-            line += text[i];
-            continue;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        line += ' ';
-        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
-    }
-    return line;
-}
-
 void TakeQuotes(const Paragraph& paragraph, const std::string& entry, std::vector<QuotedMessage>& quotes) {
     const std::string text = WithoutCode(paragraph.text);
     for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open)) {
@@ -92,6 +77,20 @@ std::size_t HoleAt(std::string_view text) {
 }
 
 }  // namespace
+
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += ' ';
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    }
+    return line;
+}
 
 std::vector<std::string> QuotePieces(std::string_view quote) {
     std::vector<std::string> pieces(1);

@@ -18,6 +18,10 @@ struct QuotedMessage {
     int line = 0;       // where the quote starts
 };
 
+// A text of the documents as one line: each line break, with the indentation after it, is one
+// blank (a quote's text, or a sentence the documents wrap).
+std::string OneLine(std::string_view text);
+
 // The quotes of a Markdown file, in the order they stand; none when it cannot be read.
 std::vector<QuotedMessage> ReadQuotedMessages(const std::string& path);
 

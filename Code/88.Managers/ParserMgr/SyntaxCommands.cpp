@@ -29,7 +29,9 @@ std::wstring_view SyntaxCommands::FirstWordView(std::wstring_view text) {
 
 bool SyntaxCommands::IsLuaLine(std::wstring_view text) const { return _table && StartsWithCommand(text, *_table->lua); }
 
-bool SyntaxCommands::IsConditionLine(std::wstring_view text) const { return _table && IsConditionWord(FirstWord(text)); }
+bool SyntaxCommands::IsConditionLine(std::wstring_view text) const {
+    return _table && IsConditionWord(FirstWord(text));
+}
 
 bool SyntaxCommands::IsConditionChainLine(std::wstring_view text) const {
     if (!_table) return false;

@@ -91,7 +91,8 @@ std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t
         const pugi::xml_node content_node = node.child("hashmap_content");
         if (!TDL_READER_CHECK(static_cast<bool>(content_node), "content_node")) return nullptr;
         for (const pugi::xml_node& value_node : content_node.children()) {
-            if (!TDL_READER_CHECK(std::strcmp(value_node.name(), "pair") == 0, "tstring(value_node.name()) == L\"pair\"") ||
+            if (!TDL_READER_CHECK(std::strcmp(value_node.name(), "pair") == 0,
+                                  "tstring(value_node.name()) == L\"pair\"") ||
                 !TDL_READER_CHECK(static_cast<bool>(value_node.attribute("name")), "value_node.attribute(L\"name\")") ||
                 !TDL_READER_CHECK(static_cast<bool>(value_node.child("value")), "value_node.child(L\"value\")"))
                 return nullptr;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "88.Managers/VarParserMgr/Token.h"
-#include "89.Misc/Helper_xml.h"
 #include "89.Misc/HelperXmlParse.h"
+#include "89.Misc/Helper_xml.h"
 #include "90.Utility/tstring.h"
 
 // How far a script value may grow: how deeply lists and hash maps nest, and how long a
@@ -26,8 +26,7 @@ inline constexpr std::size_t kElementsPerLevel = 3;
 // How many lists and hash maps may hold one another in one value, the outermost counting
 // one (a number or a string nests no level). The innermost container's entries stand
 // kElementsPerLevel deeper than it, at most NHelperXML::kMaxElementDepth: 681 levels.
-inline constexpr std::size_t kMaxDepth =
-    (NHelperXML::kMaxElementDepth - kOutermostValueElement) / kElementsPerLevel;
+inline constexpr std::size_t kMaxDepth = (NHelperXML::kMaxElementDepth - kOutermostValueElement) / kElementsPerLevel;
 
 // The longest string, in characters: 8 Mi. A character takes at most six bytes in a file
 // (a quote written as "&quot;"), so a string this long still leaves a quarter of the

@@ -36,7 +36,8 @@ void ReportFailedCheckAndBreak(const char* condition, const char* file, int line
 inline bool CheckAs(bool ok, const char* condition, const char* file, int line, const char* function,
                     std::string_view info = {}) {
     // Out of line, so that a check that passes costs its test alone, on hot paths too.
-    if (!ok) [[unlikely]] ReportFailedCheckAndBreak(condition, file, line, function, info);
+    if (!ok) [[unlikely]]
+        ReportFailedCheckAndBreak(condition, file, line, function, info);
     return ok;
 }
 

@@ -12,9 +12,8 @@ namespace tdl::platform::audio {
 std::optional<std::string> EncodeWav16(const std::vector<std::int16_t>& samples, int channels, int frequency) {
     if (channels <= 0 || samples.size() % static_cast<std::size_t>(channels) != 0) return std::nullopt;
     const auto frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
-    return EncodeSoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, frequency, [&](SNDFILE* sound) {
-        return sf_writef_short(sound, samples.data(), frames) == frames;
-    });
+    return EncodeSoundFile(SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, frequency,
+                           [&](SNDFILE* sound) { return sf_writef_short(sound, samples.data(), frames) == frames; });
 }
 
 bool ExportWav16(const std::vector<std::int16_t>& samples, int channels, int frequency, const std::string& path) {

@@ -42,8 +42,8 @@ public:
     // sink that is calling it: it would wait for itself.
     Function Replace(Function replacement) {
         std::unique_lock lock(_mutex);
-        std::shared_ptr<Installed> previous = std::exchange(
-            _installed, replacement ? std::make_shared<Installed>(std::move(replacement)) : nullptr);
+        std::shared_ptr<Installed> previous =
+            std::exchange(_installed, replacement ? std::make_shared<Installed>(std::move(replacement)) : nullptr);
         if (!previous) return Function{};
         _callEnded.wait(lock, [&] { return previous->running == 0; });
         return std::move(previous->function);

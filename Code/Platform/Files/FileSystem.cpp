@@ -37,10 +37,7 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool IsRegularFile(const std::string& path) { return KindOf(path) == PathKind::file; }
 
 PathKind KindOf(const std::string& path) {
     struct stat info {};

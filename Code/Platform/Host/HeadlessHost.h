@@ -13,8 +13,9 @@ namespace tdl {
 
 // A host with no display: an EGL surfaceless GLES 3 context drawing into an off-screen RGBA8
 // framebuffer of the size the engine asks for. Its input is scripted (HostApp::Input), one
-// pump per frame, and takes no typed text; it has no close request; message boxes are printed, never waited on. It
-// keeps every window mode, message box and error box it was asked for, in order.
+// pump per frame, and takes no typed text; it has no close request; message boxes are
+// printed, never waited on. It keeps every window mode, message box and error box it was
+// asked for, in order.
 class HeadlessHost : public PlayerHost {
 public:
     struct WindowModeCall {

@@ -99,8 +99,8 @@ std::optional<Image> DecodeEmbedded(std::string_view data, std::string& failure)
     // A grey texture becomes colour here, as the models draw it.
     auto imported = ImportImageWithin(data, {.maxPixels = kMaxTexturePixels}, GreyChannels::asColour);
     if (imported.refused) {
-        const std::uint64_t pixels = static_cast<std::uint64_t>(imported.refused->width) *
-                                     static_cast<std::uint64_t>(imported.refused->height);
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(imported.refused->width) * static_cast<std::uint64_t>(imported.refused->height);
         failure = fmt::format("the embedded image of {} pixels is larger than {}", pixels, kMaxTexturePixels);
     } else if (!imported.image) {
         failure = "the embedded image cannot be decoded";

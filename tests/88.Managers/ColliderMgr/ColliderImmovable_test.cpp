@@ -183,8 +183,8 @@ TEST_F(ColliderImmovableTest, AJumpUnderGravityLandsAndRestsWhereItsStopWordsSay
             path.push_back(y());
         }
         EXPECT_LT(*std::min_element(path.begin(), path.end()), resting - 40) << "it rose";
-        const bool speedRuns = Obj(L"crate")->GetAbstractState().GetComponent<CTweenCtrl>().HasTweenOfTypes(
-            {TweenType::SpeedY});
+        const bool speedRuns =
+            Obj(L"crate")->GetAbstractState().GetComponent<CTweenCtrl>().HasTweenOfTypes({TweenType::SpeedY});
         EXPECT_EQ(speedRuns, !c.rests);
         // Over the last 2 s (400 frames of 5 ms) it lifts off again unless it rests.
         const auto last = path.end() - 400;

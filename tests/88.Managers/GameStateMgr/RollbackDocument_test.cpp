@@ -68,8 +68,12 @@ TEST(RollbackDocument, GivesBackTheDocumentItWasMadeFrom) {
         {"OneValueChanged",
          [](pugi::xml_node root) {
              Variables(root.append_child("SysVars"), 20000);
-             root.child("SysVars").child("Variables").find_child_by_attribute("name", "v9000").child("value")
-                 .attribute("literal").set_value("changed");
+             root.child("SysVars")
+                 .child("Variables")
+                 .find_child_by_attribute("name", "v9000")
+                 .child("value")
+                 .attribute("literal")
+                 .set_value("changed");
          },
          big},
         {"ElementsAddedAndRemoved",

@@ -51,8 +51,8 @@ constexpr const char* kBlock =
 
 // Three readings of the block, and a last line that the reload changes.
 std::string ScriptText(const std::string& lastLine) {
-    return std::string("var n = 1\nvar f = 1.5\nvar s = \"a | b\"\n") + kBlock +
-           "var n = n + 40 | var s = \"c d\"\n" + kBlock + "macro here there\n" + kBlock + lastLine + "\n";
+    return std::string("var n = 1\nvar f = 1.5\nvar s = \"a | b\"\n") + kBlock + "var n = n + 40 | var s = \"c d\"\n" +
+           kBlock + "macro here there\n" + kBlock + lastLine + "\n";
 }
 
 class LineFormCachingTest : public ParserTestBase {

@@ -159,8 +159,9 @@ TEST_F(ProjectSettings, ThePictureBudgetIsAWholeNumberAboveZero) {
         EXPECT_EQ(PictureImport::MaxPixels(), c.budget);
         EXPECT_EQ(Written().child("Settings").attribute("sysMaxImagePixels").as_ullong(), c.budget);
         const std::wstring value(c.value, c.value + std::strlen(c.value));
-        const std::wstring warning = L"(warning) Config/settings.xml: sysMaxImagePixels on <Settings> must be a whole number above 0, not '" +
-                                     value + L"'; pictures of up to 67108864 pixels load";
+        const std::wstring warning =
+            L"(warning) Config/settings.xml: sysMaxImagePixels on <Settings> must be a whole number above 0, not '" +
+            value + L"'; pictures of up to 67108864 pixels load";
         EXPECT_EQ(std::ranges::count(engine->Log(), warning), c.warned ? 1 : 0);
     }
 }

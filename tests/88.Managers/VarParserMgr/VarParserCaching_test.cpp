@@ -569,7 +569,8 @@ TEST_F(VarParserCachingTest, LongTextsKeepTheCacheSmall) {
     const std::size_t before = *test::BytesInUse();
     std::size_t most = 0;
     for (int text = 0; text < 64; ++text) {
-        EXPECT_EQ(Show(*parser().Evaluate(sum + L"+" + std::to_wstring(text), true)), L"INTEGER " + std::to_wstring(8000 + text));
+        EXPECT_EQ(Show(*parser().Evaluate(sum + L"+" + std::to_wstring(text), true)),
+                  L"INTEGER " + std::to_wstring(8000 + text));
         most = std::max(most, *test::BytesInUse() - before);
     }
     EXPECT_LT(most, std::size_t{24} << 20) << "bytes held after evaluating 64 texts of 16,000 characters";

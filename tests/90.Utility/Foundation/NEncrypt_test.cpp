@@ -35,10 +35,18 @@ TEST(NEncrypt, EachByteGetsItsKeyFromTheFrontAndItsMirrorFromTheEnd) {
         int count;
     };
     const Case cases[] = {
-        {"WholeShort", 4, -1},        {"WholeLong", 260, -1},        {"CountPastTheEnd", 30, 1000},
-        {"HeadOnLongText", 300, 100}, {"HeadOverlapping", 150, 100}, {"HeadOnExactly199", 199, 100},
-        {"OneByte", 1, -1},           {"CountZero", 10, 0},          {"Empty", 0, -1},
-        {"WholeOneBlockAndAByte", 402, -1}, {"WholeBlocksAndATail", 4099, 5000}, {"WholeAtCountExactly", 1234, 1234},
+        {"WholeShort", 4, -1},
+        {"WholeLong", 260, -1},
+        {"CountPastTheEnd", 30, 1000},
+        {"HeadOnLongText", 300, 100},
+        {"HeadOverlapping", 150, 100},
+        {"HeadOnExactly199", 199, 100},
+        {"OneByte", 1, -1},
+        {"CountZero", 10, 0},
+        {"Empty", 0, -1},
+        {"WholeOneBlockAndAByte", 402, -1},
+        {"WholeBlocksAndATail", 4099, 5000},
+        {"WholeAtCountExactly", 1234, 1234},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include "80.Obj/Effects/Skybox/NSkybox.h"
 
-#include <pugixml.hpp>
 #include <atomic>
+#include <pugixml.hpp>
 #include <string>
 
 #include "81.Components/Buffers/CCubeBuffer.h"

@@ -32,8 +32,7 @@ std::optional<BraceTokens> BraceTokens::Of(std::wstring_view text, const BraceGr
                 shape._literalBefore.push_back(literal);
                 literal = 0;
                 break;
-            case BraceGroups::Kind::nested:
-                return std::nullopt;
+            case BraceGroups::Kind::nested: return std::nullopt;
         }
     }
     if (standIns.empty()) return std::nullopt;

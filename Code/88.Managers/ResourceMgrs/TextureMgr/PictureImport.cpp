@@ -33,8 +33,8 @@ std::optional<platform::Image> PictureImport::Import(const NStream& stream) {
     // would show in red, and its alpha in green.
     auto imported = platform::ImportImageWithin(stream.content(), limits, platform::GreyChannels::asColour);
     if (imported.refused) {
-        LogOrPrint(fmt::format(L"image too large: {} ({}x{})", stream.getFilepath().GetText(),
-                               imported.refused->width, imported.refused->height),
+        LogOrPrint(fmt::format(L"image too large: {} ({}x{})", stream.getFilepath().GetText(), imported.refused->width,
+                               imported.refused->height),
                    LOG_ERROR);
     }
     return std::move(imported.image);

@@ -38,9 +38,8 @@ bool NestsTooDeep(const std::vector<std::shared_ptr<Token>>& tokens) {
 // Whether a string literal of the list is longer than a string may be: a literal's {{...}}
 // groups may each hold a long string.
 bool HoldsTooLongString(const std::vector<std::shared_ptr<Token>>& tokens) {
-    return std::any_of(tokens.begin(), tokens.end(), [](const std::shared_ptr<Token>& token) {
-        return token && !ValueBounds::StringFits(*token);
-    });
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [](const std::shared_ptr<Token>& token) { return token && !ValueBounds::StringFits(*token); });
 }
 }  // namespace
 

@@ -52,7 +52,7 @@ void VarParser::Load(const Parsed& parsed, const CompiledExpression::Step& step,
 VarParser::Outcome VarParser::Run(const Parsed& parsed, Operand* registers) {
     const std::vector<CompiledExpression::Step>& steps = parsed.compiled->Steps();
     Operand rhs;
-    for (const CompiledExpression::Step* at = steps.data(), *const end = at + steps.size(); at != end; ++at) {
+    for (const CompiledExpression::Step *at = steps.data(), *const end = at + steps.size(); at != end; ++at) {
         Operand& target = registers[at->target];
         switch (at->code) {
             case Code::Head:
