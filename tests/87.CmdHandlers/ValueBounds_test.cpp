@@ -29,6 +29,18 @@ protected:
         }
         Messages();
     }
+    // Sets the script-local variable to lists nested `depth` levels ([] is one, [[]] two),
+    // or hash maps each holding the next under "a". Growing a value line by line copies all
+    // of it at every level, which takes close to a minute under the sanitizers; the tests
+    // start a few levels below the bound and reach it by their own lines.
+    enum class Kind { lists, maps };
+    static void SetNested(const std::wstring& name, std::size_t depth, Kind kind = Kind::lists) {
+        TokenPtr value = kind == Kind::lists ? List({}) : Map({});
+        for (std::size_t level = 1; level < depth; ++level) {
+            value = kind == Kind::lists ? List({value}) : Map({{L"a", value}});
+        }
+        SetLocal(name, value);
+    }
     static std::size_t LengthOf(const std::wstring& name) {
         const VNVar* var = Find(name);
         return var && var->value ? var->value->GetText().size() : 0;
@@ -39,24 +51,26 @@ protected:
 TEST_F(ValueBoundsTest, AValueStopsAtTheDeepestASaveHolds) {
     struct Case {
         const char* name;
-        const wchar_t* start;
+        Kind kind;             // of s, a value a few levels below the bound
+        const wchar_t* start;  // makes x from s
         const wchar_t* deepen;  // nests the value one level more
         std::wstring refusal;
     };
     const Case cases[] = {
-        {"ListMadeAroundIt", L"var x = tdCreateVarList(0)", L"var x = tdCreateVarList(1, x)",
+        {"ListMadeAroundIt", Kind::lists, L"var x = s", L"var x = tdCreateVarList(1, x)",
          L"invalid calc expression:  tdCreateVarList(1, x) \nerror info: \nvalue nested deeper than 681 levels"},
-        {"ItselfAsAnEntry", L"var x = tdCreateVarHashMap()", L"var x[\"a\"] = x",
+        {"ItselfAsAnEntry", Kind::maps, L"var x = s", L"var x[\"a\"] = x",
          L"[ExecuteVarSet] x[\"a\"]: value nested deeper than 681 levels; the variable is left as it was"},
-        {"ItselfAsAnElement", L"var x = tdCreateVarList(1, tdCreateVarList(0))", L"var x[0] = x",
+        {"ItselfAsAnElement", Kind::lists, L"var x = tdCreateVarList(1, s)", L"var x[0] = x",
          L"[ExecuteVarSet] x[0]: value nested deeper than 681 levels; the variable is left as it was"},
-        {"PushedIntoAList", L"var x = tdCreateVarList(0)", L"var x = tdListPushBack(tdCreateVarList(0), x)",
+        {"PushedIntoAList", Kind::lists, L"var x = s", L"var x = tdListPushBack(tdCreateVarList(0), x)",
          L"invalid calc expression:  tdListPushBack(tdCreateVarList(0), x) \nerror info: \nvalue nested deeper "
          L"than 681 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Locals().clear();
+        SetNested(L"s", kMaxDepth - 4, c.kind);
         ASSERT_EQ(Run(c.start), R::success);
         Deepen(L"x", c.deepen, kMaxDepth);
         EXPECT_EQ(Run(c.deepen), R::failed);
@@ -78,7 +92,7 @@ TEST_F(ValueBoundsTest, AValuePutInsideAnotherCountsTheLevelsAboveIt) {
     const auto reset = [this] {
         ASSERT_EQ(Run(L"var x = tdCreateVarList(1, tdCreateVarList(1, tdCreateVarList(0)))"), R::success);
     };
-    ASSERT_EQ(Run(L"var y = tdCreateVarList(0)"), R::success);
+    SetNested(L"y", kMaxDepth - 3);
     // x[0] holds y: the levels of x, x[0] and y's own.
     Deepen(L"y", L"var y = tdCreateVarList(1, y)", kMaxDepth - 2);
     for (const std::wstring& line : lines) {
@@ -110,7 +124,7 @@ TEST_F(ValueBoundsTest, ABookmarkVariableHoldsItsValueAsItsOwn) {
     ASSERT_EQ(Run(L"var j = tdCreateVarHashMapFromJson(\"deep.json\")"), R::success);
     ASSERT_EQ(Run(L"jump b j[\"l\"]"), R::success);
     ASSERT_EQ(NestingOf(L"z"), 2u);
-    ASSERT_EQ(Run(L"var w = tdCreateVarList(0)"), R::success);
+    SetNested(L"w", kMaxDepth - 3);
     Deepen(L"w", L"var w = tdCreateVarList(1, w)", kMaxDepth - 2);
     EXPECT_EQ(Run(L"var r = tdListPushBack(z[0], w)"), R::success);
     EXPECT_EQ(NestingOf(L"z"), kMaxDepth);
