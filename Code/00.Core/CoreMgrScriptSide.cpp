@@ -174,6 +174,8 @@ tstring CoreMgrScriptSide::ParserStackInfo() {
     return mgr ? mgr->GetStackInfo() : tstring();
 }
 
+tstring CoreMgrScriptSide::LinePlace() { return CParserMgr::ScriptLinePlace(); }
+
 tstring CoreMgrScriptSide::ScriptPathPrefix() {
     Parser* parsing = ParsingParser();
     return parsing ? parsing->_script_path_prefix.getCurVal(true) : tstring();

@@ -38,6 +38,7 @@ public:
     bool ReleaseSyncLine(int stackIndex) override;
     void ReleaseMovieWaits() override;
     tstring ParserStackInfo() override;
+    tstring LinePlace() override;
     tstring ScriptPathPrefix() override;
     std::optional<std::int32_t> MainParserLine() override;
     bool IsObjectTypeKeyword(const tstring& word) override;

@@ -20,10 +20,8 @@
 #include "81.Components/Volume/CVolume.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
-#include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioData.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
-#include "90.Utility/Foundation/WideFormat.h"
 #include "support/AudioTest.h"
 
 namespace tdl::test {
@@ -133,54 +131,6 @@ TEST_F(SoundCommandTest, FailuresAnswerTheirResultsAndLeaveNoObject) {
         if (c.absent) {
             EXPECT_FALSE(Exists(c.absent));
         }
-    }
-}
-
-// A file the engine cannot decode is one fault, read and reported once however often the
-// engine asks for it on its line (the background read, the line run again, the object); a
-// later line asking for it again says only that it failed to load.
-TEST_F(SoundCommandTest, AFileThatCannotBeDecodedIsDecodedAndReportedOnce) {
-    project.Write("Data/BGM/theme.aiff", Constant(kRate, .5f, .5f));
-    project.Write("Data/BGM/bad.ogg", std::string(4000, 'x'));
-    project.Write("Data/SFX/bad.ogg", std::string(4000, 'x'));
-    project.Write("Data/Voices/bad.ogg", std::string(4000, 'x'));
-    struct Case {
-        const char* name;
-        std::string line;
-        const wchar_t* path;
-        const wchar_t* cause;  // the decoder's own report of the fault; none when it goes elsewhere
-    } const cases[] = {
-        {"music in a format that does not play", "bgm t theme.aiff repeat", L"/bgm/theme.aiff",
-         L"AudioData::loadFromStream. unsupported format: /bgm/theme.aiff"},
-        {"a corrupt music file", "bgm t bad.ogg repeat", L"/bgm/bad.ogg", nullptr},
-        {"a corrupt sound effect", "soundEffect s bad.ogg", L"/sfx/bad.ogg", nullptr},
-        {"a corrupt voice, which is never pooled", "voice v bad.ogg", L"/voices/bad.ogg", nullptr},
-    };
-    // The log entries holding `text`.
-    const auto count = [](const std::vector<std::wstring>& log, const std::wstring& text) {
-        return std::count_if(log.begin(), log.end(),
-                             [&](const std::wstring& entry) { return entry.find(text) != std::wstring::npos; });
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Restart();
-        results.clear();
-        const std::wstring failed = fmt::format(L"[GetResource] loadFromStream FAILED. filepath: '{}'", c.path);
-        const std::wstring failedBefore = fmt::format(L"failed to load: '{}'", c.path);
-        // The same line again after the player's click.
-        ScriptRunner& run = Run(c.line + "\nprev\nwait\n" + c.line + "\nprev\n");
-        EXPECT_THAT(results, ElementsAre(12));
-        std::vector<std::wstring> log = run.Log();
-        EXPECT_EQ(count(log, failed), 1) << "decoded once";
-        if (c.cause) EXPECT_EQ(count(log, c.cause), 1);
-        EXPECT_EQ(count(log, failedBefore), 0);
-
-        std::ignore = run.MainParser().setParserState(ParserState::PARSE_CONT);
-        run.RunUntilIdle();
-        EXPECT_THAT(results, ElementsAre(12, 12));
-        log = run.Log();
-        EXPECT_EQ(count(log, failed), 0) << "not decoded again";
-        EXPECT_EQ(count(log, failedBefore), 1);
     }
 }
 

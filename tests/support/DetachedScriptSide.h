@@ -38,6 +38,7 @@ public:
     bool ReleaseSyncLine(int) override { return false; }
     void ReleaseMovieWaits() override {}
     tstring ParserStackInfo() override { return {}; }
+    tstring LinePlace() override { return {}; }
     tstring ScriptPathPrefix() override { return {}; }
     std::optional<std::int32_t> MainParserLine() override { return std::nullopt; }
     bool IsObjectTypeKeyword(const tstring&) override { return false; }

@@ -95,6 +95,9 @@ public:
     virtual void ReleaseMovieWaits() = 0;
     // The parser stack as a report to the user shows it; empty while no parser exists.
     virtual tstring ParserStackInfo() = 0;
+    // " ('/scripts/main.txt' line 3)": the script and line of the parser whose line is being
+    // parsed, to end a message with; empty outside a parse pass.
+    virtual tstring LinePlace() = 0;
     // The path prefix of the parser whose line is being parsed, which script paths start
     // from; empty outside a parse pass.
     virtual tstring ScriptPathPrefix() = 0;

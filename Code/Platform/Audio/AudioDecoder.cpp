@@ -80,8 +80,9 @@ int KeptBits(const SF_INFO& info) {
     return kShortBits;
 }
 
+// The cause, for the trace: the pool that asked reports the failure itself.
 bool Fail(const std::string& why) {
-    WriteOutputLine(OutputChannel::Error, "audio decode failed: " + why);
+    WriteOutputLine(OutputChannel::Warning, "audio decode failed: " + why);
     return false;
 }
 

@@ -94,7 +94,7 @@ TEST_F(TextMarkupTest, AFontThatDoesNotLoadStopsTheText) {
     EXPECT_EQ(State(*box).text, L"a");
     const auto log = Log();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], L"failed to load font:'/fonts/missing.ttf'");
+    EXPECT_EQ(log[log.size() - 2], L"failed to load: '/fonts/missing.ttf': the file is missing");
     EXPECT_EQ(log.back(), L"bad format text: 'a<textFont missing.ttf>x</>'");
 }
 

@@ -122,28 +122,33 @@ TEST_F(ResourcePoolTest, APathThatBypassesTheCacheIsLoadedAnewEachTime) {
     EXPECT_EQ(PoolDump(), L"[ResourcePool::printPool] pool contents. name:'/other/n.txt' use_count:2\n");
 }
 
-// A failed load is reported once: asked again, the pool answers nothing without reading the
-// file or reporting it again.
-TEST_F(ResourcePoolTest, FailedLoadsAreLoggedOnceAndNotPooled) {
+// A failed load is reported at every call, with the reason, and read anew each time: a file
+// put right between two calls loads.
+TEST_F(ResourcePoolTest, FailedLoadsAreLoggedPerCallAndNotPooled) {
     struct Case {
         const char* name;
         const wchar_t* path;
         const wchar_t* logged;
     } const cases[] = {
-        {"Missing", L"Images/missing.png",
-         L"\n[GetResource] loadFromStream FAILED. filepath: '/images/missing.png' \n\n"},
+        {"Missing", L"Images/missing.png", L"failed to load: '/images/missing.png': the file is missing\n"},
         {"Refused", L"Images/bad.png",
-         L"TestResource: unusable bytes\n\n[GetResource] loadFromStream FAILED. filepath: '/images/bad.png' \n\n"},
+         L"TestResource: unusable bytes\nfailed to load: '/images/bad.png': the file is corrupt\n"},
+        {"Of another format", L"Images/bad.gif",
+         L"TestResource: unusable bytes\nfailed to load: '/images/bad.gif': the format is not supported\n"},
         {"Empty", L"", L""},
     };
+    project.Write("Data/Images/bad.gif", "bad");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (int call = 0; call < 2; ++call) {
             EXPECT_EQ(Get(c.path), nullptr);
-            EXPECT_EQ(Logged(), call == 0 ? c.logged : L"");
+            EXPECT_EQ(Logged(), c.logged);
         }
     }
     EXPECT_EQ(PoolDump(), L"[ResourcePool::printPool] pool empty\n");
+
+    project.Write("Data/Images/bad.png", "good");
+    EXPECT_NE(Get(L"Images/bad.png"), nullptr) << "read anew";
 }
 
 TEST_F(ResourcePoolTest, ReleaseKeepsWhatIsHeldAndPersistentUnlessForced) {

@@ -100,19 +100,18 @@ TEST_F(StreamFetchTest, BackgroundFetchCachesThenRunsTheCallbackOnTheWorker) {
     EXPECT_EQ(loader.loads, 1);
 }
 
-TEST_F(StreamFetchTest, FailedFetchFailsEveryTriggerUntilARelease) {
+// The failure of a background read is the asking line's: its next trigger fails with the
+// reason, without reading again; the trigger after that reads the file anew.
+TEST_F(StreamFetchTest, AFailedFetchFailsTheTriggerThatWaitedAndIsReadAgainAfter) {
     EXPECT_EQ(Trigger(L"/images/missing.png"), FetchResult::pending);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Logged(), L"\n[TriggerFetchResource_IfNeeded] FAILED. filepath:'/images/missing.png' \n\n");
+    EXPECT_EQ(Logged(), L"[TriggerFetchResource_IfNeeded] FAILED. filepath:'/images/missing.png'\n");
     bool ran = false;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Trigger(L"/images/missing.png", [&] { ran = true; }), FetchResult::failed);
-        EXPECT_EQ(Logged(), L"failed to load: '/images/missing.png'\n");
-    }
+    EXPECT_EQ(Trigger(L"/images/missing.png", [&] { ran = true; }), FetchResult::failed);
+    EXPECT_EQ(Logged(), L"failed to load: '/images/missing.png': the file is missing\n");
     EXPECT_FALSE(ran);
     EXPECT_EQ(loader.loads, 1) << "no retry";
 
-    loader.ReleaseUnusedStreams(false);
     EXPECT_EQ(Trigger(L"/images/missing.png"), FetchResult::pending);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(loader.loads, 2);
@@ -193,7 +192,7 @@ TEST_F(StreamFetchTest, OutsideGameplayTheFileIsReadAtOnce) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_TRUE(Cached(L"/images/a.png"));
     EXPECT_EQ(Trigger(L"/images/none.png"), FetchResult::failed);
-    EXPECT_EQ(Logged(), L"failed to load: '/images/none.png'\n");
+    EXPECT_EQ(Logged(), L"failed to load: '/images/none.png': the file is missing\n");
 
     // Direct mode forgot the earlier failure and does not record its own.
     CoreHelper::CoreVars().gameplaymode = true;

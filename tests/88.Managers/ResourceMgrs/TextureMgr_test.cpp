@@ -96,19 +96,20 @@ TEST_F(TextureMgrTest, UndecodableFilesLogAndPoolNothing) {
         const char* file;
         std::string bytes;
         const wchar_t* path;
+        const wchar_t* why;
     } cases[] = {
-        {"Missing", nullptr, "", L"/images/none.png"},
-        {"Text", "Data/Images/text.png", "not a picture", L"/images/text.png"},
-        {"Truncated", "Data/Images/cut.png", test::Png8(2, 1, 3, {1, 1, 1, 2, 2, 2}).substr(0, 30), L"/images/cut.png"},
+        {"Missing", nullptr, "", L"/images/none.png", L"the file is missing"},
+        {"Text", "Data/Images/text.png", "not a picture", L"/images/text.png", L"the file is corrupt"},
+        {"Truncated", "Data/Images/cut.png", test::Png8(2, 1, 3, {1, 1, 1, 2, 2, 2}).substr(0, 30), L"/images/cut.png",
+         L"the file is corrupt"},
+        {"Of another format", "Data/Images/pic.gif", "GIF89a", L"/images/pic.gif", L"the format is not supported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.file) project.Write(c.file, c.bytes);
         Logged();
         EXPECT_FALSE(Get(c.path));
-        EXPECT_THAT(Logged(), testing::HasSubstr(std::wstring(L"[CTextureMgr::getNewResource] loadFromStream FAILED. "
-                                                              L"filepath:") +
-                                                 c.path + L"\n"));
+        EXPECT_THAT(Logged(), testing::HasSubstr(std::wstring(L"failed to load: '") + c.path + L"': " + c.why));
     }
     EXPECT_EQ(Textures().GetMemoryUsage(), 0u);
 }

@@ -116,10 +116,7 @@ int sTextbox::getTextLineSize() {
 
 bool sTextbox::loadFontFromFile(const tstring& name) {
     auto font = CFontMgr::PooledResource(NFilepath::CreateFromScriptPath(L"Fonts/", name), StreamLifetime::temporary);
-    if (!font) {
-        LogOrPrint(fmt::format(L"failed to load font: '{}'", name), LOG_ERROR);
-        return false;
-    }
+    if (!font) return false;  // the pool has reported it
     loaded_fonts.push_back(font);
     face_style.setFont(font);
     return true;

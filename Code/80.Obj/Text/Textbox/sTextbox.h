@@ -61,8 +61,8 @@ public:
     NFilepath GetFontName() const;
     // The line size; when none is set, character size × 1.5 (truncated), kept from then on.
     int getTextLineSize();
-    // Takes the font under "Fonts/" as the style's font; false and "failed to load font:
-    // '{}'" when it does not load.
+    // Takes the font under "Fonts/" as the style's font; false when it does not load (the
+    // font pool reports why).
     bool loadFontFromFile(const tstring& name);
     void SetTextShadow(int style, float thickness, const CoreMath::Vector2<int>& offset,
                        const CoreMath::Colour& colour);

@@ -7,12 +7,12 @@ namespace tdl::ResourceMgrDetail {
 
 tstring GetResourceClockLabel(const NFilepath& path) { return fmt::format(L"[GetResource] {}", path.GetText()); }
 
-void LogLoadFailed(const NFilepath& path) {
-    LogOrPrint(fmt::format(L"\n[GetResource] loadFromStream FAILED. filepath: '{}' \n\n", path.GetText()), LOG_ERROR);
-}
-
-void LogFailedBefore(const NFilepath& path) {
-    LogOrPrint(fmt::format(L"failed to load: '{}'", path.GetText()), LOG_ERROR);
+LoadFault DecodeFault(const NFilepath& path, const std::unordered_set<tstring>& supported) {
+    const tstring& text = path.GetText();
+    const std::size_t dot = text.rfind(L'.');
+    const tstring extension = dot == tstring::npos ? tstring() : text.substr(dot + 1);
+    const bool known = supported.empty() || supported.contains(extension);
+    return known ? LoadFault::corrupt : LoadFault::unsupported_format;
 }
 
 }  // namespace tdl::ResourceMgrDetail

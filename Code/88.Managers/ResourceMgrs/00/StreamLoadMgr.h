@@ -17,6 +17,7 @@
 
 #include "00.Core/RunMode.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/ResourceMgrs/00/AwaitedReads.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
@@ -92,9 +93,11 @@ public:
                                                     const std::shared_ptr<NStream>& stream, const NFilepath& path,
                                                     bool replace);
     std::shared_ptr<NStream> find_cached_stream(const NFilepath& path);
+    // The stream of a file that could not be made into its resource leaves the cache, so
+    // that the next ask reads the file again (one put right since loads).
+    void drop_cached_stream(const NFilepath& path);
 
-    // Drops the cached streams nothing else holds (persistent ones only with `force`) and
-    // forgets the failed fetches.
+    // Drops the cached streams nothing else holds (persistent ones only with `force`).
     void ReleaseUnusedStreams(bool force);
     std::uint64_t GetCachedStreamBytes();
     void LogCachedStreams();
@@ -109,9 +112,18 @@ public:
 
     // Asks for a resource ahead of use. In gameplay mode a file of a packed folder is read
     // on the worker and `onReady` runs there after it is cached; otherwise it is read now.
-    // `onReady` must not trigger another fetch.
+    // `onReady` must not trigger another fetch. A file that cannot be had fails the line
+    // that asks, reported once for it (ReportLoadFailure): a line that waited for the read
+    // reports what the read found when it runs again; any other line reads the file again.
     FetchResult TriggerFetchResource_IfNeeded(const NFilepath& path, const std::function<void()>& onReady,
                                               const StreamLifetime& lifetime, const StreamDirectory& directory);
+
+    // For an `onReady` that could not make its resource from the stream: the fault is
+    // reported to the line that asked.
+    void RecordFailedRead(const NFilepath& path, LoadFault fault);
+    // The one error of a line that asked for a file that cannot be had: the file, why, and
+    // the script and line being parsed.
+    static void ReportLoadFailure(const NFilepath& path, LoadFault fault);
 
     // The adapters of the command handlers; they reach the loader through its holder.
     static std::optional<CommandResult> TriggerFetchResource_ForCommand(const NFilepath& path,
@@ -140,6 +152,8 @@ private:
     RunMode CurrentRunMode() const;
     FetchResult FetchNow(const NFilepath& path, const std::function<void()>& onReady, const StreamLifetime& lifetime,
                          const StreamDirectory& directory);
+    // Runs the callback of a read on this thread: the fault it recorded, taken.
+    std::optional<LoadFault> RunCallbackNow(const NFilepath& path, const std::function<void()>& onReady);
     void FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
                    StreamDirectory directory);
 
@@ -152,7 +166,7 @@ private:
     std::mutex _fetch_mutex;
     std::unordered_set<tstring> _pending_fetches;
     std::condition_variable _fetches_ended;  // told when _pending_fetches becomes empty
-    std::unordered_set<tstring> _failed_fetches;
+    AwaitedReads _awaited_reads;
 
     // Guards the data index: the worker and the core thread may load it at once.
     std::mutex _index_mutex;

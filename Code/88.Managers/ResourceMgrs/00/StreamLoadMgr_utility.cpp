@@ -6,10 +6,11 @@
 #include "90.Utility/Foundation/Statics.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 // The stream cache and the background fetches.
 //
-// Locks: _cache_mutex guards the cache and _fetch_mutex the pending and failed sets. They
+// Locks: _cache_mutex guards the cache and _fetch_mutex the pending and awaited reads. They
 // are never held together and never while a file is read or a callback runs: a callback
 // may build a resource, count its memory and so release unused resources, which takes
 // both locks in turn.
@@ -21,6 +22,20 @@ namespace {
 // Set on the loader's worker thread, which must not read the core's record.
 thread_local bool t_onFetchWorker = false;
 
+// Where the line that asks for a file stands; empty off the core thread, where no line runs.
+tstring AskingLinePlace() {
+    ScriptSide* side = CoreHelper::IsCoreThread() ? ScriptSide::InstalledOrNull() : nullptr;
+    return side ? side->LinePlace() : tstring();
+}
+
+const wchar_t* FaultText(LoadFault fault) {
+    switch (fault) {
+        case LoadFault::missing: return L"the file is missing";
+        case LoadFault::unsupported_format: return L"the format is not supported";
+        default: return L"the file is corrupt";
+    }
+}
+
 }  // namespace
 
 RunMode CStreamLoadMgr::CurrentRunMode() const {
@@ -31,6 +46,11 @@ std::shared_ptr<NStream> CStreamLoadMgr::find_cached_stream(const NFilepath& pat
     std::lock_guard lock(_cache_mutex);
     const auto found = _stream_cache.find(path.GetText());
     return found == _stream_cache.end() ? nullptr : found->second.stream;
+}
+
+void CStreamLoadMgr::drop_cached_stream(const NFilepath& path) {
+    std::lock_guard lock(_cache_mutex);
+    _stream_cache.erase(path.GetText());
 }
 
 std::shared_ptr<NStream> CStreamLoadMgr::cache_stream_immediate(const StreamLifetime& lifetime,
@@ -104,20 +124,25 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
     if (direct) return FetchNow(path, onReady, lifetime, directory);
 
     const tstring& key = path.GetText();
-    bool failedBefore = false;
+    const tstring place = AskingLinePlace();
+    std::optional<LoadFault> failed;
     bool pending = false;
     {
         std::lock_guard lock(_fetch_mutex);
-        failedBefore = _failed_fetches.contains(key);
-        pending = _pending_fetches.contains(key);
+        failed = _awaited_reads.Take(key, place);
+        pending = !failed && _pending_fetches.contains(key);
+        if (pending) _awaited_reads.Await(key, place);
     }
-    if (failedBefore) {
-        LogOrPrint(fmt::format(L"failed to load: '{}'", key), LOG_ERROR);
+    if (failed) {
+        ReportLoadFailure(path, *failed);
         return FetchResult::failed;
     }
     if (pending) return FetchResult::pending;
     if (find_cached_stream(path)) {
-        if (onReady) onReady();
+        if (const auto fault = RunCallbackNow(path, onReady)) {
+            ReportLoadFailure(path, *fault);
+            return FetchResult::failed;
+        }
         return FetchResult::ready;
     }
     if (!TDL_CHECK(_concurrent_queue.Is_Processing())) return FetchResult::not_applicable;
@@ -127,8 +152,9 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
     _worker_run_mode = CoreHelper::CoreVars().runMode;
     PublishMemoryBound();
     {
-        // Entered before the task can run, so the worker always finds its own mark.
+        // Entered before the task can run, so the worker always finds its own marks.
         std::lock_guard lock(_fetch_mutex);
+        _awaited_reads.Await(key, place);
         if (!_pending_fetches.insert(key).second) return FetchResult::pending;
     }
     auto queued = _concurrent_queue.Push(
@@ -136,6 +162,7 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
     if (!queued.valid()) {
         std::lock_guard lock(_fetch_mutex);
         _pending_fetches.erase(key);
+        _awaited_reads.Succeed(key);
         if (_pending_fetches.empty()) _fetches_ended.notify_all();
         return FetchResult::not_applicable;
     }
@@ -147,23 +174,44 @@ FetchResult CStreamLoadMgr::FetchNow(const NFilepath& path, const std::function<
                                      const StreamLifetime& lifetime, const StreamDirectory& directory) {
     {
         std::lock_guard lock(_fetch_mutex);
-        _failed_fetches.clear();
+        _awaited_reads.Clear();
         _pending_fetches.clear();
         _fetches_ended.notify_all();
     }
     auto stream = load_stream(path, directory);
     if (!stream) {
-        LogOrPrint(fmt::format(L"failed to load: '{}'", path.GetText()), LOG_ERROR);
+        ReportLoadFailure(path, LoadFault::missing);
         return FetchResult::failed;
     }
     cache_stream_immediate(lifetime, stream, path, false);
     stream.reset();
-    if (onReady) onReady();
+    if (const auto fault = RunCallbackNow(path, onReady)) {
+        ReportLoadFailure(path, *fault);
+        return FetchResult::failed;
+    }
     return FetchResult::ready;
 }
 
+std::optional<LoadFault> CStreamLoadMgr::RunCallbackNow(const NFilepath& path, const std::function<void()>& onReady) {
+    if (!onReady) return std::nullopt;
+    onReady();
+    std::lock_guard lock(_fetch_mutex);
+    return _awaited_reads.TakeAny(path.GetText());
+}
+
+void CStreamLoadMgr::RecordFailedRead(const NFilepath& path, LoadFault fault) {
+    std::lock_guard lock(_fetch_mutex);
+    _awaited_reads.Fail(path.GetText(), fault);
+}
+
+void CStreamLoadMgr::ReportLoadFailure(const NFilepath& path, LoadFault fault) {
+    LogOrPrint(fmt::format(L"failed to load: '{}': {}{}", path.GetText(), FaultText(fault), AskingLinePlace()),
+               LOG_ERROR);
+}
+
 // On the worker. The pending mark goes last, so a waiting parser reads on only once the
-// stream is cached and the callback has finished.
+// stream is cached and the callback has finished. What the read found stays for the lines
+// that wait for it; the worker's own lines are the trace of the read.
 void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
                                StreamDirectory directory) {
     t_onFetchWorker = true;
@@ -175,13 +223,17 @@ void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()
             cache_stream_immediate(lifetime, stream, path, false);
             loaded = true;
         } else {
-            LogOrPrint(fmt::format(L"\n[TriggerFetchResource_IfNeeded] FAILED. filepath:'{}' \n\n", path.GetText()),
-                       LOG_ERROR);
+            LogOrPrint(fmt::format(L"[TriggerFetchResource_IfNeeded] FAILED. filepath:'{}'", path.GetText()),
+                       LOG_INFO);
         }
     }
     if (loaded && onReady) onReady();
     std::lock_guard lock(_fetch_mutex);
-    if (!loaded) _failed_fetches.insert(path.GetText());
+    if (loaded) {
+        _awaited_reads.Succeed(path.GetText());
+    } else {
+        _awaited_reads.Fail(path.GetText(), LoadFault::missing);
+    }
     _pending_fetches.erase(path.GetText());
     if (_pending_fetches.empty()) _fetches_ended.notify_all();
 }
@@ -217,10 +269,6 @@ std::optional<CommandResult> CStreamLoadMgr::TriggerFetchResources_ForCommand(co
 }
 
 void CStreamLoadMgr::ReleaseUnusedStreams(bool force) {
-    {
-        std::lock_guard lock(_fetch_mutex);
-        _failed_fetches.clear();
-    }
     std::lock_guard lock(_cache_mutex);
     std::erase_if(_stream_cache, [force](const auto& entry) {
         const CachedStream& cached = entry.second;

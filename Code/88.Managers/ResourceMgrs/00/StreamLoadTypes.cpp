@@ -25,6 +25,12 @@ constexpr EnumName kFetchResultNames[] = {
     {3, "not_applicable"},
 };
 
+constexpr EnumName kLoadFaultNames[] = {
+    {0, "missing"},
+    {1, "unsupported_format"},
+    {2, "corrupt"},
+};
+
 constexpr EnumName kDataModeNames[] = {
     {0, "undetected"},
     {1, "packed"},
@@ -44,6 +50,10 @@ std::string ToString(StreamLifetime value) {
 
 std::string ToString(FetchResult value) {
     return EnumText("FetchResult", kFetchResultNames, static_cast<std::int64_t>(value));
+}
+
+std::string ToString(LoadFault value) {
+    return EnumText("LoadFault", kLoadFaultNames, static_cast<std::int64_t>(value));
 }
 
 std::string ToString(DataMode value) { return EnumText("DataMode", kDataModeNames, static_cast<std::int64_t>(value)); }

@@ -38,6 +38,16 @@ enum class FetchResult : std::int32_t {
 // "FetchResult::pending"; a number without a name prints as "FetchResult(4)".
 std::string ToString(FetchResult value);
 
+// Why a file asked for could not be made into what it was asked for.
+enum class LoadFault : std::int32_t {
+    missing = 0,             // no such file where the loader looks
+    unsupported_format = 1,  // a kind of file the resource is never made from
+    corrupt = 2,             // a file of a kind the resource reads, which does not read
+};
+
+// "LoadFault::corrupt"; a number without a name prints as "LoadFault(3)".
+std::string ToString(LoadFault value);
+
 // How the project stores its data, detected from the data directory.
 enum class DataMode : std::int32_t {
     undetected = 0,

@@ -36,7 +36,7 @@ std::optional<AudioFileKind> KindOf(const NFilepath& path) {
     if (extension == L"wav") return AudioFileKind::wav;
     if (extension == L"mp3") return AudioFileKind::mp3;
     if (extension == L"flac") return AudioFileKind::flac;
-    LogOrPrint(fmt::format(L"AudioData::loadFromStream. unsupported format: {}", text), LOG_ERROR);
+    LogOrPrint(fmt::format(L"AudioData::loadFromStream. unsupported format: {}", text), LOG_INFO);
     return std::nullopt;
 }
 

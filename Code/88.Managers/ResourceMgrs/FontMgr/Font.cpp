@@ -56,7 +56,7 @@ std::uint64_t GlyphKey(std::uint32_t glyphIndex, bool bold, float outlineThickne
 }
 
 void LogLoadFailure(const char* cause) {
-    LogOrPrint(fmt::format("Failed to load font from memory ({})", cause), LOG_ERROR);
+    LogOrPrint(fmt::format("Failed to load font from memory ({})", cause), LOG_INFO);
 }
 
 double GlyphSideLimit(std::uint32_t characterSize) {

@@ -38,11 +38,14 @@ bool CTextureMgr::IsGameplayMode() {
 }
 
 std::shared_ptr<Texture> CTextureMgr::GetResource(const NFilepath& path, const StreamLifetime& lifetime) {
-    return GetResource_Internal(path, lifetime, false);
+    std::optional<LoadFault> fault;
+    auto texture = GetResource_Internal(path, lifetime, false, fault);
+    if (fault) CStreamLoadMgr::ReportLoadFailure(path, *fault);
+    return texture;
 }
 
 std::shared_ptr<Texture> CTextureMgr::GetResource_Internal(const NFilepath& path, StreamLifetime lifetime,
-                                                           bool skipCustom) {
+                                                           bool skipCustom, std::optional<LoadFault>& fault) {
     const tstring& key = path.GetText();
     if (!CStreamLoadMgr::GetInstance().NeedsNoFetch(key)) {
         std::lock_guard lock(_pool_mutex);
@@ -63,7 +66,7 @@ std::shared_ptr<Texture> CTextureMgr::GetResource_Internal(const NFilepath& path
             texture = CreateTdlCustomTexture(path, found->second, StreamLifetime::temporary);
         }
     }
-    if (!texture) texture = getNewResource(path, StreamLifetime::temporary);
+    if (!texture) texture = getNewResource(path, StreamLifetime::temporary, fault);
     if (!texture) return {};
     if (lifetime != StreamLifetime::dont_cache) {
         std::lock_guard lock(_pool_mutex);
@@ -102,9 +105,12 @@ std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const ts
         if (_pool.contains(path.GetText())) return std::nullopt;
     }
     // Runs on the loader's worker when the file arrives there: the decoded texture stays
-    // in the pool only.
+    // in the pool only, or the loader learns what kept it from being made.
     auto onReady = [path, lifetime] {
-        if (CTextureMgr::Exists()) CTextureMgr::GetInstance().GetResource_Internal(path, lifetime, true);
+        if (!CTextureMgr::Exists()) return;
+        std::optional<LoadFault> fault;
+        std::ignore = CTextureMgr::GetInstance().GetResource_Internal(path, lifetime, true, fault);
+        if (fault) CStreamLoadMgr::GetInstance().RecordFailedRead(path, *fault);
     };
     return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, DirectoryOf(path)));
 }

@@ -27,8 +27,10 @@ public:
     ~CTextureMgr() override;
 
     std::shared_ptr<Texture> GetResource(const NFilepath& path, const StreamLifetime& lifetime) override;
-    // `skipCustom`: the path is only decoded from its file (the background fetch).
-    std::shared_ptr<Texture> GetResource_Internal(const NFilepath& path, StreamLifetime lifetime, bool skipCustom);
+    // GetResource without its report: `fault` says why nothing was made. `skipCustom`: the
+    // path is only decoded from its file (the background fetch).
+    std::shared_ptr<Texture> GetResource_Internal(const NFilepath& path, StreamLifetime lifetime, bool skipCustom,
+                                                  std::optional<LoadFault>& fault);
     std::uint64_t GetMemoryUsage() override;
     const Extensions& GetSupportedExtensions() override;
 
@@ -48,8 +50,10 @@ public:
     std::shared_ptr<Texture> CreateTdlCustomTexture(const NFilepath& path, const std::vector<tstring>& tokens,
                                                     StreamLifetime lifetime);
     std::shared_ptr<Texture> CreateTdlCustomTexture_rect(const std::vector<tstring>& tokens);
-    // A new texture decoded from the path's file; nothing (and an error) when that fails.
-    std::shared_ptr<Texture> getNewResource(const NFilepath& path, StreamLifetime lifetime);
+    // A new texture decoded from the path's file; nothing when that fails, and `fault` says
+    // why.
+    std::shared_ptr<Texture> getNewResource(const NFilepath& path, StreamLifetime lifetime,
+                                            std::optional<LoadFault>& fault);
     // Whether the path names a texture a load could find: a pooled one, a custom texture of
     // the system settings, or a file where the loader looks. Asks quietly: a word that names
     // no picture is no error.

@@ -112,12 +112,18 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_images(const std::v
     return texture->overlayTexture(entries) ? texture : nullptr;
 }
 
-std::shared_ptr<Texture> CTextureMgr::getNewResource(const NFilepath& path, StreamLifetime lifetime) {
+std::shared_ptr<Texture> CTextureMgr::getNewResource(const NFilepath& path, StreamLifetime lifetime,
+                                                     std::optional<LoadFault>& fault) {
+    auto& loader = CStreamLoadMgr::GetInstance();
+    auto stream = loader.get_stream(path, lifetime, DirectoryOf(path));
+    if (!stream) {
+        fault = LoadFault::missing;
+        return {};
+    }
     auto texture = std::make_shared<Texture>();
-    auto stream = CStreamLoadMgr::GetInstance().get_stream(path, lifetime, DirectoryOf(path));
-    if (stream && texture->loadFromStream(stream)) return texture;
-    LogOrPrint(fmt::format(L"[CTextureMgr::getNewResource] loadFromStream FAILED. filepath:{}", path.GetText()),
-               LOG_ERROR);
+    if (texture->loadFromStream(stream)) return texture;
+    loader.drop_cached_stream(path);
+    fault = ResourceMgrDetail::DecodeFault(path, GetSupportedExtensions());
     return {};
 }
 

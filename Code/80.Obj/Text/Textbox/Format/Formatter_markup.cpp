@@ -79,13 +79,11 @@ float FloatAt(const std::vector<tstring>& tokens, int index) {
     return IsNumber(tokens, index) ? NHelper::parseFloat(tokens[static_cast<std::size_t>(index)]).value_or(0.f) : 0.f;
 }
 
-// The font a style names, under "Fonts/"; none, logged, when it does not load.
+// The font a style names, under "Fonts/"; none, reported by the pool, when it does not load.
 std::shared_ptr<Font> StyleFont(const tstring& name) {
     const NFilepath path =
         NFilepath::CreateFromScriptPath(L"Fonts/", NHelper::removeQuotes(ScriptSide::Installed().EvalText(name)));
-    auto font = CFontMgr::PooledResource(path, StreamLifetime::temporary);
-    if (!font) LogOrPrint(fmt::format(L"failed to load font:'{}'", path.GetText()), LOG_ERROR);
-    return font;
+    return CFontMgr::PooledResource(path, StreamLifetime::temporary);
 }
 
 enum class StyleKind { none, textSize, textColour, textShadow, textFont, ruby, rubyAt, rubyFont };
