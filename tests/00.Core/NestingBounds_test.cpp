@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include <fmt/xchar.h>
+
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/HelperXmlParse.h"

@@ -1,5 +1,7 @@
 #include <string>
 
+#include <fmt/xchar.h>
+
 #include "81.Components/Node/CNode.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/VarParserMgr/ValueBounds.h"

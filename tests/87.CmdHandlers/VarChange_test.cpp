@@ -1,3 +1,5 @@
+#include <fmt/xchar.h>
+
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "VarCommandTest.h"

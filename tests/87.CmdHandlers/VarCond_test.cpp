@@ -1,3 +1,5 @@
+#include <fmt/xchar.h>
+
 #include "VarCommandTest.h"
 
 namespace tdl::test {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/xchar.h>
+
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"

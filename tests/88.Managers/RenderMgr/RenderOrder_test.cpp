@@ -9,6 +9,8 @@
 #include <map>
 #include <random>
 
+#include <fmt/xchar.h>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"

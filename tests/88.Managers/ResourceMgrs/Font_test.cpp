@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/xchar.h>
+
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "FontTestBase.h"
 #include "Platform/Media/Image.h"

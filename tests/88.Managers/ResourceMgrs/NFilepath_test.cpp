@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include <fmt/xchar.h>
+
 #include "00.Core/CoreMgrScriptSide.h"
 #include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"

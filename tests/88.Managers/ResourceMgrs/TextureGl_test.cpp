@@ -7,6 +7,8 @@
 #include <string_view>
 #include <thread>
 
+#include <fmt/xchar.h>
+
 #include "88.Managers/RenderMgr/GLState/GLState.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/ShaderMgr.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <sstream>
 
+#include <fmt/xchar.h>
+
 #include "80.Obj/00/NObj.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"

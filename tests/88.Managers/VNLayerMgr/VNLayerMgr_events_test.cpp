@@ -1,3 +1,5 @@
+#include <fmt/xchar.h>
+
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
 #include <gtest/gtest.h>

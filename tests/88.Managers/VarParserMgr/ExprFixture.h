@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/xchar.h>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/HostApp.h"

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/xchar.h>
+
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "ExprFixture.h"

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/xchar.h>
+
 #include "../ExprFixture.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
