@@ -15,7 +15,9 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreMgr.h"
 #include "00.Core/InputReport.h"
+#include "00.Core/VNState/Entities.h"
 #include "00.Core/VNState/SysVars.h"
+#include "80.Obj/Text/Backlog/NBacklog.h"
 #include "80.Obj/Text/Face/NFace.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "81.Components/Colour/CColour.h"
@@ -420,6 +422,42 @@ TEST_F(ExamplePlay, AChoiceUnderTheOpenBacklogTakesNoClickAndWaitsOnAfterItClose
     ASSERT_TRUE(ReadUntil("One hundred and twelve steps"));
     EXPECT_EQ(Var(L"route"), L"1");
     EXPECT_THAT(Host().errorBoxes, IsEmpty());
+    EXPECT_THAT(engine->FailedChecks(), IsEmpty());
+}
+
+// The backlog's own script keeps it open: scrolled up three times and down once, it stays over
+// the story with its script waiting and its keys bound. Only the scroll down past its end closes
+// it and lets the story read on, and every line read after it is logged.
+TEST_F(ExamplePlay, AScrollDownShortOfTheEndLeavesTheBacklogAndItsScriptWaiting) {
+    const auto scroll = [this](const wchar_t* key) {
+        Wheel(key);
+        for (int frame = 0; frame < kFramesPerClick; ++frame) Frame();
+    };
+    const auto backlogScript = [] { return CParserMgr::GetInstance().CurParser()->_filepath_from_tdl_top.GetText(); };
+    ASSERT_TRUE(ReadUntil("The fishing boats come home tonight"));
+    Key(kKeyB);
+    ASSERT_TRUE(RunUntil(BacklogShows));
+    ASSERT_THAT(backlogScript(), HasSubstr(L"backlog.txt"));
+    for (int up = 0; up < 3; ++up) scroll(L"wheel.up");
+    NBacklog& backlog = *CoreHelper::Entities().pBacklog;
+    const float scrolledUp = backlog.GetScrollPosition();
+    ASSERT_LT(scrolledUp, 1.f) << "the backlog holds more lines than it shows";
+
+    scroll(L"wheel.down");
+    EXPECT_TRUE(BacklogShows());
+    EXPECT_GT(backlog.GetScrollPosition(), scrolledUp);
+    EXPECT_THAT(backlogScript(), HasSubstr(L"backlog.txt")) << "the backlog's script ended with the backlog open";
+    EXPECT_EQ(CParserMgr::GetInstance().CurParser()->getParserState(), ParserState::WAIT_PREVENTCONTINUEREAD);
+
+    ASSERT_TRUE(RunUntil([&] {
+        Wheel(L"wheel.down");
+        return !BacklogShows();
+    })) << "the backlog's keys scroll it down past its end";
+    ASSERT_TRUE(RunUntil(OnlyTheMainScriptRuns));
+    ASSERT_TRUE(ReadOn()) << "the story reads on";
+    EXPECT_THAT(Host().dialogues.back(), HasSubstr("Will you help me?"));
+    EXPECT_THAT(backlog.GetLines(), Contains(HasSubstr(L"Will you help me?")));
+    EXPECT_THAT(engine->Log(), Not(Contains(HasSubstr(L"attempting to log to backlog when backlog showing"))));
     EXPECT_THAT(engine->FailedChecks(), IsEmpty());
 }
 

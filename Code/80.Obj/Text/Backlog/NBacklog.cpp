@@ -182,8 +182,10 @@ void NBacklog::scrollBacklog(int lines, bool close_at_end) {
             ShowBacklog(true);
             target = last;
         }
-    } else {
-        if (target > last && close_at_end) ShowBacklog(false);
+    } else if (target > last && close_at_end) {
+        // The script that opened the backlog waits until it closes; a scroll that leaves it
+        // open must keep that script, and the keys it bound, in place.
+        ShowBacklog(false);
         UiSide::Installed().ContinueParser();
     }
     const int first = std::max(target - rows + 1, 0);

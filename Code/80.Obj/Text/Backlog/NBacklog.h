@@ -48,7 +48,8 @@ public:
     // Wraps the text onto the stored lines.
     bool AddText(const tstring& text);
     void PushPendingVoice(const BacklogVoiceInfo& voice) { _pending_voices.push_back(voice); }
-    // Moves the view by lines (up when negative, which opens a closed backlog at its end).
+    // Moves the view by lines (up when negative, which opens a closed backlog at its end);
+    // down past the end with close_at_end, it closes and lets the current script go on.
     void scrollBacklog(int lines, bool close_at_end);
     // The view position from 0 (top) to 1 (end).
     void SetScrollPosition(float position);
