@@ -1,14 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "00.Core/CoreHelper.h"
-#include "00.Core/InputReport.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/AuthoringGuideText.h"
+#include "87.CmdHandlers/GoingBack.h"
 #include "support/AudioTest.h"
 #include "support/ReferenceEntries.h"
 
@@ -20,18 +19,6 @@ namespace tdl::test {
 namespace {
 
 constexpr double kFrameMs = 40.0;
-constexpr std::int32_t kKeyL = 108;  // the guide's quickLoad
-constexpr std::int32_t kKeyR = 114;
-// The frames the key and the queued load take at most.
-constexpr int kFramesToGoBack = 4;
-
-enum class Back : std::uint8_t { rollback, load };
-
-struct Way {
-    const char* name;
-    Back back;
-};
-const Way kWays[] = {{"rollback", Back::rollback}, {"load", Back::load}};
 
 class AuthoringGuideSavesTest : public AudioTest {
 protected:
@@ -61,7 +48,7 @@ protected:
         project.Write("Data/Plugins/after_load.txt", afterLoad);
         ScriptRunner::Options options;
         options.frameMs = kFrameMs;
-        // The slot quickLoad loads.
+        // The slot the guide's quickLoad on L loads.
         const std::string point = back == Back::rollback ? "rollback_point\n" : "save 0\n";
         StartMain("keyDown r rollback\n" + Block("keyDown s quickSave") +
                       "globalvar vn_save_time_format = \"saved\"\ndatavar story = 0\n" + story + point + "datavar story = 1\nwait 2000\nwait\n",
@@ -69,8 +56,7 @@ protected:
         ASSERT_TRUE(StepUntil([this] { return runner->Var(L"story") == L"1"; }));
         runner->StepFrames(static_cast<int>(2000 / kFrameMs));
         beforeBack = LastLeft();
-        runner->Host().Input().Queue(InputReport::PlatformKey(back == Back::rollback ? kKeyR : kKeyL, false));
-        for (int i = 0; i < kFramesToGoBack && runner->Var(L"story") != L"0"; ++i) runner->StepFrames(1);
+        GoBack(*runner, back);
         ASSERT_EQ(runner->Var(L"story"), L"0");
         runner->StepFrames(3);
     }

@@ -48,6 +48,8 @@ TEST_F(AuthoringGuideTextboxesTest, ABoxHoldsAsManyLinesAsItsHeightHasLineHeight
     ASSERT_FALSE(blocks.empty());
     const std::string guideBox = blocks.front().text.substr(0, blocks.front().text.find('\n'));
     ASSERT_EQ(guideBox, "textbox0 box 40 270 10 560 70 DejaVuSans.ttf 22");
+    ASSERT_NE(section.find("font size times 1.5, rounded down (33 for size 22, 22 for size 15, 60 for size 40)"),
+              std::string::npos);
     const std::string threeLines = " \"One.\\nTwo.\\nThree.\"\n";
     struct Case {
         const char* name;
