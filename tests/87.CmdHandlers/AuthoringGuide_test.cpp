@@ -217,15 +217,18 @@ TEST_F(AuthoringGuideTest, AFadedOutBoxIsGoneAndAnAlphaFadeKeepsIt) {
     EXPECT_THAT(log, Not(Contains(testing::HasSubstr("no textbox exists"))));
 }
 
+// The backlog's set-up as the guide writes it, with the dialogue box.
+const std::string kBacklogSetUp =
+    "touchableRes voice.png voice_on.png voice_down.png\n"
+    "textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\n"
+    "textWordWrap blog true\n"
+    "backlogConfig blog\n"
+    "backlogNewPagePrefix \"\\n\"\n"
+    "textbox box 40 270 10 560 70 DejaVuSans.ttf 22\n"
+    "useTextbox box\n";
+
 TEST_F(AuthoringGuideTest, TheBacklogSetUpInTheGuidesOrderOpensAndCloses) {
-    const std::string setUp =
-        "touchableRes voice.png voice_on.png voice_down.png\n"
-        "textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\n"
-        "textWordWrap blog true\n"
-        "backlogConfig blog\n"
-        "backlogNewPagePrefix \"\\n\"\n"
-        "textbox box 40 270 10 560 70 DejaVuSans.ttf 22\n"
-        "useTextbox box\n";
+    const std::string& setUp = kBacklogSetUp;
     ASSERT_NE(guide.find("```\n" + setUp + "```"), std::string::npos);
 
     std::vector<std::string> log =
@@ -247,6 +250,26 @@ TEST_F(AuthoringGuideTest, TheBacklogSetUpInTheGuidesOrderOpensAndCloses) {
     // Without the pictures first there is no backlog.
     log = Play("textbox blog 80 50 20 800 400 DejaVuSans.ttf 22\nbacklogConfig blog\n");
     EXPECT_THAT(log, Contains("button resources not set"));
+}
+
+// A `clear` destroys the backlog's box with the other objects: set up before it, the backlog
+// opens on no box; set up again after it, it opens on its box.
+TEST_F(AuthoringGuideTest, ABacklogSetUpBeforeAClearOpensEmptyAndOneSetUpAfterItOpens) {
+    const std::string kNoBox = "attempting to scroll backlog when not initialised";
+    ASSERT_NE(guide.find("opens empty:\n  `fadein backlog` shows nothing and logs \"attempting to scroll backlog"),
+              std::string::npos);
+    const std::string lines = "textAutoWait 0\n\"A first line.\n~\nfadein backlog 200\n";
+
+    std::vector<std::string> log = Play(kBacklogSetUp + "clear\n" + kDialogueBox + lines);
+    EXPECT_THAT(log, Contains(kNoBox));
+    EXPECT_EQ(getObjWithName(L"blog"), nullptr);
+
+    log = Play("clear\n" + kBacklogSetUp + lines);
+    EXPECT_THAT(log, Not(Contains(kNoBox)));
+    EXPECT_THAT(log, Contains("display backlog"));
+    const auto blog = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"blog"));
+    ASSERT_NE(blog, nullptr);
+    EXPECT_TRUE(blog->GetState().visible) << "the backlog shows in its box";
 }
 
 // The dialogue reads on at a click only while no script runs beside it: a looping parallel
@@ -333,6 +356,63 @@ TEST_F(AuthoringGuideTest, KeysBoundToLettersSpellAPlayersName) {
     EXPECT_EQ(Var(L"named"), "1");
     press(L"a");
     EXPECT_EQ(Var(L"player_name"), "cab");
+}
+
+// The guide's card follows the pointer while the button is held on it, keeping where it was
+// taken, and stays where it is dropped; a press beside it moves nothing. The mouse is played
+// through the host as a player moves it, a frame at a time.
+TEST_F(AuthoringGuideTest, ACardDraggedWithTheMouseFollowsThePointerUntilItIsDropped) {
+    const std::string main = "cg card card.png 100 60 5\nkeyDown l.click parallel_script drag.txt\n";
+    const std::string drag =
+        "datavar grab_x = tdPositionCenterX(\"card\") - vn_mouse_x\n"
+        "datavar grab_y = tdPositionCenterY(\"card\") - vn_mouse_y\n"
+        "if ((tdMath::abs(grab_x) > 20) || (tdMath::abs(grab_y) > 30)) script_fin\n"
+        "bookmark follow\n"
+        "move card (vn_mouse_x + grab_x - 20) (vn_mouse_y + grab_y - 30) 0 | if (!tdKeyFree(\"l.click\")) jump "
+        "follow\n";
+    ASSERT_NE(guide.find("```\n" + main + "```"), std::string::npos);
+    ASSERT_NE(guide.find("```\n" + drag + "```"), std::string::npos);
+    project.Write("Data/Images/card.png", test::Png8(40, 60, 4, std::vector<std::uint8_t>(40 * 60 * 4, 200)));
+    project.Write("Data/Scripts/drag.txt", drag);
+    test::ScriptRunner::Options options;
+    options.width = 640;
+    options.height = 360;
+    runner.reset();
+    StartMain(main + "wait\n", options);
+    runner->RunUntilIdle();
+    const auto card = [] {
+        const auto obj = getObjWithName(L"card");
+        return obj ? obj->GetAbstractState().GetComponent<CTransform>().GetXY() : CoreMath::Vector2<float>{-1, -1};
+    };
+    const auto pointer = [this](int x, int y) {
+        runner->Host().Input().Queue(InputReport::PointerPosition({x, y}));
+        runner->StepFrames(1);
+    };
+    const auto button = [this](bool released) {
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", released));
+        runner->StepFrames(3);
+    };
+
+    // Beside the card: nothing moves.
+    pointer(300, 200);
+    button(false);
+    pointer(320, 220);
+    pointer(340, 240);
+    button(true);
+    EXPECT_EQ(card(), (CoreMath::Vector2<float>{100, 60}));
+
+    // Taken 10 right of and 20 below its top-left corner, it follows frame by frame.
+    pointer(110, 80);
+    button(false);
+    for (const auto& [x, y] : {std::pair{150, 100}, std::pair{200, 150}, std::pair{300, 200}}) {
+        pointer(x, y);
+        runner->StepFrames(1);
+        EXPECT_EQ(card(), (CoreMath::Vector2<float>{static_cast<float>(x - 10), static_cast<float>(y - 20)}));
+    }
+    button(true);
+    pointer(500, 300);
+    runner->StepFrames(5);
+    EXPECT_EQ(card(), (CoreMath::Vector2<float>{290, 180})) << "dropped where it was let go";
 }
 
 }  // namespace

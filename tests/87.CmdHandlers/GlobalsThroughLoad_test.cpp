@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "00.Core/InputReport.h"
+#include "87.CmdHandlers/GoingBack.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 
@@ -16,25 +17,12 @@ namespace tdl::test {
 namespace {
 
 constexpr std::int32_t kKeyG = 103;
-constexpr std::int32_t kKeyL = 108;
-constexpr std::int32_t kKeyR = 114;
 // What the window host queues when the player closes the window.
 constexpr int kCloseRequest = 1;
 
 // The frames a source has to change the variable after the script reached its wait: a
 // timer of 150 ms runs once in them, and not in the frame after.
 constexpr int kFramesToChange = 12;
-
-// The frames the key and the queued load take at most.
-constexpr int kFramesToGoBack = 4;
-
-enum class Back : std::uint8_t { rollback, load };
-
-struct Way {
-    const char* name;
-    Back back;
-};
-const Way kWays[] = {{"Rollback", Back::rollback}, {"Load", Back::load}};
 
 // Something that changes the global variable `v` once the point or the slot is made.
 struct Source {
@@ -83,9 +71,7 @@ protected:
         runner->StepFrames(kFramesToChange);
         ASSERT_EQ(runner->Var(L"v"), source.changed);
         ASSERT_EQ(runner->Var(L"story"), L"1");
-        runner->Host().Input().Queue(InputReport::PlatformKey(back == Back::rollback ? kKeyR : kKeyL, false));
-        // Until the load has run, at the end of a frame: the script reads on at the next.
-        for (int i = 0; i < kFramesToGoBack && runner->Var(L"story") != L"0"; ++i) runner->StepFrames(1);
+        GoBack(*runner, back);
     }
 };
 
