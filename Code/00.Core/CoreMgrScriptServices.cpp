@@ -58,11 +58,6 @@ HostApp* Host() { return CoreMgr::Exists() ? CoreMgr::GetInstance().App() : null
 
 }  // namespace
 
-bool CoreMgrScriptServices::CanStartTextInput() {
-    const HostApp* app = Host();
-    return app && app->HasTextInput();
-}
-
 void CoreMgrScriptServices::StartTextInput() {
     if (HostApp* app = Host()) app->StartTextInput();
 }

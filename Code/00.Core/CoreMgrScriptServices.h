@@ -19,7 +19,6 @@ public:
     void FinishTextDisplay() override;
     bool MovieExists() override;
     void MarkVoicesForFadeout() override;
-    bool CanStartTextInput() override;
     void StartTextInput() override;
     pugi::xml_document* GlobalDocument() override;
 };

@@ -61,9 +61,6 @@ public:
     virtual void ShowSystemCursor(bool show) { _systemCursorShown = show; }
     // Moves the platform's pointer to a position of the window, in window pixels.
     virtual void WarpPointer(CoreMath::Vector2<int> /*position*/) {}
-    // Whether the player can type text here. Where nobody can, a script's text-input wait
-    // would never end, so the wait is refused and the script goes on.
-    virtual bool HasTextInput() const { return true; }
     // Lets the player type text, for a script that waits for text input; this base only
     // counts the requests.
     virtual void StartTextInput() { ++_textInputStarts; }

@@ -106,13 +106,9 @@ std::optional<CommandResult> WaitForTarget(const ParseInfo& info, Parser& parser
             if (!parser.setParserState(wait)) return WaitRefused(info);
         }
     } else if (n == 2 && IsTarget(info, L"textInputFin")) {
-        // Without a host to type into, the script would stop for good.
-        if (!services || !services->CanStartTextInput()) {
-            LogOrPrint(tstring(L"wait textInputFin: no text input available. the script goes on"), LOG_ERROR);
-            return CommandResult::failed;
-        }
+        // Typing ends this wait on no host: a line the game runs does, headless as in a window.
         if (!parser.setParserState(ParserState::WAIT_TEXTINPUT)) return WaitRefused(info);
-        services->StartTextInput();
+        if (services) services->StartTextInput();
     } else if (n == 2 && NHelper::checkStringsAreNumbers({info.tokens.back()})) {
         parser.SetScriptDelay(LeadingInteger(info.tokens[1]));
     } else if (n == 2 && IsTarget(info, L"preventContinueRead")) {

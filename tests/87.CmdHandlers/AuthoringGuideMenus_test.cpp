@@ -346,5 +346,43 @@ TEST_F(AuthoringGuideMenusTest, ClosingAMenuOrADialogKeepsTheStorysSettings) {
     }
 }
 
+constexpr Point kStoryPicture{520, 320};  // the courier's picture, made 1 s into the story
+
+// A picture the story's parallel script makes while a menu is open belongs to the menu: the
+// save screen's `fadeout all 0` removes it with its own objects, and the guide's menu that
+// pauses the scripts below it lets the story make it once the menu is closed.
+TEST_F(AuthoringGuideMenusTest, WhatTheStoryMakesUnderAMenuIsTheMenusUnlessTheMenuHoldsTheStory) {
+    const std::string pauseMenu = CodeAfter(section, "**`Data/Scripts/pause_menu.txt`**");
+    ASSERT_THAT(pauseMenu, HasSubstr("pauseLowerScripts true"));
+    project.Write("Data/Scripts/pause_menu.txt", pauseMenu);
+    project.Write("Data/Scripts/courier.txt", "wait 1000\ncg story_pic knob.png 500 300 10\n");
+    ASSERT_NO_FATAL_FAILURE(StartWith("under.txt"));
+    struct Case {
+        const char* name;
+        const char* menu;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the save screen", "save_menu.txt", false},
+        {"the menu that holds the story", "pause_menu.txt", true},
+    };
+    constexpr long kEnd = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Write("Data/Scripts/under.txt", std::string("bg room room.png 0 0 0\n"
+                                                            "button menu_open plate.png 20 20 30 script ") +
+                                                    c.menu +
+                                                    "\nparallel_script courier.txt\nbookmark story_wait\n"
+                                                    "wait buttonSelect menu_\njump story_wait\n");
+        const test::PlayerRun run = Play(kEnd, ClickAt(20, kMenuSave) + ClickAt(100, kBackButton), {kEnd}, true);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Shot shot(ShotPath(kEnd));
+        ASSERT_TRUE(shot.Read());
+        EXPECT_TRUE(Shows(shot, kBackButton, kRoom)) << "the menu is closed";
+        EXPECT_TRUE(Shows(shot, kStoryPicture, c.kept ? kKnob : kRoom));
+        EXPECT_EQ(run.output.find("burying: story_pic (type: cg)") == std::string::npos, c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace tdl

@@ -122,16 +122,6 @@ TEST_F(WaitInputTest, TextInputWaitsUntilAStateRequestEndsIt) {
     EXPECT_EQ(run.Host().TextInputStarts(), 1);
 }
 
-// An engine without a host to type into would never end the wait: the line fails instead.
-TEST_F(WaitInputTest, TextInputWithoutAHostGoesOn) {
-    ScriptRunner& run = Start("wait textInputFin\nprev");
-    services->canStartTextInput = [] { return false; };
-    run.StepFrames(1);
-    EXPECT_EQ(Mgr().MainParser()->getParserState(), State::PARSE_FIN);
-    EXPECT_EQ(results, std::vector<int>{12});
-    EXPECT_THAT(Messages(), Contains(L"wait textInputFin: no text input available. the script goes on"));
-}
-
 TEST_F(WaitInputTest, ContinueReadLetsAPausedParserReadOnAndRunsItsLine) {
     ScriptRunner& run = Start("note a\nwait\nnote b");
     run.StepFrames(1);

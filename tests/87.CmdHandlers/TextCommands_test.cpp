@@ -4,6 +4,7 @@
 #include "80.Obj/Text/Face/NFace.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/TextCommandTest.h"
+#include "support/ImageFiles.h"
 
 namespace tdl::test {
 namespace {
@@ -83,6 +84,53 @@ TEST_F(TextCommandsTest, ATextObjectIsPlacedByItsAlignmentAndCutToItsLimit) {
     EXPECT_EQ(StateOf(L"u").text, L"abc");
     EXPECT_EQ(StateOf(L"u").settings.max_letters, 3);
     EXPECT_EQ(StateOf(L"v").text, L"") << "an unquoted text shows nothing";
+}
+
+// A `<` opens a tag up to the next `>`: a text whose tag never ends is bad markup wherever
+// it is laid out, reported in the box that names the script and line, and `\<` writes the
+// character itself, also when the text is laid out again. A `text` with bad markup is not made; a caption and a dialogue line show
+// what comes before it.
+TEST_F(TextCommandsTest, ATagThatNeverEndsIsReportedInEveryKindOfText) {
+    project.Write("Data/Images/plate.png", Png8(4, 4, 3, std::vector<std::uint8_t>(4 * 4 * 3, 255)));
+    struct Case {
+        const char* name;
+        const char* lines;
+        const wchar_t* object;
+        const wchar_t* shown;  // null: the object is not made
+        const char* reported;  // the message; null: nothing
+        int line;              // of main.txt, where the bad text stands
+    };
+    const Case cases[] = {
+        {"a text object", "text t 0 0 0 mono.ttf 20 \"< Back to the chat\"", L"t", nullptr,
+         "bad format text: '< Back to the chat'", 3},
+        {"its angle bracket escaped", "text t 0 0 0 mono.ttf 20 \"\\< Back to the chat\"", L"t",
+         L"< Back to the chat", nullptr, 0},
+        {"and laid out again at a new size", "text t 0 0 0 mono.ttf 20 \"\\<Back\\>\"\ntextSize t 30", L"t",
+         L"<Back>", nullptr, 0},
+        {"a tag that ends", "text t 0 0 0 mono.ttf 20 \"<textSize 30>Back</>\"", L"t", L"Back", nullptr, 0},
+        {"a button's caption", "button b plate.png 0 0 0\nbtnText b mono.ttf 20 \"Go < Back\"", L"b_text", L"Go ",
+         "bad format text: 'Go < Back'", 4},
+        {"a dialogue line", "\"Go < Back", L"box", L"Go ", "bad format text: 'Go < Back'", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScript(c.lines);
+        const std::shared_ptr<NTextbox> box = Box(c.object);
+        ASSERT_EQ(box != nullptr, c.shown != nullptr);
+        if (box) EXPECT_EQ(box->GetState().text, c.shown);
+        std::vector<std::string> reported;
+        for (const std::string& shown : runner->Host().errorBoxes) {
+            if (shown.find("bad format text") != std::string::npos) reported.push_back(shown);
+        }
+        if (!c.reported) {
+            EXPECT_THAT(reported, testing::IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_THAT(reported.front(), testing::HasSubstr(c.reported));
+        EXPECT_THAT(reported.front(), testing::HasSubstr("/scripts/main.txt"));
+        EXPECT_THAT(reported.front(), testing::HasSubstr("line: " + std::to_string(c.line)));
+    }
 }
 
 TEST_F(TextCommandsTest, StyleCommandsAnswerAndReport) {

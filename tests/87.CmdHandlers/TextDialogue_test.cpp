@@ -7,6 +7,7 @@
 namespace tdl::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -125,6 +126,38 @@ TEST_F(TextDialogueTest, AnOverflowingTextWaitsAndShowsItsRestWhenTheLineRunsAga
     EXPECT_EQ(Text(), L"4\n5");
     EXPECT_THAT(results, ElementsAre(0));
     EXPECT_THAT(notes, ElementsAre(L"after"));
+}
+
+// A dialogue box lower than one line of its text (Sans Mono 15 takes 22 pixels a line) shows
+// each line on a page of its own, past its bottom, and says which box is too low: the reader
+// reads on as after any other line.
+TEST_F(TextDialogueTest, ABoxLowerThanOneLineShowsALineAPageAndReadsOn) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::wstring> pages;
+    };
+    const Case cases[] = {
+        {"a short line", "\"Hi", {L"Hi"}},
+        {"two lines", "\"one\\ntwo", {L"one\n", L"two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        Settle(std::string("textbox low 40 100 6 400 19 mono.ttf 15\nuseTextbox low\ntextAutoWait 1\n") + c.text +
+               "\n~note after\n");
+        EXPECT_THAT(runner->Log(), Contains(L"(warning) textbox: 'low' is lower (19) than one line of its text (22): "
+                                            L"each page shows one line, past the box's edge"));
+        for (const std::wstring& page : c.pages) {
+            EXPECT_EQ(Text(L"low"), page);
+            EXPECT_THAT(notes, IsEmpty());
+            Frames(40);
+            Click();
+            runner->RunUntilIdle();
+        }
+        EXPECT_THAT(notes, ElementsAre(L"after"));
+    }
 }
 
 // Automatic reading lets the script go on in the first frame at or after the text's end plus

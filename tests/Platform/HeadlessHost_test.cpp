@@ -66,7 +66,8 @@ TEST(HeadlessHost, ScriptedKeysStayHeldUntilReleasedOrTheFocusIsLost) {
 // The window mode stored by the last game comes back at start-up, and what the game asks of
 // the window and the user reaches the host: modes and sizes, message boxes with their
 // titles, the error box of a script error, the pointer hidden behind the cursor's image. It
-// takes no typed text: a script's text-input wait is refused with an error, never started.
+// takes no typed text: a script's text-input wait is held as in a window, and the host says
+// once that nobody types.
 TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
     test::KeepGlDriverLoaded();
     std::string error;
@@ -102,9 +103,10 @@ TEST(HeadlessHost, KeepsWhatTheGameAskedOfTheWindowAndTheUser) {
         EXPECT_EQ(host->MessageBoxes()[0].title, "Greeting");
         EXPECT_THAT(host->ErrorBoxes(), Contains(testing::HasSubstr("boom")));
         EXPECT_FALSE(host->IsSystemCursorShown());
-        EXPECT_EQ(host->TextInputStarts(), 0);
-        EXPECT_THAT(host->ErrorBoxes(),
-                    Contains(testing::HasSubstr("wait textInputFin: no text input available. the script goes on")));
+        EXPECT_EQ(host->TextInputStarts(), 1);
+        EXPECT_THAT(engine.Log(), Contains(L"(warning) wait textInputFin: the headless player takes no typed text; "
+                                           L"the script waits until a line the game runs moves it on"));
+        EXPECT_THAT(host->ErrorBoxes(), testing::Not(Contains(testing::HasSubstr("textInputFin"))));
         pugi::xml_document doc;
         ASSERT_TRUE(NHelperXML::LoadConfigFile(doc));
         const pugi::xml_node game = doc.child("Vantrelle").child("GameSettings");

@@ -580,16 +580,45 @@ TEST_F(Player, AScriptedClickReachesTheGameHeadlessAndInAWindow) {
     }
 }
 
-// Nobody types into the headless player: a text-input wait says so on the standard error,
-// and the script goes on to show its picture.
-TEST_F(Player, AHeadlessTextInputWaitIsRefusedAndTheScriptGoesOn) {
-    test::EngineRun::WriteGame(project, "main.txt", "wait textInputFin\nbg red red.png\nwait\n");
+// Nobody types into any player, so a text-input wait lasts until a line the game runs moves
+// the script on, here the game's own button: headless as in a window, the script stands at
+// the wait until the click and shows its red picture after it. The headless player says once
+// that it takes no typed text.
+TEST_F(Player, ATextInputWaitHoldsUntilTheGamesOwnButtonHeadlessAndInAWindow) {
+    test::EngineRun::WriteGame(project, "main.txt",
+                               "button ok plate.png 10 10 30 wait 10\nwait textInputFin\nbg red red.png\nwait\n");
     WriteRedPicture();
-    const std::string shot = Folder() + "shot.png";
-    const test::PlayerRun run = HeadlessErrors({"--frames", "20", "--fixed-time-step", "16", "--screenshot", shot});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_THAT(run.output, HasSubstr("wait textInputFin: no text input available. the script goes on"));
-    EXPECT_EQ(CentrePixel(shot), (Rgb{255, 0, 0}));
+    project.Write("Data/Images/plate.png", test::Png8(8, 8, 3, std::vector<std::uint8_t>(8 * 8 * 3, 255)));
+    project.Write("click.txt", "10 move 14 14\n11 key l.click\n");
+    constexpr const char* kOnce =
+        "wait textInputFin: the headless player takes no typed text; the script waits until a line the game runs "
+        "moves it on";
+    struct Case {
+        const char* name;
+        bool headless;
+        bool click;
+        Rgb last;
+    } const cases[] = {
+        {"headless", true, true, {255, 0, 0}},
+        {"window", false, true, {255, 0, 0}},
+        {"headless without the click", true, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string early = Folder() + c.name + " early.png";
+        const std::string last = Folder() + c.name + " last.png";
+        std::vector<std::string> arguments{Folder(), "--frames", "30", "--fixed-time-step", "16", "--screenshot-at",
+                                           "9", early, "--screenshot", last};
+        if (c.headless) arguments.push_back("--headless");
+        if (c.click) arguments.insert(arguments.end(), {"--input", Folder() + "click.txt"});
+        const test::PlayerRun run = test::RunPlayerForErrors(arguments, {"SDL_VIDEODRIVER=offscreen"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(CentrePixel(early), (Rgb{0, 0, 0})) << "the script passed the wait before the click";
+        EXPECT_EQ(CentrePixel(last), c.last);
+        const std::size_t said = run.output.find(kOnce);
+        EXPECT_EQ(said != std::string::npos, c.headless) << run.output;
+        if (said != std::string::npos) EXPECT_EQ(run.output.find(kOnce, said + 1), std::string::npos) << "said once";
+    }
 }
 
 TEST_F(Player, ACloseRequestEndsThePlayAndKeepsTheReadLines) {

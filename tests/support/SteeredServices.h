@@ -22,7 +22,6 @@ public:
     std::function<void()> finishTextDisplay;
     std::function<bool()> movieExists;
     std::function<void()> markVoicesForFadeout;
-    std::function<bool()> canStartTextInput;
     std::function<pugi::xml_document*()> globalDocument;
 
     std::optional<bool> LuaLoadFile(const tstring& path, int parser_id) override {
@@ -43,9 +42,6 @@ public:
     void MarkVoicesForFadeout() override {
         if (markVoicesForFadeout) return markVoicesForFadeout();
         CoreMgrScriptServices::MarkVoicesForFadeout();
-    }
-    bool CanStartTextInput() override {
-        return canStartTextInput ? canStartTextInput() : CoreMgrScriptServices::CanStartTextInput();
     }
     pugi::xml_document* GlobalDocument() override {
         return globalDocument ? globalDocument() : CoreMgrScriptServices::GlobalDocument();

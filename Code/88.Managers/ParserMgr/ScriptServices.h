@@ -56,8 +56,6 @@ public:
     virtual bool MovieExists() = 0;
     // Renames every voice object to its name followed by "_auto_destroyed_voice".
     virtual void MarkVoicesForFadeout() = 0;
-    // Whether there is a host that takes typed text.
-    virtual bool CanStartTextInput() = 0;
     // Starts the host's text input for a WAIT_TEXTINPUT. Nothing watches the input's end: the
     // wait lasts until a line asks another state of the parser.
     virtual void StartTextInput() = 0;

@@ -45,6 +45,15 @@ void HeadlessHost::ShowErrorMessageBox(const std::string& text) {
     HostApp::ShowErrorMessageBox(text);
 }
 
+void HeadlessHost::StartTextInput() {
+    HostApp::StartTextInput();
+    if (_toldNoTyping) return;
+    _toldNoTyping = true;
+    LogOrPrint(std::string("wait textInputFin: the headless player takes no typed text; the script waits until a "
+                           "line the game runs moves it on"),
+               LOG_WARNING);
+}
+
 std::optional<platform::Image> HeadlessHost::ReadFrame() { return platform::gl::ReadFramebufferImage(_target); }
 
 }  // namespace tdl

@@ -47,8 +47,9 @@ public:
     std::optional<platform::Image> ReadFrame() override;
     // The off-screen framebuffer is never swapped: it holds the frame shown until the next is drawn.
     std::optional<platform::Image> ShownFrame() override { return ReadFrame(); }
-    // No one is there to type.
-    bool HasTextInput() const override { return false; }
+    // No one is there to type: the first request says so, and the script's wait lasts, as in
+    // a window, until a line the game runs moves the script on.
+    void StartTextInput() override;
     // There is no pointer to move: the positions asked for are kept, in order.
     void WarpPointer(CoreMath::Vector2<int> position) override { _warps.push_back(position); }
     const std::vector<CoreMath::Vector2<int>>& Warps() const { return _warps; }
@@ -62,6 +63,7 @@ private:
     std::vector<WindowModeCall> _windowModes;
     std::vector<MessageBoxCall> _messageBoxes;
     std::vector<std::string> _errorBoxes;
+    bool _toldNoTyping = false;
 };
 
 }  // namespace tdl

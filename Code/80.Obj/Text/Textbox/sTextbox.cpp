@@ -94,6 +94,8 @@ tstring sTextbox::BuildMarkupText() const {
             if (ruby->second.absolute_offset) markup += fmt::format(L"rubyAt {} | ", *ruby->second.absolute_offset);
             markup += fmt::format(L"ruby {}>", ruby->second.ruby);
         }
+        // An angle bracket shown as text was written escaped, and must stay text when laid out again.
+        if (text[i] == L'<' || text[i] == L'>') markup.push_back(L'\\');
         markup.push_back(text[i]);
         for (const auto& [start, ruby] : ruby_texts) {
             if (ruby.end_idx == index) markup += L"</>";

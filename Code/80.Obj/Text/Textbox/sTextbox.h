@@ -55,7 +55,8 @@ public:
     // Removes the last character of both texts and the last glyph of the last non-empty
     // line, dropping empty lines at the end; answers that glyph, null without one.
     std::shared_ptr<NFace> RemoveLastLetter();
-    // `text` with its ruby annotations turned back into markup, to lay it out again.
+    // `text` with its ruby annotations turned back into markup and its angle brackets
+    // escaped, to lay it out again.
     tstring BuildMarkupText() const;
     // The path of the style's font; the default path without one.
     NFilepath GetFontName() const;

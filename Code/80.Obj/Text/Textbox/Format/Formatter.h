@@ -34,6 +34,10 @@ enum ScanAnswer : int {
 // pending style, a copy of `boxStyle`; ruby tags add records to `out_rubyinfo`.
 int potential_style_parse(sTextbox& state, const tstring& text, bool markupOff, std::size_t index,
                           const CFaceBuffer& boxStyle, MarkupScanner& scanner, std::vector<RubyInfo>& out_rubyinfo);
+// Whether the markup of a text laid out to its end is whole: an opening tag whose ">" never
+// came is bad markup (reported as any other), so that a text starting with "<" is not lost
+// in silence.
+bool markup_complete(const tstring& text, const MarkupScanner& scanner);
 // Applies the styles of one tag's text ("textSize 40 | textColour #FF0000"); false when a
 // style fails (the styles before it stay applied).
 bool apply_style_string(const tstring& tag, CFaceBuffer& style, std::vector<RubyInfo>& out_rubyinfo);

@@ -77,6 +77,8 @@ private:
     void ApplySkippableColour(CFaceBuffer& buffer) const;
     // Cuts the text at the unit: the line just begun and its break go.
     Step Cut(std::size_t index);
+    // Once a run: the box is smaller than one line.
+    void WarnOfABoxBelowOneLine();
 
     NTextbox& _box;
     sTextbox& _state;
@@ -95,6 +97,7 @@ private:
     bool _markupOff = false;
     bool _escaped = false;
     MarkupScanner _scanner;
+    bool _warnedOfSize = false;
     // The scanner and `_rubies` as they stand, while no markup unit has changed them since.
     std::shared_ptr<const MarkupSnapshot> _markup;
     std::vector<Mark> _lineMarks;
@@ -158,7 +161,7 @@ bool LayoutWalk::Run(bool reset) {
         }
         ++i;
     }
-    return true;
+    return markup_complete(_text, _scanner);
 }
 
 LayoutWalk::Step LayoutWalk::LayOut(wchar_t c, Mark mark) {
@@ -174,7 +177,10 @@ LayoutWalk::Step LayoutWalk::LayOut(wchar_t c, Mark mark) {
     const bool boxFull = _vertical ? settings.width > 0 && _start.x - _pen.x > static_cast<float>(settings.width)
                                    : settings.height > 0 && _pen.y - _start.y > static_cast<float>(settings.height) &&
                                          _box.getNType() != NType::sysBacklogTextbox;
-    if (boxFull) return Cut(mark.index);
+    // A box too small for one line still shows its first one, past its edge: cut there,
+    // every page would be empty and the text would never be read on.
+    if (boxFull && _state.lines.size() > 1) return Cut(mark.index);
+    if (boxFull) WarnOfABoxBelowOneLine();
 
     const std::shared_ptr<NFace> face = NewFace();
     CFaceBuffer& buffer = face->GetFaceBuffer();
@@ -343,6 +349,20 @@ void LayoutWalk::HandleOverflow(std::size_t index) {
         return;
     }
     LogOrPrint(fmt::format(L"textbox: '{}' text overflows boundaries. cutting.", _box.getName()), LOG_ERROR);
+}
+
+void LayoutWalk::WarnOfABoxBelowOneLine() {
+    if (_warnedOfSize) return;
+    _warnedOfSize = true;
+    const TextboxSettings& settings = _state.settings;
+    const tstring text =
+        _vertical ? fmt::format(L"textbox: '{}' is narrower ({}) than one column of its text ({}): each page shows "
+                                L"one column, past the box's edge",
+                                _box.getName(), settings.width, _lineSize)
+                  : fmt::format(L"textbox: '{}' is lower ({}) than one line of its text ({}): each page shows one "
+                                L"line, past the box's edge",
+                                _box.getName(), settings.height, _lineSize);
+    LogOrPrint(text, LOG_WARNING);
 }
 
 void LayoutWalk::ApplySkippableColour(CFaceBuffer& buffer) const {

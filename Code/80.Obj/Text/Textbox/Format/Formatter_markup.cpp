@@ -190,6 +190,12 @@ bool apply_style_string(const tstring& tag, CFaceBuffer& style, std::vector<Ruby
     return true;
 }
 
+bool markup_complete(const tstring& text, const MarkupScanner& scanner) {
+    if (!scanner.in_tag) return true;
+    BadMarkup(text);
+    return false;
+}
+
 int potential_style_parse(sTextbox& state, const tstring& text, bool markupOff, std::size_t index,
                           const CFaceBuffer& boxStyle, MarkupScanner& scanner, std::vector<RubyInfo>& out_rubyinfo) {
     if (markupOff) return kScanText;
