@@ -110,7 +110,7 @@ TEST_F(TextCommandsTest, ATagThatNeverEndsIsReportedInEveryKindOfText) {
         {"a tag that ends", "text t 0 0 0 mono.ttf 20 \"<textSize 30>Back</>\"", L"t", L"Back", nullptr, 0},
         {"a button's caption", "button b plate.png 0 0 0\nbtnText b mono.ttf 20 \"Go < Back\"", L"b_text", L"Go ",
          "bad format text: 'Go < Back'", 4},
-        {"a dialogue line", "\"Go < Back", L"box", L"Go ", "bad format text: 'Go < Back'", 3},
+        {"a dialogue line", "\"Go < Back\n~", L"box", L"Go ", "bad format text: 'Go < Back'", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
