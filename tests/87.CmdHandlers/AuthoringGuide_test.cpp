@@ -404,9 +404,10 @@ TEST_F(AuthoringGuideTest, ACardDraggedWithTheMouseFollowsThePointerUntilItIsDro
     // Taken 10 right of and 20 below its top-left corner, it follows frame by frame.
     pointer(110, 80);
     button(false);
+    // The script's first lines, one a frame.
+    runner->StepFrames(2);
     for (const auto& [x, y] : {std::pair{150, 100}, std::pair{200, 150}, std::pair{300, 200}}) {
         pointer(x, y);
-        runner->StepFrames(1);
         EXPECT_EQ(card(), (CoreMath::Vector2<float>{static_cast<float>(x - 10), static_cast<float>(y - 20)}));
     }
     button(true);
