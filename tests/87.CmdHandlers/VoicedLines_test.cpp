@@ -232,7 +232,6 @@ TEST_F(VoicedLinesTest, AScriptThatSwitchesSkippingOffHearsItsNextLineAndWaits) 
         EXPECT_NEAR(LastLeft(), kTwo, kTolerance) << "its voice plays";
         EXPECT_LT(FramesAt(kOne), kHeard) << "the skipped line's voice is not heard";
         Click();
-        Frames(kSettle);
         EXPECT_THAT(Shown(), ElementsAre("One.", "Two.", "Three."));
         EXPECT_FALSE(Done()) << "the third line waits for the reader";
         Click();
