@@ -220,6 +220,11 @@ bool CoreMgrScriptSide::ParserWaitsForReader() {
     return parser && parser->getParserState() == ParserState::PARSE_FIN;
 }
 
+bool CoreMgrScriptSide::ParserReadsOn() {
+    const Parser* parser = CurrentParser();
+    return parser && ReadsOnByItself(parser->getParserState());
+}
+
 void CoreMgrScriptSide::EndTextDisplayWait() {
     Parser* parser = CurrentParser();
     if (parser && parser->getParserState() == ParserState::WAIT_TEXTDISPLAYFIN) {

@@ -49,6 +49,7 @@ public:
     void DrainEventFunctionsNow() override;
     bool ParserWaitsForTextInput() override;
     bool ParserWaitsForReader() override;
+    bool ParserReadsOn() override;
     void EndTextDisplayWait() override;
 };
 

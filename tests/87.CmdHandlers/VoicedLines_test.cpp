@@ -180,6 +180,65 @@ TEST_F(VoicedLinesTest, SkipReadingHearsTheVoiceOfTheLineItStopsOnAndNoneOfThose
     EXPECT_LT(FramesAt(kOne) + FramesAt(kTwo), kHeard) << "nor before it";
 }
 
+// With skipping on, a voice is made and the script then waits for it: for its end, or for
+// a fade on it. The voice is skipped, so it ends at once and so does the wait.
+TEST_F(VoicedLinesTest, AWaitOnAVoiceMadeWhileSkippingEndsAtOnce) {
+    struct Case {
+        const char* name;
+        const char* wait;
+    };
+    const Case cases[] = {
+        {"its end", "wait obj_destroy v\n"},
+        {"a fade on it", "fadeout v 500\nwait tween_finish v\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        audio.Clear();
+        Start(std::string("textSkipMode 0\ntextReadSkip true\nvoice v one.wav\n") + c.wait + "datavar done = 1\n");
+        Frames(10);
+        EXPECT_TRUE(Done()) << "the wait ended";
+        EXPECT_TRUE(getObjsWithNType(NType::sound_voice).empty());
+        EXPECT_EQ(audio.Peak(0, audio.FrameCount()), 0.f) << "the skipped voice is not heard";
+    }
+}
+
+// Skipping is switched off by the script between a skipped voiced line and the next one,
+// after the `~` that ends the skipped line's text. The skipped line's voice is not heard;
+// the next line is read in the normal mode: its voice plays with it and it waits for the
+// reader, as does the line after it.
+TEST_F(VoicedLinesTest, AScriptThatSwitchesSkippingOffHearsItsNextLineAndWaits) {
+    struct Case {
+        const char* name;
+        const char* between;  // the lines between the two dialogue lines
+    };
+    const Case cases[] = {
+        {"the voice made while skipping", "~\nvoice v two.wav\ntextReadSkip false\n"},
+        {"a picture read from disk after the voice", "~\nvoice v two.wav\nbg hall voice.png\ntextReadSkip false\n"},
+        {"switched off on the line of the ~, as the guide writes it", "~textReadSkip false\nvoice v two.wav\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        audio.Clear();
+        Start(std::string("textbox box 0 0 0 400 100 DejaVuSans.ttf 20\nuseTextbox box\n"
+                          "textAutoWait 1\nkeyDown l.click continueRead\n"
+                          "textSkipMode 0\ntextReadSkip true\n"
+                          "voice v one.wav\n\"One.\n") +
+              c.between + "\"Two.\n~\n\"Three.\n~\ndatavar done = 1\n");
+        Frames(kSettle);
+        EXPECT_THAT(Shown(), ElementsAre("One.", "Two.")) << "the script waits at the second line";
+        EXPECT_EQ(runner->Var(L"vn_sysTextSkipOn"), L"false");
+        EXPECT_NEAR(LastLeft(), kTwo, kTolerance) << "its voice plays";
+        EXPECT_LT(FramesAt(kOne), kHeard) << "the skipped line's voice is not heard";
+        Click();
+        EXPECT_THAT(Shown(), ElementsAre("One.", "Two.", "Three."));
+        EXPECT_FALSE(Done()) << "the third line waits for the reader";
+        Click();
+        EXPECT_TRUE(Done());
+    }
+}
+
 // A load or a rollback goes back to the line "One." while the voice of "Two." plays: the
 // voice stops, the voice of "One." is not played again, and the backlog holds the loaded
 // line alone, without its voice.

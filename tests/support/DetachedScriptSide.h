@@ -49,6 +49,7 @@ public:
     void DrainEventFunctionsNow() override {}
     bool ParserWaitsForTextInput() override { return false; }
     bool ParserWaitsForReader() override { return false; }
+    bool ParserReadsOn() override { return false; }
     void EndTextDisplayWait() override {}
 };
 

@@ -123,6 +123,9 @@ public:
     virtual bool ParserWaitsForTextInput() = 0;
     // Whether the current parser waits for the reader to go on (PARSE_FIN).
     virtual bool ParserWaitsForReader() = 0;
+    // Whether the current parser reads on by itself, with nothing to wait for but the next
+    // frame or a file; false without one.
+    virtual bool ParserReadsOn() = 0;
     // Lets the current parser go on when it waits for the end of a text display.
     virtual void EndTextDisplayWait() = 0;
 };

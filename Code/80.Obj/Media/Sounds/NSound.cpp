@@ -74,7 +74,7 @@ bool NSound::SkipReadingOn() {
 
 bool NSound::SkippingText() { return SkipReadingOn() && !ScriptSide::Installed().CurParserHeld(); }
 
-bool NSound::UpdateSound() {
+bool NSound::UpdateSound(bool skippingEnds) {
     UpdateState();
     const auto player = Player();
     if (!TDL_CHECK_AS(player != nullptr, "player")) return false;
@@ -83,7 +83,8 @@ bool NSound::UpdateSound() {
     sSound& state = GetState();
     const bool ran_out =
         state.GetComponent<CPlayable>().GetPlayState() == PlayState::finished && !MediaAudio::StateHasTweens(state);
-    if ((!CoreHelper::CoreVars().gameplaymode && !looping) || ran_out || (SkippingText() && !looping)) {
+    if ((!CoreHelper::CoreVars().gameplaymode && !looping) || ran_out ||
+        (skippingEnds && SkippingText() && !looping)) {
         Destroy();
         return false;
     }

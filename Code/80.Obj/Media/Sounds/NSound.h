@@ -75,8 +75,9 @@ protected:
     }
 
     // The sound update shared by the kinds: the state, the end rules; false when the rest of
-    // the update has nothing to do (no player, or the object ended itself).
-    bool UpdateSound();
+    // the update has nothing to do (no player, or the object ended itself). With
+    // `skippingEnds` false, skipping text does not end the sound.
+    bool UpdateSound(bool skippingEnds = true);
     void SetChannelVolume(const tstring& channelVolume, float volume);
     // Restores the common part of a saved sound into `obj`; false after a failed check.
     static bool LoadSaved(NSound& obj, const pugi::xml_node& obj_node, StreamLifetime lifetime);

@@ -40,15 +40,25 @@ std::optional<float> NVoice::VolumeFactor() {
     return value->IsNumber() ? static_cast<float>(value->number) / kPercent : 1.f;
 }
 
+NVoice::SkipFate NVoice::TakeSkipFate() {
+    if (!made_while_skipping) return SkipFate::none;
+    if (ScriptSide::Installed().ParserReadsOn()) return SkipFate::undecided;
+    made_while_skipping = false;
+    return SkipReadingOn() ? SkipFate::skipped : SkipFate::none;
+}
+
 void NVoice::Update() {
-    // Made while text was skipped, the voice goes with a line the reading has not reached:
-    // until the reader stops at a line it stays as it started, silent. Stopped at a skipped
-    // line it ends as the skipped lines' voices do; on the line skipping stopped on it plays.
-    if (made_while_skipping) {
-        if (SkipReadingOn() && !ScriptSide::Installed().ParserWaitsForReader()) return;
-        made_while_skipping = false;
+    // Made while text was skipped, the voice goes with a line the reading has not reached
+    // yet. While the script reads on the voice runs silent: ending it now would lose the
+    // voice of the line where skipping stops. Once the script stops, at a line or at a wait,
+    // the voice ends if skipping goes on, as the skipped lines' voices do, so that every wait
+    // on it ends; if skipping has stopped it is heard with that line.
+    const SkipFate fate = TakeSkipFate();
+    if (fate == SkipFate::skipped) {
+        Destroy();
+        return;
     }
-    if (!UpdateSound()) return;
+    if (!UpdateSound(fate != SkipFate::undecided)) return;
     if (!on_var.empty()) {
         const auto on = ReadVariable(on_var, "var_on_val");
         if (!on) return;
@@ -57,7 +67,7 @@ void NVoice::Update() {
             return;
         }
     }
-    if (!MediaAudio::ChannelOn(MediaAudio::kVoiceVolumeOn) || SkippingText()) {
+    if (fate == SkipFate::undecided || !MediaAudio::ChannelOn(MediaAudio::kVoiceVolumeOn) || SkippingText()) {
         SetVoiceVolume(0.f);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "80.Obj/Media/Sounds/NSound.h"
@@ -23,8 +24,8 @@ public:
     tstring volume_var;
     tstring on_var;
     // Made while text was skipped, before the reading reached the line it goes with: it
-    // stays silent until the reader stops at a line, and ends with the skipped lines'
-    // voices unless skipping stopped there.
+    // runs silent while the script reads on; where the script stops, it ends if skipping
+    // still goes on and plays if skipping has stopped.
     bool made_while_skipping = false;
 
 protected:
@@ -32,6 +33,12 @@ protected:
     // The factor of `volume_var` (1 when unset or not a number); none after the failed
     // check "var_val" when the variable does not exist.
     std::optional<float> VolumeFactor();
+
+private:
+    enum class SkipFate : std::uint8_t { none, undecided, skipped };
+    // What skipping does to the voice in this update; `made_while_skipping` is cleared once
+    // the script stops.
+    SkipFate TakeSkipFate();
 };
 
 }  // namespace tdl
