@@ -93,9 +93,78 @@ Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser
 
 TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
 
+// Where the element the left side names stands: its container, and its index in a list or
+// its key in a hash map.
+struct ElementPlace {
+    TokenPtr parent;
+    std::size_t index = 0;
+    TokenPtr key;
+};
+
+// The element's place; a result instead, logged, when the left side names none. The
+// container is the variable's value at the current line, so earlier lines keep theirs.
+std::variant<ElementPlace, CommandResult> FindElement(const ParseInfo& source, const Assignment& a) {
+    const std::size_t open = a.lhs.rfind(L'[');
+    ElementPlace place;
+    place.parent = Evaluate(a.lhs.substr(0, open));
+    if (!Calc::IsContainer(place.parent->type)) {
+        LogError(fmt::format(L"invalid calc: {}", source.line_non_parsed));
+        return CommandResult::failed;
+    }
+    if (!KeyPartIsClosed(a)) return RefuseUnclosedKey(a);
+    tstring keyText = KeyPart(a);
+    keyText.pop_back();
+    keyText = NHelper::trim(keyText);
+    place.key = Evaluate(keyText);
+    const auto invalidKey = [&] {
+        LogError(fmt::format(L"invalid child_key: '{}', value: '{}'", keyText, place.key->GetText()));
+        return CommandResult::failed;
+    };
+    if (place.parent->type == TokenType::LIST) {
+        if (!place.key->IsNumber()) return invalidKey();
+        const auto& elements = static_cast<Calc::ListToken&>(*place.parent).elements;
+        const std::int32_t index = NHelper::doubleToInt32(place.key->number);
+        if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) {
+            LogError(fmt::format(L"child_key_value: {} out of list bounds: [0, {}]", index,
+                                 static_cast<std::int64_t>(elements.size()) - 1));
+            return CommandResult::failed;
+        }
+        place.index = static_cast<std::size_t>(index);
+        return place;
+    }
+    if (!place.key->IsNumber() && place.key->type != TokenType::STRING) return invalidKey();
+    return place;
+}
+
+// Replaces the element the left side names inside its container.
+CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const TokenPtr& value) {
+    std::variant<ElementPlace, CommandResult> found = FindElement(source, a);
+    if (const auto* failed = std::get_if<CommandResult>(&found)) return *failed;
+    const ElementPlace& place = std::get<ElementPlace>(found);
+    // The element stands one level below its container, wherever that stands in its variable.
+    if (!Calc::ValueBounds::Place(*value, place.parent->level + 1)) return RefuseTooDeep(a);
+    if (place.parent->type == TokenType::LIST) {
+        static_cast<Calc::ListToken&>(*place.parent).elements[place.index] = value;
+    } else {
+        static_cast<Calc::HashMapToken&>(*place.parent).entries[Calc::HashMapToken::KeyText(*place.key)] = value;
+    }
+    return CommandResult::success;
+}
+
+// The value of the element the left side names. One that cannot be read (an index past
+// the end of its list, a container that is none) is reported once, as what is wrong with its
+// place, not as the read's failure and then again as a value of no type.
+std::variant<TokenPtr, CommandResult> ReadElement(const ParseInfo& source, const Assignment& a) {
+    TokenPtr value = Evaluator().Evaluate(a.lhs, false);
+    if (value->type != TokenType::INVALID) return value;
+    std::variant<ElementPlace, CommandResult> found = FindElement(source, a);
+    if (const auto* failed = std::get_if<CommandResult>(&found)) return *failed;
+    return Evaluate(a.lhs);
+}
+
 // The current value of the left side when `vars` holds the name; refuses another range.
-std::optional<CommandResult> ReadCurrent(const VNVarTable& vars, const Assignment& a, VNVarRange range,
-                                         TokenPtr& current) {
+std::optional<CommandResult> ReadCurrent(const ParseInfo& source, const VNVarTable& vars, const Assignment& a,
+                                         VNVarRange range, TokenPtr& current) {
     const auto found = vars.find(a.name);
     if (found == vars.end()) return std::nullopt;
     if (found->second.range != range) {
@@ -106,7 +175,13 @@ std::optional<CommandResult> ReadCurrent(const VNVarTable& vars, const Assignmen
     // An element whose key is never closed can't be stored; saying so names the real
     // mistake, where evaluating it would only report an invalid value.
     if (!KeyPartIsClosed(a)) return RefuseUnclosedKey(a);
-    current = Evaluate(a.lhs);
+    if (a.lhs == a.name) {
+        current = Evaluate(a.lhs);
+        return std::nullopt;
+    }
+    std::variant<TokenPtr, CommandResult> element = ReadElement(source, a);
+    if (const auto* failed = std::get_if<CommandResult>(&element)) return *failed;
+    current = std::get<TokenPtr>(std::move(element));
     return std::nullopt;
 }
 
@@ -157,45 +232,6 @@ std::variant<TokenPtr, CommandResult> NewValue(const Assignment& a, const TokenP
     return CommandResult::failed_assumed_handled;
 }
 
-// Replaces the element the left side names inside its container; the container is the
-// variable's value at the current line, so earlier lines keep theirs.
-CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const TokenPtr& value) {
-    const std::size_t open = a.lhs.rfind(L'[');
-    const TokenPtr parent = Evaluate(a.lhs.substr(0, open));
-    if (!Calc::IsContainer(parent->type)) {
-        LogError(fmt::format(L"invalid calc: {}", source.line_non_parsed));
-        return CommandResult::failed;
-    }
-    if (!KeyPartIsClosed(a)) return RefuseUnclosedKey(a);
-    tstring keyText = KeyPart(a);
-    keyText.pop_back();
-    keyText = NHelper::trim(keyText);
-    const TokenPtr key = Evaluate(keyText);
-    const auto invalidKey = [&] {
-        LogError(fmt::format(L"invalid child_key: '{}', value: '{}'", keyText, key->GetText()));
-        return CommandResult::failed;
-    };
-    // The element stands one level below its container, wherever that stands in its variable.
-    const auto placed = [&] { return Calc::ValueBounds::Place(*value, parent->level + 1); };
-    if (parent->type == TokenType::LIST) {
-        if (!key->IsNumber()) return invalidKey();
-        auto& elements = static_cast<Calc::ListToken&>(*parent).elements;
-        const std::int32_t index = NHelper::doubleToInt32(key->number);
-        if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) {
-            LogError(fmt::format(L"child_key_value: {} out of list bounds: [0, {}]", index,
-                                 static_cast<std::int64_t>(elements.size()) - 1));
-            return CommandResult::failed;
-        }
-        if (!placed()) return RefuseTooDeep(a);
-        elements[static_cast<std::size_t>(index)] = value;
-        return CommandResult::success;
-    }
-    if (!key->IsNumber() && key->type != TokenType::STRING) return invalidKey();
-    if (!placed()) return RefuseTooDeep(a);
-    static_cast<Calc::HashMapToken&>(*parent).entries[Calc::HashMapToken::KeyText(*key)] = value;
-    return CommandResult::success;
-}
-
 }  // namespace
 
 CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
@@ -228,10 +264,10 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
     // A script-local variable hides a user variable of the same name.
     TokenPtr current = Token::MakeUndefined();
     if (parser) {
-        if (auto failed = ReadCurrent(parser->Variables.getCurVal(true), a, range, current)) return *failed;
+        if (auto failed = ReadCurrent(source, parser->Variables.getCurVal(true), a, range, current)) return *failed;
     }
     if (current->type == TokenType::UNDEFINED) {
-        if (auto failed = ReadCurrent(CoreHelper::SysVars().userVars.getCurVal(true), a, range, current)) {
+        if (auto failed = ReadCurrent(source, CoreHelper::SysVars().userVars.getCurVal(true), a, range, current)) {
             return *failed;
         }
     }

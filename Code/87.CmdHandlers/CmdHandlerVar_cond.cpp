@@ -11,6 +11,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
+#include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperLineTokens.h"
@@ -72,13 +73,15 @@ std::size_t ConditionEnd(const Tokens& raw, std::size_t at) {
     return raw.size();
 }
 
-// The condition's value as text, its {{...}} and (...) groups evaluated without logging.
-// The string values of {{...}} groups are handed to the parentheses as values, so a text
-// a variable holds is never read as an expression.
+// The condition's value as text, its {{...}} and (...) groups evaluated without logging:
+// a condition that does not evaluate is reported as a condition (ConditionValue). The
+// string values of {{...}} groups are handed to the parentheses as values, so a text a
+// variable holds is never read as an expression.
 Tokens ExpandCondition(const Tokens& raw, std::size_t from, std::size_t end) {
     const tstring text = NHelper::joinTokens(Slice(raw, from, end));
     if (!CVarParserMgr::Exists()) return Tokenize(text);
     CVarParserMgr& mgr = CVarParserMgr::GetInstance();
+    mgr.GetVarParser()->ForgetLastFailure();
     Calc::Splices splices;
     const tstring braces = mgr.ExpandBraces(text, false, &splices, &splices);
     return Tokenize(mgr.ExpandParentheses(braces, false, &splices));
@@ -111,11 +114,19 @@ bool CommandFound(const Tokens& raw, const ConditionLine& line) {
     return line.condition.size() <= 1 && IsPlainCommandWord(raw[line.command]);
 }
 
+// Why the condition just expanded gave no value, as a line to follow the condition's
+// error; empty when no expression of it failed.
+tstring FailureLine() {
+    if (!CVarParserMgr::Exists()) return {};
+    const tstring& failure = CVarParserMgr::GetInstance().GetVarParser()->LastFailure();
+    return failure.empty() ? tstring() : L"\n" + failure;
+}
+
 // True or false; nothing (logged) for any other text.
 std::optional<bool> ConditionValue(const ConditionLine& line) {
     const tstring value = line.condition.empty() ? tstring() : line.condition[0];
     if (!NHelper::checkStringIsBool(value)) {
-        LogOrPrint(fmt::format(L"condition expression: '{}' is not a boolean.", value), LOG_ERROR);
+        LogOrPrint(fmt::format(L"condition expression: '{}' is not a boolean.{}", value, FailureLine()), LOG_ERROR);
         return std::nullopt;
     }
     return NHelper::checkStringIsTrue(value);
@@ -140,12 +151,14 @@ tstring PartText(const Tokens& part) {
     return part.size() == 1 ? NHelper::removeQuotes(part[0]) : NHelper::joinTokens(part);
 }
 
-ParseType PartParseType(const ParseInfo& source, const tstring& text) {
-    return text.find(L'|') != tstring::npos ? ParseType::other_source : source.parse_type;
+// A nested line's parse type: the parse type of the line it was part of, unless its own
+// text holds a "|", which makes it a line of another source.
+ParseType PartParseType(ParseType outer, const tstring& text) {
+    return text.find(L'|') != tstring::npos ? ParseType::other_source : outer;
 }
 
-// Runs the chosen tokens as a line of the source parser, one condition deeper.
-CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
+// Runs `text` as a line of the source parser of parse type `type`, one condition deeper.
+CommandResult RunNestedText(const ParseInfo& source, const tstring& text, ParseType type) {
     int& depth = Nesting().depth;
     if (depth >= kMaxConditionNesting) {
         LogOrPrint(fmt::format(L"conditions nested deeper than {} on one line{}: the rest of the line is not run",
@@ -154,10 +167,15 @@ CommandResult RunNested(const ParseInfo& source, const Tokens& part) {
         return CommandResult::failed;
     }
     const ScopedCount nested(depth);
-    const tstring text = PartText(part);
-    ParseHandler handler(text, PartParseType(source, text));
+    ParseHandler handler(text, type);
     handler.warn_unheld_commands = true;
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
+}
+
+// Runs the chosen tokens as a nested line of a line of parse type `outer`.
+CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType outer) {
+    const tstring text = PartText(part);
+    return RunNestedText(source, text, PartParseType(outer, text));
 }
 
 // An else part that is an if command of its own: the next link of a chain.
@@ -193,19 +211,68 @@ CommandResult NotInChain(CommandResult prev) {
     return CommandResult::failed;
 }
 
+// The tokens a one-line chain ("if a ... else if b ... else if c ...") reads its links from.
+// A link is the line its else part would run as a nested line, and it is read as that line:
+// of that line's parse type, and rewritten by the line macros as that line would be. Where
+// no macro rewrites a link, the tokens of the whole line serve every link, so the chain's
+// cost grows with its length only.
+struct ChainTokens {
+    Tokens raw;
+    // The parse type of the line the link being read is.
+    ParseType type = ParseType::own_script;
+    // The tokens before this index hold every "|" of `raw`; worked out at the first link.
+    std::optional<std::size_t> pipesEnd;
+    // Whether line macros may rewrite a link; asked at the first link.
+    std::optional<bool> lineMacros;
+};
+
+std::size_t PipesEnd(const Tokens& raw) {
+    for (std::size_t i = raw.size(); i > 0; --i) {
+        if (raw[i - 1].find(L'|') != tstring::npos) return i;
+    }
+    return 0;
+}
+
+// Moves the chain on to the link that starts at token `from`. Nothing when the chain goes on
+// reading the link from `chain.raw`, at `from`; else the link's text, which a macro makes
+// another command, to be run as the nested line it is.
+std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t& from) {
+    if (!chain.pipesEnd) chain.pipesEnd = PipesEnd(chain.raw);
+    if (from < *chain.pipesEnd) chain.type = ParseType::other_source;
+    if (!chain.lineMacros) chain.lineMacros = ParseHandler::LineMacrosInEffect();
+    const auto text = [&] { return PartText(Slice(chain.raw, from, chain.raw.size())); };
+    if (*chain.lineMacros) {
+        tstring written = text();
+        if (const std::optional<tstring> rewritten = ParseHandler::RewriteByLineMacros(written)) {
+            // Read on from the rewritten link's tokens while it is an if command as written.
+            Tokens tokens = Tokenize(*rewritten);
+            if (tokens.empty() || !IsChainLink(tokens[0]) || ParseHandler::IsCommandMacroWord(tokens[0])) {
+                return written;
+            }
+            chain.raw = std::move(tokens);
+            chain.pipesEnd.reset();
+            from = 0;
+            return std::nullopt;
+        }
+    }
+    if (ParseHandler::IsCommandMacroWord(chain.raw[from])) return text();
+    return std::nullopt;
+}
+
 }  // namespace
 
-// The links of a chain ("if a ... else if b ... else if c ...") are read one after the
-// other from the tokens of the whole line, each as its own if would read them: running each
-// as a line of its own would split the rest of the line again at every link, and a long
-// chain would cost the square of its length. A link answers nothing of its own: the first
-// if answers as for any else part it ran, 0, or 18 when the command a link ran waits for a
-// background fetch, so that the whole line runs again.
+// The links of a chain are read one after the other from the tokens of the whole line, each
+// as its own if would read them: running each as a line of its own would split the rest of
+// the line again at every link, and a long chain would cost the square of its length. A
+// link answers nothing of its own: the first if answers as for any else part it ran, 0, or
+// 18 when the command a link ran waits for a background fetch, so that the whole line runs
+// again.
 CommandResult Execute_if(const ParseInfo& source) {
-    const Tokens raw = Tokenize(source.line_non_parsed);
-    const std::size_t end = raw.size();
-    for (std::size_t at = 0;;) {
-        const bool link = at > 0;
+    ChainTokens chain{Tokenize(source.line_non_parsed), source.parse_type, std::nullopt, std::nullopt};
+    bool link = false;
+    for (std::size_t at = 0;; link = true) {
+        const Tokens& raw = chain.raw;
+        const std::size_t end = raw.size();
         ConditionLine line;
         std::size_t from = at;
         std::size_t to = end;
@@ -225,6 +292,12 @@ CommandResult Execute_if(const ParseInfo& source) {
                 return (*condition || elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_open;
             }
             if (!*condition && IsChainLink(raw[from])) {
+                if (const std::optional<tstring> text = EnterLink(chain, from)) {
+                    const CommandResult result = RunNestedText(source, *text, chain.type);
+                    const bool fetching =
+                        result == CommandResult::wait_threaded_fetch || result == CommandResult::retry;
+                    return fetching ? CommandResult::retry : CommandResult::success;
+                }
                 at = from;
                 continue;
             }
@@ -233,7 +306,9 @@ CommandResult Execute_if(const ParseInfo& source) {
         }
         // The chosen part, or a link too short for a condition and a command, which the
         // command table refuses as a line of its own.
-        if (RunNested(source, Slice(raw, from, to)) == CommandResult::wait_threaded_fetch) return CommandResult::retry;
+        if (RunNested(source, Slice(raw, from, to), chain.type) == CommandResult::wait_threaded_fetch) {
+            return CommandResult::retry;
+        }
         return (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed;
     }
 }
@@ -249,7 +324,7 @@ CommandResult Execute_velseif(const ParseInfo& source) {
     if (!condition) return CommandResult::failed;
     if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunNested(source, Slice(raw, line.command, raw.size())) == CommandResult::wait_threaded_fetch
+    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::chain_closed;
 }
@@ -260,7 +335,7 @@ CommandResult Execute_else(const ParseInfo& source) {
 
     const Tokens raw = Tokenize(source.line_non_parsed);
     if (raw.size() < 2) return CommandResult::success;
-    return RunNested(source, Slice(raw, 1, raw.size())) == CommandResult::wait_threaded_fetch ? CommandResult::retry
+    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch ? CommandResult::retry
                                                                                               : CommandResult::success;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "89.Misc/HelperTextPlace.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
 
@@ -12,36 +13,12 @@ namespace tdl::NHelperXML {
 
 namespace {
 
-// A place in a file as an editor shows it: lines and columns from 1, a column counting
-// characters.
-struct TextPlace {
-    std::size_t line = 1;
-    std::size_t column = 1;
-};
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
-
-TextPlace PlaceOf(std::string_view text, std::size_t offset) {
-    TextPlace place;
-    const std::string_view before = text.substr(0, offset);
-    for (const char c : before) {
-        if (c == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else if (!IsUtf8Continuation(c)) {
-            ++place.column;
-        }
-    }
-    return place;
-}
-
 // "(at line 3, column 1, byte 40)". The parser counts the bytes of the text it converted
 // the file to, UTF-8, which are the file's own only when the file is UTF-8: a file in
 // another encoding is placed by that count alone.
 tstring WhereText(std::string_view bytes, std::size_t offset, bool utf8) {
     if (!utf8) return fmt::format(L"(at byte {} of the text converted to UTF-8)", offset);
-    const TextPlace place = PlaceOf(bytes, offset);
-    return fmt::format(L"(at line {}, column {}, byte {})", place.line, place.column, offset);
+    return NHelper::placeText(bytes, offset);
 }
 
 // Where a node stands in the parsed bytes: an element's name follows its "<", so the
@@ -138,7 +115,7 @@ tstring ParseFailure(const pugi::xml_document& document, const pugi::xml_parse_r
         const bool atEndTag = offset >= 2 && bytes.substr(offset - 2, 2) == "</";
         const pugi::xml_node open = OpenElement(document, bytes, atEndTag ? offset - 2 : bytes.size());
         if (open) {
-            const TextPlace opened = PlaceOf(bytes, ElementOffset(open));
+            const NHelper::TextPlace opened = NHelper::placeOfByte(bytes, ElementOffset(open));
             text += fmt::format(L": <{}> opened at line {}, column {} is not closed", NHelper::utf8ToWide(open.name()),
                                 opened.line, opened.column);
         }

@@ -88,6 +88,14 @@ public:
     // The text before the first "//" outside quotes, unless that "//" follows a ":"; a
     // view of the start of `text`.
     static std::wstring_view StripLineComment(std::wstring_view text);
+    // Whether a line's text may be rewritten before it is split: line macros are defined
+    // and the parser being read has not switched them off.
+    static bool LineMacrosInEffect();
+    // What the line macros make of `line`, a command line of its own; nothing where they
+    // leave it as it is.
+    static std::optional<tstring> RewriteByLineMacros(std::wstring_view line);
+    // Whether a command macro stands for the command word `word`.
+    static bool IsCommandMacroWord(const tstring& word);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;

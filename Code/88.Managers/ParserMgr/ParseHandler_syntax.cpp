@@ -46,6 +46,16 @@ bool MacrosEnabled() {
     return !parsing || parsing->run_info.using_macros.getCurVal(true);
 }
 
+// The command macro that stands for the command word `word`, or null.
+const SysVars::MacroInfo* CommandMacroFor(const tstring& word, const SyntaxCommands& syntax) {
+    SysVars* sys = CoreHelper::SysVarsIfAny();
+    if (!sys) return nullptr;
+    const SysVars::MacroRes& macros = sys->commandMacros.getCurVal(true);
+    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(word)) return nullptr;
+    const auto found = macros.find(word);
+    return found == macros.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 std::vector<tstring> ParseHandler::SplitCommands(const tstring& line) { return SplitCommands(line, SyntaxCommands()); }
@@ -109,11 +119,25 @@ std::wstring_view ParseHandler::StripLineComment(std::wstring_view text) {
     return text;
 }
 
-std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax) {
+bool ParseHandler::LineMacrosInEffect() {
     SysVars* sys = CoreHelper::SysVarsIfAny();
-    if (!sys) return std::nullopt;
-    const SysVars::MacroRes& macros = sys->macros.getCurVal(true);
-    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroDefinition(line)) return std::nullopt;
+    return sys && !sys->macros.getCurVal(true).empty() && MacrosEnabled();
+}
+
+std::optional<tstring> ParseHandler::RewriteByLineMacros(std::wstring_view line) {
+    return ApplyLineMacros(line, SyntaxCommands());
+}
+
+bool ParseHandler::IsCommandMacroWord(const tstring& word) {
+    // Most games define none: their words are told apart without a look at the command table.
+    SysVars* sys = CoreHelper::SysVarsIfAny();
+    if (!sys || sys->commandMacros.getCurVal(true).empty()) return false;
+    return CommandMacroFor(word, SyntaxCommands()) != nullptr;
+}
+
+std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax) {
+    if (!LineMacrosInEffect() || syntax.IsMacroDefinition(line)) return std::nullopt;
+    const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
     tstring result(line);
     for (const auto& [pattern, macro] : macros) {
         std::optional<tstring> replaced = NHelper::applyMacro(result, pattern, macro.result);
@@ -124,13 +148,9 @@ std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, con
 }
 
 bool ParseHandler::ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
-    SysVars* sys = tokens.empty() ? nullptr : CoreHelper::SysVarsIfAny();
-    if (!sys) return false;
-    const SysVars::MacroRes& macros = sys->commandMacros.getCurVal(true);
-    if (macros.empty() || !MacrosEnabled() || syntax.IsMacroCommandWord(tokens.front())) return false;
-    const auto found = macros.find(tokens.front());
-    if (found == macros.end()) return false;
-    std::vector<tstring> expanded = NHelper::tokenizeLine(found->second.result, {});
+    const SysVars::MacroInfo* macro = tokens.empty() ? nullptr : CommandMacroFor(tokens.front(), syntax);
+    if (!macro) return false;
+    std::vector<tstring> expanded = NHelper::tokenizeLine(macro->result, {});
     tokens.erase(tokens.begin());
     tokens.insert(tokens.begin(), std::make_move_iterator(expanded.begin()), std::make_move_iterator(expanded.end()));
     return true;

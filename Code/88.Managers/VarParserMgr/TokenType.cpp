@@ -20,4 +20,33 @@ constexpr EnumName kNames[] = {
 
 std::string ToString(TokenType type) { return EnumText("TokenType", kNames, ToInt(type)); }
 
+std::wstring_view OperatorText(TokenType type) {
+    switch (type) {
+        case TokenType::ASSIGN: return L"=";
+        case TokenType::PLUS:
+        case TokenType::PREFIX_PLUS: return L"+";
+        case TokenType::MINUS:
+        case TokenType::PREFIX_MINUS: return L"-";
+        case TokenType::NOT:
+        case TokenType::PREFIX_NOT: return L"!";
+        case TokenType::MULTIPLY: return L"*";
+        case TokenType::DIVIDE: return L"/";
+        case TokenType::MODULO: return L"%";
+        case TokenType::LESS: return L"<";
+        case TokenType::GREATER: return L">";
+        case TokenType::LESS_EQUAL: return L"<=";
+        case TokenType::GREATER_EQUAL: return L">=";
+        case TokenType::POWER: return L"**";
+        case TokenType::BIT_OR: return L"|";
+        case TokenType::BIT_AND: return L"&";
+        case TokenType::OR: return L"||";
+        case TokenType::AND: return L"&&";
+        case TokenType::SHIFT_LEFT: return L"<<";
+        case TokenType::SHIFT_RIGHT: return L">>";
+        case TokenType::EQUAL: return L"==";
+        case TokenType::NOT_EQUAL: return L"!=";
+        default: return {};
+    }
+}
+
 }  // namespace tdl::Calc

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "90.Utility/Enum/EnumText.h"
 
@@ -58,6 +59,10 @@ enum class TokenType : std::int32_t {
 // "TokenType::STRING"; a number without a name prints as "TokenType(21)".
 std::string ToString(TokenType type);
 using tdl::PrintTo;
+
+// The operator as a script writes it ("&&", "+", "!" for PREFIX_NOT); empty for a type that
+// is no operator.
+std::wstring_view OperatorText(TokenType type);
 
 constexpr std::int32_t ToInt(TokenType t) { return static_cast<std::int32_t>(t); }
 

@@ -10,6 +10,7 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
+#include "89.Misc/HelperJsonParse.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -120,10 +121,9 @@ bool CTilemapBuffer::loadFromStream(const std::shared_ptr<NStream>& stream) {
 bool CTilemapBuffer::loadFromStream(const std::shared_ptr<NStream>& stream, const TextureSource& textureOf) {
     if (!stream) return false;
     _filepath = stream->getFilepath();
-    const std::string& content = stream->content();
-    const json document = json::parse(content.begin(), content.end(), nullptr, false, false);
-    if (document.is_discarded()) {
-        LogOrPrint(fmt::format(L"invalid json. filepath: '{}'", _filepath.GetText()), LOG_ERROR);
+    json document;
+    if (const tstring problem = NHelperJSON::ParseDocument(document, stream->content()); !problem.empty()) {
+        LogOrPrint(fmt::format(L"invalid json. filepath: '{}': {}", _filepath.GetText(), problem), LOG_ERROR);
         return false;
     }
     if (!document.is_object()) return false;

@@ -10,6 +10,7 @@
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
 #include "88.Managers/VarParserMgr/ValueBounds.h"
+#include "89.Misc/HelperJsonParse.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -109,12 +110,9 @@ TokenPtr CreateVarHashMapFromJson(const Args& args, VarParser& parser) {
     if (!stream) return Failure(parser, fmt::format(L"failed to load: '{}'", path));
 
     Json document;
-    try {
-        document = Json::parse(stream->content(), nullptr, false, false);
-    } catch (const std::exception&) {
-        document = Json(Json::value_t::discarded);
+    if (const tstring problem = NHelperJSON::ParseDocument(document, stream->content()); !problem.empty()) {
+        return Failure(parser, fmt::format(L"invalid json. filepath: '{}': {}", path, problem));
     }
-    if (document.is_discarded()) return Failure(parser, fmt::format(L"invalid json. filepath: '{}'", path));
 
     // Only an object has names to look its values up by; a file of another kind is the
     // author's to fix, not a fault of the engine's.

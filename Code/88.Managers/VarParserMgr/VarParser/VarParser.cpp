@@ -161,13 +161,20 @@ Result VarParser::EvaluateAs(std::wstring_view text, bool logFailure, const Spli
         TokenPtr result;
         if (Eval(result, parsed.tokens) && result) return HandOut(Operand::Shared(std::move(result)), kind);
     }
-    if (logFailure) {
-        tstring joined;
-        for (const tstring& message : _errors) joined += L"\n" + message;
-        const tstring shown = splices ? splices->Restore(tstring(text)) : tstring(text);
-        LogOrPrint(fmt::format(L"invalid calc expression: {} \nerror info: {}", shown, joined), LOG_ERROR);
-    }
+    ReportFailure(text, logFailure, splices);
     return HandOut(Operand::Shared(Token::MakeInvalid()), kind);
+}
+
+void VarParser::ReportFailure(std::wstring_view text, bool logFailure, const Splices* splices) {
+    // Every step that fails says why; a failure nothing explained still gets a line.
+    if (_errors.empty()) PushError(L"the expression gives no value");
+    if (!logFailure && _depth > 1) return;
+    tstring joined;
+    for (const tstring& message : _errors) joined += L"\n" + message;
+    const tstring shown = splices ? splices->Restore(tstring(text)) : tstring(text);
+    tstring report = fmt::format(L"invalid calc expression: {} \nerror info: {}", shown, joined);
+    if (logFailure) LogOrPrint(report, LOG_ERROR);
+    if (_depth == 1) _lastFailure = std::move(report);
 }
 
 }  // namespace tdl::Calc

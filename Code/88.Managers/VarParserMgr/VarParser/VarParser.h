@@ -70,9 +70,18 @@ public:
     void SetCaching(bool on);
 
     // Detail messages of the evaluation in progress, logged when it fails.
-    void PushError(tstring message) { _errors.push_back(std::move(message)); }
+    void PushError(tstring message) {
+        _errors.push_back(std::move(message));
+        ++_pushed;
+    }
     void PushInvalidInput() { PushError(L"invalid input"); }
     const std::vector<tstring>& Errors() const { return _errors; }
+    // What the last failed evaluation that no other evaluation ran around said, logged or
+    // not, as its log line says it ("invalid calc expression: ... error info: ..."); empty
+    // when none failed since ForgetLastFailure. For a caller that evaluates without logging
+    // and reports the failure itself.
+    const tstring& LastFailure() const { return _lastFailure; }
+    void ForgetLastFailure() { _lastFailure.clear(); }
 
 private:
     using TokenList = std::vector<TokenPtr>;
@@ -149,6 +158,20 @@ private:
                                          Operand* held);
     // The error message of a name read as undefined.
     void PushUndefined(const tstring& name);
+    // The messages of a step that refuses what it was given (VarParser_refusals.cpp): apart,
+    // so that the steps that go through set none up.
+    [[gnu::noinline]] void PushRefusedOperands(const Operand& lhs, TokenType op, const Operand& rhs);
+    [[gnu::noinline]] void PushRefusedOperand(TokenType op, const Operand& value);
+    [[gnu::noinline]] void PushRefusedLeftOfAnd(const Operand& left);
+    [[gnu::noinline]] void PushRefusedIndex(const Operand& container, const Operand& index);
+    [[gnu::noinline]] void PushNoContainer(const Operand& value);
+    [[gnu::noinline]] void PushRefusedFunctionValue(const tstring& fname, TokenType type);
+    // A bracket, comma or operator where the expression's shape has no room for it.
+    [[gnu::noinline]] void PushMisplaced(const wchar_t* what);
+    [[gnu::noinline]] void PushLacksValue(TokenType op);
+    // Logs (when `logFailure`) and keeps as the last failure what a failed evaluation of
+    // `text` said.
+    [[gnu::noinline]] void ReportFailure(std::wstring_view text, bool logFailure, const Splices* splices);
 
     // The compiled form's evaluation: the same steps in the same order as Eval, without
     // reading the tokens. The value ends in registers[0]; after a failure or a false "&&"
@@ -184,6 +207,10 @@ private:
 
     CVarParserMgr& _owner;
     std::vector<tstring> _errors;
+    // Messages pushed since the parser was made: a nested evaluation clears `_errors`, so a
+    // step tells by this count whether what it called said anything.
+    std::uint64_t _pushed = 0;
+    tstring _lastFailure;
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
     // them), so they can be reused; tokens are never changed once cut. Entries stay while
     // any evaluation runs (a built-in function may start a nested one).

@@ -68,12 +68,17 @@ VarParser::Outcome VarParser::Run(const Parsed& parsed, Operand* registers) {
                 break;
             case Code::AndTest:
                 if (target.Type() != TokenType::BTRUE) {
-                    return target.Type() == TokenType::BFALSE ? Outcome::falseAnd : Outcome::failed;
+                    if (target.Type() == TokenType::BFALSE) return Outcome::falseAnd;
+                    PushRefusedLeftOfAnd(target);
+                    return Outcome::failed;
                 }
                 break;
             case Code::Container:
                 Load(parsed, *at, registers, target, nullptr);
-                if (!IsContainer(target.Type())) return Outcome::failed;
+                if (!IsContainer(target.Type())) {
+                    PushNoContainer(target);
+                    return Outcome::failed;
+                }
                 if (at->flag) target.Pin();
                 break;
             case Code::Index: {

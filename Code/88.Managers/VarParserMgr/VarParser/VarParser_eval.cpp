@@ -11,6 +11,11 @@ namespace {
 // step. It never leaves the evaluator: a failure hands out a new INVALID token.
 Operand Pending() { return Operand(); }
 
+// The shapes an expression may not take.
+constexpr wchar_t kOneIndex[] =
+    L"an index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]";
+constexpr wchar_t kNoOperator[] = L"two values with no operator between them";
+
 // A kept item with its storage, or a new one.
 template <class T>
 T TakeSpare(std::vector<T>& spares) {
@@ -91,7 +96,10 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
         switch (type) {
             case TokenType::RPAREN:
                 if (!EvalOp(result, level.ops, level.values)) return false;
-                if (!closeLevel()) return false;
+                if (!closeLevel()) {
+                    PushMisplaced(L"')' without its '('");
+                    return false;
+                }
                 continue;
             case TokenType::LPAREN:
                 if (i > 0 && types[i - 1] == TokenType::IDENTIFIER && !level.values.empty()) {
@@ -106,18 +114,31 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 continue;
             case TokenType::RBRACKET:
                 level.ops.clear();
-                if (level.values.size() != 2) return false;
+                if (saved.empty()) {
+                    PushMisplaced(L"']' without its '['");
+                    return false;
+                }
+                if (level.values.size() != 2) {
+                    PushMisplaced(kOneIndex);
+                    return false;
+                }
                 Resolve(level.values[1]);
                 if (!EvalIndexOp(result, level.values[0], level.values[1])) return false;
                 level.values.clear();
-                if (!closeLevel()) return false;
+                closeLevel();
                 continue;
             case TokenType::LBRACKET: {
-                if (level.values.empty()) return false;
+                if (level.values.empty()) {
+                    PushMisplaced(L"'[' after no value: only a list or a hash map takes an index");
+                    return false;
+                }
                 Operand container = std::move(level.values.back());
                 level.values.pop_back();
                 Resolve(container);
-                if (!IsContainer(container.Type())) return false;
+                if (!IsContainer(container.Type())) {
+                    PushNoContainer(container);
+                    return false;
+                }
                 openLevel();
                 level.values.push_back(std::move(container));
                 continue;
@@ -144,6 +165,7 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 hand.ok = true;
                 return true;
             } else {
+                PushRefusedLeftOfAnd(result);
                 return false;
             }
         } else {
@@ -191,17 +213,22 @@ bool VarParser::EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector
         }
         if (!(IsContainer(values.front().Type()) && values.size() >= 3))
             LogOrPrint(tstring(L"invalid expression: no ops, but 2+ values"), LOG_INFO);
+        PushMisplaced(kNoOperator);
         return false;
     }
 
     for (std::size_t oi = 0; oi < ops.size(); ++oi) {
         const TokenType op = ops[oi];
         if (op == TokenType::COMMA) {
-            if (remaining() == 0) return false;
+            if (remaining() == 0) {
+                PushMisplaced(L"',' after no value");
+                return false;
+            }
             args.push_back(values[vi++].Release(_tokens));
         } else if (!IsPrefixOp(op)) {
             if (remaining() < 2) {
                 LogOrPrint(tstring(L"invalid expression: lack of values"), LOG_INFO);
+                PushLacksValue(op);
                 return false;
             }
             Operand lhs = std::move(values[vi]);
@@ -216,14 +243,20 @@ bool VarParser::EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector
             if (!EvalInfixOp(result, lhs, op, rhs)) return false;
             values[vi] = std::move(result);
         } else {
-            if (remaining() == 0) return false;
+            if (remaining() == 0) {
+                PushLacksValue(op);
+                return false;
+            }
             Operand rhs = std::move(values[vi]);
             Resolve(rhs);
             if (!EvalPrefixOp(result, op, rhs)) return false;
             values[vi] = std::move(result);
         }
     }
-    if (remaining() != 1) return false;
+    if (remaining() != 1) {
+        PushMisplaced(kNoOperator);
+        return false;
+    }
     if (!call) {
         result = std::move(values[vi]);
         return true;

@@ -147,39 +147,48 @@ void VarParser::JoinStrings(Operand& result, const Operand& lhs, const Operand& 
 }
 
 bool VarParser::EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs) {
+    // A refused pair leaves `result`, which may be `lhs`, as it was: the message shows it.
     if (lhs.IsNumber() && rhs.IsNumber()) [[likely]] {
-        return NumberOp(result, lhs, op, rhs);
+        if (NumberOp(result, lhs, op, rhs)) [[likely]]
+            return true;
+    } else if (lhs.IsBool() && rhs.IsBool()) {
+        if (BoolOp(result, lhs, op, rhs)) return true;
+    } else if (op != TokenType::PLUS) {
+        if (OtherOp(result, lhs, op, rhs)) return true;
+    } else if (lhs.Type() == TokenType::STRING && rhs.Type() == TokenType::STRING) {
+        if (!ValueBounds::JoinFits(lhs.Literal().size(), rhs.Literal().size())) {
+            PushError(ValueBounds::TooLongText());
+            return false;
+        }
+        JoinStrings(result, lhs, rhs);
+        return true;
     }
-    if (lhs.IsBool() && rhs.IsBool()) return BoolOp(result, lhs, op, rhs);
-    if (op != TokenType::PLUS) return OtherOp(result, lhs, op, rhs);
-    if (lhs.Type() != TokenType::STRING || rhs.Type() != TokenType::STRING) return false;
-    if (!ValueBounds::JoinFits(lhs.Literal().size(), rhs.Literal().size())) {
-        PushError(ValueBounds::TooLongText());
-        return false;
-    }
-    JoinStrings(result, lhs, rhs);
-    return true;
+    PushRefusedOperands(lhs, op, rhs);
+    return false;
 }
 
 bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) {
     switch (op) {
         case TokenType::PREFIX_PLUS:
-            if (!val.IsNumber()) return false;
+            if (!val.IsNumber()) break;
             result = val.Get() ? Operand::Shared(val.Get()->Clone()) : val;
             return true;
         case TokenType::PREFIX_MINUS:
-            if (!val.IsNumber()) return false;
+            if (!val.IsNumber()) break;
             result.SetNumber(val.Type(), val.Value() * -1.0);
             return true;
         case TokenType::PREFIX_NOT:
-            if (!val.IsBool()) return false;
+            if (!val.IsBool()) break;
             result.SetBool(val.Type() == TokenType::BFALSE);
             return true;
         default: return true;
     }
+    PushRefusedOperand(op, val);
+    return false;
 }
 
 bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& args, bool namesRead) {
+    const std::uint64_t pushedBefore = _pushed;
     TokenPtr value = namesRead ? _owner.CallFunction(fname, args) : _owner.getFunctionEval(fname, std::move(args));
     // The manager reads the list in place, so its storage serves the next call.
     args.clear();
@@ -192,7 +201,10 @@ bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& a
     }
     const TokenType type = value->type;
     result.Share(std::move(value));
-    return type != TokenType::UNDEFINED && type != TokenType::INVALID;
+    if (type != TokenType::UNDEFINED && type != TokenType::INVALID) [[likely]]
+        return true;
+    if (_pushed == pushedBefore) PushRefusedFunctionValue(fname, type);
+    return false;
 }
 
 VarParser::TokenPtr VarParser::EvalIdentifier(const tstring& name, bool write) {
@@ -251,10 +263,16 @@ void VarParser::ReadNameFully(const Parsed& parsed, Operand& value, std::optiona
 }
 
 bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Operand& index) {
-    if (!container.Get() || !IsContainer(container.Type())) return false;
+    if (!container.Get() || !IsContainer(container.Type())) {
+        PushNoContainer(container);
+        return false;
+    }
 
     if (const auto* list = AsList(*container.Get())) {
-        if (!index.IsNumber()) return false;
+        if (!index.IsNumber()) {
+            PushRefusedIndex(container, index);
+            return false;
+        }
         // In 64 bits, so that no count or index wraps into another element.
         const std::int64_t i = NHelper::doubleToInt32(index.Value());
         const auto count = static_cast<std::int64_t>(list->elements.size());
@@ -267,8 +285,10 @@ bool VarParser::EvalIndexOp(Operand& result, const Operand& container, const Ope
         PushOutOfRange(*this, i, count);
         return false;
     }
-    if (const auto* map = dynamic_cast<const HashMapToken*>(container.Get()))
-        return MapEntry(result, *map, index, _tokens);
+    if (const auto* map = dynamic_cast<const HashMapToken*>(container.Get())) {
+        if (MapEntry(result, *map, index, _tokens)) return true;
+        PushRefusedIndex(container, index);
+    }
     return false;
 }
 
