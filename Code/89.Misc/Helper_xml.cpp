@@ -119,15 +119,20 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     const std::int64_t start = platform::SteadyNowNs();
     const bool encrypted = isEncryptedFilepath(path);
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
-    std::optional<std::string> content = loader->ReadFresh(stored, directory);
-    if (!content) return LoadOutcome::missing;
-    if (content->size() > kMaxFileBytes) {
+    const auto refuseTooLarge = [&](std::uint64_t bytes) {
         document.reset();
-        LogOrPrint(fmt::format(L"'{}' is too large to read: {} bytes (at most {})", path.GetText(), content->size(),
+        LogOrPrint(fmt::format(L"'{}' is too large to read: {} bytes (at most {})", path.GetText(), bytes,
                                kMaxFileBytes),
                    LOG_ERROR);
         return LoadOutcome::unusable;
+    };
+    // Told by its size before it is read: a file of gigabytes would take their memory first.
+    if (const auto bytes = loader->StoredBytes(stored, directory); bytes && *bytes > kMaxFileBytes) {
+        return refuseTooLarge(*bytes);
     }
+    std::optional<std::string> content = loader->ReadFresh(stored, directory);
+    if (!content) return LoadOutcome::missing;
+    if (content->size() > kMaxFileBytes) return refuseTooLarge(content->size());
     std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
     if (const tstring problem = ParseDocument(document, bytes); !problem.empty()) {

@@ -104,7 +104,11 @@ tstring SettingsFileProblem() {
     const StreamAccess* loader = StreamAccess::Loader();
     if (!loader) return tstring();
     const std::optional<tstring> problem = FirstProblem([loader](const tstring& name) -> std::optional<PlaceVerdict> {
-        const std::optional<std::string> bytes = loader->ReadStored(NFilepath(name), StreamDirectory::read);
+        const NFilepath path(name);
+        if (const auto size = loader->StoredBytes(path, StreamDirectory::read); size && *size > kMaxFileBytes) {
+            return PlaceVerdict{TooLargeToRead(name, *size)};
+        }
+        const std::optional<std::string> bytes = loader->ReadStored(path, StreamDirectory::read);
         if (!bytes) return std::nullopt;
         return VerdictOfBytes(name, *bytes);
     });
@@ -119,6 +123,9 @@ std::optional<tstring> SettingsFileProblemIn(const std::string& folder) {
         if (kind == platform::PathKind::missing) return std::nullopt;
         if (kind != platform::PathKind::file)
             return PlaceVerdict{fmt::format(L"{} is {}, not a file", name, KindName(kind))};
+        if (const auto size = platform::RegularFileBytes(*found); size && *size > kMaxFileBytes) {
+            return PlaceVerdict{TooLargeToRead(name, *size)};
+        }
         const std::optional<std::string> bytes = platform::ReadWholeFile(*found);
         if (!bytes) return PlaceVerdict{fmt::format(L"{} cannot be read", name)};
         return VerdictOfBytes(name, *bytes);

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "Platform/Debug/OutputChannel.h"
 #include "Platform/Files/AtomicWrite.h"
 #include "Platform/Files/CaseInsensitivePaths.h"
 #include "Platform/Files/FileSystem.h"
@@ -246,6 +249,27 @@ TEST_F(PlatformFiles, WholeFileComesWithoutRoomToSpare) {
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, bytes);
     EXPECT_EQ(read->capacity(), read->size());
+}
+
+// A file past its reader's bound is refused by its size, before a byte of it is read: one of
+// gigabytes that costs the disk nothing would otherwise take their memory first.
+TEST_F(PlatformFiles, AFilePastTheBoundIsRefusedBeforeItIsRead) {
+    constexpr std::uint64_t kHuge = std::uint64_t{8} << 30;
+    project.Write("huge.xml", "");
+    project.Write("small.xml", "12345");
+    const std::string huge = project.Path("huge.xml");
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kHuge)), 0);
+    EXPECT_EQ(RegularFileBytes(huge), kHuge);
+    EXPECT_EQ(RegularFileBytes(project.Path("")), std::nullopt) << "a folder is no file";
+    std::ostringstream errors;
+    {
+        const OutputRedirect redirect(OutputChannel::Error, errors);
+        EXPECT_EQ(ReadWholeFile(huge), std::nullopt);
+        EXPECT_EQ(ReadWholeFile(project.Path("small.xml"), 4), std::nullopt);
+        EXPECT_EQ(ReadWholeFile(project.Path("small.xml"), 5), "12345");
+    }
+    EXPECT_EQ(errors.str(), "file too large to hold in memory: " + huge + " (8589934592 bytes)\n" +
+                                "file too large to hold in memory: " + project.Path("small.xml") + " (5 bytes)\n");
 }
 
 TEST_F(PlatformFiles, FolderItselfOrALinkToIt) {

@@ -301,6 +301,14 @@ const StartFailureCase kStartFailures[] = {
      },
      "Config/commands.xml is too large: 67108865 bytes (at most 67108864)\n",
      "Config/commands.xml is too large: 67108865 bytes (at most 67108864)", nullptr},
+    // Refused by its size alone: read first, it took 8 GB and minutes.
+    {"CommandFileOfEightGiB",
+     [](const TempProject& project) {
+         project.Write("Config/commands.xml", "");
+         ASSERT_EQ(::truncate(project.Path("Config/commands.xml").c_str(), off_t{8} << 30), 0);
+     },
+     "Config/commands.xml is too large: 8589934592 bytes (at most 67108864)\n",
+     "Config/commands.xml is too large: 8589934592 bytes (at most 67108864)", nullptr},
     {"CommandFileHasAnUnknownType",
      [](const TempProject& project) {
          project.Write("Config/commands.xml",

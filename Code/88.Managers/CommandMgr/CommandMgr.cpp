@@ -173,8 +173,15 @@ bool CCommandMgr::Init() {
     }
 
     const tstring path = CONFIG_FOLDER + NHelperXML::fromXml(config.node.attribute("CommandFile").value());
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    // Refused by its size before it is read, which would take the memory of a file of any size.
+    if (const auto bytes = loader.StoredBytes(NFilepath(path), StreamDirectory::read);
+        bytes && *bytes > NHelperXML::kMaxFileBytes) {
+        StartupError::Record(NHelperXML::TooLargeToRead(path, *bytes));
+        return false;
+    }
     const std::shared_ptr<NStream> stream =
-        CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
+        loader.get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::read);
     if (!stream) StartupError::Record(CommandFileProblem(config.node, path));
     if (!TDL_CHECK(stream)) return false;
     return ApplyCommandFile(stream->content(), lang, path);

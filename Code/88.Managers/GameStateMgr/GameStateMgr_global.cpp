@@ -16,15 +16,15 @@ namespace tdl {
 namespace {
 
 // A global file that is there but cannot be read would be lost at the next write: it is
-// kept beside, under its own name + ".unreadable", before anything replaces it.
+// kept beside, under its own name + ".unreadable", before anything replaces it. It is moved
+// there, not copied: one too large to read would take its memory to copy.
 void KeepUnreadableGlobalFile() {
     if (!CStreamLoadMgr::Exists()) return;
     CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
     const NFilepath stored = NHelperXML::getStoredFilepath(NHelperXML::getGlobalSaveFilepath());
     if (!loader.HasFile(stored, StreamDirectory::write)) return;
     const NFilepath copy(stored.GetText() + L".unreadable");
-    const std::string bytes = loader.read_file_bytes(stored, StreamDirectory::write);
-    if (loader.WriteFile(copy, StreamDirectory::write, bytes)) {
+    if (loader.MoveFile(stored, copy, StreamDirectory::write)) {
         LogOrPrint(fmt::format(L"global file: '{}' cannot be read. kept as: '{}'", stored.GetText(), copy.GetText()),
                    LOG_ERROR);
     } else {

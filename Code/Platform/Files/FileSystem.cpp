@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -20,9 +22,41 @@ namespace {
 
 // A file that exists but cannot be held in memory reads as nothing, like a missing one:
 // the error output says which it was.
-void ReportTooLarge(std::string_view path, off_t size) {
+void ReportTooLarge(std::string_view path, std::uint64_t size) {
     WriteOutputLine(OutputChannel::Error,
                     "file too large to hold in memory: " + std::string(path) + " (" + std::to_string(size) + " bytes)");
+}
+
+// The bytes of the open file, which had `size` when asked. Read straight into a result of
+// that size, without a byte to spare: a caller keeping the bytes keeps them as they are, not
+// a trimmed copy. Whatever a file that grew meanwhile has past that size is read into a small
+// buffer and appended, so that it still comes whole, up to `mostBytes`: nothing for a file
+// that grew past them (reported) or that cannot be read.
+std::optional<std::string> ReadOpenFile(std::string_view path, int fd, std::uint64_t size, std::uint64_t mostBytes) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t filled = 0;
+    char beyond[4096];
+    for (;;) {
+        const bool inside = filled < bytes.size();
+        const ssize_t got = inside ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
+                                   : ::read(fd, beyond, sizeof beyond);
+        if (got == 0) {
+            bytes.resize(filled);
+            return bytes;
+        }
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (!inside) {
+            if (filled + static_cast<std::uint64_t>(got) > mostBytes) {
+                ReportTooLarge(path, filled + static_cast<std::uint64_t>(got));
+                return std::nullopt;
+            }
+            bytes.append(beyond, static_cast<std::size_t>(got));
+        }
+        filled += static_cast<std::size_t>(got);
+    }
 }
 
 }  // namespace
@@ -54,7 +88,7 @@ bool IsFolderNotLink(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t mostBytes) {
     // Opening a named pipe waits for a writer, which may never come: the file is opened
     // without waiting, and what it is decides before anything is read. A regular file reads
     // the same either way.
@@ -63,38 +97,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::optional<std::string> result;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        try {
-            // Read straight into a result of the size the system gave, without a byte to
-            // spare: a caller keeping the bytes keeps them as they are, not a trimmed copy.
-            // Whatever a file that grew meanwhile has past that size is read into a small
-            // buffer and appended, so that it still comes whole.
-            std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-            std::size_t filled = 0;
-            char beyond[4096];
-            for (;;) {
-                const bool inside = filled < bytes.size();
-                const ssize_t got = inside ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
-                                           : ::read(fd, beyond, sizeof beyond);
-                if (got == 0) {
-                    bytes.resize(filled);
-                    result = std::move(bytes);
-                    break;
-                }
-                if (got < 0) {
-                    if (errno == EINTR) continue;
-                    break;
-                }
-                if (!inside) bytes.append(beyond, static_cast<std::size_t>(got));
-                filled += static_cast<std::size_t>(got);
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        if (size > mostBytes) {
+            ReportTooLarge(path, size);
+        } else {
+            try {
+                result = ReadOpenFile(path, fd, size, mostBytes);
+            } catch (const std::bad_alloc&) {
+                ReportTooLarge(path, size);
+            } catch (const std::length_error&) {
+                ReportTooLarge(path, size);
             }
-        } catch (const std::bad_alloc&) {
-            ReportTooLarge(path, info.st_size);
-        } catch (const std::length_error&) {
-            ReportTooLarge(path, info.st_size);
         }
     }
     ::close(fd);
     return result;
+}
+
+std::optional<std::uint64_t> RegularFileBytes(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::optional<std::string> RealPath(const std::string& path) {
@@ -114,6 +137,8 @@ bool RemovePath(const std::string& path) {
     if (S_ISDIR(info.st_mode)) return ::rmdir(path.c_str()) == 0;
     return ::unlink(path.c_str()) == 0;
 }
+
+bool MovePath(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 bool FlushToDisk(const std::string& path) {
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,20 @@ PathKind KindOf(const std::string& path);
 // A folder itself: false for a link, also one that points to a folder.
 bool IsFolderNotLink(const std::string& path);
 
+// The most bytes a file read whole may have: every file the engine reads is held whole, and
+// one of many gigabytes (a sparse one costs nothing on the disk) would take the memory and
+// minutes before anything could refuse it.
+inline constexpr std::uint64_t kMostWholeFileBytes = std::uint64_t{1} << 31;
+
 // The whole file; nothing when it is missing, no regular file (a folder, a pipe, a device:
 // read without waiting for a writer), unreadable or too large to hold (which the error output
-// reports).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// reports). A file of more than `mostBytes` is too large: its size is known before anything
+// is read, so it takes neither the memory nor the time of its bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t mostBytes = kMostWholeFileBytes);
+
+// The size in bytes of the regular file at the path (a link counts by what it points to);
+// nothing for anything else.
+std::optional<std::uint64_t> RegularFileBytes(const std::string& path);
 
 // The absolute path of what exists at `path`, every link followed; nothing when it does not exist.
 std::optional<std::string> RealPath(const std::string& path);
@@ -32,6 +43,9 @@ std::string WithSlash(std::string folder);
 
 // Removes a file or an empty folder.
 bool RemovePath(const std::string& path);
+
+// Gives the file at `from` the path `to`, replacing a file there; false when it cannot.
+bool MovePath(const std::string& from, const std::string& to);
 
 // Creates the folder and any missing parents; true when the folder exists afterwards.
 bool CreateFolders(const std::string& path);

@@ -1,5 +1,8 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -34,16 +37,17 @@ Parser::~Parser() {
 std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& path, ScriptType script_type) {
     LogClock clock(fmt::format(L"Parser::Create: {}", path.GetText()), 0.5f);
     std::shared_ptr<NStream> stream;
-    bool emptyFile = false;
+    std::optional<std::uint64_t> bytes;
     if (CStreamLoadMgr::Exists()) {
         CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
         stream = loader.get_stream(path, StreamLifetime::temporary, StreamDirectory::data);
-        // The loader hands out no stream for an empty file, but an empty script is a valid
-        // one: it runs one empty line and ends.
-        emptyFile = !stream && loader.HasFile(path, StreamDirectory::data);
+        if (!stream) bytes = loader.StoredBytes(path, StreamDirectory::data);
     }
-    if (!stream && !emptyFile) {
-        LogOrPrint(fmt::format(L"{} does not exist", path.GetText()), LOG_ERROR);
+    // The loader hands out no stream for an empty file, but an empty script is a valid one:
+    // it runs one empty line and ends. One it could not read (too large to hold, said on the
+    // error output) is no script.
+    if (!stream && bytes != std::uint64_t{0}) {
+        LogOrPrint(fmt::format(L"{} {}", path.GetText(), bytes ? L"cannot be read" : L"does not exist"), LOG_ERROR);
         return nullptr;
     }
     auto parser = std::make_shared<Parser>(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     // The bytes stored in the directory, read straight from the file with no cache and no
     // log line; none when there is no such file.
     virtual std::optional<std::string> ReadStored(const NFilepath& path, StreamDirectory directory) const = 0;
+    // The size of the file that ReadFresh would read, known before reading it; none when there
+    // is no such file.
+    virtual std::optional<std::uint64_t> StoredBytes(const NFilepath& path, StreamDirectory directory) const = 0;
     // Whether the file can be loaded through the cache, as script and resource loads do.
     virtual bool CanLoad(const NFilepath& path, StreamDirectory directory) const = 0;
     // Replaces the file whole; true when written.

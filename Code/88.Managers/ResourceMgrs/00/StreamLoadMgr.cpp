@@ -65,6 +65,10 @@ public:
         if (!loader || !loader->HasFile(path, directory)) return std::nullopt;
         return loader->read_file_bytes(path, directory);
     }
+    std::optional<std::uint64_t> StoredBytes(const NFilepath& path, StreamDirectory directory) const override {
+        CStreamLoadMgr* loader = ExistingLoader();
+        return loader ? loader->StoredBytes(path, directory) : std::nullopt;
+    }
     bool CanLoad(const NFilepath& path, StreamDirectory directory) const override {
         CStreamLoadMgr* loader = ExistingLoader();
         return loader && loader->get_stream(path, StreamLifetime::temporary, directory) != nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "00.Core/RunMode.h"
@@ -72,6 +73,9 @@ public:
     [[nodiscard]] bool WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes);
     // Removes a file or an empty folder; false for an empty path or when it fails.
     [[nodiscard]] bool RemoveFile(const NFilepath& path, const StreamDirectory& directory);
+    // Gives the file `path` the name `newPath` in the same directory, replacing a file there;
+    // nothing of it is read. False for an empty path or when it fails.
+    [[nodiscard]] bool MoveFile(const NFilepath& path, const NFilepath& newPath, const StreamDirectory& directory);
 
     // Reads a file fresh, through the data mode, the data index and Patch/ precedence;
     // empty when it is found nowhere. Logs nothing but its timing.
@@ -80,6 +84,10 @@ public:
     // the loader hands out no stream: callers for whom an empty file is valid content tell
     // it from a missing one with this.
     bool HasFile(const NFilepath& path, const StreamDirectory& directory);
+    // The size of the file `load_stream` reads for the path, known before anything is read:
+    // the first of its places that holds bytes; 0 when the file is there but empty; nothing
+    // when there is none.
+    std::optional<std::uint64_t> StoredBytes(const NFilepath& path, const StreamDirectory& directory);
 
     // ---- the stream cache
 
@@ -142,6 +150,9 @@ private:
     // File access and lookup (StreamLoadMgr_io.cpp; the data index in StreamLoadMgr_index.cpp)
     std::optional<std::string> ResolveIn(const StreamDirectory& directory, const tstring& relative);
     bool ExistsIn(const StreamDirectory& directory, const tstring& relative);
+    // Where `load_stream` looks for the path, in its order: each place's directory and the
+    // path below it.
+    std::vector<std::pair<StreamDirectory, tstring>> PlacesOf(const NFilepath& path, const StreamDirectory& directory);
     void DetectDataMode();
     std::shared_ptr<NStream> load_stream_from_files(const NFilepath& path, const StreamDirectory& directory);
     std::shared_ptr<NStream> load_stream_from_index(const NFilepath& path, const StreamDirectory& directory);

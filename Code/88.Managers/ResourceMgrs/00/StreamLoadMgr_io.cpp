@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 
 #include "88.Managers/LogMgr/LogClock.h"
@@ -105,6 +106,16 @@ bool CStreamLoadMgr::RemoveFile(const NFilepath& path, const StreamDirectory& di
     return removed;
 }
 
+bool CStreamLoadMgr::MoveFile(const NFilepath& path, const NFilepath& newPath, const StreamDirectory& directory) {
+    if (path.IsEmpty() || newPath.IsEmpty()) return false;
+    const auto from = ResolveIn(directory, path.RelativeText());
+    const auto to = ResolveIn(directory, newPath.RelativeText());
+    if (!from || !to) return false;
+    const bool moved = platform::MovePath(*from, *to);
+    _paths.Forget();
+    return moved;
+}
+
 tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
     switch (directory) {
         case StreamDirectory::read:
@@ -118,20 +129,39 @@ tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
     return {};
 }
 
-bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& directory) {
-    if (path.IsEmpty()) return false;
-    const auto isFile = [this](const StreamDirectory& where, const tstring& relative) {
-        const auto resolved = ResolveIn(where, relative);
-        return resolved && platform::PathExists(*resolved) && !platform::IsFolder(*resolved);
-    };
-    if (directory != StreamDirectory::data) return isFile(directory, path.RelativeText());
+std::vector<std::pair<StreamDirectory, tstring>> CStreamLoadMgr::PlacesOf(const NFilepath& path,
+                                                                         const StreamDirectory& directory) {
+    if (path.IsEmpty()) return {};
+    if (directory != StreamDirectory::data) return {{directory, path.RelativeText()}};
+    std::vector<std::pair<StreamDirectory, tstring>> places;
     if (ProcessDataMode() == DataMode::indexed) {
-        const auto stored = StoredNameInIndex(path);
-        if (stored && isFile(StreamDirectory::read, NFilepath(*stored).RelativeText())) return true;
+        if (const auto stored = StoredNameInIndex(path)) {
+            places.emplace_back(StreamDirectory::read, NFilepath(*stored).RelativeText());
+        }
     }
     const tstring patched = PATCH_FOLDER + path.RelativeText();
-    return isFile(StreamDirectory::read, patched) || isFile(StreamDirectory::data, patched) ||
-           isFile(StreamDirectory::data, path.RelativeText());
+    places.emplace_back(StreamDirectory::read, patched);
+    places.emplace_back(StreamDirectory::data, patched);
+    places.emplace_back(StreamDirectory::data, path.RelativeText());
+    return places;
+}
+
+bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& directory) {
+    return std::ranges::any_of(PlacesOf(path, directory), [this](const auto& place) {
+        const auto resolved = ResolveIn(place.first, place.second);
+        return resolved && platform::PathExists(*resolved) && !platform::IsFolder(*resolved);
+    });
+}
+
+std::optional<std::uint64_t> CStreamLoadMgr::StoredBytes(const NFilepath& path, const StreamDirectory& directory) {
+    std::optional<std::uint64_t> found;
+    for (const auto& [where, relative] : PlacesOf(path, directory)) {
+        const auto resolved = ResolveIn(where, relative);
+        const auto bytes = resolved ? platform::RegularFileBytes(*resolved) : std::nullopt;
+        if (bytes && *bytes > 0) return bytes;
+        if (bytes) found = bytes;
+    }
+    return found;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "88.Managers/ResourceMgrs/00/NStream.h"
@@ -89,7 +90,8 @@ std::vector<std::uint8_t> BorderedCoverage(const FT_Bitmap& bitmap, int width, i
 
 }  // namespace
 
-Font::Font(std::size_t glyphBudgetTexels) : m_atlas(glyphBudgetTexels) {}
+Font::Font(std::size_t glyphBudgetTexels, std::shared_ptr<GlyphMemory> allFonts)
+    : m_atlas(glyphBudgetTexels, std::move(allFonts)) {}
 
 Font::~Font() {
     releaseFace();
@@ -233,6 +235,16 @@ Glyph Font::loadGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool
 }
 
 void Font::reportAtlasFull(std::uint32_t codePoint, std::uint32_t characterSize, int width, int height) {
+    if (m_atlas.FontBudgetAdmits(width, height)) {
+        GlyphMemory& allFonts = m_atlas.Total();
+        if (!allFonts.FirstRefusal()) return;
+        LogOrPrint(fmt::format(L"glyph memory of all fonts full ({} of {} bytes): {} U+{:04X} at size {} ({}x{} "
+                               L"pixels) and the glyphs after it that need more room are drawn blank",
+                               allFonts.HeldTexels(), allFonts.BudgetTexels(), getFilepath().GetText(), codePoint,
+                               characterSize, width, height),
+                   LOG_ERROR);
+        return;
+    }
     if (m_atlasFullReported) return;
     m_atlasFullReported = true;
     LogOrPrint(fmt::format(L"glyph memory of {} full ({} of {} bytes): U+{:04X} at size {} ({}x{} pixels) and the "

@@ -31,8 +31,10 @@ public:
     static constexpr std::uint32_t kMinCharacterSize = 1;
     static constexpr std::uint32_t kMaxCharacterSize = 1024;
 
-    // `glyphBudgetTexels`: what the atlas of the font's glyph pictures may hold in all.
-    explicit Font(std::size_t glyphBudgetTexels = GlyphAtlas::kDefaultBudgetTexels);
+    // `glyphBudgetTexels`: what the atlas of the font's glyph pictures may hold in all;
+    // `allFonts`: what the glyph pictures of every font may hold together, which it counts on.
+    explicit Font(std::size_t glyphBudgetTexels = GlyphAtlas::kDefaultBudgetTexels,
+                  std::shared_ptr<GlyphMemory> allFonts = GlyphMemory::Shared());
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -48,7 +50,11 @@ public:
     // and kept empty, without advance. A glyph the atlas's budget has no room for keeps its
     // advance and has no picture; the first is reported with the error "glyph memory of {font}
     // full ({held} of {budget} bytes): U+{code} at size {size} ({w}x{h} pixels) and the glyphs
-    // after it that need more room are drawn blank", once for the font.
+    // after it that need more room are drawn blank", once for the font. One that the glyphs
+    // of all fonts together have no room for is drawn the same; the first is reported with
+    // the error "glyph memory of all fonts full ({held} of {budget} bytes): {font} U+{code} at
+    // size {size} ({w}x{h} pixels) and the glyphs after it that need more room are drawn
+    // blank", once until a font lets its glyphs go.
     const Glyph& getGlyph(std::uint32_t codePoint, std::uint32_t characterSize, bool bold, float outlineThickness);
     // What to add to the pen between the two characters: x in horizontal, y in vertical text.
     CoreMath::Vector2<float> getKerningOffset(std::uint32_t first, std::uint32_t second, std::uint32_t characterSize);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "90.Utility/Log/Log.h"
@@ -96,16 +97,27 @@ std::size_t TexelsOf(Vector2<int> size) { return static_cast<std::size_t>(size.x
 
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(std::size_t budgetTexels) : _budgetTexels(budgetTexels) {}
+GlyphAtlas::GlyphAtlas(std::size_t budgetTexels, std::shared_ptr<GlyphMemory> total)
+    : _budgetTexels(budgetTexels), _total(std::move(total)) {}
 
-GlyphAtlas::~GlyphAtlas() = default;
+GlyphAtlas::~GlyphAtlas() { _total->GiveBack(_heldTexels); }
 
-bool GlyphAtlas::Admits(int width, int height) const {
+std::optional<std::size_t> GlyphAtlas::NewPageTexels(int width, int height) const {
     const Vector2<int> cell = CellOf(width, height);
     for (const auto& page : _pages) {
-        if (page->HasRoom(cell)) return true;
+        if (page->HasRoom(cell)) return std::nullopt;
     }
-    return TexelsOf(NewPageSize(cell)) <= _budgetTexels - _heldTexels;
+    return TexelsOf(NewPageSize(cell));
+}
+
+bool GlyphAtlas::Admits(int width, int height) const {
+    const std::optional<std::size_t> texels = NewPageTexels(width, height);
+    return !texels || (*texels <= _budgetTexels - _heldTexels && _total->Admits(*texels));
+}
+
+bool GlyphAtlas::FontBudgetAdmits(int width, int height) const {
+    const std::optional<std::size_t> texels = NewPageTexels(width, height);
+    return !texels || *texels <= _budgetTexels - _heldTexels;
 }
 
 std::optional<GlyphAtlas::Place> GlyphAtlas::Add(platform::Image picture) {
@@ -119,6 +131,8 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::Add(platform::Image picture) {
     } else {
         auto added = std::make_unique<Page>();
         added->size = NewPageSize(cell);
+        // Another font may have taken the room since it was asked for.
+        if (!_total->Take(TexelsOf(added->size))) return std::nullopt;
         _heldTexels += TexelsOf(added->size);
         at = added->Reserve(cell);
         _pages.push_back(std::move(added));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "88.Managers/ResourceMgrs/FontMgr/GlyphMemory.h"
 #include "90.Utility/Math/Rect.h"
 #include "Platform/Media/Image.h"
 
@@ -20,7 +21,8 @@ class Texture2D;
 // picture samples nothing of the next one. A picture waits in memory until its page is next
 // asked for its texture; the page's texture is made then, as other pictures upload at their
 // first draw. Pictures stay as long as the atlas, and the pages they open stay within a
-// budget. Core thread only.
+// budget of the font's and within what the glyphs of all fonts may hold together (counted
+// in `total` until the atlas goes). Core thread only.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -36,7 +38,8 @@ public:
         CoreMath::Rect<int> texels;
     };
 
-    explicit GlyphAtlas(std::size_t budgetTexels = kDefaultBudgetTexels);
+    explicit GlyphAtlas(std::size_t budgetTexels = kDefaultBudgetTexels,
+                        std::shared_ptr<GlyphMemory> total = GlyphMemory::Shared());
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -44,6 +47,9 @@ public:
     // Whether a picture of that size finds room: on a page with room left for it, or on a new
     // page the budget still holds.
     bool Admits(int width, int height) const;
+    // Whether the font's own budget would admit it: where Admits refuses a picture this
+    // admits, the glyphs of all fonts hold what they may.
+    bool FontBudgetAdmits(int width, int height) const;
     // Takes the picture (one channel, first row at the top of its place) and finds it room;
     // nothing when the budget does not admit it.
     std::optional<Place> Add(platform::Image picture);
@@ -56,12 +62,18 @@ public:
     // The texels of every page so far: what the pictures take, as textures once drawn.
     std::size_t HeldTexels() const { return _heldTexels; }
     std::size_t BudgetTexels() const { return _budgetTexels; }
+    const GlyphMemory& Total() const { return *_total; }
+    GlyphMemory& Total() { return *_total; }
 
 private:
     struct Page;
 
+    // The texels of the page a picture of that size would open; none when a page has room.
+    std::optional<std::size_t> NewPageTexels(int width, int height) const;
+
     std::size_t _budgetTexels;
     std::size_t _heldTexels = 0;
+    std::shared_ptr<GlyphMemory> _total;
     std::vector<std::unique_ptr<Page>> _pages;
 };
 

@@ -1,0 +1,74 @@
+// Times a rollback of a game that holds 32 MB of strings against one of the same game
+// without them, in the same run.
+//
+// The game is 1,000 data variables and 200 variable-checker objects, the main parser on a
+// script of its own, in play mode; the large one adds a data variable and a global variable
+// of 4 Mi characters each (32 MB as the engine holds them). A rollback is the load of the
+// newest point, made just before and left out of the time, as the core runs it when the
+// frame drains its events. Prints the best time of each and their ratio: a rollback should
+// cost what it restores, not several copies of every string for each step it takes.
+//
+//   RollbackStrings_bench [rounds]
+//
+// Build it in a release tree for figures worth quoting.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "00.Core/CoreHelper.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "SavedGame.h"
+#include "support/ScriptRunner.h"
+#include "support/TempProject.h"
+
+namespace {
+
+constexpr int kVariables = 1000;
+constexpr int kObjects = 200;
+constexpr std::size_t kCharacters = std::size_t{4} << 20;
+
+// The best time of a rollback to a point made just before, in seconds; -1 when one failed.
+double RollbackSeconds(int rounds, bool largeStrings) {
+    tdl::test::TempProject project;
+    project.Write("Data/Scripts/bench.txt", "\n");
+    tdl::test::ScriptRunner runner(project);
+    if (!runner.Start(L"bench.txt")) return -1;
+    tdl::bench::FillGame(runner, kVariables, kObjects);
+    if (largeStrings) {
+        runner.SetVar(L"story", tdl::VNVar(tdl::tstring(kCharacters, L's'), tdl::VNVarRange::DATA));
+        runner.SetVar(L"album", tdl::VNVar(tdl::tstring(kCharacters, L'g'), tdl::VNVarRange::GLOBAL));
+    }
+    tdl::CGameStateMgr& game = tdl::CGameStateMgr::GetInstance();
+    tdl::CoreVars& core = tdl::CoreHelper::CoreVars();
+    // The load runs at once, as the frame's drain would run it.
+    const tdl::RunMode mode = core.runMode;
+    core.runMode = tdl::RunMode::no_managers;
+    double best = 1e30;
+    for (int i = 0; i < rounds && best >= 0; ++i) {
+        game.ClearRollbackPoints();
+        if (!game.saveSaveData(tdl::NFilepath(L"_rollback_bench"), {false, 0, 0, true})) {
+            best = -1;
+            break;
+        }
+        best = std::min(best, tdl::bench::BestSeconds(1, [&] { return game.Rollback(); }));
+    }
+    core.runMode = mode;
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const double plain = RollbackSeconds(rounds, false);
+    const double large = RollbackSeconds(rounds, true);
+    if (plain < 0 || large < 0) {
+        std::printf("a rollback point could not be made or loaded\n");
+        return 1;
+    }
+    std::printf("rollback without large strings: %9.3f ms\n", plain * 1000.0);
+    std::printf("rollback with 32 MB of strings: %9.3f ms\n", large * 1000.0);
+    std::printf("with / without: %.2f\n", large / plain);
+    return 0;
+}
