@@ -106,16 +106,6 @@ bool CStreamLoadMgr::RemoveFile(const NFilepath& path, const StreamDirectory& di
     return removed;
 }
 
-bool CStreamLoadMgr::MoveFile(const NFilepath& path, const NFilepath& newPath, const StreamDirectory& directory) {
-    if (path.IsEmpty() || newPath.IsEmpty()) return false;
-    const auto from = ResolveIn(directory, path.RelativeText());
-    const auto to = ResolveIn(directory, newPath.RelativeText());
-    if (!from || !to) return false;
-    const bool moved = platform::MovePath(*from, *to);
-    _paths.Forget();
-    return moved;
-}
-
 tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
     switch (directory) {
         case StreamDirectory::read:
@@ -127,6 +117,16 @@ tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
     }
     TDL_CHECK(false);
     return {};
+}
+
+bool CStreamLoadMgr::MoveFile(const NFilepath& path, const NFilepath& newPath, const StreamDirectory& directory) {
+    if (path.IsEmpty() || newPath.IsEmpty()) return false;
+    const auto from = ResolveIn(directory, path.RelativeText());
+    const auto to = ResolveIn(directory, newPath.RelativeText());
+    if (!from || !to) return false;
+    const bool moved = platform::MovePath(*from, *to);
+    _paths.Forget();
+    return moved;
 }
 
 std::vector<std::pair<StreamDirectory, tstring>> CStreamLoadMgr::PlacesOf(const NFilepath& path,
