@@ -6,7 +6,6 @@
 #include <string>
 
 #include "89.Misc/HelperTextPlace.h"
-#include "89.Misc/HelperUtf8.h"
 
 namespace tdl::NHelperJSON {
 
@@ -21,6 +20,14 @@ std::string_view Description(std::string_view what) {
     return colon == std::string_view::npos ? what : what.substr(colon + 2);
 }
 
+// The parser quotes what it last read as it is, bytes of a broken UTF-8 sequence too: those
+// are shown as "?".
+tstring Printable(std::string_view text) {
+    tstring shown;
+    for (const char c : text) shown += static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'?';
+    return shown;
+}
+
 }  // namespace
 
 tstring ParseDocument(nlohmann::json& document, std::string_view bytes) {
@@ -31,10 +38,10 @@ tstring ParseDocument(nlohmann::json& document, std::string_view bytes) {
         document = nlohmann::json(nlohmann::json::value_t::discarded);
         // The parser counts the bytes it read, the one it stopped at included.
         const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, bytes.size());
-        return NHelper::utf8ToWide(Description(error.what())) + L" " + NHelper::placeText(bytes, offset);
+        return Printable(Description(error.what())) + L" " + NHelper::placeText(bytes, offset);
     } catch (const std::exception& error) {
         document = nlohmann::json(nlohmann::json::value_t::discarded);
-        return NHelper::utf8ToWide(error.what());
+        return Printable(error.what());
     }
 }
 

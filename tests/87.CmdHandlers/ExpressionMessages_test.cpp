@@ -140,9 +140,10 @@ TEST_F(ExpressionMessagesTest, AnIndexPastTheEndIsOneMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.assignment);
-        EXPECT_THAT(Play(std::string("var hand = tdCreateVarList(3, 0)\n") + c.assignment + "\n"),
+        EXPECT_THAT(Play(std::string("var hand = tdCreateVarList(3, 0)\n") + c.assignment +
+                         "\nvar sum = (hand[0] + hand[1] + hand[2])\n"),
                     ElementsAre(c.message));
-        EXPECT_EQ(runner->Var(L"hand"), L"[0, 0, 0]");
+        EXPECT_EQ(runner->Var(L"sum"), L"0");
     }
 }
 

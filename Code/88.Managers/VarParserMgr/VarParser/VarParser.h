@@ -70,10 +70,7 @@ public:
     void SetCaching(bool on);
 
     // Detail messages of the evaluation in progress, logged when it fails.
-    void PushError(tstring message) {
-        _errors.push_back(std::move(message));
-        ++_pushed;
-    }
+    void PushError(tstring message) { _errors.push_back(std::move(message)); }
     void PushInvalidInput() { PushError(L"invalid input"); }
     const std::vector<tstring>& Errors() const { return _errors; }
     // What the last failed evaluation that no other evaluation ran around said, logged or
@@ -207,9 +204,6 @@ private:
 
     CVarParserMgr& _owner;
     std::vector<tstring> _errors;
-    // Messages pushed since the parser was made: a nested evaluation clears `_errors`, so a
-    // step tells by this count whether what it called said anything.
-    std::uint64_t _pushed = 0;
     tstring _lastFailure;
     // Token lists of texts whose tokenising depends on nothing but the text (no {{ in
     // them), so they can be reused; tokens are never changed once cut. Entries stay while

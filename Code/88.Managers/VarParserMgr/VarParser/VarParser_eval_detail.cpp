@@ -188,7 +188,6 @@ bool VarParser::EvalPrefixOp(Operand& result, TokenType op, const Operand& val) 
 }
 
 bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& args, bool namesRead) {
-    const std::uint64_t pushedBefore = _pushed;
     TokenPtr value = namesRead ? _owner.CallFunction(fname, args) : _owner.getFunctionEval(fname, std::move(args));
     // The manager reads the list in place, so its storage serves the next call.
     args.clear();
@@ -203,7 +202,8 @@ bool VarParser::EvalFunctionOp(Operand& result, const tstring& fname, Values&& a
     result.Share(std::move(value));
     if (type != TokenType::UNDEFINED && type != TokenType::INVALID) [[likely]]
         return true;
-    if (_pushed == pushedBefore) PushRefusedFunctionValue(fname, type);
+    // A function that says nothing of why leaves the evaluation's report without a reason.
+    if (_errors.empty()) PushRefusedFunctionValue(fname, type);
     return false;
 }
 
