@@ -6,8 +6,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Media/Music/NMusic.h"
