@@ -116,7 +116,7 @@ TEST_F(EffectCommandTest, AShaderThatCannotBeMadeLeavesNoLineWaiting) {
     project.Write("Data/Shaders/empty.frag", "");
     ScriptRunner& run = Run("cg o a.png 0 0 0\n.shaderEffect o empty.frag 100\nprev\nshaderEffect o none\nprev\n");
     EXPECT_THAT(results, ElementsAre(12, 0));
-    EXPECT_THAT(run.Log(), Contains(L"failed to load: '/shaders/empty.frag'"));
+    EXPECT_THAT(run.Log(), Contains(L"failed to load: '/shaders/empty.frag': the file is missing ('/scripts/main.txt' line 2)"));
     EXPECT_TRUE(Part<CShaderCtrl>(L"o").GetShaders().empty());
 }
 

@@ -50,7 +50,7 @@ const ScriptCase kFlows[] = {
      {L"after"},
      {12},
      {L"[warp_to_bookmark] bookmark: 'nowhere' does not exist. \nscript will be in invalid state."}},
-    {"MissingScriptFails", "script gone.txt\nprev", {}, {}, {12}, {L"failed to load: '/scripts/gone.txt'"}},
+    {"MissingScriptFails", "script gone.txt\nprev", {}, {}, {12}, {L"failed to load: '/scripts/gone.txt': the file is missing ('/scripts/main.txt' line 1)"}},
     {"UniqueScriptRefusesARunningFile",
      "parallel_script sub.txt\nunique_script Scripts/sub.txt\nprev",
      {{"sub.txt", "delay 100\nnote s"}},

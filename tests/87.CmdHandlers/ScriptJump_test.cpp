@@ -50,7 +50,7 @@ const ScriptCase kJumps[] = {
      {},
      {L"after"},
      {12},
-     {L"failed to load: '/scripts/notes.txt.start'"},
+     {L"failed to load: '/scripts/notes.txt.start': the file is missing ('/scripts/main.txt' line 1)"},
      L"/scripts/main.txt"},
     {"SecondPushOfAVariableFailsAfterTheMove",
      "jump start 1 2\nbookmark start a b\nnote {{a}} {{b}}\njump again 5\nbookmark again a\nprev",

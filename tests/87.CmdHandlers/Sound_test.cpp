@@ -6,8 +6,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include <fmt/xchar.h>
-
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Media/Music/NMusic.h"
@@ -92,8 +90,8 @@ TEST_F(SoundCommandTest, FailuresAnswerTheirResultsAndLeaveNoObject) {
         const wchar_t* absent;
     };
     const Case cases[] = {
-        {"missing file", "soundEffect s gone.wav", 12, {L"failed to load: '/sfx/gone.wav'"}, L"s"},
-        {"unknown extension", "soundEffect s click.aac", 12, {L"failed to load: '/sfx/click.aac'"}, L"s"},
+        {"missing file", "soundEffect s gone.wav", 12, {L"failed to load: '/sfx/gone.wav': the file is missing ('/scripts/main.txt' line 1)"}, L"s"},
+        {"unknown extension", "soundEffect s click.aac", 12, {L"failed to load: '/sfx/click.aac': the file is missing ('/scripts/main.txt' line 1)"}, L"s"},
         {"bgm name without file", "bgm main", 15, {L"Command: bgm error. invalid tokens: bgm main"}, L"main"},
         {"loopRegion without music",
          "loopRegion 1000 5000",

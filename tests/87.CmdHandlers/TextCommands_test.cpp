@@ -58,7 +58,7 @@ TEST_F(TextCommandsTest, TextObjectAndBoxCommandsAnswerAndReport) {
         {"a negative text font size", "text t 0 0 0 mono.ttf -3 \"a\"", 12, {L"invalid char size: -3"}},
         {"a text line size of 0", "text t 0 0 0 mono.ttf 20 0 \"a\"", 12, {}},
         {"a text without its text token", "text t 0 0 0 mono.ttf 20 30", 15, {}},
-        {"a missing font", "textbox b 0 0 0 100 100 none.ttf 20", 12, {L"failed to load: '/fonts/none.ttf'"}},
+        {"a missing font", "textbox b 0 0 0 100 100 none.ttf 20", 12, {L"failed to load: '/fonts/none.ttf': the file is missing ('/scripts/main.txt' line 3)"}},
         {"an empty name to use",
          "useTextbox \"\"",
          12,

@@ -102,7 +102,8 @@ TEST_F(UnloadableFileTest, AFilePutRightBetweenTwoLinesLoads) {
         const wchar_t* path;
         const wchar_t* object;
     } const cases[] = {
-        {"music", "bgm t bad.ogg repeat", "Data/BGM/bad.ogg", Constant(kRate / 10, .5f, .5f), L"/bgm/bad.ogg", L"t"},
+        {"music", "bgm t fixed.wav repeat", "Data/BGM/fixed.wav", Constant(kRate / 10, .5f, .5f), L"/bgm/fixed.wav",
+         L"t"},
         {"picture", "cg a bad.png 0 0 1", "Data/Images/bad.png", Png8(4, 4, 4, std::vector<std::uint8_t>(64, 200)),
          L"/images/bad.png", L"a"},
         {"font", "textbox b 0 0 5 40 20 bad.ttf 12", "Data/Fonts/bad.ttf", ReadTestFont(TestFont::dejaVuSans),

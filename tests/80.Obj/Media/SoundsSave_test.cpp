@@ -150,8 +150,8 @@ TEST_F(SoundSaveTest, ASoundWhoseFileHasGoneIsLeftOutAndTheRestLoads) {
         }
         run.Log();
         EXPECT_TRUE(CObjMgr::GetInstance().CreateFromData(slot));
-        EXPECT_THAT(run.Log(), Contains(L"\n[GetResource] loadFromStream FAILED. filepath: '" +
-                                        NHelper::utf8ToWide(c.missing) + L"' \n"));
+        EXPECT_THAT(run.Log(), Contains(L"failed to load: '" + NHelper::utf8ToWide(c.missing) +
+                                        L"': the file is missing"));
         for (const std::wstring name : {L"hum", L"rain", L"main", L"sync"}) {
             EXPECT_EQ(Exists(name.c_str()), name != c.gone) << name;
         }

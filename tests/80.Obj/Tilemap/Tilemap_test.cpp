@@ -74,7 +74,7 @@ TEST_F(TilemapTest, AMapTakesItsPixelSizeFromTilesAndCells) {
 TEST_F(TilemapTest, AMissingMapMakesNoObject) {
     EXPECT_FALSE(NTilemap::Create(L"gone", L"gone.json", 1));
     EXPECT_FALSE(NTilelayer::Create(L"gone_ground", L"gone.json", L"ground"));
-    EXPECT_THAT(runner->Log(), Contains(L"\n[GetResource] loadFromStream FAILED. filepath: '/maps/gone.json' \n"));
+    EXPECT_THAT(runner->Log(), Contains(L"failed to load: '/maps/gone.json': the file is missing"));
 }
 
 TEST_F(TilemapTest, ALayerSavesItsMapAndNameAndLoadsItsMapAgain) {

@@ -335,18 +335,20 @@ TEST_F(FontTest, FilesThatAreNoUsableFontFailWithTheirCause) {
         const char* name;
         const wchar_t* path;
         std::wstring cause;
+        const wchar_t* why;
     };
     const Case cases[] = {
-        {"missing file", L"/fonts/missing.ttf", L""},
-        {"not a font", L"/fonts/text.ttf", L"Failed to load font from memory (failed to create the font face)\n"},
+        {"missing file", L"/fonts/missing.ttf", L"", L"the file is missing"},
+        {"not a font", L"/fonts/text.ttf", L"Failed to load font from memory (failed to create the font face)\n",
+         L"the file is corrupt"},
         {"no Unicode map", L"/fonts/nomap.ttf",
-         L"Failed to load font from memory (failed to set the Unicode character set)\n"},
+         L"Failed to load font from memory (failed to set the Unicode character set)\n", L"the file is corrupt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Get(c.path));
         const std::wstring logged = Logged();
-        EXPECT_THAT(logged, HasSubstr(c.cause + L"\n[GetResource] loadFromStream FAILED. filepath: '" + c.path));
+        EXPECT_THAT(logged, HasSubstr(c.cause + L"failed to load: '" + c.path + L"': " + c.why));
     }
     Fonts().printPool();
     EXPECT_EQ(Logged(), L"[ResourcePool::printPool] pool empty\n");

@@ -226,7 +226,7 @@ TEST_F(CustomTextureTest, ImageFormNeedsAnOffsetPairForEveryImage) {
     EXPECT_FALSE(Create(L"/images/c", {L"a.png", L"b.png", L"10"}));
     EXPECT_EQ(Logged(), L"[CreateTdlCustomTexture] no valid offset for indices: 2 3\n");
     EXPECT_FALSE(Create(L"/images/c", {L"missing.png"}));
-    EXPECT_THAT(Logged(), testing::HasSubstr(L"loadFromStream FAILED. filepath:/images/missing.png\n"));
+    EXPECT_THAT(Logged(), testing::HasSubstr(L"failed to load: '/images/missing.png': the file is missing\n"));
 }
 
 }  // namespace

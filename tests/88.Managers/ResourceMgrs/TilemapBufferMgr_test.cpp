@@ -71,7 +71,7 @@ TEST_F(TilemapBufferMgrTest, ASheetOutsideTheProjectIsNotFoundAndThePoolReportsT
                   TempProject::Where::write);
     project.Write("Data/Maps/out.json", OneTilesetMap("./../../../write/outside.png"));
     EXPECT_FALSE(Get(L"/maps/out.json"));
-    EXPECT_THAT(runner->Log(), Contains(L"\n[GetResource] loadFromStream FAILED. filepath: '/maps/out.json' \n"));
+    EXPECT_THAT(runner->Log(), Contains(L"failed to load: '/maps/out.json': the file is corrupt"));
 }
 
 TEST_F(TilemapBufferMgrTest, ARefusedMapIsReportedByThePool) {
@@ -79,7 +79,7 @@ TEST_F(TilemapBufferMgrTest, ARefusedMapIsReportedByThePool) {
     EXPECT_FALSE(Get(L"/maps/bad.json"));
     const std::vector<std::wstring> log = runner->Log();
     EXPECT_THAT(log, Contains(L"invalid json. filepath: '/maps/bad.json'"));
-    EXPECT_THAT(log, Contains(L"\n[GetResource] loadFromStream FAILED. filepath: '/maps/bad.json' \n"));
+    EXPECT_THAT(log, Contains(L"failed to load: '/maps/bad.json': the file is corrupt"));
 }
 
 TEST_F(TilemapBufferMgrTest, EveryPooledMapAdvancesItsOwnClockOncePerFrame) {

@@ -28,11 +28,12 @@ tstring AskingLinePlace() {
     return side ? side->LinePlace() : tstring();
 }
 
-const wchar_t* FaultText(LoadFault fault) {
+// The report of a fault, with holes for the path and the line's place.
+const wchar_t* ReportFormat(LoadFault fault) {
     switch (fault) {
-        case LoadFault::missing: return L"the file is missing";
-        case LoadFault::unsupported_format: return L"the format is not supported";
-        default: return L"the file is corrupt";
+        case LoadFault::missing: return L"failed to load: '{}': the file is missing{}";
+        case LoadFault::unsupported_format: return L"failed to load: '{}': the format is not supported{}";
+        default: return L"failed to load: '{}': the file is corrupt{}";
     }
 }
 
@@ -205,8 +206,7 @@ void CStreamLoadMgr::RecordFailedRead(const NFilepath& path, LoadFault fault) {
 }
 
 void CStreamLoadMgr::ReportLoadFailure(const NFilepath& path, LoadFault fault) {
-    LogOrPrint(fmt::format(L"failed to load: '{}': {}{}", path.GetText(), FaultText(fault), AskingLinePlace()),
-               LOG_ERROR);
+    LogOrPrint(fmt::format(fmt::runtime(ReportFormat(fault)), path.GetText(), AskingLinePlace()), LOG_ERROR);
 }
 
 // On the worker. The pending mark goes last, so a waiting parser reads on only once the
