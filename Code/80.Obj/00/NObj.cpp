@@ -11,6 +11,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/IdleChildLists.h"
+#include "80.Obj/00/MakingOrder.h"
 #include "80.Obj/00/PrefetchAhead.h"
 #include "80.Obj/00/TreeChanges.h"
 #include "81.Components/Node/CNode.h"
@@ -57,7 +58,14 @@ std::string ToString(NRunState value) {
 
 NObj::NObj(const NType& type, const tstring& name) : _ntype(type) { RemakeNameAndRunState(name); }
 
+NObj::NObj(const NObj& other)
+    : _ntype(other._ntype),
+      _runState(other._runState),
+      _name(other._name),
+      _making_number(MakingOrder::Next()) {}
+
 void NObj::RemakeNameAndRunState(const tstring& name) {
+    _making_number = MakingOrder::Next();
     _name.clearHistory();
     _name._default = name;
     _runState._default = NRunState::not_created;
