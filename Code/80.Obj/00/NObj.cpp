@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/IdleChildLists.h"
 #include "80.Obj/00/MakingOrder.h"
@@ -81,6 +82,9 @@ NObj::~NObj() = default;
 
 void NObj::CheckNoSyncTweenLeft(const NState_Abstract& latest) {
     if (!CoreHelper::CoreVars().gameplaymode) return;
+    // A player may quit during a fade the story waits for: the closing core lets the scene go
+    // with the parsers, and none is left waiting.
+    if (const CoreState* core = CoreState::Current(); core && core->IsClosed()) return;
     if (const CTweenCtrl* tweenctrl = latest.FindComponent<CTweenCtrl>()) {
         TDL_CHECK_AS_IN(!tweenctrl->HasSyncTween(), "!tweenctrl.HasSyncTween()", "~NObj");
     }

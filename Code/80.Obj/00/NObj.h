@@ -132,7 +132,7 @@ protected:
     // the current one, and the next number of the making order.
     void RemakeNameAndRunState(const tstring& name);
     // In play mode an object should not go while a parser still waits for one of the tweens
-    // of its latest record: reported, and the destruction goes on.
+    // of its latest record: reported, and the destruction goes on. Not once the core closes.
     static void CheckNoSyncTweenLeft(const NState_Abstract& latest);
 
     // The kind and the run state first: every walk of a frame reads them for every object,
