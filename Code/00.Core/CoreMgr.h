@@ -29,7 +29,6 @@ public:
     // once. Afterwards Tick and Render do nothing.
     void CloseEngine();
     bool IsInitialised() const { return _initialised; }
-    bool IsClosed() const { return _closed; }
 
     // One update step at the update rate: the window title, the long-frame check, then the
     // full update and the event drain (or the reduced step at a breakpoint, or the idle
@@ -60,8 +59,6 @@ private:
     // The core's state is the current one (CoreState::Current) for the core's life.
     CoreState::Scope _current{*this};
     bool _initialised = false;
-    // One core per process: the flag that makes CloseEngine final lives with it.
-    bool _closed = false;
     // Frames skipped in a row because of a long delta.
     int _longFramesSkipped = 0;
 };

@@ -69,7 +69,7 @@ std::string CoreMgr::BuildWindowTitle() const {
 }
 
 void CoreMgr::Tick(bool force) {
-    if (_closed) return;
+    if (IsClosed()) return;
     CoreVars& core = CoreHelper::CoreVars();
     if (core.quitRequested) {
         CloseEngine();
@@ -186,7 +186,7 @@ void CoreMgr::FixedUpdate() {
 }
 
 void CoreMgr::Render(bool force) {
-    if (_closed) return;
+    if (IsClosed()) return;
     const CoreVars& core = CoreHelper::CoreVars();
     if (!(App()->CanRender() || core.runMode == RunMode::no_managers) || !core.renderEnabled) return;
     // Without a time manager (run mode 3) every call draws: the host paces its frames.

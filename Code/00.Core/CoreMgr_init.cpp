@@ -176,8 +176,8 @@ bool CoreMgr::Init() {
 }
 
 void CoreMgr::CloseEngine() {
-    if (App()->RunMode() == RunMode::no_managers || _closed) return;
-    _closed = true;
+    if (App()->RunMode() == RunMode::no_managers || IsClosed()) return;
+    MarkClosed();
 
     // The read-line tracker goes into the global document before the document is written,
     // so that the lines read in this run are kept.

@@ -59,13 +59,21 @@ public:
     // run in. The core installs itself for its life.
     static CoreState* Current() { return InstalledOrNull(); }
 
+    // Whether the core has begun to close: from then on its story states go with everything
+    // in them, the parsers' waits as well. Final.
+    bool IsClosed() const { return _closed; }
+
     std::deque<QueuedEventFunction> _eventFunctionQueue;            // drained once per frame after the update
     std::deque<QueuedEventFunction> _eventFunctionQueue_immediate;  // drained right after it
     // The story-state stack: the back is the current snapshot, the front the one made at start-up.
     std::deque<std::shared_ptr<VNState>> vnstates;
 
+protected:
+    void MarkClosed() { _closed = true; }
+
 private:
     HostApp* _app;
+    bool _closed = false;
     std::uint64_t _stateReplacements = 0;
 };
 

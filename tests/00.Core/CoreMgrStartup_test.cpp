@@ -27,6 +27,7 @@
 #include "Platform/Files/FlushHold.h"
 #include "support/EngineRun.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
 #include "support/SoundFiles.h"
 #include "support/TempProject.h"
 
@@ -205,6 +206,19 @@ TEST_F(EngineStartup, CloseRunsOnceAndLeavesTheImmediateQueue) {
     EXPECT_TRUE(CTimeMgr::Exists()) << "the time manager outlives the close";
     core.CloseEngine();
     EXPECT_EQ(engine.Host().closed, 1);
+}
+
+// A player may quit while the story waits for a fade: the scene goes with the engine, and
+// no object is reported for the fade it still had.
+TEST_F(EngineStartup, CloseWhileTheStoryWaitsForAFadeReportsNothing) {
+    test::EngineRun::WriteGame(project, "main.txt", "bg0 back back.png\n.fadein back 800\nwaitClick\n");
+    project.Write("Data/Images/back.png", test::Png8(4, 2, 4, std::vector<std::uint8_t>(4 * 2 * 4, 255)));
+    test::EngineRun engine(project);
+    ASSERT_TRUE(engine.Init());
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(engine.StepFrame(16));
+    ASSERT_EQ(CParserMgr::GetInstance().MainParser()->getParserState(), ParserState::WAIT_CMDFIN);
+    engine.Core().CloseEngine();
+    EXPECT_THAT(engine.FailedChecks(), testing::IsEmpty());
 }
 
 // The global file is written after the read lines entered it, so the lines read in the

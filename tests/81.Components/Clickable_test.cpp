@@ -76,7 +76,7 @@ protected:
             std::vector<tstring> lines;
         } recorder;
         const ScopedSide<ScriptSide> scoped(recorder);
-        for (const auto& entry : CPickingMgr::GetInstance().GetQueue()) entry.second();
+        for (const auto& entry : CPickingMgr::GetInstance().GetQueue()) entry.callback();
         return std::move(recorder.lines);
     }
 
@@ -192,7 +192,7 @@ TEST_F(ClickableTest, TheQueuedLineCarriesTheOwnersDepth) {
     button->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CTransform>().SetR(2.5f);
     Frame(true, kFree);
     ASSERT_EQ(CPickingMgr::GetInstance().GetQueue().size(), 1u);
-    EXPECT_FLOAT_EQ(CPickingMgr::GetInstance().GetQueue()[0].first, 2.5f);
+    EXPECT_FLOAT_EQ(CPickingMgr::GetInstance().GetQueue()[0].depth, 2.5f);
 }
 
 TEST_F(ClickableTest, OutsidePlayModeTheCallablesRunButNoLineIsQueued) {

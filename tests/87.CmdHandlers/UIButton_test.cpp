@@ -147,15 +147,16 @@ TEST_F(ButtonPointerTest, AClickReleasesAButtonWaitWithAMatchingPrefix) {
 }
 
 // Under `touchFilterRange 1` one click runs one button's command: the one on the higher
-// layer, and on one layer the one made first, though the later one is drawn over it (its
-// lower edge is lower).
-TEST_F(ButtonPointerTest, WithRangeOneTheHigherLayerAndThenTheFirstMadeTakesTheClick) {
+// layer, and on one layer the one drawn on top (the lower edge lower), whichever was made first.
+TEST_F(ButtonPointerTest, WithRangeOneTheHigherLayerAndThenTheOneDrawnOnTopTakesTheClick) {
     struct Case {
         const char* name;
-        const wchar_t* laterLayer;
+        const wchar_t* laterPlace;  // y and layer of the button made later
         const wchar_t* clicked;
     };
-    const Case cases[] = {{"OneLayer", L"0", L"first"}, {"LaterOnAHigherLayer", L"1", L"later"}};
+    const Case cases[] = {{"OneLayerTheLaterLower", L"22 0", L"later"},
+                          {"OneLayerTheLaterHigher", L"18 0", L"first"},
+                          {"LaterOnAHigherLayer", L"18 1", L"later"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.reset();
@@ -163,7 +164,7 @@ TEST_F(ButtonPointerTest, WithRangeOneTheHigherLayerAndThenTheFirstMadeTakesTheC
         SetUp();
         ASSERT_EQ(Run(L"touchFilterRange 1"), R::success);
         ASSERT_EQ(Run(L"button first up.png 20 20 0 note first"), R::success);
-        ASSERT_EQ(Run(L"button later over.png 20 22 " + std::wstring(c.laterLayer) + L" note later"), R::success);
+        ASSERT_EQ(Run(L"button later over.png 20 " + std::wstring(c.laterPlace) + L" note later"), R::success);
         Pointer(22, 24);
         Frame();
         LeftButton(false);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/CoreState.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/IdleChildLists.h"
+#include "80.Obj/00/MakingOrder.h"
 #include "80.Obj/00/PrefetchAhead.h"
 #include "80.Obj/00/TreeChanges.h"
 #include "81.Components/Node/CNode.h"
@@ -57,7 +59,14 @@ std::string ToString(NRunState value) {
 
 NObj::NObj(const NType& type, const tstring& name) : _ntype(type) { RemakeNameAndRunState(name); }
 
+NObj::NObj(const NObj& other)
+    : _ntype(other._ntype),
+      _runState(other._runState),
+      _name(other._name),
+      _making_number(MakingOrder::Next()) {}
+
 void NObj::RemakeNameAndRunState(const tstring& name) {
+    _making_number = MakingOrder::Next();
     _name.clearHistory();
     _name._default = name;
     _runState._default = NRunState::not_created;
@@ -73,6 +82,9 @@ NObj::~NObj() = default;
 
 void NObj::CheckNoSyncTweenLeft(const NState_Abstract& latest) {
     if (!CoreHelper::CoreVars().gameplaymode) return;
+    // A player may quit during a fade the story waits for: the closing core lets the scene go
+    // with the parsers, and none is left waiting.
+    if (const CoreState* core = CoreState::Current(); core && core->IsClosed()) return;
     if (const CTweenCtrl* tweenctrl = latest.FindComponent<CTweenCtrl>()) {
         TDL_CHECK_AS_IN(!tweenctrl->HasSyncTween(), "!tweenctrl.HasSyncTween()", "~NObj");
     }

@@ -51,7 +51,8 @@ enum class NStateGetMethod : std::uint8_t {
 class NObj {
 public:
     NObj(const NType& type, const tstring& name);
-    NObj(const NObj&) = default;
+    // A copy is an object made now: it takes the next number of the making order.
+    NObj(const NObj& other);
     NObj& operator=(const NObj&) = delete;
     virtual ~NObj();
 
@@ -84,6 +85,8 @@ public:
     void setName(const tstring& name) { _name.pushCurVal() = name; }
     NRunState& getRunState();
     NType getNType() const { return _ntype; }
+    // The object's place in the making order (MakingOrder), kept by saves and rollbacks.
+    std::uint64_t getMakingNumber() const { return _making_number; }
     // The only way the run state changes after construction: calls Release when the
     // object stops being alive and Restore when it comes back. A final destruction stays.
     void setRunState(const NRunState& state);
@@ -126,10 +129,10 @@ protected:
     // For objects alive at every line (the scene root and the other system objects).
     void MakePermanent();
     // Back to what the constructor makes of a new object: `name` at every line, alive from
-    // the current one.
+    // the current one, and the next number of the making order.
     void RemakeNameAndRunState(const tstring& name);
     // In play mode an object should not go while a parser still waits for one of the tweens
-    // of its latest record: reported, and the destruction goes on.
+    // of its latest record: reported, and the destruction goes on. Not once the core closes.
     static void CheckNoSyncTweenLeft(const NState_Abstract& latest);
 
     // The kind and the run state first: every walk of a frame reads them for every object,
@@ -139,6 +142,8 @@ protected:
     LineTrackVar<tstring> _name;
 
 private:
+    std::uint64_t _making_number = 0;
+
     template <class Phase>
     void WalkDFS(Phase phase);
 };

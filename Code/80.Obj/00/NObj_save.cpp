@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "80.Obj/00/MakingOrder.h"
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Clickable/CClickable.h"
 #include "81.Components/Collider/CCollider.h"
@@ -71,6 +72,7 @@ bool NObj::SaveObjToDataDFS(pugi::xml_node& parent_node) {
     pugi::xml_node obj_node = parent_node.append_child("obj");
     NHelperXML::appendTextAttribute(obj_node, "name", name);
     obj_node.append_attribute("nType") = static_cast<int>(_ntype);
+    obj_node.append_attribute("made") = _making_number;
     pugi::xml_node components = obj_node.append_child("components");
     NState_Abstract& current = GetAbstractState();
     for (const auto& entry : current.GetComponents()) entry.second->SaveToData(components);
@@ -87,6 +89,12 @@ bool NObj::SaveObjToDataDFS(pugi::xml_node& parent_node) {
 bool NObj::InitFromData(const pugi::xml_node& obj_node) {
     if (!TDL_CHECK_AS(std::strcmp(obj_node.name(), "obj") == 0, "tstring(obj_node.name()) == L\"obj\"")) return false;
     _ntype = static_cast<NType>(obj_node.attribute("nType").as_int());
+    // A save without the number (written before objects kept one) leaves the one the object
+    // was made with now: such objects follow the order they are loaded in.
+    if (const pugi::xml_attribute made = obj_node.attribute("made")) {
+        _making_number = made.as_ullong();
+        MakingOrder::Loaded(_making_number);
+    }
     NState_Abstract& state = GetAbstractState();
     const pugi::xml_node components = obj_node.child("components");
     for (const pugi::xml_node& element : components.children()) {

@@ -96,9 +96,9 @@ public:
     virtual void TakeClick() = 0;
     // The pointer in game coordinates; the origin without an input manager.
     virtual CoreMath::Vector2<float> PointerPosition() = 0;
-    // Hands a reaction and the depth of its object to the picking manager, which picks among
-    // the frame's reactions after the tween step; dropped without a picking manager.
-    virtual void QueuePick(float depth, std::function<void()> reaction) = 0;
+    // Hands a reaction, its object and the object's depth to the picking manager, which picks
+    // among the frame's reactions after the tween step; dropped without a picking manager.
+    virtual void QueuePick(NObj& owner, float depth, std::function<void()> reaction) = 0;
     // Whether the free camera replaces the scene camera; off without a camera manager.
     virtual bool FreeCameraOn() = 0;
 

@@ -169,7 +169,7 @@ void CClickable::QueueCommand(const tstring& line) {
     auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded)] {
         ScriptSide::Installed().DispatchLine(parserId, name, expanded);
     };
-    SceneSide::Installed().QueuePick(depth, std::move(dispatch));
+    SceneSide::Installed().QueuePick(*owner, depth, std::move(dispatch));
 }
 
 }  // namespace tdl

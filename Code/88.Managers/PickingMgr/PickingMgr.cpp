@@ -20,14 +20,26 @@ std::int32_t CurrentRange() {
     return found == ranges.end() ? CPickingMgr::kRunAll : found->second;
 }
 
+// The order of objects on one layer, as the scene pass draws them by default.
+const RenderOrder& LayerOrder() {
+    static const RenderOrder order(RenderOrder::Settings{});
+    return order;
+}
+
+// Whether `a` lies over `b`: deeper, or as deep and drawn after it.
+bool Over(const CPickingMgr::Entry& a, const CPickingMgr::Entry& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return LayerOrder().Less(b.order, a.order);
+}
+
 }  // namespace
 
 CPickingMgr::CPickingMgr() = default;
 
 CPickingMgr::~CPickingMgr() = default;
 
-void CPickingMgr::PushClickCallback(float depth, std::function<void()> callback) {
-    _queue.emplace_back(depth, std::move(callback));
+void CPickingMgr::PushClickCallback(NObj& owner, float depth, std::function<void()> callback) {
+    _queue.push_back({depth, LayerOrder().KeyOf(owner), std::move(callback)});
 }
 
 void CPickingMgr::Update() {
@@ -37,13 +49,13 @@ void CPickingMgr::Update() {
     _queue.clear();
     const std::int32_t range = CurrentRange();
     if (range == kRunAll) {
-        for (const auto& entry : queue) entry.second();
+        for (const Entry& entry : queue) entry.callback();
     } else if (range == kRunDeepest) {
-        const auto* deepest = queue.empty() ? nullptr : &queue.front();
-        for (const auto& entry : queue) {
-            if (entry.first > deepest->first) deepest = &entry;
+        const Entry* deepest = queue.empty() ? nullptr : &queue.front();
+        for (const Entry& entry : queue) {
+            if (Over(entry, *deepest)) deepest = &entry;
         }
-        if (deepest) deepest->second();
+        if (deepest) deepest->callback();
     } else {
         LogOrPrint(fmt::format(L"CPickingMgr. Invalid button filter range: {}", range), LOG_ERROR);
     }

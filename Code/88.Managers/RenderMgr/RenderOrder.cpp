@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numeric>
 
 #include "80.Obj/00/NObj.h"
@@ -42,6 +41,7 @@ RenderOrder::Key RenderOrder::KeyOf(NObj& obj, NState_Abstract& state, const CRe
                                     CTransform* transform) const {
     Key key;
     key.obj = &obj;
+    key.made = obj.getMakingNumber();
     if (_settings.onCameraToFront) {
         key.onCamera = renderable && renderable->_camera_relationship == CameraRelationship::on_camera;
     }
@@ -63,7 +63,7 @@ bool RenderOrder::Less(const Key& a, const Key& b) const {
             if (order != 0) return order < 0;
         }
     }
-    return std::less<const NObj*>()(a.obj, b.obj);
+    return a.made < b.made;
 }
 
 void RenderOrder::Sort(const std::vector<Key>& keys, std::vector<std::uint32_t>& order) const {

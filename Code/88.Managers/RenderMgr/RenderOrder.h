@@ -13,8 +13,9 @@ class NObj;
 class NState_Abstract;
 
 // The draw order of a frame's objects: by layer (or by squared distance from the camera
-// point in x, y and r), then by the lowest screen edge, then by the sort point's y, then by
-// address; optionally every object fixed to the screen after all others. The order is
+// point in x, y and r), then by the lowest screen edge, then by the sort point's y, then in
+// the order the objects were made (the one made later on top, the same in every run and
+// after a load); optionally every object fixed to the screen after all others. The order is
 // total: a NaN key comes after every number, objects without a transform come together
 // after the others, so a sort never sees two objects that compare both ways.
 class RenderOrder {
@@ -28,6 +29,7 @@ public:
     // What the order reads of one object, taken once per frame.
     struct Key {
         NObj* obj = nullptr;
+        std::uint64_t made = 0;  // the object's making number, which the order reads instead of obj
         bool onCamera = false;  // counts only with onCameraToFront
         bool hasTransform = false;
         double key = 0.0;

@@ -287,6 +287,8 @@ TEST_F(TextboxBufferTest, CharactersTakenAgainForTheNextTextAreSavedPlacedAndDra
         pugi::xml_document doc;
         pugi::xml_node parent = doc.append_child("list");
         EXPECT_TRUE(saving.SaveObjToDataDFS(parent));
+        // Two boxes, each object with its own place in the making order.
+        for (const pugi::xpath_node& obj : doc.select_nodes("//obj")) obj.node().remove_attribute("made");
         std::ostringstream text;
         doc.save(text);
         return text.str();

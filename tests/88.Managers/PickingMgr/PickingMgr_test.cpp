@@ -8,7 +8,9 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/SceneSide.h"
+#include "81.Components/Transform/CTransform.h"
 #include "88.Managers/PickingMgr/PickingMgr.h"
+#include "89.Misc/HelperUtf8.h"
 #include "support/SceneFixture.h"
 
 namespace tdl::test {
@@ -23,9 +25,19 @@ class PickingTest : public SceneTest {
 protected:
     void SetUp() override { Begin(true); }
 
-    void Push(const std::string& name, float depth) {
-        SceneSide::Installed().QueuePick(depth, [this, name] { ran.push_back(name); });
+    // An object on layer `depth` whose lower edge lies at `bottom`, made now.
+    std::shared_ptr<ProbeObj> Made(const std::string& name, float depth, float bottom = 0.f) {
+        auto obj = Probe(NHelper::utf8ToWide(name));
+        CTransform* transform = obj->GetAbstractState(NStateGetMethod::PUSH).EmplaceComponent<CTransform>();
+        transform->SetXYR({0.f, 0.f, depth});
+        transform->SetBounds({10.f, bottom, 0.f});
+        owners.push_back(obj);
+        return obj;
     }
+    void Push(ProbeObj& owner, float depth) {
+        SceneSide::Installed().QueuePick(owner, depth, [this, &owner] { ran.push_back(NHelper::wideToUtf8(owner.getName())); });
+    }
+    void Push(const std::string& name, float depth) { Push(*Made(name, depth), depth); }
     static void Range(const tstring& space, std::int32_t range) {
         CoreHelper::SysVars().touchFilterRange.pushCurVal()[space] = range;
     }
@@ -38,6 +50,7 @@ protected:
     }
 
     std::vector<std::string> ran;
+    std::vector<std::shared_ptr<ProbeObj>> owners;
 };
 
 TEST_F(PickingTest, TheRangeChoosesAllOrTheDeepest) {
@@ -50,7 +63,7 @@ TEST_F(PickingTest, TheRangeChoosesAllOrTheDeepest) {
         {"NoEntryRunsAllInPushOrder", std::nullopt, {{"near", 1.f}, {"far", 5.f}}, {"near", "far"}},
         {"ZeroRunsAllInPushOrder", 0, {{"far", 5.f}, {"near", 1.f}, {"mid", 3.f}}, {"far", "near", "mid"}},
         {"OneRunsTheDeepest", 1, {{"near", 1.f}, {"far", 5.f}, {"mid", 3.f}}, {"far"}},
-        {"OfEqualDepthsTheFirstPushed", 1, {{"first", 4.f}, {"second", 4.f}, {"low", -2.f}}, {"first"}},
+        {"OfEqualDepthsTheOneMadeLater", 1, {{"first", 4.f}, {"second", 4.f}, {"low", -2.f}}, {"second"}},
         {"NegativeDepths", 1, {{"a", -7.f}, {"b", -3.f}}, {"b"}},
         {"NothingQueued", 1, {}, {}},
     };
@@ -62,6 +75,23 @@ TEST_F(PickingTest, TheRangeChoosesAllOrTheDeepest) {
         EXPECT_EQ(Picked(), c.ran);
     }
     EXPECT_THAT(runner->Log(), IsEmpty());
+}
+
+// Of objects on one layer the click reaches the one drawn on top, whichever reacted first:
+// the one whose lower edge is lower, and of equal edges the one made later.
+TEST_F(PickingTest, OfOneLayerTheOneDrawnOnTop) {
+    Range(Space(), 1);
+    auto low = Made("low", 3.f, 90.f);
+    auto high = Made("high", 3.f, 40.f);
+    Push(*high, 3.f);
+    Push(*low, 3.f);
+    EXPECT_THAT(Picked(), ElementsAre("low"));
+    auto early = Made("early", 3.f, 90.f);
+    auto late = Made("late", 3.f, 90.f);
+    Push(*late, 3.f);
+    Push(*early, 3.f);
+    Push(*low, 3.f);
+    EXPECT_THAT(Picked(), ElementsAre("late"));
 }
 
 // Any other range runs nothing and says so in every frame, with or without clicks.

@@ -157,11 +157,12 @@ TEST_F(RenderPassTest, TheViewCentreIsTheBoundsCentreSeenByTheCamera) {
     EXPECT_FLOAT_EQ(view.z, expected.z);
 }
 
-TEST_F(RenderPassTest, EqualObjectsGoByAddress) {
-    auto first = Placed(L"first", {.r = 1});
-    auto second = Placed(L"second", {.r = 1});
-    const bool firstLower = std::less<const NObj*>()(first.get(), second.get());
-    EXPECT_THAT(Drawn(), firstLower ? ElementsAre(L"first", L"second") : ElementsAre(L"second", L"first"));
+// Whatever their places in the tree: the one made later on top.
+TEST_F(RenderPassTest, EqualObjectsGoInTheOrderTheyWereMade) {
+    auto early = Made(L"early", {.r = 1});
+    Placed(L"late", {.r = 1});
+    ASSERT_TRUE(Objects().AddToEntities(early));
+    EXPECT_THAT(Drawn(), ElementsAre(L"early", L"late"));
 }
 
 // A frame tries the order of the frame before first: whatever changed in between must show.
