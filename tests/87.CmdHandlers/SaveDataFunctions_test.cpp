@@ -47,8 +47,8 @@ TEST_F(SaveDataFunctionsTest, TheFunctionsAnswerFromTheSlotFiles) {
         {"DataVarList", L"tdSaveGetDataVar(2, \"party\")", L"[\"Aki\", {hp: 7}]"},
         {"DataVarNotHeld", L"tdSaveGetDataVar(2, \"silver\")", L"\"\""},
         {"DataVarWithoutVariables", L"tdSaveGetDataVar(3, \"gold\")", L"\"\""},
-        // Its undefined answer fails the expression, without a message.
-        {"SetOnNoSlot", L"tdSaveSetDataVar(4, \"gold\", 1)", L"invalid"},
+        // Its undefined answer fails the expression, and the error says which function gave it.
+        {"SetOnNoSlot", L"tdSaveSetDataVar(4, \"gold\", 1)", L"invalid | function 'tdSaveSetDataVar' gave no value (undefined): see its entry for the arguments it takes"},
         {"SetWithoutVariables", L"tdSaveSetDataVar(3, \"gold\", 1)", L"false"},
         {"NegativeSlot", L"tdSaveExists(-1)", L"invalid | invalid input"},
         {"NegativeSlotImage", L"tdSaveImagePath(-1)", L"invalid | invalid input"},

@@ -123,7 +123,8 @@ TEST_F(VarAssignTest, AssignmentKeepsTypesAndRanges) {
          L"x",
          L"1",
          L"NUMBER (INTEGER)",
-         {L"invalid expression: lack of values", L"invalid calc expression:  1 + \nerror info: ",
+         {L"invalid expression: lack of values",
+          L"invalid calc expression:  1 + \nerror info: \noperator '+' lacks a value on one side",
           L"[ExecuteVarSet] rhs type:'INVALID'"}},
         {"InvalidName",
          nullptr,
@@ -279,8 +280,7 @@ TEST_F(VarAssignTest, ElementsOfListsAndHashMaps) {
          L"m",
          L"{x: 0}",
          L"HASH_MAP",
-         {L"invalid calc expression: m[true] \nerror info: ",
-          L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'"}},
+         {L"invalid child_key: 'true', value: 'true'"}},
         {"StringIndexIntoAList",
          list,
          L"var a[\"k\"] = 1",
@@ -288,8 +288,7 @@ TEST_F(VarAssignTest, ElementsOfListsAndHashMaps) {
          L"a",
          L"[1, 2, 3]",
          L"LIST",
-         {L"invalid calc expression: a[\"k\"] \nerror info: ",
-          L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'"}},
+         {L"invalid child_key: '\"k\"', value: 'k'"}},
         {"UnclosedKey",
          list,
          L"var a[0 = 1",
@@ -334,9 +333,9 @@ TEST_F(VarAssignTest, ElementOutsideTheListLeavesItUnchanged) {
     EXPECT_EQ(Run(L"var a[3] = 5"), CommandResult::failed);
     EXPECT_EQ(Value(L"a"), L"[1, 2, 3]");
     const std::vector<std::wstring> log = Messages();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_THAT(log[0], HasSubstr(L"index: '3' out of range: [0, 2]"));
-    EXPECT_EQ(log[1], L"[ExecuteVarSet] lhs type:'INVALID' != rhs type:'NUMBER (INTEGER)'");
+    // One mistake, one message, and the one the reference quotes.
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], L"child_key_value: 3 out of list bounds: [0, 2]");
 }
 
 TEST_F(VarAssignTest, LineNoLongerThanItsCommandWord) {

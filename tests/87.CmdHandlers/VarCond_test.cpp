@@ -316,7 +316,9 @@ TEST_F(ForRunTest, TemplatesFormatTheNumber) {
 TEST_F(ForRunTest, TheLinesOwnExpansionComesBeforeTheNumber) {
     RunScript("forRun 1 3 datavar p{} = ({} + 10)\n");
     EXPECT_THAT(Messages(), testing::Contains(
-                                L"invalid calc expression: ({} + 10) \nerror info: \nidentifier: '{}' is undefined."));
+                                L"invalid calc expression: ({} + 10) \nerror info: \nidentifier: '{}' is undefined.\n"
+                                L"operator '+' got undefined and 10 (a number): it needs numbers or strings on both "
+                                L"sides"));
     EXPECT_EQ(Value(L"p1"), L"missing");
     RunScript("forRun 1 3 datavar p{} = {} + 10\n");
     EXPECT_EQ(Value(L"p1"), L"11");

@@ -115,7 +115,8 @@ TEST_F(TilemapLoadTest, ASecondLayerOfTheSameNameAppendsToTheFirst) {
 
 TEST_F(TilemapLoadTest, InvalidJsonIsReportedOnce) {
     EXPECT_FALSE(Load("{\"tilesets\": [1, 2"));
-    EXPECT_EQ(capture.ErrorChannel(), "invalid json. filepath: '/maps/m.json'\n");
+    EXPECT_EQ(capture.ErrorChannel(), "invalid json. filepath: '/maps/m.json': syntax error while parsing array - "
+                                      "unexpected end of input; expected ']' (at line 1, column 19, byte 18)\n");
     EXPECT_EQ(map._filepath.GetText(), kMapPath);
 }
 

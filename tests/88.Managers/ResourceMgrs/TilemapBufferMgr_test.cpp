@@ -78,7 +78,9 @@ TEST_F(TilemapBufferMgrTest, ARefusedMapIsReportedByThePool) {
     project.Write("Data/Maps/bad.json", "{ not json");
     EXPECT_FALSE(Get(L"/maps/bad.json"));
     const std::vector<std::wstring> log = runner->Log();
-    EXPECT_THAT(log, Contains(L"invalid json. filepath: '/maps/bad.json'"));
+    EXPECT_THAT(log, Contains(L"invalid json. filepath: '/maps/bad.json': syntax error while parsing object key - "
+                              L"invalid literal; last read: '{ no'; expected string literal (at line 1, column 4, "
+                              L"byte 3)"));
     EXPECT_THAT(log, Contains(L"failed to load: '/maps/bad.json': the file is corrupt"));
 }
 

@@ -58,7 +58,7 @@ TEST_F(VarParserMgrTest, BracesInText) {
         {"InsideQuotesUnchanged", L"\"{{n}}\" {{n}}", L"\"{{n}}\" 5"},
         {"EscapedQuoteDoesNotOpenQuotes", L"\\\"{{n}}", L"\\\"5"},
         {"FailedGroupGivesInvalid", L"x{{1 +}}y", L"xinvalidy",
-         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
+         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \noperator '+' lacks a value on one side\n"},
         {"EmptyGroup", L"a{{}}b", L"ab"},
         {"CloseWithoutOpenLeavesOneBrace", L"a}}b", L"a}b"},
         {"ThirdClosingBraceDropped", L"{{n}}}x{{s}}", L"5xab"},
@@ -105,7 +105,7 @@ TEST_F(VarParserMgrTest, ArgumentForms) {
         {"Blank", L"", L""},
         {"List", L"tdDevTestFunction(tdDevTestFunction())", L"3.000000"},
         {"Failed", L"1 +", L"invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
+         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \noperator '+' lacks a value on one side\n"},
     };
     Run(strings, std::size(strings), [](const std::wstring& t) { return mgr().EvalToString(t); });
 
@@ -134,7 +134,8 @@ TEST_F(VarParserMgrTest, StringValuesOfGroupsStayData) {
     EXPECT_EQ(calls, 0);
     // Failure messages show the text as written out, not the placeholders.
     EXPECT_EQ(mgr().EvalToString(L"{{s}} 1"), L"invalid");
-    EXPECT_EQ(Logged(), L"invalid expression: no ops, but 2+ values\ninvalid calc expression: ab 1 \nerror info: \n");
+    EXPECT_EQ(Logged(), L"invalid expression: no ops, but 2+ values\ninvalid calc expression: ab 1 \nerror info: "
+                        L"\ntwo values with no operator between them\n");
     EXPECT_EQ(calls, 0);
 }
 

@@ -146,25 +146,25 @@ TEST_F(EvalTest, ComparisonsLogicAndStrings) {
 
 TEST_F(EvalTest, OperandsOfTheWrongKindFail) {
     const Case cases[] = {
-        {"FloatBitOr", L"1.0 | 2", L"INVALID invalid", L"invalid calc expression: 1.0 | 2 \nerror info: \n"},
-        {"FloatBitAnd", L"3 & 1.5", L"INVALID invalid", L"invalid calc expression: 3 & 1.5 \nerror info: \n"},
-        {"FloatShift", L"1 << 1.0", L"INVALID invalid", L"invalid calc expression: 1 << 1.0 \nerror info: \n"},
-        {"StringPlusNumber", L"\"a\" + 1", L"INVALID invalid", L"invalid calc expression: \"a\" + 1 \nerror info: \n"},
-        {"NumberPlusString", L"1 + \"a\"", L"INVALID invalid", L"invalid calc expression: 1 + \"a\" \nerror info: \n"},
+        {"FloatBitOr", L"1.0 | 2", L"INVALID invalid", L"invalid calc expression: 1.0 | 2 \nerror info: \noperator '|' got 1.000000 (a number) and 2 (a number): it needs integers on both sides\n"},
+        {"FloatBitAnd", L"3 & 1.5", L"INVALID invalid", L"invalid calc expression: 3 & 1.5 \nerror info: \noperator '&' got 3 (a number) and 1.500000 (a number): it needs integers on both sides\n"},
+        {"FloatShift", L"1 << 1.0", L"INVALID invalid", L"invalid calc expression: 1 << 1.0 \nerror info: \noperator '<<' got 1 (a number) and 1.000000 (a number): it needs integers on both sides\n"},
+        {"StringPlusNumber", L"\"a\" + 1", L"INVALID invalid", L"invalid calc expression: \"a\" + 1 \nerror info: \noperator '+' got \"a\" (a string) and 1 (a number): it needs numbers or strings on both sides\n"},
+        {"NumberPlusString", L"1 + \"a\"", L"INVALID invalid", L"invalid calc expression: 1 + \"a\" \nerror info: \noperator '+' got 1 (a number) and \"a\" (a string): it needs numbers or strings on both sides\n"},
         {"StringLess", L"\"a\" < \"b\"", L"INVALID invalid",
-         L"invalid calc expression: \"a\" < \"b\" \nerror info: \n"},
-        {"OrOfNumber", L"true || 1", L"INVALID invalid", L"invalid calc expression: true || 1 \nerror info: \n"},
-        {"NotOfNumber", L"!1", L"INVALID invalid", L"invalid calc expression: !1 \nerror info: \n"},
-        {"MinusOfString", L"-\"a\"", L"INVALID invalid", L"invalid calc expression: -\"a\" \nerror info: \n"},
-        {"MinusOfList", L"-l", L"INVALID invalid", L"invalid calc expression: -l \nerror info: \n"},
-        {"Assignment", L"x = 1", L"INVALID invalid", L"invalid calc expression: x = 1 \nerror info: \n"},
-        {"InfixNot", L"1 ! 2", L"INVALID invalid", L"invalid calc expression: 1 ! 2 \nerror info: \n"},
-        {"AndOfNumber", L"1 && true", L"INVALID invalid", L"invalid calc expression: 1 && true \nerror info: \n"},
-        {"BitOrOfBools", L"true | f0", L"INVALID invalid", L"invalid calc expression: true | f0 \nerror info: \n"},
-        {"MinusOfStrings", L"s - s", L"INVALID invalid", L"invalid calc expression: s - s \nerror info: \n"},
+         L"invalid calc expression: \"a\" < \"b\" \nerror info: \noperator '<' got \"a\" (a string) and \"b\" (a string): it needs numbers on both sides\n"},
+        {"OrOfNumber", L"true || 1", L"INVALID invalid", L"invalid calc expression: true || 1 \nerror info: \noperator '||' got true (a boolean) and 1 (a number): it needs booleans on both sides. Operators apply left to right, with no precedence: give each comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
+        {"NotOfNumber", L"!1", L"INVALID invalid", L"invalid calc expression: !1 \nerror info: \noperator '!' got 1 (a number) after it: it needs a boolean\n"},
+        {"MinusOfString", L"-\"a\"", L"INVALID invalid", L"invalid calc expression: -\"a\" \nerror info: \noperator '-' got \"a\" (a string) after it: it needs a number\n"},
+        {"MinusOfList", L"-l", L"INVALID invalid", L"invalid calc expression: -l \nerror info: \noperator '-' got a list after it: it needs a number\n"},
+        {"Assignment", L"x = 1", L"INVALID invalid", L"invalid calc expression: x = 1 \nerror info: \n'=' is no operator of an expression: compare two values with '=='\n"},
+        {"InfixNot", L"1 ! 2", L"INVALID invalid", L"invalid calc expression: 1 ! 2 \nerror info: \n'!' between 1 (a number) and 2 (a number): it stands before one boolean, as in !done\n"},
+        {"AndOfNumber", L"1 && true", L"INVALID invalid", L"invalid calc expression: 1 && true \nerror info: \noperator '&&' got 1 (a number) on its left: it needs booleans on both sides. Operators apply left to right, with no precedence: give each comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
+        {"BitOrOfBools", L"true | f0", L"INVALID invalid", L"invalid calc expression: true | f0 \nerror info: \noperator '|' got true (a boolean) and false (a boolean): it needs integers on both sides\n"},
+        {"MinusOfStrings", L"s - s", L"INVALID invalid", L"invalid calc expression: s - s \nerror info: \noperator '-' got \"ab\" (a string) and \"ab\" (a string): it needs numbers on both sides\n"},
         {"UndefinedOperand", L"y + 1", L"INVALID invalid",
          L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
-         L"invalid calc expression: y + 1 \nerror info: \nidentifier: 'y' is undefined.\n"},
+         L"invalid calc expression: y + 1 \nerror info: \nidentifier: 'y' is undefined.\noperator '+' got undefined and 1 (a number): it needs numbers or strings on both sides\n"},
     };
     Run(cases, std::size(cases));
 }
@@ -177,25 +177,25 @@ TEST_F(EvalTest, EvaluationOrderQuirks) {
         {"EmptyParentheses", L"()", L"BLANK"},
         {"UnclosedGroupAlone", L"(1 + 2", L"INTEGER 3"},
         {"UnclosedGroupDropsTheRest", L"5 + (1 + 2", L"INTEGER 3"},
-        {"UnmatchedClose", L"1 + 2)", L"INVALID invalid", L"invalid calc expression: 1 + 2) \nerror info: \n"},
+        {"UnmatchedClose", L"1 + 2)", L"INVALID invalid", L"invalid calc expression: 1 + 2) \nerror info: \n')' without its '('\n"},
         {"OrEvaluatesBothSides", L"true || y", L"INVALID invalid",
          L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
-         L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\n"},
+         L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\noperator '||' got true (a boolean) and undefined: it needs booleans on both sides\n"},
         {"FalseAndStopsEverything", L"false && y", L"BFALSE false"},
         {"FalseAndEndsEnclosingGroups", L"(false && y) || true", L"BFALSE false"},
         {"ComparisonThenAndReadsLeftToRight", L"x == 1 && x == 1", L"INVALID invalid",
-         L"invalid calc expression: x == 1 && x == 1 \nerror info: \n"},
+         L"invalid calc expression: x == 1 && x == 1 \nerror info: \noperator '&&' got true (a boolean) and 1 (a number): it needs booleans on both sides. Operators apply left to right, with no precedence: give each comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
         {"TwoValuesNoOperator", L"1 2", L"INVALID invalid",
-         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: 1 2 \nerror info: \n"},
+         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: 1 2 \nerror info: \ntwo values with no operator between them\n"},
         {"LoneMinus", L"-", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: - \nerror info: \n"},
+         L"invalid expression: lack of values\ninvalid calc expression: - \nerror info: \noperator '-' lacks a value on one side\n"},
         {"TrailingPlus", L"1 +", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \n"},
+         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \noperator '+' lacks a value on one side\n"},
         {"SecondMinusAfterPrefixIsInfix", L"x * --x", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: x * --x \nerror info: \n"},
+         L"invalid expression: lack of values\ninvalid calc expression: x * --x \nerror info: \noperator '-' lacks a value on one side\n"},
         {"CommaOutsideACall", L"x, y", L"IDENTIFIER y"},
         {"TrueIsNoFunction", L"true(1)", L"INVALID invalid",
-         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: true(1) \nerror info: \n"},
+         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: true(1) \nerror info: \ntwo values with no operator between them\n"},
     };
     Run(cases, std::size(cases));
 }
@@ -215,9 +215,9 @@ TEST_F(EvalTest, Calls) {
         {"FailingFunction", L"tdBad(1)", L"INVALID invalid",
          L"invalid calc expression: tdBad(1) \nerror info: \ninvalid input\n"},
         {"UnknownFunction", L"tdNope(1)", L"INVALID invalid",
-         L"function does not exist: 'tdNope'\ninvalid calc expression: tdNope(1) \nerror info: \n"},
+         L"function does not exist: 'tdNope'\ninvalid calc expression: tdNope(1) \nerror info: \nfunction 'tdNope' gave no value (undefined): see its entry for the arguments it takes\n"},
         {"NamesAreCaseSensitive", L"tdargs(1)", L"INVALID invalid",
-         L"function does not exist: 'tdargs'\ninvalid calc expression: tdargs(1) \nerror info: \n"},
+         L"function does not exist: 'tdargs'\ninvalid calc expression: tdargs(1) \nerror info: \nfunction 'tdargs' gave no value (undefined): see its entry for the arguments it takes\n"},
     };
     Run(cases, std::size(cases));
 }
@@ -229,7 +229,7 @@ TEST_F(EvalTest, Indexing) {
         {"IndexFromVariable", L"l[x]", L"INTEGER 20"},
         {"GroupedIndex", L"l[(1 + 1)]", L"INTEGER 30"},
         {"UngroupedIndexHasThreeValues", L"l[1 + 1]", L"INVALID invalid",
-         L"invalid calc expression: l[1 + 1] \nerror info: \n"},
+         L"invalid calc expression: l[1 + 1] \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
         {"PastTheEnd", L"l[3]", L"INVALID invalid",
          L"invalid calc expression: l[3] \nerror info: \nindex: '3' out of range: [0, 2]\n"},
         {"Negative", L"l[neg]", L"INVALID invalid",
@@ -240,16 +240,16 @@ TEST_F(EvalTest, Indexing) {
          L"invalid calc expression: e[0] \nerror info: \nindex: '0' out of range. list empty\n"},
         {"HugeIndexDoesNotWrap", L"l[4294967297]", L"INVALID invalid",
          L"invalid calc expression: l[4294967297] \nerror info: \nindex: '-2147483648' out of range: [0, 2]\n"},
-        {"StringIndexOfList", L"l[\"1\"]", L"INVALID invalid", L"invalid calc expression: l[\"1\"] \nerror info: \n"},
+        {"StringIndexOfList", L"l[\"1\"]", L"INVALID invalid", L"invalid calc expression: l[\"1\"] \nerror info: \nindex \"1\" (a string) of a list: it needs a number\n"},
         {"MapKey", L"m[\"k\"]", L"INTEGER 5"},
         {"MissingKeyIsUndefinedAndGoesOn", L"m[\"zz\"] == undefined", L"BTRUE true"},
         {"NumberKeyUsesItsText", L"m[2]", L"INTEGER 6"},
         {"FloatKeyUsesItsSixDecimals", L"m[2.0] == undefined", L"BTRUE true"},
         {"EscapedQuoteInKey", L"m[\"a\\\"b\"]", L"INTEGER 8"},
-        {"BoolKeyFails", L"m[true]", L"INVALID invalid", L"invalid calc expression: m[true] \nerror info: \n"},
-        {"IndexOfNoContainer", L"x[0]", L"INVALID invalid", L"invalid calc expression: x[0] \nerror info: \n"},
-        {"BracketWithoutValue", L"[0]", L"INVALID invalid", L"invalid calc expression: [0] \nerror info: \n"},
-        {"UnmatchedBracket", L"1]", L"INVALID invalid", L"invalid calc expression: 1] \nerror info: \n"},
+        {"BoolKeyFails", L"m[true]", L"INVALID invalid", L"invalid calc expression: m[true] \nerror info: \nkey true (a boolean) of a hash map: it needs a string or a number\n"},
+        {"IndexOfNoContainer", L"x[0]", L"INVALID invalid", L"invalid calc expression: x[0] \nerror info: \n'[' after 1 (a number): only a list or a hash map takes an index\n"},
+        {"BracketWithoutValue", L"[0]", L"INVALID invalid", L"invalid calc expression: [0] \nerror info: \n'[' after no value: only a list or a hash map takes an index\n"},
+        {"UnmatchedBracket", L"1]", L"INVALID invalid", L"invalid calc expression: 1] \nerror info: \n']' without its '['\n"},
         {"Nested", L"tdDevTestFunction(l)[l2[0]]", L"INTEGER 20"},
     };
     Run(cases, std::size(cases));
@@ -435,10 +435,13 @@ TEST_F(EvalTest, AResultKeptByItsCallerIsNeverChangedByLaterEvaluations) {
 TEST_F(EvalTest, ATextSeenBeforeReadsTheVariablesOfTheMoment) {
     // Each step changes the tables between two evaluations of the same texts, whose
     // compiled forms are kept from the first one.
-    const auto undefinedV = [](const std::wstring& text) {
+    const auto undefinedV = [](const std::wstring& text, const std::wstring& refusal) {
         return L"(warning) [getVariableValue] value:'v' DOES NOT EXIST\ninvalid calc expression: " + text +
-               L" \nerror info: \nidentifier: 'v' is undefined.\n";
+               L" \nerror info: \nidentifier: 'v' is undefined.\n" + refusal + L"\n";
     };
+    const std::wstring plusRefused =
+        L"operator '+' got undefined and 1 (a number): it needs numbers or strings on both sides";
+    const std::wstring indexRefused = L"'[' after undefined: only a list or a hash map takes an index";
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -446,17 +449,17 @@ TEST_F(EvalTest, ATextSeenBeforeReadsTheVariablesOfTheMoment) {
         const wchar_t* index;
         std::wstring logged;
     } const steps[] = {
-        {"Missing", [] {}, L"INVALID invalid", L"INVALID invalid", undefinedV(L"v + 1") + undefinedV(L"v[0]")},
+        {"Missing", [] {}, L"INVALID invalid", L"INVALID invalid", undefinedV(L"v + 1", plusRefused) + undefinedV(L"v[0]", indexRefused)},
         {"Created", [] { SetUser(L"v", std::make_shared<Token>(2.0)); }, L"INTEGER 3", L"INVALID invalid",
-         L"invalid calc expression: v[0] \nerror info: \n"},
+         L"invalid calc expression: v[0] \nerror info: \n'[' after 2 (a number): only a list or a hash map takes an index\n"},
         {"RetypedToAList", [] { SetUser(L"v", List({7})); }, L"INVALID invalid", L"INTEGER 7",
-         L"invalid calc expression: v + 1 \nerror info: \n"},
+         L"invalid calc expression: v + 1 \nerror info: \noperator '+' got a list and 1 (a number): it needs numbers or strings on both sides\n"},
         {"ShadowedByALocal", [this] { locals[L"v"].value = std::make_shared<Token>(1.5); }, L"FLOAT 2.5",
-         L"INVALID invalid", L"invalid calc expression: v[0] \nerror info: \n"},
+         L"INVALID invalid", L"invalid calc expression: v[0] \nerror info: \n'[' after 1.500000 (a number): only a list or a hash map takes an index\n"},
         {"LocalRemoved", [this] { locals.erase(L"v"); }, L"INVALID invalid", L"INTEGER 7",
-         L"invalid calc expression: v + 1 \nerror info: \n"},
+         L"invalid calc expression: v + 1 \nerror info: \noperator '+' got a list and 1 (a number): it needs numbers or strings on both sides\n"},
         {"Removed", [] { CoreHelper::SysVars().userVars.getCurVal(false).erase(L"v"); }, L"INVALID invalid",
-         L"INVALID invalid", undefinedV(L"v + 1") + undefinedV(L"v[0]")},
+         L"INVALID invalid", undefinedV(L"v + 1", plusRefused) + undefinedV(L"v[0]", indexRefused)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -58,7 +58,8 @@ TEST_F(ContainerTest, FunctionsAnswerAndChangeTheirContainers) {
         {"PopFrontEmpty", L"tdListPopFront(e)", L"invalid", L"list is empty"},
         {"PopBack", L"tdListPopBack(l)", L"[1, 2]", L"", L"l", L"[1, 2]"},
         {"PopBackEmpty", L"tdListPopBack(e)", L"invalid", L"list is empty"},
-        {"PopBackOfNumberSaysNothing", L"tdListPopBack(5)", L"invalid", L""},
+        {"PopBackOfANumber", L"tdListPopBack(5)", L"invalid",
+         L"function 'tdListPopBack' gave an invalid value: see its entry for the arguments it takes"},
 
         {"PushAtFirst", L"tdListPushAt(l, 0, 9)", L"[9, 1, 2, 3]"},
         {"PushAtMiddle", L"tdListPushAt(l, 2, 9)", L"[1, 2, 9, 3]"},

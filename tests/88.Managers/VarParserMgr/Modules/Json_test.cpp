@@ -13,6 +13,10 @@
 namespace tdl {
 namespace {
 
+// What the error box says of a call that gave an invalid value and nothing else explained.
+const wchar_t* const kGaveInvalid =
+    L"function 'tdCreateVarHashMapFromJson' gave an invalid value: see its entry for the arguments it takes";
+
 using Calc::Token;
 using Calc::TokenType;
 using test::Dump;
@@ -98,16 +102,16 @@ TEST_F(JsonTest, FilesBecomeHashMaps) {
         {"TopLevelText", R"("text")", L"tdCreateVarHashMapFromJson(\"json/TopLevelText.json\")", L"invalid",
          L"json top level must be an object. filepath: 'json/TopLevelText.json'", L""},
         {"SyntaxError", R"({"a": })", L"tdCreateVarHashMapFromJson(\"Json/SyntaxError.json\")", L"invalid",
-         L"invalid json. filepath: 'Json/SyntaxError.json'", L""},
+         L"invalid json. filepath: 'Json/SyntaxError.json': syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal (at line 1, column 7, byte 6)", L""},
         {"CommentsAreNotJson", "{\"a\": 1 // one\n}", L"tdCreateVarHashMapFromJson(\"json/CommentsAreNotJson.json\")",
-         L"invalid", L"invalid json. filepath: 'json/CommentsAreNotJson.json'", L""},
+         L"invalid", L"invalid json. filepath: 'json/CommentsAreNotJson.json': syntax error while parsing object - invalid literal; last read: '1 /'; expected '}' (at line 1, column 9, byte 8)", L""},
         {"InvalidUtf8", "{\"a\": \"\xff\"}", L"tdCreateVarHashMapFromJson(\"json/InvalidUtf8.json\")", L"invalid",
-         L"invalid json. filepath: 'json/InvalidUtf8.json'", L""},
+         L"invalid json. filepath: 'json/InvalidUtf8.json': syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"?' (at line 1, column 8, byte 7)", L""},
         {"MissingFile", "", L"tdCreateVarHashMapFromJson(\"json/Missing.json\")", L"invalid",
          L"failed to load: 'json/Missing.json'", L""},
         {"EmptyPath", "", L"tdCreateVarHashMapFromJson(\"\")", L"invalid", L"failed to load: ''", L""},
-        {"NumberPathSaysNothing", "", L"tdCreateVarHashMapFromJson(5)", L"invalid", L"", L""},
-        {"TwoArgumentsSayNothing", "", L"tdCreateVarHashMapFromJson(\"a.json\", 1)", L"invalid", L"", L""},
+        {"NumberPath", "", L"tdCreateVarHashMapFromJson(5)", L"invalid", kGaveInvalid, L""},
+        {"TwoArguments", "", L"tdCreateVarHashMapFromJson(\"a.json\", 1)", L"invalid", kGaveInvalid, L""},
     };
     for (const Case& c : cases) {
         if (*c.file) project.Write(std::string("Data/json/") + c.name + ".json", c.file);
@@ -176,7 +180,7 @@ TEST_F(JsonTest, ConversionFailuresAreReported) {
         SCOPED_TRACE(depth);
         project.Write("Data/json/deep.json", "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}");
         EXPECT_EQ(Dump(*parser().Evaluate(L"tdCreateVarHashMapFromJson(\"json/deep.json\")", false)), L"invalid");
-        EXPECT_EQ(Errors(), L"");
+        EXPECT_EQ(Errors(), kGaveInvalid);
         EXPECT_EQ(LoggedWithoutTimings(), L"json nesting deeper than 512 levels\n");
         CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(true);
     }
