@@ -87,5 +87,41 @@ TEST_F(GlobalsThroughLoadTest, AGlobalKeepsItsValueWhateverChangedItAndTheStoryG
     }
 }
 
+// A list or a hash map changes in place: one changed after the point or the slot keeps its
+// change as a variable given a new value does, and the lines read again change it again. A
+// list function changes it without writing the variable, the other global variables are
+// left alone, and the story's own `seen` reads the change.
+TEST_F(GlobalsThroughLoadTest, AGlobalListOrHashMapChangedInPlaceKeepsItsChange) {
+    struct Change {
+        const char* name;
+        std::string make;    // lines before the point that make the variable
+        std::string change;  // the line after the point that changes it in place
+        std::string read;    // the expression that reads the change
+    };
+    // Each its own variable: the global file keeps them from one case to the next.
+    const Change changes[] = {
+        {"ListElement", "globalvar a = tdCreateVarList(1, 0)\n", "globalvar a[0] += 1\n", "a[0]"},
+        {"ListFunction", "globalvar b = tdCreateVarList(0)\n", "(tdListPushBack(b, 0))\n", "tdSize(b)"},
+        {"HashMapEntry", "globalvar c = tdCreateVarHashMap()\nglobalvar c[\"k\"] = 0\n", "globalvar c[\"k\"] += 1\n",
+         "c[\"k\"]"},
+    };
+    for (const Way& way : kWays) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(way.name) + " " + change.name);
+            runner.reset();
+            const std::string point = way.back == Back::rollback ? "rollback_point\n" : "save 1\n";
+            StartMain("keyDown r rollback\nkeyDown l load 1\nglobalvar vn_save_time_format = \"saved\"\n" +
+                      change.make + "datavar seen = 0\ndatavar story = 0\n" + point + "datavar story = 1\n" +
+                      change.change + "datavar seen = " + change.read + "\nwait\n");
+            runner->StepFrames(2);
+            ASSERT_EQ(runner->Var(L"seen"), L"1");
+            GoBack(*runner, way.back);
+            ASSERT_EQ(runner->Var(L"story"), L"0");
+            runner->RunUntilIdle();
+            EXPECT_EQ(runner->Var(L"seen"), L"2") << "the change made before going back is kept";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tdl::test

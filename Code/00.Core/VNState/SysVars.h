@@ -166,6 +166,8 @@ public:
     // so they outlive every trim); a name already there is logged and kept. False, after a
     // failed check, at a variable without value.
     bool LoadGlobalVars(const pugi::xml_document& globalDoc);
+    // The same for the variables "GlobalVars" lists, as they were when it was written.
+    bool LoadGlobalVars(const VNVarList& recorded);
 
     // Appends a "SysVars" element under `parent` with the current value of every saved
     // member (trimmed to the current line first), then has the global variables written

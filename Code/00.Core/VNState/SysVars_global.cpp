@@ -1,4 +1,7 @@
 #include <pugixml.hpp>
+
+#include <utility>
+
 #include "90.Utility/Foundation/WideFormat.h"
 
 #include "00.Core/VNState/SysVars.h"
@@ -9,23 +12,40 @@
 
 namespace tdl {
 
+namespace {
+
+// Whether a global variable may be added under `name`: one already there is logged and
+// keeps its value.
+bool IsFreeForGlobalVar(const SysVars::UserVars& vars, const tstring& name) {
+    if (!vars.contains(name)) return true;
+    LogOrPrint(fmt::format(L"attempting to load global var: '{}' that is already loaded", name), LOG_ERROR);
+    return false;
+}
+
+}  // namespace
+
 bool SysVars::LoadGlobalVars(const pugi::xml_document& globalDoc) {
     const pugi::xml_node globalVars = globalDoc.child("GlobalVars");
     for (const pugi::xml_node child : globalVars.children()) {
         const tstring name = NHelperXML::readTextAttribute(child, "name");
         // Into the newest entry (or the default), so the variables outlive every trim.
         UserVars& vars = userVars.getCurVal(true);
-        if (vars.contains(name)) {
-            LogOrPrint(fmt::format(L"attempting to load global var: '{}' that is already loaded", name), LOG_ERROR);
-            continue;
-        }
+        if (!IsFreeForGlobalVar(vars, name)) continue;
         VNVar var = VNVar::CreateFromData(child);
         // An element that cannot be read gives an undefined value, which is no value.
         if (!var.value || var.value->type == Calc::TokenType::UNDEFINED) {
             ReportFailedCheck("var.value", __FILE__, __LINE__, __func__, std::string());
             return false;
         }
-        vars[name] = var;
+        vars[name] = std::move(var);
+    }
+    return true;
+}
+
+bool SysVars::LoadGlobalVars(const VNVarList& recorded) {
+    UserVars& vars = userVars.getCurVal(true);
+    for (const auto& [name, var] : recorded) {
+        if (IsFreeForGlobalVar(vars, name)) vars[name] = var;
     }
     return true;
 }

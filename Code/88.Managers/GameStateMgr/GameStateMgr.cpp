@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "00.Core/CoreHelper.h"
+#include "88.Managers/GameStateMgr/RecordedGlobals.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
@@ -19,7 +20,7 @@ const tstring kSlotPrefix = L"saveslot";
 
 }  // namespace
 
-CGameStateMgr::CGameStateMgr() = default;
+CGameStateMgr::CGameStateMgr() : _recorded_globals(std::make_unique<RecordedGlobals>()) {}
 
 CGameStateMgr::~CGameStateMgr() {
     ClearRollbackPoints();

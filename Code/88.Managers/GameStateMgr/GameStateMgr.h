@@ -18,6 +18,7 @@ class xml_document;
 
 namespace tdl {
 
+class RecordedGlobals;
 class RollbackDocument;
 class SysVars;
 class Texture;
@@ -68,6 +69,9 @@ public:
     // False, after its failed check, when a variable cannot be written; "GlobalVars" then
     // stays as it was.
     bool record_global_variables();
+    // The variables "GlobalVars" lists as they were recorded, which a load reads back
+    // instead of their text; holds none until they are recorded.
+    const RecordedGlobals& GlobalVarsRecorded() const { return *_recorded_globals; }
     // Writes the global file when a document is held and it changed (or `force`); true
     // without writing when there is nothing to write.
     bool SaveGlobalInfo(bool force);
@@ -147,6 +151,7 @@ private:
 
     std::deque<RollbackPoint> _rollback_points;
     std::shared_ptr<pugi::xml_document> _global_doc;
+    std::unique_ptr<RecordedGlobals> _recorded_globals;
     bool _global_doc_changed = false;
     // Set by DeleteGlobalInfo until the global variables are recorded again.
     bool _global_doc_deleted = false;

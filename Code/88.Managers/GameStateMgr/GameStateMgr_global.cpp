@@ -4,6 +4,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/GameStateMgr/RecordedGlobals.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -39,6 +40,7 @@ void KeepUnreadableGlobalFile() {
 pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
     if (!_global_doc) {
         _global_doc = std::make_shared<pugi::xml_document>();
+        _recorded_globals->Forget();
         // A missing file leaves the document empty: a first run has none.
         if (!NHelperXML::LoadFile_FromWriteDirectory(*_global_doc, NHelperXML::getGlobalSaveFilepath())) {
             _global_doc->reset();
@@ -52,25 +54,30 @@ pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
 bool CGameStateMgr::record_global_variables() {
     _global_doc_deleted = false;
     pugi::xml_document& doc = GetGlobalDoc();
+    const VNVarTable* vars = CoreHelper::SysVars_Exists() ? &CoreHelper::SysVars().userVars.getCurVal(true) : nullptr;
+    pugi::xml_node old = doc.child("GlobalVars");
+    if (vars && old && _recorded_globals->Holds(*vars)) return true;
     // Built apart, so that a variable that cannot be written leaves the element as it was.
     pugi::xml_document built;
     pugi::xml_node globalVarsNode = built.append_child("GlobalVars");
-    if (CoreHelper::SysVars_Exists()) {
-        for (const auto& varPair : CoreHelper::SysVars().userVars.getCurVal(true)) {
+    VNVarList recorded;
+    if (vars) {
+        for (const auto& varPair : *vars) {
             if (varPair.second.range != VNVarRange::GLOBAL) continue;
             if (!TDL_CHECK_AS(varPair.second.SaveObjToData(globalVarsNode, varPair.first),
                               "varPair.second.SaveObjToData(globalVarsNode, varPair.first.c_str())")) {
                 return false;
             }
+            recorded.push_back(varPair);
         }
     }
-    pugi::xml_node old = doc.child("GlobalVars");
     if (old) {
         doc.insert_copy_before(globalVarsNode, old);
         doc.remove_child(old);
     } else {
         doc.append_copy(globalVarsNode);
     }
+    _recorded_globals->Keep(std::move(recorded));
     return true;
 }
 
@@ -91,6 +98,7 @@ bool CGameStateMgr::DeleteGlobalInfo() {
                                          CStreamLoadMgr::GetInstance().RemoveFile(stored, StreamDirectory::write));
     }
     _global_doc.reset();
+    _recorded_globals->Forget();
     _global_doc_changed = false;
     _global_doc_deleted = true;
     return removed;

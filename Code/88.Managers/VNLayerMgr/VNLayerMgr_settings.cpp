@@ -15,6 +15,7 @@
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/Dialog/NDialog.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/GameStateMgr/RecordedGlobals.h"
 #include "88.Managers/InputMgr/InputMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
@@ -230,7 +231,10 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
         }
     }
     sys.trimAllToCurLine();
-    return sys.LoadGlobalVars(CGameStateMgr::GetInstance().GetGlobalDoc());
+    CGameStateMgr& game = CGameStateMgr::GetInstance();
+    const pugi::xml_document& globals = game.GetGlobalDoc();
+    if (const VNVarList* recorded = game.GlobalVarsRecorded().Variables()) return sys.LoadGlobalVars(*recorded);
+    return sys.LoadGlobalVars(globals);
 }
 
 bool CVNLayerMgr::Init() {

@@ -60,6 +60,8 @@ Token::Token(TokenType t, tstring s) : type(t), literal(std::move(s)) {}
 std::unique_ptr<Token> Token::Clone() const { return std::make_unique<Token>(*this); }
 
 bool Token::Equals(const Token& other) const {
+    // Variables share their plain values: a long text is not compared with itself.
+    if (this == &other) return true;
     if (type != other.type) return false;
     if (IsNumber()) return number == other.number;
     return literal == other.literal;

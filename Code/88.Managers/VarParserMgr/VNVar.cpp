@@ -17,11 +17,14 @@ namespace {
 constexpr const char* kBoolCheck =
     "value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE)";
 
-// A deep copy of a value. A plain token (nearly every variable's) is made with its count in
-// one allocation: a load copies and drops whole tables of them.
-std::shared_ptr<Calc::Token> CopyOf(const Calc::Token& token) {
-    if (typeid(token) == typeid(Calc::Token)) return std::make_shared<Calc::Token>(token);
-    return token.Clone();
+// A copy of a value. A plain token (a number, a text, a boolean: nearly every variable's)
+// is never changed in place, since every write installs a new one, so the copy shares it:
+// a load, a rollback or a save copies whole tables, and a long text would otherwise be
+// copied each time. A list or a hash map changes in place and is copied deeply.
+std::shared_ptr<Calc::Token> CopyOf(const std::shared_ptr<Calc::Token>& token) {
+    const Calc::Token& value = *token;
+    if (typeid(value) == typeid(Calc::Token)) return token;
+    return value.Clone();
 }
 
 constexpr EnumName kRangeNames[] = {
@@ -63,7 +66,7 @@ VNVar::VNVar(VNVarRange r, std::shared_ptr<Calc::Token> v) : range(r), value(std
 
 VNVar::VNVar(const VNVar& other) : range(other.range) {
     if (TDL_CHECK(other.value)) {
-        value = CopyOf(*other.value);
+        value = CopyOf(other.value);
         created_at = other.created_at;
     } else {
         value = Calc::Token::MakeUndefined();
@@ -75,7 +78,7 @@ VNVar& VNVar::operator=(const VNVar& other) {
     // Reported as "operator =", the name the log has always shown for it.
     if (!TDL_CHECK_AS_IN(static_cast<bool>(other.value), "other.value", "operator =")) return *this;
     if (this != &other) {
-        value = CopyOf(*other.value);
+        value = CopyOf(other.value);
         created_at = other.created_at;
     }
     return *this;

@@ -4,12 +4,16 @@
 #include <initializer_list>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "90.Utility/Foundation/LookupGeneration.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
+
+// Variables by name in the order a document lists them.
+using VNVarList = std::vector<std::pair<tstring, VNVar>>;
 
 // A table of script variables by name. Look-ups may keep a pointer to an entry across
 // evaluations: entries stay where they are while the table grows, and every operation that
