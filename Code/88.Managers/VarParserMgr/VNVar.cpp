@@ -1,5 +1,6 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,14 +18,20 @@ namespace {
 constexpr const char* kBoolCheck =
     "value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE)";
 
+// A text at least this long is shared by a copy of its variable rather than copied.
+constexpr std::size_t kSharedTextLength = 1024;
+
 // A copy of a value. A plain token (a number, a text, a boolean: nearly every variable's)
-// is never changed in place, since every write installs a new one, so the copy shares it:
-// a load, a rollback or a save copies whole tables, and a long text would otherwise be
-// copied each time. A list or a hash map changes in place and is copied deeply.
+// is never changed in place, since every write installs a new one, so a long text is shared
+// with the copy: a load or a rollback copies whole tables, and would copy it each time.
+// Short ones are copied, each made with its count in one allocation: a table of a hundred
+// thousand copies faster than it drops shares scattered over the heap. A list or a hash map
+// changes in place and is copied deeply.
 std::shared_ptr<Calc::Token> CopyOf(const std::shared_ptr<Calc::Token>& token) {
     const Calc::Token& value = *token;
-    if (typeid(value) == typeid(Calc::Token)) return token;
-    return value.Clone();
+    if (typeid(value) != typeid(Calc::Token)) return value.Clone();
+    if (value.literal.size() >= kSharedTextLength) return token;
+    return std::make_shared<Calc::Token>(value);
 }
 
 constexpr EnumName kRangeNames[] = {

@@ -34,8 +34,8 @@ tstring GetVNVarRangeString(VNVarRange range);
 bool IsValidVarName(const tstring& name);
 
 // A script variable: its value, shared with every expression that reads it, its range and
-// the script location of its last write. Copying a variable copies a list or a hash map
-// deeply; a plain value, which nothing changes in place, is shared with the copy.
+// the script location of its last write. Copying a variable copies its value deeply, save
+// a long text, which nothing changes in place and the copy shares.
 class VNVar {
 public:
     VNVarRange range = VNVarRange::TEMP_LOCAL;

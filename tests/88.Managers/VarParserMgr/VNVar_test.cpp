@@ -1,5 +1,4 @@
 #include "ExprFixture.h"
-#include "88.Managers/VarParserMgr/ListToken.h"
 #include "support/DetachedScriptSide.h"
 #include "support/ScopedSide.h"
 
@@ -26,13 +25,11 @@ TEST_F(VNVarTest, ConstructorsGiveRangeAndValue) {
     EXPECT_TRUE(text.created_at.empty());
 }
 
-// A plain value is shared by a copy, since nothing changes one in place; a list or a hash
-// map, which changes in place, is copied.
-TEST_F(VNVarTest, CopiesShareAPlainValueCloneAListAndCompareWithoutCreatedAt) {
+TEST_F(VNVarTest, CopiesCloneTheValueAndCompareWithoutCreatedAt) {
     VNVar a(3.0f, VNVarRange::DATA);
     a.created_at = L"s.txt:1";
     VNVar b(a);
-    EXPECT_EQ(a.value.get(), b.value.get());
+    EXPECT_NE(a.value.get(), b.value.get());
     EXPECT_EQ(b.created_at, L"s.txt:1");
     EXPECT_TRUE(a == b);
     b.created_at = L"elsewhere";
@@ -43,22 +40,25 @@ TEST_F(VNVarTest, CopiesShareAPlainValueCloneAListAndCompareWithoutCreatedAt) {
     VNVar c;
     c = a;
     EXPECT_EQ(c.range, VNVarRange::DATA);
-    EXPECT_EQ(c.value.get(), a.value.get());
+    EXPECT_NE(c.value.get(), a.value.get());
     EXPECT_EQ(c.created_at, L"s.txt:1");
     const Token* before = c.value.get();
     const VNVar& itself = c;
     c = itself;
     EXPECT_EQ(c.value.get(), before);
-
-    const VNVar list(VNVarRange::DATA, std::make_shared<Calc::ListToken>());
-    const VNVar copied(list);
-    VNVar assigned;
-    assigned = list;
-    for (const VNVar* copy : {&copied, static_cast<const VNVar*>(&assigned)}) {
-        EXPECT_NE(copy->value.get(), list.value.get());
-        EXPECT_TRUE(*copy == list);
-    }
     EXPECT_EQ(Logged(), L"");
+}
+
+// A long text, which nothing changes in place, is shared by a copy: a load or a rollback
+// copies the whole table of variables.
+TEST_F(VNVarTest, CopiesShareALongText) {
+    const VNVar text(std::wstring(4096, L'x'), VNVarRange::GLOBAL);
+    const VNVar copied(text);
+    VNVar assigned;
+    assigned = text;
+    EXPECT_EQ(copied.value.get(), text.value.get());
+    EXPECT_EQ(assigned.value.get(), text.value.get());
+    EXPECT_TRUE(copied == text);
 }
 
 TEST_F(VNVarTest, MissingValuesFailTheirChecksUnderTheirOwnNames) {

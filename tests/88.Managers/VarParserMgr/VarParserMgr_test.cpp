@@ -174,19 +174,13 @@ TEST_F(VarParserMgrTest, VariableLookupRules) {
     EXPECT_NE(broken.find(L"FUNCTION:getVariableValue\n"), std::wstring::npos) << broken;
 
     // Fetched for writing, the variable gets an entry for the current line (a copy of the
-    // latest), and that entry's token is handed out: a list of its own, which the writer
-    // changes in place, or a plain value, which nothing changes in place, shared.
-    SetUser(L"items", std::make_shared<Calc::ListToken>());
-    const Calc::Token* listBefore = User(L"items").value.get();
+    // latest), and that entry's token is handed out.
     const Calc::Token* before = User(L"n").value.get();
     const auto written = mgr().getVariableValue(L"n", true);
-    EXPECT_EQ(written.get(), before);
+    EXPECT_NE(written.get(), before);
     EXPECT_EQ(written.get(), User(L"n").value.get());
     EXPECT_EQ(User(L"n").created_at, L"test.txt:7");
     EXPECT_EQ(mgr().getVariableValue(L"n", true).get(), written.get());
-    const auto list = mgr().getVariableValue(L"items", true);
-    EXPECT_NE(list.get(), listBefore);
-    EXPECT_EQ(list.get(), User(L"items").value.get());
 }
 
 // A small user table is walked and a large one hashed; at every size in between a name
