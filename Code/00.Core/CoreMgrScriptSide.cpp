@@ -225,6 +225,11 @@ bool CoreMgrScriptSide::ParserReadsOn() {
     return parser && ReadsOnByItself(parser->getParserState());
 }
 
+bool CoreMgrScriptSide::ParserWaitsForObjectsOtherThan(const tstring& name) {
+    Parser* parser = CurrentParser();
+    return parser && IsObjectWait(parser->getParserState()) && !parser->_wait_obj_names.getCurVal(true).contains(name);
+}
+
 void CoreMgrScriptSide::EndTextDisplayWait() {
     Parser* parser = CurrentParser();
     if (parser && parser->getParserState() == ParserState::WAIT_TEXTDISPLAYFIN) {

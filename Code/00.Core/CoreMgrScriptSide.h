@@ -50,6 +50,7 @@ public:
     bool ParserWaitsForTextInput() override;
     bool ParserWaitsForReader() override;
     bool ParserReadsOn() override;
+    bool ParserWaitsForObjectsOtherThan(const tstring& name) override;
     void EndTextDisplayWait() override;
 };
 

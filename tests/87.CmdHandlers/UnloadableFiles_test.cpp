@@ -31,7 +31,8 @@ protected:
         if (const std::string why = MissingTestFont(TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
         const std::string junk(4000, 'x');
         for (const char* file : {"Data/BGM/bad.ogg", "Data/SFX/bad.wav", "Data/Voices/bad.ogg", "Data/Images/bad.png",
-                                 "Data/Fonts/bad.ttf", "Data/Fonts/face.pfb", "Data/Images/pic.gif"}) {
+                                 "Data/Fonts/bad.ttf", "Data/Fonts/face.pfb", "Data/Images/pic.gif",
+                                 "Data/Movies/bad.mpg"}) {
             project.Write(file, junk);
         }
         // A sound of a format the engine does not play, whatever it holds.
@@ -78,6 +79,8 @@ TEST_F(UnloadableFileTest, EachLineThatAsksReportsTheFileOnceWithWhyAndWhere) {
         {"missing font", "textbox b 0 0 5 40 20 gone.ttf 12", L"/fonts/gone.ttf", kMissing},
         {"font in a format that is not read", "textbox b 0 0 5 40 20 face.pfb 12", L"/fonts/face.pfb", kUnsupported},
         {"corrupt font", "textbox b 0 0 5 40 20 bad.ttf 12", L"/fonts/bad.ttf", kCorrupt},
+        {"missing movie", "movie m gone.mpg 0 0 50", L"/movies/gone.mpg", kMissing},
+        {"corrupt movie", "movie m bad.mpg 0 0 50", L"/movies/bad.mpg", kCorrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -206,7 +206,8 @@ TEST_F(VoicedLinesTest, AWaitOnAVoiceMadeWhileSkippingEndsAtOnce) {
 // Skipping is switched off by the script between a skipped voiced line and the next one,
 // after the `~` that ends the skipped line's text. The skipped line's voice is not heard;
 // the next line is read in the normal mode: its voice plays with it and it waits for the
-// reader, as does the line after it.
+// reader, as does the line after it. A wait for another object between the voice and the
+// line does not change that.
 TEST_F(VoicedLinesTest, AScriptThatSwitchesSkippingOffHearsItsNextLineAndWaits) {
     struct Case {
         const char* name;
@@ -216,6 +217,10 @@ TEST_F(VoicedLinesTest, AScriptThatSwitchesSkippingOffHearsItsNextLineAndWaits) 
         {"the voice made while skipping", "~\nvoice v two.wav\ntextReadSkip false\n"},
         {"a picture read from disk after the voice", "~\nvoice v two.wav\nbg hall voice.png\ntextReadSkip false\n"},
         {"switched off on the line of the ~, as the guide writes it", "~textReadSkip false\nvoice v two.wav\n"},
+        // A wait for another object holds the script while skipping goes on, but nothing
+        // of the voice: it still goes with the line where skipping stops.
+        {"a wait for another object's fade after the voice",
+         "~\nvoice v two.wav\nbg hall voice.png\nfadeout hall 100\nwait tween_finish hall\ntextReadSkip false\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

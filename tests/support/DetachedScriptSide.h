@@ -50,6 +50,7 @@ public:
     bool ParserWaitsForTextInput() override { return false; }
     bool ParserWaitsForReader() override { return false; }
     bool ParserReadsOn() override { return false; }
+    bool ParserWaitsForObjectsOtherThan(const tstring&) override { return false; }
     void EndTextDisplayWait() override {}
 };
 

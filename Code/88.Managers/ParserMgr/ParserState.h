@@ -50,6 +50,12 @@ constexpr bool IsWaitOrYieldState(ParserState state) {
 // A wait proper: the parser reads no line while it lasts.
 constexpr bool IsWaitState(ParserState state) { return static_cast<int>(state) >= 8 && static_cast<int>(state) <= 27; }
 
+// A wait for named objects: their tweens, their animations or their ends.
+constexpr bool IsObjectWait(ParserState state) {
+    return state == ParserState::WAIT_TWEEN_FINISH || state == ParserState::WAIT_ANIMATION_FINISH ||
+           state == ParserState::WAIT_OBJECT_DESTRUCTION;
+}
+
 // The parser reads on by itself: it reads, or waits only for the next frame, a file it
 // reads, its queued events or the engine's state, and nothing of the player or the game.
 constexpr bool ReadsOnByItself(ParserState state) {

@@ -65,8 +65,10 @@ std::unique_ptr<VideoBuffer> NMovie::OpenBuffer(const NFilepath& path, bool repe
         return buffer;
     }
     if (!buffer->openFromStream(stream, repeat)) {
+        // The decoder's own words are a trace under the one report the line gets.
         LogOrPrint(fmt::format(L"[NMovie::loadMovieFromFile] openFromStream FAILED. filepath: {}", path.GetText()),
-                   LOG_ERROR);
+                   LOG_INFO);
+        CStreamLoadMgr::ReportLoadFailure(path, LoadFault::corrupt);
         stream.reset();
     }
     return buffer;

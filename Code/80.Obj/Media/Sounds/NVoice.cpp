@@ -42,17 +42,22 @@ std::optional<float> NVoice::VolumeFactor() {
 
 NVoice::SkipFate NVoice::TakeSkipFate() {
     if (!made_while_skipping) return SkipFate::none;
-    if (ScriptSide::Installed().ParserReadsOn()) return SkipFate::undecided;
+    ScriptSide& script = ScriptSide::Installed();
+    const bool skipping = SkipReadingOn();
+    if (script.ParserReadsOn() || (skipping && script.ParserWaitsForObjectsOtherThan(getName()))) {
+        return SkipFate::undecided;
+    }
     made_while_skipping = false;
-    return SkipReadingOn() ? SkipFate::skipped : SkipFate::none;
+    return skipping ? SkipFate::skipped : SkipFate::none;
 }
 
 void NVoice::Update() {
     // Made while text was skipped, the voice goes with a line the reading has not reached
-    // yet. While the script reads on the voice runs silent: ending it now would lose the
-    // voice of the line where skipping stops. Once the script stops, at a line or at a wait,
-    // the voice ends if skipping goes on, as the skipped lines' voices do, so that every wait
-    // on it ends; if skipping has stopped it is heard with that line.
+    // yet. While the script reads on, or waits for other objects while skipping goes on,
+    // the voice runs silent: ending it now would lose the voice of the line where skipping
+    // stops. Once the script stops, at a line or at a wait, the voice ends if skipping goes
+    // on, as the skipped lines' voices do, so that every wait on it ends; if skipping has
+    // stopped it is heard with that line.
     const SkipFate fate = TakeSkipFate();
     if (fate == SkipFate::skipped) {
         Destroy();

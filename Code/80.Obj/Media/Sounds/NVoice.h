@@ -24,8 +24,9 @@ public:
     tstring volume_var;
     tstring on_var;
     // Made while text was skipped, before the reading reached the line it goes with: it
-    // runs silent while the script reads on; where the script stops, it ends if skipping
-    // still goes on and plays if skipping has stopped.
+    // runs silent while the script reads on, or waits for other objects while skipping goes
+    // on; where the script stops, it ends if skipping still goes on and plays if skipping
+    // has stopped.
     bool made_while_skipping = false;
 
 protected:

@@ -138,10 +138,7 @@ bool Parser::Continue(double dt_ms) {
     if (_ParserState != ParserState::WAIT_BTNSEL) wait_btn_prefix.setCurVal(tstring());
 
     const std::unordered_set<tstring>& names = _wait_obj_names.getCurVal(true);
-    const bool objectWait = _ParserState == ParserState::WAIT_TWEEN_FINISH ||
-                            _ParserState == ParserState::WAIT_ANIMATION_FINISH ||
-                            _ParserState == ParserState::WAIT_OBJECT_DESTRUCTION;
-    if (!objectWait) {
+    if (!IsObjectWait(_ParserState)) {
         _wait_obj_names.setCurVal({});
     } else if (!ObjectWaitHolds(names)) {
         _wait_obj_names.setCurVal({});
