@@ -63,6 +63,17 @@ TEST_F(ConditionChainLinksTest, LineMacrosRewriteEveryLink) {
     });
 }
 
+// The else part is read as a line of its own and rewritten once more: a macro whose
+// replacement it matches again rewrites the part's names twice, one kept to whole words once.
+TEST_F(ConditionChainLinksTest, AMacroThatMatchesItsOwnReplacementRewritesTheElsePartAgain) {
+    const std::string vars = "var player_hp = 5\nvar player_player_hp = 7\n";
+    const std::string chain = "if (1 == 2) var r = 1 else var r = hp\n";
+    RunCases({
+        {"MatchesItsReplacement", vars + "macro \"hp\" \"player_hp\"\n" + chain, L"7", false},
+        {"WholeWordsOnly", vars + "macro \"\\bhp\\b\" \"player_hp\"\n" + chain, L"5", false},
+    });
+}
+
 // A link's line holds a "|" when any text after the link's start does: that line comes from
 // another source, so a sync command among its commands is refused, in a middle link as in the
 // last. A "|" before the link is not in its line.
