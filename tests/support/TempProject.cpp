@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "89.Misc/HelperUtf8.h"
 
@@ -80,7 +81,11 @@ bool TempProject::Exists(std::string_view relative, Where where) const {
 
 std::string TempProject::Read(std::string_view relative, Where where) const {
     std::ifstream file(Path(relative, where), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // In one block: a character at a time, a file of tens of megabytes takes seconds under the
+    // sanitizers.
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 std::vector<std::string> TempProject::List(Where where) const {
