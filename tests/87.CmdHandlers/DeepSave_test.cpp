@@ -16,8 +16,9 @@ using R = CommandResult;
 using Calc::ValueBounds::kMaxDepth;
 using testing::Contains;
 
-// As often as the games that lost their files nested their values.
-constexpr int kTimes = 1'100;
+// How far below the bound a value is set up before script lines nest it further, and how
+// many lines then go past the bound.
+constexpr std::size_t kLinesToTheBound = 3;
 
 class DeepSaveTest : public SaveTest {
 protected:
@@ -39,27 +40,30 @@ TEST_F(DeepSaveTest, AVariableAsDeepAsAScriptMakesItIsSavedAndReadBack) {
     struct Case {
         const char* name;
         Kept kept;
-        const wchar_t* start;
+        Kind kind;              // of s, a value a few levels below the bound
+        const wchar_t* start;   // makes the variable from s
         const wchar_t* deepen;  // nests it one level more, refused past the bound
         const wchar_t* variable;
     };
     const Case cases[] = {
-        {"GlobalList", Kept::global_file, L"globalvar gl = tdCreateVarList(0)",
-         L"globalvar gl = tdCreateVarList(1, gl)", L"gl"},
-        {"GlobalHashMap", Kept::global_file, L"globalvar gh = tdCreateVarHashMap()", L"globalvar gh[\"a\"] = gh",
-         L"gh"},
-        {"DataList", Kept::slot, L"datavar dl = tdCreateVarList(0)", L"datavar dl = tdCreateVarList(1, dl)", L"dl"},
-        {"DataHashMap", Kept::slot, L"datavar dh = tdCreateVarHashMap()", L"datavar dh[\"a\"] = dh", L"dh"},
+        {"GlobalList", Kept::global_file, Kind::lists, L"globalvar gl = s", L"globalvar gl = tdCreateVarList(1, gl)",
+         L"gl"},
+        {"GlobalHashMap", Kept::global_file, Kind::maps, L"globalvar gh = s", L"globalvar gh[\"a\"] = gh", L"gh"},
+        {"DataList", Kept::slot, Kind::lists, L"datavar dl = s", L"datavar dl = tdCreateVarList(1, dl)", L"dl"},
+        {"DataHashMap", Kept::slot, Kind::maps, L"datavar dh = s", L"datavar dh[\"a\"] = dh", L"dh"},
         // A parser's own variables stand deepest in a slot.
-        {"ScriptLocalHashMap", Kept::slot, L"var lh = tdCreateVarHashMap()", L"var lh[\"a\"] = lh", L"lh"},
+        {"ScriptLocalHashMap", Kept::slot, Kind::maps, L"var lh = s", L"var lh[\"a\"] = lh", L"lh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Run(L"globalvar seen = 1"), R::success);
         ASSERT_EQ(Run(L"datavar kept = 1"), R::success);
         ASSERT_EQ(Run(L"save 1"), R::success);
+        SetNested(L"s", kMaxDepth - kLinesToTheBound, c.kind);
         ASSERT_EQ(Run(c.start), R::success);
-        for (int i = 0; i < kTimes; ++i) Run(c.deepen);
+        Locals().erase(L"s");
+        // The lines to the bound and as many past it.
+        for (std::size_t i = 0; i < 2 * kLinesToTheBound; ++i) Run(c.deepen);
         EXPECT_EQ(NestingOf(c.variable), kMaxDepth);
         Messages();
 
@@ -90,7 +94,7 @@ TEST_F(DeepSaveTest, AChainOfObjectsAsDeepAsAScriptMakesItIsSavedAndLoaded) {
     ASSERT_EQ(Run(L"datavar kept = 1"), R::success);
     ASSERT_EQ(Run(L"save 1"), R::success);
     ASSERT_EQ(Run(L"empty o1 0 0 0"), R::success);
-    for (std::size_t i = 2; i <= static_cast<std::size_t>(kTimes); ++i) {
+    for (std::size_t i = 2; i <= kDeepest + kLinesToTheBound; ++i) {
         ASSERT_EQ(Run(L"empty " + name(i) + L" 0 0 0"), R::success);
         Run(L"parentChild " + name(i - 1) + L" " + name(i));
     }

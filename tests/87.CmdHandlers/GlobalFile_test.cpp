@@ -81,7 +81,8 @@ TEST_F(GlobalFileTest, AnUnreadableGlobalFileIsKeptBesideBeforeItIsReplaced) {
 // unreadable one is.
 TEST_F(GlobalFileTest, AGlobalFileTooLargeToReadIsKeptBesideAsAnUnreadableOneIs) {
     const std::string element = "<?xml version=\"1.0\"?>\n<ReadTracker />\n<!--";
-    std::string stored = element + std::string(NHelperXML::kMaxFileBytes + 1 - element.size() - 3, 'x') + "-->";
+    std::string stored = element;
+    stored.append(NHelperXML::kMaxFileBytes + 1 - element.size() - 3, 'x').append("-->");
     NEncrypt::EncryptText(stored, -1);
     project.Write(kGlobalFile, stored, kWrite);
     CGameStateMgr& game = Fresh();

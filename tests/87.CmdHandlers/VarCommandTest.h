@@ -43,6 +43,19 @@ protected:
         Users()[name] = var;
     }
 
+    // Sets the script-local variable to lists nested `depth` levels ([] is one, [[]] two),
+    // or hash maps each holding the next under "a". Growing a value line by line copies all
+    // of it at every level, which takes close to a minute under the sanitizers; the tests
+    // start a few levels below the bound and reach it by their own lines.
+    enum class Kind { lists, maps };
+    static void SetNested(const std::wstring& name, std::size_t depth, Kind kind = Kind::lists) {
+        TokenPtr value = kind == Kind::lists ? List({}) : Map({});
+        for (std::size_t level = 1; level < depth; ++level) {
+            value = kind == Kind::lists ? List({value}) : Map({{L"a", value}});
+        }
+        SetLocal(name, value);
+    }
+
     // The variable as the script sees it now (script-local first), or nothing.
     static const VNVar* Find(const std::wstring& name) {
         const Parser::Vars& locals = Mgr().MainParser()->Variables.getCurVal(true);

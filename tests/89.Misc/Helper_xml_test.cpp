@@ -459,7 +459,10 @@ TEST_F(XmlTest, FilesPastTheSizeBoundAreNeitherReadNorWritten) {
     constexpr std::size_t kBound = NHelperXML::kMaxFileBytes;
     // Valid XML of that many bytes: an element, then a comment the parser skips.
     const auto xmlOfSize = [](std::string_view element, std::size_t size) {
-        return std::string(element) + "<!--" + std::string(size - element.size() - 7, 'x') + "-->";
+        std::string xml;
+        xml.reserve(size);
+        xml.append(element).append("<!--").append(size - element.size() - 7, 'x').append("-->");
+        return xml;
     };
     project.Write("at.xml", xmlOfSize("<a/>", kBound));
     project.Write("past.xml", xmlOfSize("<a/>", kBound + 1));

@@ -24,9 +24,11 @@ using std::chrono::milliseconds;
 constexpr auto kWrite = test::TempProject::Where::write;
 constexpr const char* kStoredFiles[] = {"SaveData/saveslot1.mcdat", "SaveData/saveslot2.mcdat",
                                         "SaveData/global0.mcdat"};
-// Each kill starts a fresh instrumented player (a few seconds under the sanitizers), so a dozen
-// keeps the test within its shard's time while still landing kills inside writes.
-constexpr int kKills = 12;
+// Each kill starts a fresh instrumented player (a few seconds under the sanitizers): a dozen
+// kills still land inside writes, in groups of four, each a test of its own with its own
+// seed, so that the shards spread them.
+constexpr int kKillGroups = 3;
+constexpr int kKillsPerGroup = 4;
 // The first run may wait this long for the player's first save loop (a loaded machine).
 constexpr auto kFirstSaveLimit = std::chrono::seconds(60);
 
@@ -39,7 +41,7 @@ std::string SaveLoop() {
 
 // What a killed player left: every stored file it wrote, copied into the write directory of
 // the checking engine and read through its load path.
-class PlayerSaveKill : public testing::Test {
+class PlayerSaveKill : public testing::TestWithParam<int> {
 protected:
     void CopyWhatThePlayerLeft() {
         for (const char* file : kStoredFiles) {
@@ -71,10 +73,10 @@ protected:
     test::TempProject project;
 };
 
-// The player saves in a loop and is killed at random moments (a fixed seed): after every
-// kill the earlier slot, the slot it was writing and the global file all load. A write is
-// whole or not there; it is never cut short.
-TEST_F(PlayerSaveKill, SlotsAndTheGlobalFileLoadAfterAKillAtAnyMoment) {
+// The player saves in a loop and is killed at random moments (a fixed seed for each group):
+// after every kill the earlier slot, the slot it was writing and the global file all load. A
+// write is whole or not there; it is never cut short.
+TEST_P(PlayerSaveKill, SlotsAndTheGlobalFileLoadAfterAKillAtAnyMoment) {
     test::ScriptRunner checker(project);
     test::EngineRun::WriteGame(project, "saveloop.txt", SaveLoop());
 
@@ -91,9 +93,9 @@ TEST_F(PlayerSaveKill, SlotsAndTheGlobalFileLoadAfterAKillAtAnyMoment) {
     ExpectEverythingLoads(0);
 
     // Kills from half the start-up on, so that some land in the start-up and most in the loop.
-    std::mt19937 random(59);
+    std::mt19937 random(59 + GetParam());
     std::uniform_int_distribution<long> delay(toLoop.count() / 2, toLoop.count() + 200);
-    for (int kill = 1; kill <= kKills && !HasFatalFailure(); ++kill) {
+    for (int kill = 1; kill <= kKillsPerGroup && !HasFatalFailure(); ++kill) {
         const int pid = test::StartPlayer({project.Path(""), "--headless"});
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(milliseconds(delay(random)));
@@ -101,6 +103,8 @@ TEST_F(PlayerSaveKill, SlotsAndTheGlobalFileLoadAfterAKillAtAnyMoment) {
         ExpectEverythingLoads(kill);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, PlayerSaveKill, testing::Range(0, kKillGroups));
 
 }  // namespace
 }  // namespace tdl

@@ -79,8 +79,15 @@ bool TempProject::Exists(std::string_view relative, Where where) const {
 }
 
 std::string TempProject::Read(std::string_view relative, Where where) const {
-    std::ifstream file(Path(relative, where), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // In one block of the file's size: a character at a time, a file of tens of megabytes
+    // takes seconds under the sanitizers.
+    std::ifstream file(Path(relative, where), std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return bytes;
 }
 
 std::vector<std::string> TempProject::List(Where where) const {

@@ -148,30 +148,41 @@ TEST_F(JsonTest, DocumentRoundTrips) {
 }
 
 // A file's strings and names are held to the length a script's string may have, as a value a
-// script makes is: one character more refuses the whole file with a log line.
-TEST_F(JsonTest, StringsAndNamesAreNoLongerThanAScriptsString) {
+// script makes is: one character more refuses the whole file with a log line. Each case reads
+// a file of megabytes, so each is a test of its own.
+struct LongTextCase {
+    const char* name;
+    const char* before;  // the file up to the long text
+    char letter;         // the long text is this letter, as often as the bound allows and `past` more
+    std::size_t past;
+    const char* after;
+    bool refused;
+};
+void PrintTo(const LongTextCase& c, std::ostream* out) { *out << c.name; }
+
+const LongTextCase kLongTexts[] = {
+    {"StringAtTheBound", "{\"s\": \"", 'a', 0, "\"}", false},
+    {"StringPastTheBound", "{\"s\": \"", 'a', 1, "\"}", true},
+    {"StringPastTheBoundInAList", "{\"l\": [1, \"", 'a', 1, "\"]}", true},
+    {"NamePastTheBound", "{\"", 'k', 1, "\": 1}", true},
+};
+
+class JsonLongTextTest : public JsonTest, public testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(JsonLongTextTest, StringsAndNamesAreNoLongerThanAScriptsString) {
     const std::size_t bound = Calc::ValueBounds::kMaxStringLength;
-    struct Case {
-        const char* name;
-        std::string file;
-        bool refused;
-    } const cases[] = {
-        {"StringAtTheBound", "{\"s\": \"" + std::string(bound, 'a') + "\"}", false},
-        {"StringPastTheBound", "{\"s\": \"" + std::string(bound + 1, 'a') + "\"}", true},
-        {"StringPastTheBoundInAList", "{\"l\": [1, \"" + std::string(bound + 1, 'a') + "\"]}", true},
-        {"NamePastTheBound", "{\"" + std::string(bound + 1, 'k') + "\": 1}", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        project.Write("Data/json/long.json", c.file);
-        const auto value = parser().Evaluate(L"tdCreateVarHashMapFromJson(\"json/long.json\")", false);
-        EXPECT_EQ(value->type, c.refused ? TokenType::INVALID : TokenType::HASH_MAP);
-        EXPECT_EQ(LoggedWithoutTimings(), c.refused ? L"json string longer than 8388608 characters\n" : L"");
-        if (!c.refused)
-            EXPECT_EQ(dynamic_cast<const Calc::HashMapToken&>(*value).entries.at(L"s")->GetText().size(), bound);
-        CStreamLoadMgr::GetInstance().ReleaseUnusedStreams(true);
-    }
+    const LongTextCase& c = GetParam();
+    std::string file(c.before);
+    file.append(bound + c.past, c.letter).append(c.after);
+    project.Write("Data/json/long.json", file);
+    const auto value = parser().Evaluate(L"tdCreateVarHashMapFromJson(\"json/long.json\")", false);
+    EXPECT_EQ(value->type, c.refused ? TokenType::INVALID : TokenType::HASH_MAP);
+    EXPECT_EQ(LoggedWithoutTimings(), c.refused ? L"json string longer than 8388608 characters\n" : L"");
+    if (!c.refused) EXPECT_EQ(dynamic_cast<const Calc::HashMapToken&>(*value).entries.at(L"s")->GetText().size(), bound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonLongTextTest, testing::ValuesIn(kLongTexts),
+                         [](const testing::TestParamInfo<LongTextCase>& info) { return std::string(info.param.name); });
 
 // Nesting deeper than the converter follows is refused with a log line, however deep the
 // file goes; a kind scripts have no value for fails the converter's check.
