@@ -104,23 +104,31 @@ protected:
             std::lock_guard lock(_pool_mutex);
             if (auto found = _pool.find(key); found != _pool.end()) return found->second.resource;
         }
-        auto resource = std::make_shared<Res>();
-        auto stream = loader.get_stream(NFilepath(key), lifetime, StreamDirectory::data);
-        if (!stream) {
-            fault = LoadFault::missing;
-            return {};
-        }
-        if (!resource->loadFromStream(stream)) {
-            loader.drop_cached_stream(path);
-            fault = ResourceMgrDetail::DecodeFault(path, GetSupportedExtensions());
-            return {};
-        }
-        stream.reset();
+        auto resource = MakeFromFile(path, lifetime, StreamDirectory::data, fault);
+        if (!resource) return {};
         if (lifetime != StreamLifetime::dont_cache) {
             std::lock_guard lock(_pool_mutex);
             _pool[key] = ResourceEntry<Res>{resource, lifetime};
         }
         return resource;
+    }
+
+    // A new resource made from the path's file in `directory`, unpooled; nothing when there is
+    // no file or it makes none, and `fault` says why. A file that does not decode leaves the
+    // stream cache, so that the next ask reads it again (one put right since loads).
+    std::shared_ptr<Res> MakeFromFile(const NFilepath& path, StreamLifetime lifetime, StreamDirectory directory,
+                                      std::optional<LoadFault>& fault) {
+        auto& loader = CStreamLoadMgr::GetInstance();
+        auto stream = loader.get_stream(path, lifetime, directory);
+        if (!stream) {
+            fault = LoadFault::missing;
+            return {};
+        }
+        auto resource = std::make_shared<Res>();
+        if (resource->loadFromStream(stream)) return resource;
+        loader.drop_cached_stream(path);
+        fault = ResourceMgrDetail::DecodeFault(path, GetSupportedExtensions());
+        return {};
     }
 
     // The extension set of a manager, from literals such as L"png".

@@ -66,7 +66,7 @@ std::shared_ptr<Texture> CTextureMgr::GetResource_Internal(const NFilepath& path
             texture = CreateTdlCustomTexture(path, found->second, StreamLifetime::temporary);
         }
     }
-    if (!texture) texture = getNewResource(path, StreamLifetime::temporary, fault);
+    if (!texture) texture = MakeFromFile(path, StreamLifetime::temporary, DirectoryOf(path), fault);
     if (!texture) return {};
     if (lifetime != StreamLifetime::dont_cache) {
         std::lock_guard lock(_pool_mutex);

@@ -50,10 +50,6 @@ public:
     std::shared_ptr<Texture> CreateTdlCustomTexture(const NFilepath& path, const std::vector<tstring>& tokens,
                                                     StreamLifetime lifetime);
     std::shared_ptr<Texture> CreateTdlCustomTexture_rect(const std::vector<tstring>& tokens);
-    // A new texture decoded from the path's file; nothing when that fails, and `fault` says
-    // why.
-    std::shared_ptr<Texture> getNewResource(const NFilepath& path, StreamLifetime lifetime,
-                                            std::optional<LoadFault>& fault);
     // Whether the path names a texture a load could find: a pooled one, a custom texture of
     // the system settings, or a file where the loader looks. Asks quietly: a word that names
     // no picture is no error.

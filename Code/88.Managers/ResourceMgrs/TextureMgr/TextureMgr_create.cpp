@@ -112,19 +112,4 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_images(const std::v
     return texture->overlayTexture(entries) ? texture : nullptr;
 }
 
-std::shared_ptr<Texture> CTextureMgr::getNewResource(const NFilepath& path, StreamLifetime lifetime,
-                                                     std::optional<LoadFault>& fault) {
-    auto& loader = CStreamLoadMgr::GetInstance();
-    auto stream = loader.get_stream(path, lifetime, DirectoryOf(path));
-    if (!stream) {
-        fault = LoadFault::missing;
-        return {};
-    }
-    auto texture = std::make_shared<Texture>();
-    if (texture->loadFromStream(stream)) return texture;
-    loader.drop_cached_stream(path);
-    fault = ResourceMgrDetail::DecodeFault(path, GetSupportedExtensions());
-    return {};
-}
-
 }  // namespace tdl
