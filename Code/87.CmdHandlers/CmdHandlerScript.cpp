@@ -105,7 +105,7 @@ CommandResult RunLua(const ParseInfo& info, int waitingId) {
     }
     const tstring code = NHelper::joinTokens(pieces);
     LogOrPrint(fmt::format(L"Execute_lua: {}", code), LOG_INFO);
-    return LuaLoad(waitingId, code) ? CommandResult::success : CommandResult::failed;
+    return LuaLoad(waitingId, code, CommandAsWritten(info, 1)) ? CommandResult::success : CommandResult::failed;
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ bool LuaLoadFile(const tstring& path, int parser_id) {
     return false;
 }
 
-bool LuaLoad(int parser_id, const tstring& code) {
+bool LuaLoad(int parser_id, const tstring& code, const tstring& written) {
     ScriptServices* services = ScriptServices::InstalledOrNull();
-    const std::optional<bool> ran = services ? services->LuaLoad(parser_id, code, tstring()) : std::nullopt;
+    const std::optional<bool> ran = services ? services->LuaLoad(parser_id, code, written) : std::nullopt;
     if (ran.has_value()) return *ran;
     LogNoLua(code);
     return false;

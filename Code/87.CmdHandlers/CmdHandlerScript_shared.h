@@ -43,8 +43,9 @@ void RunCommandHandler(std::shared_ptr<NCommand> CommandTable::*command);
 // event functions go, but those of memory accounting and of the kinds in `keep`.
 void ScreenSpaceChanged(const std::unordered_set<EventKind>& keep);
 
-// The Lua state's file and code runs; without a Lua state they fail with an error.
+// The Lua state's file and code runs; without a Lua state they fail with an error. `written`
+// is the code as the line wrote it, which an error names.
 bool LuaLoadFile(const tstring& path, int parser_id);
-bool LuaLoad(int parser_id, const tstring& code);
+bool LuaLoad(int parser_id, const tstring& code, const tstring& written);
 
 }  // namespace tdl::NCommands::ScriptShared

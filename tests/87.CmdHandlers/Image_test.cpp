@@ -127,6 +127,77 @@ TEST_F(ImageCommandsTest, FailuresAnswerTheirResultsAndChangeNothing) {
     }
 }
 
+// A name some other thing holds is refused in one plain sentence: a variable every script
+// sees is no kind of object; another kind, a type word and a name of the wrong form keep
+// their messages; a script's own variable takes no name from objects.
+TEST_F(ImageCommandsTest, ANameTakenElsewhereIsRefusedSayingByWhat) {
+    const auto variable = [](const std::wstring& name) {
+        return L"name:'" + name + L"' is a variable's name, which no object can take";
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        std::wstring object;
+        int result;
+        std::vector<std::wstring> messages;  // every line of the log that names the object
+    } const cases[] = {
+        {"an image named like a data variable",
+         "datavar letter = 1\ncg letter a.png 0 0 0",
+         L"letter",
+         12,
+         {variable(L"letter")}},
+        {"a background named like a global variable",
+         "globalvar seen = 1\nbg seen a.png",
+         L"seen",
+         12,
+         {variable(L"seen")}},
+        {"an empty object named like a temporary global",
+         "temp_globalvar letter = 1\nempty letter 0 0 0",
+         L"letter",
+         12,
+         {variable(L"letter")}},
+        {"a name made of a value",
+         "datavar letter = 1\ndatavar which = \"letter\"\ncg {{which}} a.png 0 0 0",
+         L"letter",
+         12,
+         {variable(L"letter")}},
+        {"a textbox looked up by a variable's name",
+         "datavar letter = 1\nuseTextbox letter",
+         L"letter",
+         12,
+         {variable(L"letter"), L"[useTextbox] textbox: 'letter' does not exist. "}},
+        {"a script's own variable", "var letter = 1\ncg letter a.png 0 0 0", L"letter", 0, {}},
+        {"another kind of object",
+         "cg letter a.png 0 0 0\nempty letter 0 0 0",
+         L"letter",
+         12,
+         {L"name:'letter' is being used by different ntype! (actual: cg) (search_range: empty)"}},
+        {"a type word",
+         "cg camera a.png 0 0 0",
+         L"camera",
+         12,
+         {L"(isValidObjNameFormat) name:camera overlaps with type name",
+          L"(AddToEntities) name:camera is not a valid object name"}},
+        {"a leading digit", "cg 1st a.png 0 0 0", L"1st", 12, {L"(AddToEntities) name:1st is not a valid object name"}},
+        {"a rename to a variable's name",
+         "datavar letter = 1\ncg o a.png 0 0 0\nnameChange o letter",
+         L"letter",
+         12,
+         {L"(warning) (isValidObjNameFormat) name: 'letter', is an already existing user var name.",
+          L"name:letter is not a valid object name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c.script + "\nprev\n");
+        EXPECT_THAT(results, ElementsAre(c.result));
+        std::vector<std::wstring> naming;
+        for (std::wstring& line : Messages()) {
+            if (line.find(c.object) != std::wstring::npos) naming.push_back(std::move(line));
+        }
+        EXPECT_EQ(naming, c.messages);
+    }
+}
+
 TEST_F(ImageCommandsTest, ASecondLineOfTheSameNameReplacesTheObject) {
     Run("cg o a.png 0 0 0\ncg o b.png 5 0 0\nprev\n");
     EXPECT_THAT(results, ElementsAre(0));

@@ -263,15 +263,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerStartup, testing::ValuesIn(kBrokenProjects
                          [](const testing::TestParamInfo<BrokenProject>& test) { return test.param.name; });
 
 // A command file without a type word still starts (that kind of object just has no word);
-// the log names the missing words before the failed checks that say the same in the code's terms.
+// the log names the missing words, once and in the author's terms: no failed check of the
+// engine's, which would name a source file of the engine for a fault of the project's file.
 TEST_F(Player, AMissingTypeWordIsNamedAndTheGameStarts) {
     const struct {
         const char* name;
         std::string types;
         std::string sentence;
     } cases[] = {
-        {"one", R"(<Type name="all"/><Type name="backlog"/>)",
+        {"camera", R"(<Type name="all"/><Type name="backlog"/>)",
          "Config/commands.xml: the type word 'camera' is missing for lang 'eng'"},
+        {"all", R"(<Type name="backlog"/><Type name="camera"/>)",
+         "Config/commands.xml: the type word 'all' is missing for lang 'eng'"},
+        {"backlog and camera", R"(<Type name="all"/>)",
+         "Config/commands.xml: the type words 'backlog' and 'camera' are missing for lang 'eng'"},
         {"all three", "",
          "Config/commands.xml: the type words 'all', 'backlog' and 'camera' are missing for lang 'eng'"},
     };
@@ -283,9 +288,11 @@ TEST_F(Player, AMissingTypeWordIsNamedAndTheGameStarts) {
         const test::PlayerRun run = Headless({"--frames", "3"});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::string log = project.Read("debug.txt");
-        const std::size_t sentence = log.find(c.sentence);
+        const std::size_t sentence = log.find(c.sentence + "\r\n");
         ASSERT_NE(sentence, std::string::npos) << log;
-        EXPECT_NE(log.find("FAILED CHECK: _data.typeStringMap.count(string) \r\n", sentence), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.sentence, sentence + 1), std::string::npos) << "said twice:\n" << log;
+        EXPECT_THAT(log, Not(HasSubstr("FAILED CHECK"))) << log;
+        EXPECT_THAT(run.output, Not(HasSubstr("FAILED CHECK")));
     }
 }
 
@@ -607,8 +614,8 @@ TEST_F(Player, ATextInputWaitHoldsUntilTheGamesOwnButtonHeadlessAndInAWindow) {
         SCOPED_TRACE(c.name);
         const std::string early = Folder() + c.name + " early.png";
         const std::string last = Folder() + c.name + " last.png";
-        std::vector<std::string> arguments{Folder(), "--frames", "30", "--fixed-time-step", "16", "--screenshot-at",
-                                           "9", early, "--screenshot", last};
+        std::vector<std::string> arguments{Folder(),          "--frames", "30",  "--fixed-time-step", "16",
+                                           "--screenshot-at", "9",        early, "--screenshot",      last};
         if (c.headless) arguments.push_back("--headless");
         if (c.click) arguments.insert(arguments.end(), {"--input", Folder() + "click.txt"});
         const test::PlayerRun run = test::RunPlayerForErrors(arguments, {"SDL_VIDEODRIVER=offscreen"});

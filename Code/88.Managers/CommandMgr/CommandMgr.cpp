@@ -209,8 +209,8 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
     ApplyKeywordSection(root.child("Keywords").child("Types"), lang, _data.typeStringMap);
     ApplyKeywordSection(root.child("Keywords").child("CmdOptions"), lang, _data.cmdOptionMap);
     ApplyCommandNames(root.child("Commands"), lang, _data);
-    // Told before the checks below report the same in the code's terms. The engine still
-    // starts: that kind of object simply has no word the scripts can name it by.
+    // The engine still starts: that kind of object simply has no word the scripts can name
+    // it by. Said once, in the author's terms: the file is theirs, not a fault of the engine.
     if (const std::vector<tstring> missing = MissingStaticTypeWords(_data); !missing.empty()) {
         LogOrPrint(
             fmt::format(L"{}: the type {} {} {} missing for lang '{}'", path, missing.size() == 1 ? L"word" : L"words",
@@ -232,11 +232,8 @@ bool CCommandMgr::ApplyCommandFile(std::string_view xml, const tstring& lang, co
 
 void CCommandMgr::RebuildTypeMap() {
     _data.typeMap.clear();
-    for (const auto& [type, keyword] : kStaticTypeKeywords) {
-        const tstring string = keyword;
-        TDL_CHECK(_data.typeStringMap.count(string));
-        _data.typeMap[type] = _data.typeStringMap[string];
-    }
+    // A static word the file lacks (already told) gets an empty entry that accepts no text.
+    for (const auto& [type, keyword] : kStaticTypeKeywords) _data.typeMap[type] = _data.typeStringMap[keyword];
     if (!_commands) return;
     for (const auto& [type, english] : kTypeCommands) {
         const NCommand* command = _data.CommandNamed(english);

@@ -13,6 +13,7 @@
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/HelperText.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -45,13 +46,16 @@ CExternScriptMgr::~CExternScriptMgr() {
 }
 
 bool CExternScriptMgr::Load(int parser_id, const tstring& code, const tstring& name) {
+    // Named by what the author wrote: the release of a waiting parser runs from here once
+    // the chunk has returned (appended to the code it would break a chunk that ends in
+    // `return`), so it is no part of the code nor of its name.
+    const tstring& shown = name.empty() ? code : name;
+    return Run(parser_id, code, shown, NHelper::wideToUtf8(shown));
+}
+
+bool CExternScriptMgr::Run(int parser_id, const tstring& code, const tstring& shown, const std::string& chunkName) {
     if (!TDL_CHECK_AS(_lua != nullptr, "p_lua")) return false;
-    // The release runs from here once the chunk has returned (appended to the code it would
-    // break a chunk that ends in `return`), but inline code is still named with it.
-    const tstring shown =
-        parser_id >= 0 ? fmt::format(L"{};\ntdSignalExternalParseComplete({});", code, parser_id) : code;
     const std::string bytes = NHelper::wideToUtf8(code);
-    const std::string chunkName = NHelper::wideToUtf8(shown);
 
     const int top = lua_gettop(_lua);
     ++_depth;
@@ -62,7 +66,7 @@ bool CExternScriptMgr::Load(int parser_id, const tstring& code, const tstring& n
     if (!ran) {
         LogOrPrint(fmt::format(L"(CExternScriptMgr::Load) \nscript: '{}'\nis not valid.\nerror: '{}'\n[WARNING: will "
                                L"restart lua VM]",
-                               name.empty() ? shown : name, ErrorText(_lua)),
+                               shown, ErrorText(_lua)),
                    LOG_ERROR);
         _restartPending = true;
     }
@@ -97,7 +101,10 @@ bool CExternScriptMgr::LoadFile(const tstring& file_name, int parser_id) {
         LogOrPrint(fmt::format(L"[CExternScriptMgr::LoadFile] FAILED! script: {}", path.GetText()), LOG_ERROR);
         return false;
     }
-    return Load(parser_id, *text, file_name);
+    // As the author wrote it, relative to the project: a place in the project's files, and
+    // the same on every machine.
+    const tstring written = NHelper::removeQuotes(file_name);
+    return Run(parser_id, *text, written, "@" + NHelper::wideToUtf8(written));
 }
 
 void CExternScriptMgr::SignalParseComplete(int parser_id) {

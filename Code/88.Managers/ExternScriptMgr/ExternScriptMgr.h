@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
@@ -27,13 +28,15 @@ public:
     // Closes the state, if any, and builds a new one with the standard libraries and the
     // engine's functions.
     void Init();
-    // Runs `code` as one chunk; `name` names it in the error message (the code itself when
-    // empty). With a parser id of 0 or more, that parser's WAIT_EXTERNAL_SCRIPT_FINISH is
-    // released once the chunk has returned. Whether it compiled and ran without error; a
-    // failure restarts the state once the outermost run has returned.
+    // Runs `code` as one chunk; `name` is the code as the author wrote it (the code itself
+    // when empty), which names the chunk in the error message and in Lua's own. With a
+    // parser id of 0 or more, that parser's WAIT_EXTERNAL_SCRIPT_FINISH is released once the
+    // chunk has returned. Whether it compiled and ran without error; a failure restarts the
+    // state once the outermost run has returned.
     bool Load(int parser_id, const tstring& code, const tstring& name);
     // Reads a Lua file (quotes removed, default folder Scripts/) and runs it; a parser id of
-    // 0 or more is released after the file ran, as for code.
+    // 0 or more is released after the file ran, as for code. Lua names the file's lines by
+    // the name as written: "rules.lua:3: ...".
     bool LoadFile(const tstring& file_name, int parser_id = -1);
 
     // Releases the parser with this unique id if it waits in WAIT_EXTERNAL_SCRIPT_FINISH:
@@ -42,6 +45,10 @@ public:
     lua_State* State() const { return _lua; }
 
 private:
+    // Runs the chunk under `shown` in the error message and `chunkName` in Lua's (its
+    // conventions: "@file" names a file, other text the code).
+    bool Run(int parser_id, const tstring& code, const tstring& shown, const std::string& chunkName);
+
     lua_State* _lua = nullptr;
     // Depth of Load calls in progress: a chunk can run another through tdCmd.
     int _depth = 0;

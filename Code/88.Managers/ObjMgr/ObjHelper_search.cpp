@@ -142,7 +142,12 @@ ObjSearchResult searchObjWithName(const tstring& name, const NTypeSet& search_ra
     std::shared_ptr<NObj> found = getObjWithName(expanded);
     if (!found) return {nullptr, true};
     if (search_range.contains(found->getNType())) return {std::move(found), true};
-    if (log_mismatch) {
+    if (!log_mismatch) return {nullptr, false};
+    if (found->getNType() == NType::variable) {
+        // The name belongs to a variable, not to an object of another kind: a list of
+        // object kinds would leave the author looking for an object that is not there.
+        LogOrPrint(fmt::format(L"name:'{}' is a variable's name, which no object can take", expanded), LOG_ERROR);
+    } else {
         tstring range;
         for (const NType type : search_range) range += (range.empty() ? L"" : L", ") + ntype2str(type);
         LogOrPrint(fmt::format(L"name:'{}' is being used by different ntype! (actual: {}) (search_range: {})", expanded,

@@ -39,7 +39,8 @@ public:
     // more, that parser's WAIT_EXTERNAL_SCRIPT_FINISH is released after the file ran.
     // Whether it ran; none without a Lua state.
     virtual std::optional<bool> LuaLoadFile(const tstring& path, int parser_id) = 0;
-    // Runs Lua code; with a parser id of 0 or more the code's end releases that parser's
+    // Runs Lua code, named in an error by `name` (the code as written; the code itself when
+    // empty); with a parser id of 0 or more the code's end releases that parser's
     // WAIT_EXTERNAL_SCRIPT_FINISH. Whether it ran; none without a Lua state.
     virtual std::optional<bool> LuaLoad(int parser_id, const tstring& code, const tstring& name) = 0;
     // True while a message box is shown.

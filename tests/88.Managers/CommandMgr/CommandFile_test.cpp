@@ -144,10 +144,13 @@ TEST_F(CommandFileTest, AnExtraTypeKeyFailsInit) {
     EXPECT_EQ(Data().commandMap.size(), static_cast<std::size_t>(CommandTable::kCommandCount));
 }
 
-TEST_F(CommandFileTest, AMissingStaticTypeFailsItsCheckButNotInit) {
+// The author's file lacks a word: said once in their terms, no failed check of the engine's.
+TEST_F(CommandFileTest, AMissingStaticTypeIsNamedOnceAndInitGoesOn) {
     EXPECT_TRUE(Apply(CommandFile(R"(<Types><Type name="all"/><Type name="camera"/></Types>)", "", "")));
-    EXPECT_NE(_capture.DebuggerText().find(L"FAILED CHECK: _data.typeStringMap.count(string) \n"), std::wstring::npos);
+    EXPECT_EQ(_capture.ErrorChannel(), "Config/commands.xml: the type word 'backlog' is missing for lang 'jap'\n");
+    EXPECT_EQ(_capture.DebuggerText(), L"");
     EXPECT_EQ(Data().typeMap.at(NType::sysBacklog).current, L"");
+    EXPECT_TRUE(Data().typeMap.at(NType::sysBacklog).accepted.empty());
 }
 
 TEST_F(CommandFileTest, OptionsTakeTheirCurrentTextAndAcceptEveryLanguage) {

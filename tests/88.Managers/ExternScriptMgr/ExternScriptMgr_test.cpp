@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -162,27 +163,80 @@ TEST_F(LuaScriptTest, FailuresNameTheCodeAndRestartTheState) {
     EXPECT_EQ(results, std::vector<int>{12});
     EXPECT_THAT(notes, ElementsAre(L"end"));
     const std::vector<std::wstring> log = Messages();
-    const std::wstring id = std::to_wstring(Mgr().MainParser()->run_info.unique_id);
     for (const std::wstring& expected : {
              std::wstring(L"1"),
-             Failure(L"error( \"boom\" );\ntdSignalExternalParseComplete(" + id + L");",
-                     L"[string \"error( \"boom\" );...\"]:1: boom"),
+             Failure(L"error(\"boom\")", L"[string \"error(\"boom\")\"]:1: boom"),
              Failure(L"keep()", L"[string \"keep()\"]:1: attempt to call a nil value (global 'keep')"),
-             Failure(L"bad.lua", L"[string \"tdLog('a', 'b')...\"]:1: input error"),
-             Failure(L"notutf8.lua", L"[string \"tdLog('\\255')...\"]:1: input error"),
-             Failure(L"nul.lua", L"[string \"tdLog('a\\0b')...\"]:1: input error"),
+             Failure(L"bad.lua", L"bad.lua:1: input error"),
+             Failure(L"notutf8.lua", L"notutf8.lua:1: input error"),
+             Failure(L"nul.lua", L"nul.lua:1: input error"),
              Failure(L"table.lua", L"(error object is a table value)"),
              std::wstring(L"[CExternScriptMgr::LoadFile] FAILED! script: /scripts/raw.lua"),
              std::wstring(L"[CExternScriptMgr::LoadFile] FAILED! script: /scripts/missing.lua"),
              std::wstring(L"bom dropped"),
-             Failure(L"tdSignalExternalParseComplete( \"x\" )",
-                     L"[string \"tdSignalExternalParseComplete( \"x\" )\"]:1: input error"),
+             Failure(L"tdSignalExternalParseComplete(\"x\")",
+                     L"[string \"tdSignalExternalParseComplete(\"x\")\"]:1: input error"),
          }) {
         EXPECT_THAT(log, Contains(expected));
     }
     EXPECT_THAT(log, Not(Contains(HasSubstr(L"script: 'tdSignalExternalParseComplete(0/0)'"))));
     EXPECT_THAT(log, Not(Contains(HasSubstr(L"script: 'tdSignalExternalParseComplete(1e300)'"))));
     EXPECT_EQ(runner->Var(L"x"), std::nullopt);
+}
+
+// An error names what the author wrote: a line's code as the line has it (the sync mark's
+// release of the script is the engine's, no part of it), a file by its name as the line
+// gives it, with the line of the file, also when one of its functions fails later. Once
+// each, and the script reads on; the same lines and files that run well report nothing.
+TEST_F(LuaScriptTest, AnErrorNamesTheCodeAsWrittenAndTheFileWithItsLine) {
+    const std::wstring nilCall = L"attempt to call a nil value (global 'nofunc')";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::wstring> logged;
+    } const cases[] = {
+        {"a sync line", ".lua nofunc()\n", {Failure(L"nofunc()", L"[string \"nofunc()\"]:1: " + nilCall)}},
+        {"a plain line", "lua nofunc()\n", {Failure(L"nofunc()", L"[string \"nofunc()\"]:1: " + nilCall)}},
+        {"a line with a value spliced in",
+         ".lua tdLog(\"a {{x}}\"..nofunc())\n",
+         {L"Execute_lua: tdLog( \"a 1\" ..nofunc())",
+          Failure(L"tdLog(\"a {{x}}\"..nofunc())", L"[string \"tdLog(\"a {{x}}\"..nofunc())\"]:1: " + nilCall)}},
+        {"a file", "lua rules.lua\n", {Failure(L"rules.lua", L"rules.lua:3: " + nilCall)}},
+        {"a file on a sync line", ".lua rules.lua\n", {Failure(L"rules.lua", L"rules.lua:3: " + nilCall)}},
+        {"a quoted file name", "lua \"rules.lua\"\n", {Failure(L"rules.lua", L"rules.lua:3: " + nilCall)}},
+        {"a file in a folder",
+         "lua dungeon/rooms.lua\n",
+         {Failure(L"dungeon/rooms.lua", L"dungeon/rooms.lua:2: unexpected symbol near '='")}},
+        {"a file run by script", "script rules.lua\n", {Failure(L"rules.lua", L"rules.lua:3: " + nilCall)}},
+        {"a file's function called from a line",
+         "lua dice.lua\nlua roll()\n",
+         {Failure(L"roll()", L"dice.lua:2: no dice")}},
+        {"a sync line that runs", ".lua tdLog(\"fine {{x}}\")\n", {L"fine 1"}},
+        {"a plain line that runs", "lua tdLog(\"fine\")\n", {L"fine"}},
+        {"a file that runs on a sync line", ".lua fine.lua\n", {L"fine file"}},
+        {"a file that runs by script", "script fine.lua\n", {L"fine file"}},
+        {"a file's function that runs", "lua fine.lua\nlua well()\n", {L"fine file", L"well"}},
+    };
+    Lua("rules.lua", "-- the rules of the dungeon\nlocal gold = 3\nnofunc(gold)\n");
+    Lua("dungeon/rooms.lua", "rooms = {}\nrooms = = 2\n");
+    Lua("dice.lua", "function roll()\n  error(\"no dice\")\nend\n");
+    Lua("fine.lua", "tdLog('fine file')\nfunction well() tdLog('well') end\n");
+    const auto failures = [](const std::vector<std::wstring>& lines) {
+        return std::ranges::count_if(
+            lines, [](const std::wstring& line) { return line.starts_with(L"(CExternScriptMgr::Load)"); });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        Run("var x = 1\n" + c.script + "note on\n");
+        EXPECT_THAT(notes, ElementsAre(L"on"));
+        const std::vector<std::wstring> log = Messages();
+        for (const std::wstring& line : c.logged) EXPECT_THAT(log, Contains(line));
+        EXPECT_EQ(failures(log), failures(c.logged));
+        EXPECT_THAT(log, Not(Contains(HasSubstr(L"tdSignalExternalParseComplete"))));
+        EXPECT_THAT(log, Not(Contains(HasSubstr(NHelper::utf8ToWide(project.Path(""))))));
+    }
 }
 
 TEST_F(LuaScriptTest, SplicedValuesStayStrings) {
@@ -201,7 +255,7 @@ TEST_F(LuaScriptTest, NestedFailureRestartsAfterTheOuterChunk) {
     Run("lua nested.lua\nprev\nlua tdLog(tostring(keep))\n", Mode(false, RunMode::application));
     EXPECT_EQ(results, std::vector<int>{0});
     const std::vector<std::wstring> log = Messages();
-    EXPECT_THAT(log, Contains(Failure(L"error( \"inner\" )", L"[string \"error( \"inner\" )\"]:1: inner")));
+    EXPECT_THAT(log, Contains(Failure(L"error(\"inner\")", L"[string \"error(\"inner\")\"]:1: inner")));
     EXPECT_THAT(log, Contains(L"outer goes on 1"));
     EXPECT_THAT(log, Contains(L"nil"));
 }
@@ -269,9 +323,19 @@ TEST_F(LuaScriptTest, TheReferenceSaysHowTheLineIsPassedAndWhatAnErrorDoes) {
         {"a boolean is no text",
          "A boolean: `tdLog` takes `tostring(…)` of it",
          "lua tdLog(tdFileExists(\"Images/none.png\"))\n",
-         {Failure(L"tdLog(tdFileExists( \"Images/none.png\" ))",
-                  L"[string \"tdLog(tdFileExists( \"Images/none.png\" ))\"]:1: input error")}},
+         {Failure(L"tdLog(tdFileExists(\"Images/none.png\"))",
+                  L"[string \"tdLog(tdFileExists(\"Images/none.png\"))\"]:1: input error")}},
+        {"a line's code as written",
+         "`.lua nofunc()` logs \"script: 'nofunc()'\"",
+         ".lua nofunc()\n",
+         {Failure(L"nofunc()", L"[string \"nofunc()\"]:1: attempt to call a nil value (global 'nofunc')")}},
+        {"a file by its name and its line",
+         "when line 3 of `rules.lua` fails, the log says \"script: 'rules.lua'\" and Lua's message\nstarts "
+         "`rules.lua:3:`",
+         "lua rules.lua\n",
+         {Failure(L"rules.lua", L"rules.lua:3: attempt to call a nil value (global 'nofunc')")}},
     };
+    Lua("rules.lua", "-- the rules\nlocal gold = 3\nnofunc(gold)\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT(entry, HasSubstr(c.said));

@@ -112,7 +112,7 @@ TEST_F(ObjHelperTest, SearchDecidesBetweenChangingAndMaking) {
          {NType::cg},
          false,
          false,
-         {L"name:'score' is being used by different ntype! (actual: variable) (search_range: cg)"}},
+         {L"name:'score' is a variable's name, which no object can take"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
