@@ -94,7 +94,7 @@ TEST_F(LongTextsTest, EveryAssignmentSharesTheTextAndGoingBackGivesItBack) {
         const std::string point = way.back == Back::rollback ? "rollback_point\n" : "save 1\n";
         StartMain("keyDown r rollback\nkeyDown l load 1\nglobalvar vn_save_time_format = \"saved\"\n" +
                   MakeText("a", kDoublings) + copies +
-                  "var l = tdCreateVarList(1, 0)\nvar l[0] = a\ndatavar story = 0\n" + point +
+                  "var l = tdCreateVarList(1, \"\")\nvar l[0] = a\ndatavar story = 0\n" + point +
                   "datavar story = 1\nvar a = \"changed\"\ndatavar c = \"changed\"\nvar b += \"x\"\nwait\n");
         runner->StepFrames(2);
         ASSERT_EQ(TextOf(L"story"), L"1");
@@ -122,9 +122,10 @@ TEST_F(LongTextsTest, EveryAssignmentSharesTheTextAndGoingBackGivesItBack) {
             for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e", L"f", L"g"}) {
                 EXPECT_EQ(Value(name), Value(L"a")) << name << ": the point held the text, not a copy of it";
             }
-            // The point made at the restored line holds the text once, outside its document.
+            // The point made at the restored line holds the text outside its document, once for
+            // the variables and once for the list, which copies its elements with it.
             ASSERT_FALSE(Game().RollbackPoints().empty());
-            EXPECT_EQ(Game().RollbackPoints().front().second->Held().Characters(), text.size());
+            EXPECT_EQ(Game().RollbackPoints().front().second->Held().Characters(), 2 * text.size());
         }
     }
 }

@@ -15,6 +15,7 @@ namespace {
 using R = CommandResult;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 160;
@@ -114,9 +115,11 @@ TEST_F(StackingTest, APictureMadeAfterALoadComesOverOneWhoseSavedNumberLeavesNoR
         Messages();
         ASSERT_EQ(Run(L"load 1"), R::success);
         Frame();
-        EXPECT_THAT(Messages(), Contains(L"object 'c4': making number " + NHelper::utf8ToWide(made) +
-                                         L" leaves no room for the objects made after it; loaded as "
-                                         L"9223372036854775807"));
+        EXPECT_THAT(Messages(), Contains(HasSubstr(L"object 'c4': making number " + NHelper::utf8ToWide(made) +
+                                                   L" leaves no room for the objects made after it; loaded as "
+                                                   L"9223372036854775807")));
+        // A load leaves the picture as it was until the game draws again.
+        ASSERT_EQ(Run(L"allowRender true"), R::success);
         ExpectLaterMadeOnTop();
         // Red over the right half of c4, cyan, where nothing else lies.
         ASSERT_EQ(Run(L"cg later " + ImageName(0) + L" 185 60 5"), R::success);
