@@ -167,14 +167,16 @@ TEST_F(LongTextsTest, ARollbackPointOfMoreTextThanASaveHoldsIsRefused) {
     constexpr int kDoublings = 19;  // 4 Mi characters
     constexpr int kTexts = 16;
     std::string texts;
-    for (int i = 0; i < kTexts; ++i) texts += "var b" + std::to_string(i) + " = \"" + std::to_string(i % 10) + "\" + a\n";
+    for (int i = 0; i < kTexts; ++i)
+        texts += "var b" + std::to_string(i) + " = \"" + std::to_string(i % 10) + "\" + a\n";
     StartMain("globalvar vn_save_time_format = \"saved\"\n" + MakeText("a", kDoublings) + texts +
               "rollback_point\nwait\n");
     runner->StepFrames(2);
     ASSERT_EQ(TextOf(L"b15").size(), (std::size_t{1} << (kDoublings + 3)) + 1);
     const std::size_t characters = (std::size_t{kTexts + 1} << (kDoublings + 3)) + kTexts;
-    EXPECT_THAT(Messages(), Contains(HasSubstr(L"is too large to keep: its variables hold " +
-                                               std::to_wstring(characters) + L" characters of text (at most 67108864)")));
+    EXPECT_THAT(Messages(),
+                Contains(HasSubstr(L"is too large to keep: its variables hold " + std::to_wstring(characters) +
+                                   L" characters of text (at most 67108864)")));
     EXPECT_TRUE(Game().RollbackPoints().empty());
 }
 

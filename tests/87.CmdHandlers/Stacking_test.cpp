@@ -107,8 +107,9 @@ TEST_F(StackingTest, APictureMadeAfterALoadComesOverOneWhoseSavedNumberLeavesNoR
         SCOPED_TRACE(made);
         std::optional<pugi::xml_document> slot = SlotDocument(1);
         ASSERT_TRUE(slot);
-        pugi::xml_node newest = slot->child("Entities").find_node(
-            [](const pugi::xml_node& node) { return std::string(node.attribute("name").value()) == "c4"; });
+        pugi::xml_node newest = slot->child("Entities").find_node([](const pugi::xml_node& node) {
+            return std::string(node.attribute("name").value()) == "c4";
+        });
         ASSERT_TRUE(newest);
         newest.attribute("made").set_value(made);
         ASSERT_TRUE(NHelperXML::SaveFile(*slot, NFilepath(L"SaveData/saveslot1.xml")));

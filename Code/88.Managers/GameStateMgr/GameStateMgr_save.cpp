@@ -214,10 +214,11 @@ bool CGameStateMgr::VariableTextsFit(const NFilepath& slot, bool in_memory) {
     }
     if (characters <= kMaxVariableTextCharacters) return true;
     if (in_memory) {
-        LogOrPrint(fmt::format(L"rollback point '{}' is too large to keep: its variables hold {} characters of text (at "
-                               L"most {})",
-                               slot.GetText(), characters, kMaxVariableTextCharacters),
-                   LOG_ERROR);
+        LogOrPrint(
+            fmt::format(L"rollback point '{}' is too large to keep: its variables hold {} characters of text (at "
+                        L"most {})",
+                        slot.GetText(), characters, kMaxVariableTextCharacters),
+            LOG_ERROR);
     } else {
         LogOrPrint(fmt::format(L"'{}.xml' is too large to write: its variables hold {} characters of text (at most {})",
                                slot.GetText(), characters, kMaxVariableTextCharacters),
@@ -245,8 +246,8 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
     if (!VariableTextsFit(slot, options.in_memory)) return false;
     LogOrPrint(tstring(L"\nSAVE STARTED"), LOG_INFO);
     HeldTexts held;
-    Document doc = BuildSaveDocument(GlobalVarsRecord::record, SysVarsElement::written,
-                                     options.in_memory ? &held : nullptr);
+    Document doc =
+        BuildSaveDocument(GlobalVarsRecord::record, SysVarsElement::written, options.in_memory ? &held : nullptr);
     if (!doc) return false;
     NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
 

@@ -26,8 +26,8 @@ class RollbackDocument {
 public:
     // The document `doc`, sharing what it has in common with `previous` (null: nothing),
     // with the long texts `held` holds of it.
-    static std::shared_ptr<const RollbackDocument> Pack(const pugi::xml_document& doc,
-                                                        const RollbackDocument* previous, HeldTexts held = {});
+    static std::shared_ptr<const RollbackDocument> Pack(const pugi::xml_document& doc, const RollbackDocument* previous,
+                                                        HeldTexts held = {});
 
     // The document again, into `doc` (reset first); false, with `doc` empty, should its
     // text not read back.
