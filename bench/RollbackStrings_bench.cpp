@@ -1,11 +1,13 @@
 // Times a rollback of a game that holds 32 MB of strings against one of the same game
-// without them, in the same run.
+// without them, in the same run, for strings in two places.
 //
 // The game is 1,000 data variables and 200 variable-checker objects, the main parser on a
-// script of its own, in play mode; the large one adds a data variable and a global variable
-// of 4 Mi characters each (32 MB as the engine holds them). A rollback is the load of the
+// script of its own, in play mode. The first large game adds a data variable and a global
+// variable of 4 Mi characters each (32 MB as the engine holds them); the second adds two
+// script-local variables of the main parser, each a copy of one text of 4 Mi characters
+// (`var b = a`), and a data variable that copies it too. A rollback is the load of the
 // newest point, made just before and left out of the time, as the core runs it when the
-// frame drains its events. Prints the best time of each and their ratio: a rollback should
+// frame drains its events. Prints the best time of each and their ratios: a rollback should
 // cost what it restores, not several copies of every string for each step it takes.
 //
 //   RollbackStrings_bench [rounds]
@@ -18,6 +20,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "SavedGame.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
@@ -28,17 +31,32 @@ constexpr int kVariables = 1000;
 constexpr int kObjects = 200;
 constexpr std::size_t kCharacters = std::size_t{4} << 20;
 
+// Where the large game holds its strings.
+enum class Strings { none, data_and_global, script_variables };
+
+void AddStrings(tdl::test::ScriptRunner& runner, Strings strings) {
+    using tdl::VNVar;
+    using tdl::VNVarRange;
+    if (strings == Strings::data_and_global) {
+        runner.SetVar(L"story", VNVar(tdl::tstring(kCharacters, L's'), VNVarRange::DATA));
+        runner.SetVar(L"album", VNVar(tdl::tstring(kCharacters, L'g'), VNVarRange::GLOBAL));
+    } else if (strings == Strings::script_variables) {
+        // As the script's own lines hold them: one text, copied by assignments.
+        auto& locals = runner.MainParser().Variables.pushCurVal();
+        locals[L"a"] = VNVar(tdl::tstring(kCharacters, L'a'), VNVarRange::TEMP_LOCAL);
+        locals[L"b"] = locals[L"a"];
+        runner.SetVar(L"c", VNVar(VNVarRange::DATA, locals[L"a"].value));
+    }
+}
+
 // The best time of a rollback to a point made just before, in seconds; -1 when one failed.
-double RollbackSeconds(int rounds, bool largeStrings) {
+double RollbackSeconds(int rounds, Strings strings) {
     tdl::test::TempProject project;
     project.Write("Data/Scripts/bench.txt", "\n");
     tdl::test::ScriptRunner runner(project);
     if (!runner.Start(L"bench.txt")) return -1;
     tdl::bench::FillGame(runner, kVariables, kObjects);
-    if (largeStrings) {
-        runner.SetVar(L"story", tdl::VNVar(tdl::tstring(kCharacters, L's'), tdl::VNVarRange::DATA));
-        runner.SetVar(L"album", tdl::VNVar(tdl::tstring(kCharacters, L'g'), tdl::VNVarRange::GLOBAL));
-    }
+    AddStrings(runner, strings);
     tdl::CGameStateMgr& game = tdl::CGameStateMgr::GetInstance();
     tdl::CoreVars& core = tdl::CoreHelper::CoreVars();
     // The load runs at once, as the frame's drain would run it.
@@ -61,14 +79,17 @@ double RollbackSeconds(int rounds, bool largeStrings) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const double plain = RollbackSeconds(rounds, false);
-    const double large = RollbackSeconds(rounds, true);
-    if (plain < 0 || large < 0) {
+    const double plain = RollbackSeconds(rounds, Strings::none);
+    const double globals = RollbackSeconds(rounds, Strings::data_and_global);
+    const double scripts = RollbackSeconds(rounds, Strings::script_variables);
+    if (plain < 0 || globals < 0 || scripts < 0) {
         std::printf("a rollback point could not be made or loaded\n");
         return 1;
     }
-    std::printf("rollback without large strings: %9.3f ms\n", plain * 1000.0);
-    std::printf("rollback with 32 MB of strings: %9.3f ms\n", large * 1000.0);
-    std::printf("with / without: %.2f\n", large / plain);
+    std::printf("rollback without large strings:               %9.3f ms\n", plain * 1000.0);
+    std::printf("rollback with 32 MB in a data and a global:    %9.3f ms\n", globals * 1000.0);
+    std::printf("rollback with 4 Mi characters in 3 variables:  %9.3f ms\n", scripts * 1000.0);
+    std::printf("data and global / without: %.2f\n", globals / plain);
+    std::printf("script variables / without: %.2f\n", scripts / plain);
     return 0;
 }

@@ -206,8 +206,9 @@ std::variant<TokenPtr, CommandResult> NewValue(const Assignment& a, const TokenP
             return CommandResult::failed;
         }
         // A number variable that once held a fraction stays FLOAT; the right side itself,
-        // perhaps another variable's own token, keeps its type.
-        TokenPtr value = rhs->Clone();
+        // perhaps another variable's own token, keeps its type: a number is copied, and only
+        // a long text, which nothing changes in place, is shared with the right side.
+        TokenPtr value = CopyOfValue(rhs);
         if (bothNumbers && (current->type == TokenType::FLOAT || rhs->type == TokenType::FLOAT)) {
             value->type = TokenType::FLOAT;
         }

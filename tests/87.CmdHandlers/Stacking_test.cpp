@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "87.CmdHandlers/ScenePixels.h"
@@ -12,7 +13,9 @@ namespace tdl::test {
 namespace {
 
 using R = CommandResult;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 160;
@@ -92,6 +95,38 @@ TEST_F(StackingTest, ThePictureMadeLaterIsOnTopAndStaysThereAfterALoadAndARollba
     ASSERT_EQ(Run(L"rollback"), R::success);
     Frame();
     ExpectLaterMadeOnTop();
+}
+
+// A slot edited to give the newest picture a making number that leaves no room after it (or
+// one too large to read) loads with a warning and a number that still comes last: a picture
+// made after the load comes on top of it, as the next number does not wrap to the bottom.
+TEST_F(StackingTest, APictureMadeAfterALoadComesOverOneWhoseSavedNumberLeavesNoRoom) {
+    MakePictures();
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    for (const char* made : {"18446744073709551615", "99999999999999999999999"}) {
+        SCOPED_TRACE(made);
+        std::optional<pugi::xml_document> slot = SlotDocument(1);
+        ASSERT_TRUE(slot);
+        pugi::xml_node newest = slot->child("Entities").find_node([](const pugi::xml_node& node) {
+            return std::string(node.attribute("name").value()) == "c4";
+        });
+        ASSERT_TRUE(newest);
+        newest.attribute("made").set_value(made);
+        ASSERT_TRUE(NHelperXML::SaveFile(*slot, NFilepath(L"SaveData/saveslot1.xml")));
+        Messages();
+        ASSERT_EQ(Run(L"load 1"), R::success);
+        Frame();
+        EXPECT_THAT(Messages(), Contains(HasSubstr(L"object 'c4': making number " + NHelper::utf8ToWide(made) +
+                                                   L" leaves no room for the objects made after it; loaded as "
+                                                   L"9223372036854775807")));
+        // A load leaves the picture as it was until the game draws again.
+        ASSERT_EQ(Run(L"allowRender true"), R::success);
+        ExpectLaterMadeOnTop();
+        // Red over the right half of c4, cyan, where nothing else lies.
+        ASSERT_EQ(Run(L"cg later " + ImageName(0) + L" 185 60 5"), R::success);
+        Frame();
+        EXPECT_EQ(SceneAt(*runner, *gl, 190, 90), PixelOf(kColours[0]));
+    }
 }
 
 // With one button reacting to a click, the click on an overlap reaches the one drawn on top.

@@ -16,9 +16,11 @@ struct NextNumber {
 
 std::uint64_t MakingOrder::Next() { return platform::ProcessState::Get<NextNumber>().value++; }
 
-void MakingOrder::Loaded(std::uint64_t made) {
+std::uint64_t MakingOrder::Loaded(std::uint64_t made) {
+    const std::uint64_t kept = std::min(made, kLargestLoaded);
     std::uint64_t& next = platform::ProcessState::Get<NextNumber>().value;
-    next = std::max(next, made + 1);
+    next = std::max(next, kept + 1);
+    return kept;
 }
 
 }  // namespace tdl

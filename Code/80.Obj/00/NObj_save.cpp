@@ -1,5 +1,6 @@
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -92,8 +93,16 @@ bool NObj::InitFromData(const pugi::xml_node& obj_node) {
     // A save without the number (written before objects kept one) leaves the one the object
     // was made with now: such objects follow the order they are loaded in.
     if (const pugi::xml_attribute made = obj_node.attribute("made")) {
-        _making_number = made.as_ullong();
-        MakingOrder::Loaded(_making_number);
+        // A number too large to read is read as the largest there is: it came last.
+        const std::uint64_t saved = made.as_ullong();
+        _making_number = MakingOrder::Loaded(saved);
+        if (_making_number != saved) {
+            LogOrPrint(fmt::format(L"object '{}': making number {} leaves no room for the objects made after it; "
+                                   L"loaded as {}",
+                                   NHelperXML::readTextAttribute(obj_node, "name"), NHelper::utf8ToWide(made.value()),
+                                   _making_number),
+                       LOG_WARNING);
+        }
     }
     NState_Abstract& state = GetAbstractState();
     const pugi::xml_node components = obj_node.child("components");

@@ -18,6 +18,7 @@ class xml_document;
 
 namespace tdl {
 
+class HeldTexts;
 class RecordedGlobals;
 class RollbackDocument;
 class SysVars;
@@ -93,8 +94,10 @@ public:
     // The save document of the running game, which writes the global variables into the
     // global document or leaves them (nothing is written there without the "SysVars"
     // element); null, after the failed check of the saver that failed, when one could not
-    // write its element.
-    Document BuildSaveDocument(GlobalVarsRecord globals, SysVarsElement sysVars = SysVarsElement::written);
+    // write its element. A document kept in memory gives `held`, which then holds its
+    // variables' long texts instead of the document's text (HeldTexts).
+    Document BuildSaveDocument(GlobalVarsRecord globals, SysVarsElement sysVars = SysVarsElement::written,
+                               HeldTexts* held = nullptr);
 
     // ---- loading and rollback (GameStateMgr_load.cpp)
 
@@ -125,6 +128,10 @@ private:
     std::optional<Screenshot> SaveScreenshot(const NFilepath& slot, int width, int height);
     bool WriteSlotFiles(const NFilepath& slot, const pugi::xml_document& doc, const std::optional<Screenshot>& shot);
 
+    // Whether the variables of the running game hold no more text than a document may: a
+    // slot file writes each copy out, a rollback point holds a long text once. Logs the
+    // refusal of the slot or the point when they hold more.
+    static bool VariableTextsFit(const NFilepath& slot, bool in_memory);
     // Whether the document is a whole save: its elements in order and its system variables
     // readable (then handed back in `sysVars`); logs what is wrong.
     static bool CheckSaveDocument(const pugi::xml_document& doc, std::shared_ptr<SysVars>& sysVars);
@@ -139,8 +146,8 @@ private:
     // game's own system variables (`running`, set aside before the load: a save document
     // keeps neither the temporary and in-memory variables nor the unsaved settings, and the
     // backup has none) and the rollback points as they were.
-    void RestoreAfterFailedLoad(const pugi::xml_document& backup, std::shared_ptr<SysVars> running,
-                                std::deque<RollbackPoint> points);
+    void RestoreAfterFailedLoad(const pugi::xml_document& backup, const HeldTexts& backupTexts,
+                                std::shared_ptr<SysVars> running, std::deque<RollbackPoint> points);
     // The end of a load that replaced the game: the frame's queues, the new tree's first
     // update, the rollback point, rendering and input, the event.
     bool FinishLoad(bool is_rollback);

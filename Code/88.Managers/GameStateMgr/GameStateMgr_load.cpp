@@ -26,6 +26,7 @@
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "88.Managers/VarParserMgr/HeldTexts.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
@@ -121,8 +122,9 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     return true;
 }
 
-void CGameStateMgr::RestoreAfterFailedLoad(const pugi::xml_document& backup, std::shared_ptr<SysVars> running,
-                                           std::deque<RollbackPoint> points) {
+void CGameStateMgr::RestoreAfterFailedLoad(const pugi::xml_document& backup, const HeldTexts& backupTexts,
+                                           std::shared_ptr<SysVars> running, std::deque<RollbackPoint> points) {
+    const HeldTexts::Reading reading(backup, backupTexts);
     if (!running || !RebuildFrom(backup, std::move(running), SysVarsOrigin::running_game)) {
         LogLoadProblem(L"the game could not be put back as it was before the load");
     }
@@ -172,7 +174,9 @@ bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
     }
     // The running game, kept to be put back should a step of the load fail. It leaves the
     // global document alone: the load reads the global variables back from there.
-    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave, SysVarsElement::left_out);
+    // Kept in memory, it holds the long texts of the running game's variables as they are.
+    HeldTexts backupTexts;
+    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave, SysVarsElement::left_out, &backupTexts);
     if (!backup) {
         LogLoadProblem(L"load refused: the running game could not be kept to return to");
         core.engineState = EngineState::normal;
@@ -188,7 +192,7 @@ bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
     std::shared_ptr<SysVars> running = current ? std::make_shared<SysVars>(*current) : nullptr;
     LogOrPrint(tstring(L"\nLOAD STARTED"), LOG_INFO);
     if (!RebuildFrom(doc, std::move(sysVars), SysVarsOrigin::loaded)) {
-        RestoreAfterFailedLoad(*backup, std::move(running), std::move(points));
+        RestoreAfterFailedLoad(*backup, backupTexts, std::move(running), std::move(points));
         return false;
     }
     if (!is_rollback) ClearRollbackPoints();
@@ -206,6 +210,7 @@ bool CGameStateMgr::LoadSlotFile(const NFilepath& slot) {
 
 bool CGameStateMgr::LoadRollbackPoint(const RollbackPoint& point) {
     pugi::xml_document doc;
+    const HeldTexts::Reading reading(doc, point.second->Held());
     if (!point.second->Unpack(doc)) {
         LogLoadProblem(fmt::format(L"rollback point '{}' cannot be read back", point.first));
     } else if (execute_load(doc, true)) {

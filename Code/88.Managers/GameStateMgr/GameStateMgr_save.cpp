@@ -2,6 +2,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
+#include <utility>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/HostApp.h"
@@ -23,6 +26,8 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/Texture.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/TweenMgr/TweenMgr.h"
+#include "88.Managers/VarParserMgr/HeldTexts.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTime.h"
@@ -79,14 +84,21 @@ bool ScreenshotSizeAllowed(int width, int height) {
 
 void Render() { ScriptSide::Installed().RenderNow(); }
 
+// The most text the variables of a save document may hold, in characters: a character takes
+// a byte of the file at least, so a slot holding more could never be written.
+constexpr std::size_t kMaxVariableTextCharacters = NHelperXML::kMaxFileBytes;
+
 void LogScreenshotFailed(const NFilepath& slot) {
     LogOrPrint(fmt::format(L"ERROR. failed to save screenshot. slot: {}", slot.GetText()), LOG_ERROR);
 }
 
 }  // namespace
 
-CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord globals, SysVarsElement sysVars) {
+CGameStateMgr::Document CGameStateMgr::BuildSaveDocument(GlobalVarsRecord globals, SysVarsElement sysVars,
+                                                         HeldTexts* held) {
     auto doc = std::make_shared<pugi::xml_document>();
+    std::optional<HeldTexts::Writing> holding;
+    if (held) holding.emplace(*doc, *held);
     pugi::xml_node root = *doc;
     AppendInfo(root);
     if (!TDL_CHECK_AS(CParserMgr::Exists() && CParserMgr::GetInstance().SaveToData(root),
@@ -181,6 +193,40 @@ bool CGameStateMgr::WriteSlotFiles(const NFilepath& slot, const pugi::xml_docume
     return false;
 }
 
+bool CGameStateMgr::VariableTextsFit(const NFilepath& slot, bool in_memory) {
+    // Counted before anything is built: a text of megabytes copied into a hundred variables
+    // would take gigabytes as a document, which a file could never hold anyway.
+    std::unordered_set<const Calc::Token*> heldOnce;
+    std::unordered_set<const Calc::Token*>* held = in_memory ? &heldOnce : nullptr;
+    std::size_t characters = 0;
+    const auto count = [&](const VNVarTable& vars, VNVarRange range) {
+        for (const auto& entry : vars) {
+            if (entry.second.range == range && entry.second.value) {
+                characters += Calc::ValueBounds::TextCharacters(*entry.second.value, held);
+            }
+        }
+    };
+    if (CoreHelper::SysVars_Exists()) count(CoreHelper::SysVars().userVars.getCurVal(true), VNVarRange::DATA);
+    if (CParserMgr::Exists()) {
+        for (const auto& parser : CParserMgr::GetInstance()._parserDeque) {
+            count(parser->Variables.getCurVal(true), VNVarRange::TEMP_LOCAL);
+        }
+    }
+    if (characters <= kMaxVariableTextCharacters) return true;
+    if (in_memory) {
+        LogOrPrint(
+            fmt::format(L"rollback point '{}' is too large to keep: its variables hold {} characters of text (at "
+                        L"most {})",
+                        slot.GetText(), characters, kMaxVariableTextCharacters),
+            LOG_ERROR);
+    } else {
+        LogOrPrint(fmt::format(L"'{}.xml' is too large to write: its variables hold {} characters of text (at most {})",
+                               slot.GetText(), characters, kMaxVariableTextCharacters),
+                   LOG_ERROR);
+    }
+    return false;
+}
+
 bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options) {
     const std::int64_t start = platform::SteadyNowNs();
     if (!TDL_CHECK_AS(CoreHelper::CoreVars().engineState == EngineState::normal,
@@ -197,14 +243,17 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
         }
     }
     const tstring filename = slot.GetText() + L".xml";
+    if (!VariableTextsFit(slot, options.in_memory)) return false;
     LogOrPrint(tstring(L"\nSAVE STARTED"), LOG_INFO);
-    Document doc = BuildSaveDocument(GlobalVarsRecord::record);
+    HeldTexts held;
+    Document doc =
+        BuildSaveDocument(GlobalVarsRecord::record, SysVarsElement::written, options.in_memory ? &held : nullptr);
     if (!doc) return false;
     NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
 
     if (options.in_memory) {
         const RollbackDocument* previous = _rollback_points.empty() ? nullptr : _rollback_points.front().second.get();
-        _rollback_points.emplace_front(slot.GetText(), RollbackDocument::Pack(*doc, previous));
+        _rollback_points.emplace_front(slot.GetText(), RollbackDocument::Pack(*doc, previous, std::move(held)));
     } else {
         if (!WriteSlotFiles(slot, *doc, shot)) return false;
         if (!TDL_CHECK_AS(CParserMgr::GetInstance().HasMainParser() &&

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace tdl {
 
@@ -58,7 +59,7 @@ constexpr unsigned kWrite = pugi::format_raw | pugi::format_no_declaration;
 }  // namespace
 
 std::shared_ptr<const RollbackDocument> RollbackDocument::Pack(const pugi::xml_document& doc,
-                                                               const RollbackDocument* previous) {
+                                                               const RollbackDocument* previous, HeldTexts held) {
     TextWriter writer;
     doc.save(writer, "", kWrite, pugi::encoding_utf8);
     std::unordered_map<std::string_view, const Piece*> known;
@@ -67,6 +68,7 @@ std::shared_ptr<const RollbackDocument> RollbackDocument::Pack(const pugi::xml_d
         for (const Piece& piece : previous->_pieces) known.emplace(*piece, &piece);
     }
     auto packed = std::make_shared<RollbackDocument>();
+    packed->_held = std::move(held);
     std::string_view rest = writer.text;
     while (!rest.empty()) {
         const std::string_view piece = rest.substr(0, PieceLength(rest));

@@ -1,6 +1,5 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,26 +17,23 @@ namespace {
 constexpr const char* kBoolCheck =
     "value && (value->type == Calc::TokenType::BTRUE || value->type == Calc::TokenType::BFALSE)";
 
-// A text at least this long is shared by a copy of its variable rather than copied.
-constexpr std::size_t kSharedTextLength = 1024;
-
-// A copy of a value. A plain token (a number, a text, a boolean: nearly every variable's)
-// is never changed in place, since every write installs a new one, so a long text is shared
-// with the copy: a load or a rollback copies whole tables, and would copy it each time.
-// Short ones are copied, each made with its count in one allocation: a table of a hundred
-// thousand copies faster than it drops shares scattered over the heap. A list or a hash map
-// changes in place and is copied deeply.
-std::shared_ptr<Calc::Token> CopyOf(const std::shared_ptr<Calc::Token>& token) {
-    const Calc::Token& value = *token;
-    if (typeid(value) != typeid(Calc::Token)) return value.Clone();
-    if (value.literal.size() >= kSharedTextLength) return token;
-    return std::make_shared<Calc::Token>(value);
-}
-
 constexpr EnumName kRangeNames[] = {
     {0, "TEMP_LOCAL"}, {1, "TEMP_GLOBAL"}, {2, "DATA"}, {3, "GLOBAL"}, {4, "SYSTEM"}, {5, "SYSTEM_NON_MODIFIABLE"},
 };
 }  // namespace
+
+bool IsSharedText(const Calc::Token& value) {
+    return value.type == Calc::TokenType::STRING && value.literal.size() >= kSharedTextLength &&
+           typeid(value) == typeid(Calc::Token);
+}
+
+// A load or a rollback copies whole tables, and would otherwise copy a long text each time.
+std::shared_ptr<Calc::Token> CopyOfValue(const std::shared_ptr<Calc::Token>& value) {
+    const Calc::Token& token = *value;
+    if (typeid(token) != typeid(Calc::Token)) return token.Clone();
+    if (IsSharedText(token)) return value;
+    return std::make_shared<Calc::Token>(token);
+}
 
 tstring GetVNVarRangeString(VNVarRange range) {
     const std::string_view name = FindEnumName(kRangeNames, static_cast<std::int64_t>(range));
@@ -73,7 +69,7 @@ VNVar::VNVar(VNVarRange r, std::shared_ptr<Calc::Token> v) : range(r), value(std
 
 VNVar::VNVar(const VNVar& other) : range(other.range) {
     if (TDL_CHECK(other.value)) {
-        value = CopyOf(other.value);
+        value = CopyOfValue(other.value);
         created_at = other.created_at;
     } else {
         value = Calc::Token::MakeUndefined();
@@ -85,7 +81,7 @@ VNVar& VNVar::operator=(const VNVar& other) {
     // Reported as "operator =", the name the log has always shown for it.
     if (!TDL_CHECK_AS_IN(static_cast<bool>(other.value), "other.value", "operator =")) return *this;
     if (this != &other) {
-        value = CopyOf(other.value);
+        value = CopyOfValue(other.value);
         created_at = other.created_at;
     }
     return *this;

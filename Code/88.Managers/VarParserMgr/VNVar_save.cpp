@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
+#include "88.Managers/VarParserMgr/HeldTexts.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "89.Misc/HelperUtf8.h"
@@ -22,6 +23,9 @@ std::string Utf8(const tstring& text) { return NHelper::wideToUtf8(text); }
 
 using NHelperXML::fromXml;
 
+// The attribute of a value whose long text a document in memory holds (HeldTexts).
+constexpr const char* kHeld = "held";
+
 // The rest of a variable whose value has been read from its element.
 void Fill(VNVar& var, const pugi::xml_node& vnvar_node, std::shared_ptr<Calc::Token> value) {
     var.range = static_cast<VNVarRange>(NHelperXML::readNumberAttribute<int>(vnvar_node, "range"));
@@ -35,6 +39,12 @@ bool save_value_to_data_dfs(const std::shared_ptr<Calc::Token>& token, pugi::xml
     if (!TDL_CHECK_AS(token != nullptr, "value")) return false;
     pugi::xml_node node = parent.append_child("value");
     node.append_attribute("type").set_value(Calc::ToInt(token->type));
+    if (IsSharedText(*token)) {
+        if (HeldTexts* held = HeldTexts::WritingInto(parent)) {
+            node.append_attribute(kHeld).set_value(held->Hold(token));
+            return true;
+        }
+    }
     NHelperXML::appendTextAttribute(node, "literal", token->literal);
     // Every number round-trips: 17 significant digits, as printf's "%.17g" writes them. The
     // standard library's fixed-precision conversion gives that text without the arbitrary-
@@ -101,6 +111,13 @@ std::shared_ptr<Calc::Token> ReadValue(const pugi::xml_node& node, std::uint32_t
             map->entries.emplace(fromXml(value_node.attribute("name").value()), std::move(value));
         }
         return map;
+    }
+    if (const HeldTexts* held = HeldTexts::ReadingFrom(node)) {
+        if (const pugi::xml_attribute number = node.attribute(kHeld)) {
+            std::shared_ptr<Calc::Token> text = held->Find(number.as_ullong());
+            TDL_READER_CHECK(text != nullptr, "held text");
+            return text;
+        }
     }
     auto token = std::make_shared<Calc::Token>(type, fromXml(node.attribute("literal").value()));
     token->number = NHelperXML::readNumberAttribute<double>(node, "number");

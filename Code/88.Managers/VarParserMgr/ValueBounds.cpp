@@ -4,6 +4,7 @@
 
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
+#include "88.Managers/VarParserMgr/VNVar.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -12,9 +13,9 @@ namespace tdl::Calc::ValueBounds {
 
 namespace {
 
-// Sets the places and answers the depth, in one walk.
+// Sets the places and answers the depth, in one walk. A plain value keeps no place: a long
+// text is shared by the variables that copy it, and nothing writes into it.
 std::size_t PlaceAt(Token& value, std::uint32_t level) {
-    value.level = level;
     std::size_t deepest = 0;
     const auto place = [&](const std::shared_ptr<Token>& element) {
         if (element) deepest = std::max(deepest, PlaceAt(*element, level + 1));
@@ -26,6 +27,7 @@ std::size_t PlaceAt(Token& value, std::uint32_t level) {
     } else {
         return 0;
     }
+    value.level = level;
     return deepest + 1;
 }
 
@@ -53,6 +55,28 @@ void LogGrowthRefused(const tstring& text) {
                            L"is left as it was",
                            kMaxStringLength, NHelper::quotedText(text)),
                LOG_ERROR);
+}
+
+std::size_t TextCharacters(const Token& value, std::unordered_set<const Token*>* heldOnce) {
+    if (const auto* list = dynamic_cast<const ListToken*>(&value)) {
+        std::size_t characters = 0;
+        for (const auto& element : list->elements) {
+            if (element) characters += TextCharacters(*element, heldOnce);
+        }
+        return characters;
+    }
+    if (const auto* map = dynamic_cast<const HashMapToken*>(&value)) {
+        std::size_t characters = 0;
+        for (const auto& [key, element] : map->entries) {
+            characters += key.size();
+            if (element) characters += TextCharacters(*element, heldOnce);
+        }
+        return characters;
+    }
+    if (value.type != TokenType::STRING) return 0;
+    if (heldOnce && IsSharedText(value) && !heldOnce->insert(&value).second) return 0;
+    // The literal holds the text between its quotes.
+    return value.literal.size() >= 2 ? value.literal.size() - 2 : 0;
 }
 
 bool Place(Token& value, std::uint32_t level) { return level + PlaceAt(value, level) <= kMaxDepth; }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 #include "88.Managers/VarParserMgr/Token.h"
 #include "89.Misc/HelperXmlParse.h"
@@ -51,6 +52,12 @@ bool JoinFits(std::size_t leftLiteral, std::size_t rightLiteral);
 // characters on '<text>'; the text is left as it was".
 bool GrowthFits(std::size_t length, std::size_t grown);
 void LogGrowthRefused(const tstring& text);
+
+// The characters of the texts a value holds (its strings, and its lists' and hash maps'
+// strings and keys): what a save writes of it, at one byte a character at least. With
+// `heldOnce`, a long text (IsSharedText) already in the set counts nothing and one that is
+// not is added to it, as a document kept in memory holds such a text once (HeldTexts).
+std::size_t TextCharacters(const Token& value, std::unordered_set<const Token*>* heldOnce);
 
 // Gives the value the place `level` inside a variable's value (0: the variable's value
 // itself, 1: an element of it, ...) and its lists and hash maps the places below, and
