@@ -4,7 +4,9 @@
 // chain line a number of times through the parser in play mode, as the engine reads it, and
 // prints the time per branch of each length and their ratio (1 when the cost grows with the
 // length, 2 when it grows with its square). The branch command is the block marker `{`, the
-// cheapest command there is.
+// cheapest command there is. The same two chains are read again with a line macro defined
+// that matches nothing: the macros rewrite each link once, so that chain's cost should also
+// grow with its length only, and stay near the cost without the macro (their ratio).
 //
 //   IfChain_bench [branches] [readings] [rounds]
 //
@@ -22,12 +24,15 @@
 
 namespace {
 
-// The script: the chain line of `branches` branches, `readings` times.
-std::string Generate(int branches, int readings) {
+// A line macro that no line of the scripts matches.
+constexpr const char* kIdleMacro = "macro \"@nowhere\" \"x\"\n";
+
+// The script: the chain line of `branches` branches, `readings` times, after `head`.
+std::string Generate(int branches, int readings, const std::string& head = "") {
     std::string line = "if (c == 1) {";
     for (int i = 2; i <= branches; ++i) line += " else if (c == " + std::to_string(i) + ") {";
     line += '\n';
-    std::string text;
+    std::string text = head;
     for (int i = 0; i < readings; ++i) text += line;
     return text;
 }
@@ -55,24 +60,34 @@ int main(int argc, char** argv) {
     tdl::test::TempProject project;
     project.Write("Data/Scripts/long.txt", Generate(branches, readings));
     project.Write("Data/Scripts/half.txt", Generate(half, readings));
+    project.Write("Data/Scripts/long_macro.txt", Generate(branches, readings, kIdleMacro));
+    project.Write("Data/Scripts/half_macro.txt", Generate(half, readings, kIdleMacro));
 
-    double bestLong = 1e9;
-    double bestHalf = 1e9;
+    // The best time of each script over the rounds, in the order long, half, long with the
+    // macro, half with it.
+    const wchar_t* const scripts[] = {L"long.txt", L"half.txt", L"long_macro.txt", L"half_macro.txt"};
+    const int lengths[] = {branches, half, branches, half};
+    double best[] = {1e9, 1e9, 1e9, 1e9};
     for (int round = 0; round < rounds; ++round) {
-        const double longTime = Run(project, L"long.txt", branches);
-        const double halfTime = Run(project, L"half.txt", half);
-        if (longTime < 0 || halfTime < 0) {
-            std::fprintf(stderr, "a run failed\n");
-            return 1;
+        for (int i = 0; i < 4; ++i) {
+            const double time = Run(project, scripts[i], lengths[i]);
+            if (time < 0) {
+                std::fprintf(stderr, "a run failed\n");
+                return 1;
+            }
+            best[i] = std::min(best[i], time);
         }
-        bestLong = std::min(bestLong, longTime);
-        bestHalf = std::min(bestHalf, halfTime);
     }
-    const double perLong = bestLong * 1e9 / (static_cast<double>(branches) * readings);
-    const double perHalf = bestHalf * 1e9 / (static_cast<double>(half) * readings);
+    double perBranch[4];
+    for (int i = 0; i < 4; ++i) perBranch[i] = best[i] * 1e9 / (static_cast<double>(lengths[i]) * readings);
     std::printf(
         "chain of %d branches: %.0f ns per branch\nchain of %d branches: %.0f ns per branch\n"
         "ratio per branch, long / half: %.2f (1 linear, 2 quadratic)\n",
-        branches, perLong, half, perHalf, perLong / perHalf);
+        branches, perBranch[0], half, perBranch[1], perBranch[0] / perBranch[1]);
+    std::printf(
+        "with a line macro: chain of %d branches: %.0f ns per branch\nwith a line macro: chain of %d branches: "
+        "%.0f ns per branch\nwith a line macro, ratio per branch, long / half: %.2f (1 linear, 2 quadratic)\n"
+        "ratio per branch of the long chain, with the macro / without: %.2f\n",
+        branches, perBranch[2], half, perBranch[3], perBranch[2] / perBranch[3], perBranch[2] / perBranch[0]);
     return 0;
 }

@@ -148,7 +148,8 @@ CommandResult Execute_loop(const ParseInfo& info) {
         ++commandAt;
     }
     TweenHelper::setPendingLoopInfo(playType, repetitions);
-    ParseHandler handler(ParseHandler::JoinTokensFrom(info.tokens, commandAt), ParseType::other_source);
+    ParseHandler handler =
+        ParseHandler::PartOfLine(ParseHandler::JoinTokensFrom(info.tokens, commandAt), ParseType::other_source);
     std::ignore = handler.ParseLine();
     TweenHelper::setPendingLoopInfo(TweenPlayType::once, -1);
     return CommandResult::success;

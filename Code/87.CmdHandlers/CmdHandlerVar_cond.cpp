@@ -167,7 +167,7 @@ CommandResult RunNestedText(const ParseInfo& source, const tstring& text, ParseT
         return CommandResult::failed;
     }
     const ScopedCount nested(depth);
-    ParseHandler handler(text, type);
+    ParseHandler handler = ParseHandler::PartOfLine(text, type);
     handler.warn_unheld_commands = true;
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
 }
@@ -213,17 +213,15 @@ CommandResult NotInChain(CommandResult prev) {
 
 // The tokens a one-line chain ("if a ... else if b ... else if c ...") reads its links from.
 // A link is the line its else part would run as a nested line, and it is read as that line:
-// of that line's parse type, and rewritten by the line macros as that line would be. Where
-// no macro rewrites a link, the tokens of the whole line serve every link, so the chain's
-// cost grows with its length only.
+// of that line's parse type. The line macros rewrote every link with the line, each as a line
+// of its own, so the tokens of the whole line serve every link and the chain's cost grows
+// with its length only.
 struct ChainTokens {
     Tokens raw;
     // The parse type of the line the link being read is.
     ParseType type = ParseType::own_script;
     // The tokens before this index hold every "|" of `raw`; worked out at the first link.
     std::optional<std::size_t> pipesEnd;
-    // Whether line macros may rewrite a link; asked at the first link.
-    std::optional<bool> lineMacros;
 };
 
 std::size_t PipesEnd(const Tokens& raw) {
@@ -234,28 +232,12 @@ std::size_t PipesEnd(const Tokens& raw) {
 }
 
 // Moves the chain on to the link that starts at token `from`. Nothing when the chain goes on
-// reading the link from `chain.raw`, at `from`; else the link's text, which a macro makes
+// reading the link from `chain.raw`; else the link's text, whose if a command macro makes
 // another command, to be run as the nested line it is.
-std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t& from) {
+std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t from) {
     if (!chain.pipesEnd) chain.pipesEnd = PipesEnd(chain.raw);
     if (from < *chain.pipesEnd) chain.type = ParseType::other_source;
-    if (!chain.lineMacros) chain.lineMacros = ParseHandler::LineMacrosInEffect();
-    const auto text = [&] { return PartText(Slice(chain.raw, from, chain.raw.size())); };
-    if (*chain.lineMacros) {
-        tstring written = text();
-        if (const std::optional<tstring> rewritten = ParseHandler::RewriteByLineMacros(written)) {
-            // Read on from the rewritten link's tokens while it is an if command as written.
-            Tokens tokens = Tokenize(*rewritten);
-            if (tokens.empty() || !IsChainLink(tokens[0]) || ParseHandler::IsCommandMacroWord(tokens[0])) {
-                return written;
-            }
-            chain.raw = std::move(tokens);
-            chain.pipesEnd.reset();
-            from = 0;
-            return std::nullopt;
-        }
-    }
-    if (ParseHandler::IsCommandMacroWord(chain.raw[from])) return text();
+    if (ParseHandler::IsCommandMacroWord(chain.raw[from])) return PartText(Slice(chain.raw, from, chain.raw.size()));
     return std::nullopt;
 }
 
@@ -268,7 +250,7 @@ std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t& from) {
 // 18 when the command a link ran waits for a background fetch, so that the whole line runs
 // again.
 CommandResult Execute_if(const ParseInfo& source) {
-    ChainTokens chain{Tokenize(source.line_non_parsed), source.parse_type, std::nullopt, std::nullopt};
+    ChainTokens chain{Tokenize(source.line_non_parsed), source.parse_type, std::nullopt};
     bool link = false;
     for (std::size_t at = 0;; link = true) {
         const Tokens& raw = chain.raw;
@@ -324,7 +306,8 @@ CommandResult Execute_velseif(const ParseInfo& source) {
     if (!condition) return CommandResult::failed;
     if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch
+    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type) ==
+                   CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::chain_closed;
 }
@@ -335,8 +318,9 @@ CommandResult Execute_else(const ParseInfo& source) {
 
     const Tokens raw = Tokenize(source.line_non_parsed);
     if (raw.size() < 2) return CommandResult::success;
-    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch ? CommandResult::retry
-                                                                                              : CommandResult::success;
+    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch
+               ? CommandResult::retry
+               : CommandResult::success;
 }
 
 CommandResult Execute_forRun(const ParseInfo& source) {
@@ -354,7 +338,7 @@ CommandResult Execute_forRun(const ParseInfo& source) {
     const int unique_id = parser->run_info.unique_id;
     for (int i = *first;; ++i) {
         const tstring text = FormatWithNumber(pattern, i);
-        ParseHandler handler(
+        ParseHandler handler = ParseHandler::PartOfLine(
             CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text) : text,
             ParseType::other_source);
         // Every number runs, also when two of them give the same text.

@@ -83,23 +83,39 @@ std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern) {
 }
 
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination) {
+    std::vector<tstring> parts{text};
+    if (!applyMacroToParts(parts, source, destination)) return std::nullopt;
+    return std::move(parts.front());
+}
+
+bool applyMacroToParts(std::vector<tstring>& parts, const tstring& source, const tstring& destination) {
     const auto re = compiledRegex(source);
     if (!re) {
         LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
-        return std::nullopt;
+        return false;
     }
-    tstring replaced;
-    switch (re->Replace(text, destination, text.size() + kMostMacroGrowth, replaced)) {
-        case platform::ReplaceResult::replaced: return replaced;
-        case platform::ReplaceResult::over_limit: logOverLimit(source, text); break;
-        case platform::ReplaceResult::too_long:
-            LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, dest:{} "
-                                   L"on {}; the text is left as it was",
-                                   kMostMacroGrowth, source, destination, quotedText(text)),
-                       LOG_ERROR);
-            break;
+    std::vector<tstring> replaced(parts.size());
+    // The growth still allowed: a part that shrinks gives its room to the parts after it.
+    std::size_t room = kMostMacroGrowth;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const tstring& part = parts[i];
+        switch (re->Replace(part, destination, part.size() + room, replaced[i])) {
+            case platform::ReplaceResult::replaced: break;
+            case platform::ReplaceResult::over_limit: logOverLimit(source, part); return false;
+            case platform::ReplaceResult::too_long: {
+                tstring text;
+                for (const tstring& each : parts) text += each;
+                LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, "
+                                       L"dest:{} on {}; the text is left as it was",
+                                       kMostMacroGrowth, source, destination, quotedText(text)),
+                           LOG_ERROR);
+                return false;
+            }
+        }
+        room = room + part.size() - replaced[i].size();
     }
-    return std::nullopt;
+    parts.swap(replaced);
+    return true;
 }
 
 bool regexSearch(const tstring& text, const tstring& pattern) {

@@ -27,6 +27,10 @@ inline constexpr std::size_t kMostMacroGrowth = std::size_t{1} << 16;
 // gives nothing; so does a match past the bounds, or a result longer than the text by more
 // than kMostMacroGrowth, and the caller keeps its text.
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination);
+// Rewrites each of `parts` as applyMacro rewrites a text, each part a text of its own (its
+// start is a text's start, its end a text's end); together the parts may grow by
+// kMostMacroGrowth. False on the failures applyMacro logs, and `parts` are left as they were.
+bool applyMacroToParts(std::vector<tstring>& parts, const tstring& source, const tstring& destination);
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
 // nothing; so does a search past the bounds.
 bool regexSearch(const tstring& text, const tstring& pattern);

@@ -8,8 +8,8 @@
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 
 // A one-line chain played from a script: each link after the first is the line its else
-// part runs, and it is read as that line would be, the line macros and its parse type
-// included.
+// part runs, and it is read as that line would be: of its parse type, and a line's start
+// for the line macros, which rewrite each part of a line once.
 
 namespace tdl::test {
 namespace {
@@ -38,6 +38,8 @@ protected:
             EXPECT_EQ(runner->Var(L"r"), c.r);
             const std::vector<std::wstring> log = Messages();
             EXPECT_THAT(log, Not(Contains(HasSubstr(L"is not a boolean"))));
+            // A name rewritten twice is a variable nobody made.
+            EXPECT_THAT(log, Not(Contains(HasSubstr(L"DOES NOT EXIST"))));
             if (c.refusedSync) {
                 EXPECT_THAT(log, Contains(kRefusedSync));
             } else {
@@ -63,14 +65,41 @@ TEST_F(ConditionChainLinksTest, LineMacrosRewriteEveryLink) {
     });
 }
 
-// The else part is read as a line of its own and rewritten once more: a macro whose
-// replacement it matches again rewrites the part's names twice, one kept to whole words once.
-TEST_F(ConditionChainLinksTest, AMacroThatMatchesItsOwnReplacementRewritesTheElsePartAgain) {
-    const std::string vars = "var player_hp = 5\nvar player_player_hp = 7\n";
-    const std::string chain = "if (1 == 2) var r = 1 else var r = hp\n";
+// Every part of a line is rewritten once, with the line: the part an if, elseif or else
+// runs, each link of a chain and each line of a forRun, also where a macro matches its own
+// replacement again. A macro anchored at the line's start still sees each link start one.
+TEST_F(ConditionChainLinksTest, EachPartOfALineIsRewrittenOnce) {
+    const std::string hp = "datavar player_hp = 5\nmacro \"hp\" \"player_hp\"\n";
+    const std::string sevens = "macro \"7\" \"77\"\n";
+    const std::string hasLinks = "macro \"^if has_(\\w+) \" \"if ($1 == 1) \"\nvar a = 0\nvar b = 1\n";
     RunCases({
-        {"MatchesItsReplacement", vars + "macro \"hp\" \"player_hp\"\n" + chain, L"7", false},
-        {"WholeWordsOnly", vars + "macro \"\\bhp\\b\" \"player_hp\"\n" + chain, L"5", false},
+        {"ThreeLinks",
+         hp + "if (hp == 1) datavar r = 1 else if (hp == 2) datavar r = 2 else if (hp == 5) datavar r = 5 else "
+              "datavar r = 9\n",
+         L"5", false},
+        {"TwoLinks", hp + "if (hp == 1) datavar r = 1 else if (hp == 5) datavar r = 5\n", L"5", false},
+        {"IfElse", hp + "if (hp == 5) datavar r = 5 else datavar r = 9\n", L"5", false},
+        {"ThenPart", hp + "if (hp == 5) datavar r = hp\n", L"5", false},
+        {"ElsePart", hp + "if (hp == 1) datavar r = 1 else datavar r = hp\n", L"5", false},
+        {"LinkPart", hp + "if (hp == 1) datavar r = 1 else if (hp == 5) datavar r = hp\n", L"5", false},
+        {"LastElsePart", hp + "if (hp == 1) datavar r = 1 else if (hp == 2) datavar r = 2 else datavar r = hp\n", L"5",
+         false},
+        {"QuotedPartOfTwoCommands", hp + "if (hp == 5) \"datavar s = 1 | datavar r = hp\"\n", L"5", false},
+        {"ElseifLine", hp + "if (hp == 1) datavar r = 1\nelseif (hp == 5) datavar r = hp\n", L"5", false},
+        {"ElseLine", hp + "if (hp == 1) datavar r = 1\nelse datavar r = hp\n", L"5", false},
+        {"ForRunLines", hp + "forRun 1 2 datavar r = hp\n", L"5", false},
+        {"ReplacementMatchedAgainInThePart", sevens + "if (1 == 1) datavar r = 7\n", L"77", false},
+        {"ReplacementMatchedAgainInALink", sevens + "if (1 == 2) datavar r = 1 else if (1 == 1) datavar r = 7\n", L"77",
+         false},
+        {"AnchoredMacroAndALinksPart", hp + hasLinks + "if has_a datavar r = 1 else if has_b datavar r = hp\n", L"5",
+         false},
+        {"AnchoredMacroOnTheLastLink",
+         hp + hasLinks + "if has_a datavar r = 1 else if (hp == 1) datavar r = 2 else if has_b datavar r = hp\n", L"5",
+         false},
+        // A replacement that the whole-word macro does not match again gives the same.
+        {"WholeWordsOnly",
+         "datavar player_hp = 5\nmacro \"\\bhp\\b\" \"player_hp\"\nif (1 == 2) datavar r = 1 else datavar r = hp\n",
+         L"5", false},
     });
 }
 
@@ -79,13 +108,15 @@ TEST_F(ConditionChainLinksTest, AMacroThatMatchesItsOwnReplacementRewritesTheEls
 // last. A "|" before the link is not in its line.
 TEST_F(ConditionChainLinksTest, ALinkTakesTheParseTypeOfItsLine) {
     RunCases({
-        {"MiddleLinkBeforeAPipe", "var c = 2\nif (c == 1) var r = 1 else if (c == 2) .var r = 2 else var r = 3 | var s = 4\n",
-         std::nullopt, true},
-        {"LastLinkAfterAPipe", "var c = 3\nif (c == 1) var r = 1 else if (c == 2) var r = 2 | var s = 1 else .var r = 3\n",
-         std::nullopt, true},
+        {"MiddleLinkBeforeAPipe",
+         "var c = 2\nif (c == 1) var r = 1 else if (c == 2) .var r = 2 else var r = 3 | var s = 4\n", std::nullopt,
+         true},
+        {"LastLinkAfterAPipe",
+         "var c = 3\nif (c == 1) var r = 1 else if (c == 2) var r = 2 | var s = 1 else .var r = 3\n", std::nullopt,
+         true},
         {"NoPipe", "var c = 2\nif (c == 1) var r = 1 else if (c == 2) .var r = 2 else var r = 3\n", L"2", false},
-        {"PipeBeforeTheLink", "var c = 3\nif (c == 1) var r = 1 | var s = 1 else if (c == 2) var r = 2 else .var r = 3\n",
-         L"3", false},
+        {"PipeBeforeTheLink",
+         "var c = 3\nif (c == 1) var r = 1 | var s = 1 else if (c == 2) var r = 2 else .var r = 3\n", L"3", false},
     });
 }
 

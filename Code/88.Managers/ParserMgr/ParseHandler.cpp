@@ -78,6 +78,12 @@ Parser* ParserForLine(Parser* owner) {
 
 ParseHandler::ParseHandler(tstring line_, ParseType parse_type_) : line(std::move(line_)), parse_type(parse_type_) {}
 
+ParseHandler ParseHandler::PartOfLine(tstring part, ParseType parse_type_) {
+    ParseHandler handler(std::move(part), parse_type_);
+    handler.macros_applied = true;
+    return handler;
+}
+
 ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
     : source_text(fmt::format(L"obj: '{}'", obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {}
 
@@ -149,7 +155,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     const SyntaxCommands syntax;
     const std::wstring_view trimmed = NHelper::trimView(current);
     bool blank = trimmed.empty();
-    if (!syntax.IsLuaLine(trimmed)) {
+    if (!macros_applied && !syntax.IsLuaLine(trimmed)) {
         if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax)) {
             current = std::move(*expanded);
             blank = NHelper::trimView(current).empty();

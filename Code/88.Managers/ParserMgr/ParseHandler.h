@@ -31,6 +31,10 @@ class ParseHandler {
 public:
     // A line read by a parser (parse type 0) or from elsewhere (1).
     ParseHandler(tstring line, ParseType parse_type);
+    // A part of a command line that a command runs as a line of its own (a condition's
+    // command, a loop's, the commands of a chain's link): the line macros rewrote it with
+    // its line, once, and leave it as it is.
+    static ParseHandler PartOfLine(tstring part, ParseType parse_type);
     // A command line stored by the object named `obj_name`.
     ParseHandler(const tstring& obj_name, tstring line);
 
@@ -88,12 +92,6 @@ public:
     // The text before the first "//" outside quotes, unless that "//" follows a ":"; a
     // view of the start of `text`.
     static std::wstring_view StripLineComment(std::wstring_view text);
-    // Whether a line's text may be rewritten before it is split: line macros are defined
-    // and the parser being read has not switched them off.
-    static bool LineMacrosInEffect();
-    // What the line macros make of `line`, a command line of its own; nothing where they
-    // leave it as it is.
-    static std::optional<tstring> RewriteByLineMacros(std::wstring_view line);
     // Whether a command macro stands for the command word `word`.
     static bool IsCommandMacroWord(const tstring& word);
 
@@ -102,12 +100,17 @@ public:
     ParseType parse_type = ParseType::other_source;
     bool line_already_read = false;
     bool is_event = false;
+    // The line is a part of a line the line macros rewrote already (PartOfLine).
+    bool macros_applied = false;
     // A line a condition runs: a command that puts its parser into a wait holds none of the
     // commands after it on the line, only the lines after the condition's line, and the
     // author is warned once the engine sees it.
     bool warn_unheld_commands = false;
 
 private:
+    // Whether a line's text may be rewritten before it is split: line macros are defined
+    // and the parser being read has not switched them off.
+    static bool LineMacrosInEffect();
     // The line macros (regular expressions over the whole line) and the command macros
     // (a command word standing for tokens); both off while the parser being read says so.
     // The line macros answer nothing when they leave the line as it is.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -124,10 +125,6 @@ bool ParseHandler::LineMacrosInEffect() {
     return sys && !sys->macros.getCurVal(true).empty() && MacrosEnabled();
 }
 
-std::optional<tstring> ParseHandler::RewriteByLineMacros(std::wstring_view line) {
-    return ApplyLineMacros(line, SyntaxCommands());
-}
-
 bool ParseHandler::IsCommandMacroWord(const tstring& word) {
     // Most games define none: their words are told apart without a look at the command table.
     SysVars* sys = CoreHelper::SysVarsIfAny();
@@ -138,11 +135,12 @@ bool ParseHandler::IsCommandMacroWord(const tstring& word) {
 std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax) {
     if (!LineMacrosInEffect() || syntax.IsMacroDefinition(line)) return std::nullopt;
     const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
-    tstring result(line);
-    for (const auto& [pattern, macro] : macros) {
-        std::optional<tstring> replaced = NHelper::applyMacro(result, pattern, macro.result);
-        if (replaced && *replaced != result) result = std::move(*replaced);
-    }
+    // A link of a chain starts a line for the macros, as the line it would be written on of
+    // its own; the parts a condition runs are not rewritten again (macros_applied).
+    std::vector<tstring> links = syntax.ChainLinks(line);
+    for (const auto& [pattern, macro] : macros) std::ignore = NHelper::applyMacroToParts(links, pattern, macro.result);
+    tstring result;
+    for (const tstring& link : links) result += link;
     if (result == line) return std::nullopt;
     return result;
 }
