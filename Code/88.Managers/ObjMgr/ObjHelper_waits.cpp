@@ -1,7 +1,6 @@
+#include <initializer_list>
 #include <memory>
-#include <optional>
 #include <unordered_set>
-#include <vector>
 
 #include "80.Obj/00/NObj.h"
 #include "80.Obj/Root/NRoot.h"
