@@ -92,8 +92,8 @@ CoreMath::Vector2<float> CoreMgrSceneSide::PointerPosition() {
     return CInputMgr::Exists() ? CInputMgr::GetInstance().GetMousePos() : CoreMath::Vector2<float>();
 }
 
-void CoreMgrSceneSide::QueuePick(NObj& owner, float depth, std::function<void()> reaction) {
-    if (CPickingMgr::Exists()) CPickingMgr::GetInstance().PushClickCallback(owner, depth, std::move(reaction));
+void CoreMgrSceneSide::QueuePick(NObj& owner, float depth, PickKind kind, std::function<void()> reaction) {
+    if (CPickingMgr::Exists()) CPickingMgr::GetInstance().PushClickCallback(owner, depth, kind, std::move(reaction));
 }
 
 // The tween steps are the manager's static steps: a manager replaced by a load leaves them as

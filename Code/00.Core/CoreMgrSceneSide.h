@@ -23,7 +23,7 @@ public:
     bool LeftButtonDown() override;
     void TakeClick() override;
     CoreMath::Vector2<float> PointerPosition() override;
-    void QueuePick(NObj& owner, float depth, std::function<void()> reaction) override;
+    void QueuePick(NObj& owner, float depth, PickKind kind, std::function<void()> reaction) override;
     bool FreeCameraOn() override;
     std::uint8_t StepTween(TweenInfo& tween, double step_ms) override;
     void RecordTweenSource(TweenInfo& tween) override;

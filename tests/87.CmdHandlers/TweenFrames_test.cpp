@@ -62,6 +62,47 @@ TEST_F(TweenFramesTest, AWaitForTweensEndsWithThem) {
     EXPECT_THAT(notes, ElementsAre(L"done"));
 }
 
+// A tween wait names objects as the tween commands do, by name or by type word, the camera
+// too: the line after it runs once what it waits for has arrived, at most a frame later, as
+// after a sync line. A wait that names nothing moving goes on at once.
+TEST_F(TweenFramesTest, AWaitForTweensWaitsForWhatItNamesTheCameraToo) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        const wchar_t* mover;  // the object that moves 100 pixels right in 500 ms
+        bool waits;
+    };
+    const Case cases[] = {
+        {"AnObjectByName", "movex a 100 500\nwait tween_finish a\n", L"a", true},
+        {"ASyncLine", ".move2 camera 100 0 500\n", NCamera::kName, true},
+        {"TheCameraByItsTypeWord", "move2 camera 100 0 500\nwait tween_finish camera\n", NCamera::kName, true},
+        {"TheCameraByItsName", "move2 camera 100 0 500\nwait tween_finish vn_sys_camera\n", NCamera::kName, true},
+        {"TheCameraInAList", "move2 camera 100 0 500\nwait tween_finish a, camera\n", NCamera::kName, true},
+        {"EveryObject", "move2 camera 100 0 500\nwait tween_finish all\n", NCamera::kName, true},
+        {"AnotherObject", "move2 camera 100 0 500\nwait tween_finish a\n", NCamera::kName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        Story(std::string("mk a\n") + c.lines + "note after\n");
+        int frame = 0;               // frames stepped
+        std::optional<int> arrived;  // the frame that brought the mover to its end
+        while (notes.empty() && frame < 100) {
+            runner->StepFrames(1);
+            ++frame;
+            if (!arrived && X(c.mover) == 100) arrived = frame;
+        }
+        ASSERT_THAT(notes, ElementsAre(L"after"));
+        if (!c.waits) {
+            EXPECT_LT(X(c.mover), 10) << "went on at once";
+            continue;
+        }
+        ASSERT_TRUE(arrived.has_value()) << "the line ran before the move ended";
+        EXPECT_LE(frame - *arrived, 1);
+    }
+}
+
 // A loop of the relative form goes on from where each pass ended; the plain form starts
 // each pass again; back and forth ends where it began.
 TEST_F(TweenFramesTest, PlayTypesOfLoopedCommands) {

@@ -176,6 +176,75 @@ TEST_F(ButtonPointerTest, WithRangeOneTheHigherLayerAndThenTheOneDrawnOnTopTakes
     }
 }
 
+// Two buttons side by side, "a" made before "b", each setting a hover label when the pointer
+// comes over it and clearing it when the pointer leaves: moving from one onto the other
+// leaves the label on the button the pointer is over, whichever way it moves.
+TEST_F(ButtonPointerTest, AHoverLabelFollowsThePointerAcrossNeighbours) {
+    ASSERT_EQ(Run(L"touchableRes up.png over.png down.png"), R::success);
+    ASSERT_EQ(Run(L"datavar label = \"\""), R::success);
+    for (const auto& [name, x] : {std::pair{L"a", L"20"}, {L"b", L"36"}}) {
+        const std::wstring button(name);
+        ASSERT_EQ(Run(L"button " + button + L" " + x + L" 20 0"), R::success);
+        ASSERT_EQ(Run(L"onTouchStart " + button + L" datavar label = \"" + button + L"\""), R::success);
+        ASSERT_EQ(Run(L"onTouchExit " + button + L" datavar label = \"\""), R::success);
+    }
+    Frame();
+    std::vector<std::wstring> labels;
+    for (const int x : {2, 22, 40, 22, 40, 2}) {
+        Pointer(x, 21);
+        Frame();
+        labels.push_back(L"[" + runner->Var(L"label").value_or(L"?") + L"]");
+    }
+    EXPECT_THAT(labels, ElementsAre(L"[]", L"[a]", L"[b]", L"[a]", L"[b]", L"[]"));
+}
+
+// In one frame every exit runs before any other reaction, each kind in the order the buttons
+// were made: a move between neighbours, a drag off one and a drop on the other, and buttons
+// that overlap, entered and clicked together.
+TEST_F(ButtonPointerTest, InOneFrameTheExitsRunFirstAndTheRestInTheirOrder) {
+    enum Press : std::uint8_t { none, press, release };
+    struct Step {
+        int x;
+        Press press = none;
+    };
+    struct Case {
+        const char* name;
+        const wchar_t* laterX;  // where "b", made after "a" at 20, stands
+        std::vector<Step> steps;
+        std::vector<std::wstring> notes;
+    };
+    const Case cases[] = {
+        {"FromTheLaterOntoTheFirst", L"36", {{40}, {22}}, {L"+b", L"-b", L"+a"}},
+        {"FromTheFirstOntoTheLater", L"36", {{22}, {40}}, {L"+a", L"-a", L"+b"}},
+        {"DragOffAndDropOnTheNeighbour", L"36", {{22}, {22, press}, {40}, {40, release}}, {L"+a", L"-a", L"+b"}},
+        {"OverlappingEnterClickAndLeaveTogether",
+         L"24",
+         {{28}, {28, press}, {28, release}, {2}},
+         {L"+a", L"+b", L"click a", L"click b", L"-a", L"-b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        SetUp();
+        ASSERT_EQ(Run(L"touchableRes up.png over.png down.png"), R::success);
+        for (const auto& [name, x] : {std::pair{L"a", L"20"}, {L"b", c.laterX}}) {
+            const std::wstring button(name);
+            ASSERT_EQ(Run(L"button " + button + L" " + x + L" 20 0 note click " + button), R::success);
+            ASSERT_EQ(Run(L"onTouchStart " + button + L" note +" + button), R::success);
+            ASSERT_EQ(Run(L"onTouchExit " + button + L" note -" + button), R::success);
+        }
+        Frame();
+        for (const Step& step : c.steps) {
+            Pointer(step.x, 21);
+            if (step.press != none) LeftButton(step.press == release);
+            Frame();
+        }
+        EXPECT_EQ(notes, c.notes);
+        TearDown();
+    }
+}
+
 using ButtonHitTest = UICommandTest;
 
 // A 100 x 50 image at 200 % whose centre is at (400, 300), touch area (10, 10, 20, 20):

@@ -20,6 +20,13 @@ class CTransform;
 class NObj;
 class TweenInfo;
 
+// What a queued pointer reaction answers: the pointer leaving its object, or anything else
+// (entering it, a click). A frame's exits run before its other reactions.
+enum class PickKind : std::uint8_t {
+    exit = 0,
+    other = 1,
+};
+
 // What scene objects and their components ask of the managers above them: other objects by
 // kind or name, the frame's times, the camera, the walk area, the input, the picking, the
 // steps of the tweens and what the move tweens run into; the collider commands ask for the
@@ -96,9 +103,10 @@ public:
     virtual void TakeClick() = 0;
     // The pointer in game coordinates; the origin without an input manager.
     virtual CoreMath::Vector2<float> PointerPosition() = 0;
-    // Hands a reaction, its object and the object's depth to the picking manager, which picks
-    // among the frame's reactions after the tween step; dropped without a picking manager.
-    virtual void QueuePick(NObj& owner, float depth, std::function<void()> reaction) = 0;
+    // Hands a reaction, its kind, its object and the object's depth to the picking manager,
+    // which picks among the frame's reactions after the tween step; dropped without a
+    // picking manager.
+    virtual void QueuePick(NObj& owner, float depth, PickKind kind, std::function<void()> reaction) = 0;
     // Whether the free camera replaces the scene camera; off without a camera manager.
     virtual bool FreeCameraOn() = 0;
 

@@ -153,10 +153,10 @@ void CClickable::SetState(const ClickableState& new_state) {
             break;
         default: break;  // a value without a name has no reactions
     }
-    QueueCommand(command);
+    QueueCommand(command, new_state == ClickableState::none ? PickKind::exit : PickKind::other);
 }
 
-void CClickable::QueueCommand(const tstring& line) {
+void CClickable::QueueCommand(const tstring& line, PickKind kind) {
     if (line.empty() || !CoreHelper::IsGameplayMode()) return;
     NObj* owner = Owner();
     if (!owner) return;
@@ -169,7 +169,7 @@ void CClickable::QueueCommand(const tstring& line) {
     auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded)] {
         ScriptSide::Installed().DispatchLine(parserId, name, expanded);
     };
-    SceneSide::Installed().QueuePick(*owner, depth, std::move(dispatch));
+    SceneSide::Installed().QueuePick(*owner, depth, kind, std::move(dispatch));
 }
 
 }  // namespace tdl

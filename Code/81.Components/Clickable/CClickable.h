@@ -13,6 +13,7 @@ namespace tdl {
 
 class CComponentContainer;
 class NObj;
+enum class PickKind : std::uint8_t;
 
 // Turns the pointer (mouse or touch) into a per-object click state and its
 // reactions: the callables the owner binds, and the command lines run when the
@@ -79,9 +80,9 @@ private:
     bool TouchRules(bool over, bool down);
     // The press that goes on off the object; nothing when it does not apply.
     std::optional<bool> HoldOutside(bool down);
-    // Hands the line to the picking manager in play mode, for an owner with a
-    // transform.
-    void QueueCommand(const tstring& line);
+    // Hands the line, of that kind, to the picking manager in play mode, for an owner
+    // with a transform.
+    void QueueCommand(const tstring& line, PickKind kind);
 
     HitTestFunc _hit_test_func;
     Func _on_touch_exit_func;

@@ -73,8 +73,10 @@ std::optional<ObjList> keepObjsWithNamesMatching(ObjList objs, const tstring& pa
 
 // ---- waits (ObjHelper_waits.cpp)
 
-// False while an object of the tree whose name is in `names` still has a tween that holds
-// a wait; the parser's tween wait asks it through the object manager's ObjectWaitQueries.
+// False while an object that `names` names still has a tween that holds a wait: an object of
+// the tree, the camera, the cursor or the system slot, by its name or by the type word of its
+// kind (`wait tween_finish camera` waits for a pan). The parser's tween wait asks it through
+// the object manager's ObjectWaitQueries.
 bool checkTweensFinished(const std::unordered_set<tstring>& names);
 
 }  // namespace tdl

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -38,8 +40,8 @@ CPickingMgr::CPickingMgr() = default;
 
 CPickingMgr::~CPickingMgr() = default;
 
-void CPickingMgr::PushClickCallback(NObj& owner, float depth, std::function<void()> callback) {
-    _queue.push_back({depth, LayerOrder().KeyOf(owner), std::move(callback)});
+void CPickingMgr::PushClickCallback(NObj& owner, float depth, PickKind kind, std::function<void()> callback) {
+    _queue.push_back({depth, LayerOrder().KeyOf(owner), kind, std::move(callback)});
 }
 
 void CPickingMgr::Update() {
@@ -49,6 +51,10 @@ void CPickingMgr::Update() {
     _queue.clear();
     const std::int32_t range = CurrentRange();
     if (range == kRunAll) {
+        // The objects queue their reactions in their own order, not in the pointer's: the
+        // exits go first, each kind keeping its order.
+        std::stable_partition(queue.begin(), queue.end(),
+                              [](const Entry& entry) { return entry.kind == PickKind::exit; });
         for (const Entry& entry : queue) entry.callback();
     } else if (range == kRunDeepest) {
         const Entry* deepest = queue.empty() ? nullptr : &queue.front();

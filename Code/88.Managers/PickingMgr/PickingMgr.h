@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "80.Obj/00/SceneSide.h"
 #include "88.Managers/RenderMgr/RenderOrder.h"
 #include "90.Utility/Singleton/Singleton.h"
 
@@ -15,12 +16,15 @@ class NObj;
 // once the frame's tweens have moved them runs all of them or only the deepest one, as the
 // touch filter range of the current screen space says: of overlapping buttons either all or
 // one react to a click. Of reactions at one depth the one whose object is drawn on top is
-// the deepest, so a click reaches what the player sees. Core thread only.
+// the deepest, so a click reaches what the player sees. When all run, the frame's exits run
+// first: a pointer that moves from one object onto its neighbour leaves the one and enters
+// the other in one frame, and what the entered one's line sets must stay. Core thread only.
 class CPickingMgr : public CoreUtility::Singleton<CPickingMgr> {
 public:
     struct Entry {
         float depth = 0.f;
         RenderOrder::Key order;  // where the object stood in the draw order when it reacted
+        PickKind kind = PickKind::other;
         std::function<void()> callback;
     };
     using Queue = std::vector<Entry>;
@@ -32,8 +36,9 @@ public:
     CPickingMgr();
     virtual ~CPickingMgr();
 
-    // Appends a reaction, with the depth and the draw order of the object it belongs to.
-    void PushClickCallback(NObj& owner, float depth, std::function<void()> callback);
+    // Appends a reaction of that kind, with the depth and the draw order of the object it
+    // belongs to.
+    void PushClickCallback(NObj& owner, float depth, PickKind kind, std::function<void()> callback);
     // Runs the frame's reactions the range allows and empties the queue.
     void Update();
     const Queue& GetQueue() const { return _queue; }

@@ -34,10 +34,13 @@ protected:
         owners.push_back(obj);
         return obj;
     }
-    void Push(ProbeObj& owner, float depth) {
-        SceneSide::Installed().QueuePick(owner, depth, [this, &owner] { ran.push_back(NHelper::wideToUtf8(owner.getName())); });
+    void Push(ProbeObj& owner, float depth, PickKind kind = PickKind::other) {
+        SceneSide::Installed().QueuePick(owner, depth, kind,
+                                         [this, &owner] { ran.push_back(NHelper::wideToUtf8(owner.getName())); });
     }
-    void Push(const std::string& name, float depth) { Push(*Made(name, depth), depth); }
+    void Push(const std::string& name, float depth, PickKind kind = PickKind::other) {
+        Push(*Made(name, depth), depth, kind);
+    }
     static void Range(const tstring& space, std::int32_t range) {
         CoreHelper::SysVars().touchFilterRange.pushCurVal()[space] = range;
     }
@@ -75,6 +78,22 @@ TEST_F(PickingTest, TheRangeChoosesAllOrTheDeepest) {
         EXPECT_EQ(Picked(), c.ran);
     }
     EXPECT_THAT(runner->Log(), IsEmpty());
+}
+
+// When all run, the exits run first, each kind in push order; the deepest alone is picked
+// among exits and the rest alike.
+TEST_F(PickingTest, TheExitsRunFirstWhenAllRun) {
+    const auto push = [this] {
+        Push("enter_a", 1.f);
+        Push("leave_b", 1.f, PickKind::exit);
+        Push("click_c", 5.f);
+        Push("leave_d", 3.f, PickKind::exit);
+    };
+    push();
+    EXPECT_THAT(Picked(), ElementsAre("leave_b", "leave_d", "enter_a", "click_c"));
+    Range(Space(), 1);
+    push();
+    EXPECT_THAT(Picked(), ElementsAre("click_c"));
 }
 
 // Of objects on one layer the click reaches the one drawn on top, whichever reacted first:
