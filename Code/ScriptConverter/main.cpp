@@ -29,12 +29,9 @@ constexpr int kExitFailedStart = -1;  // the converter did not start
 // The progress line of a folder's result.
 const char* ResultText(ScriptConverter::FolderResult result) {
     switch (result) {
-        case ScriptConverter::FolderResult::converted:
-            return "complete";
-        case ScriptConverter::FolderResult::missing:
-            return "skipped";
-        case ScriptConverter::FolderResult::failed:
-            break;
+        case ScriptConverter::FolderResult::converted: return "complete";
+        case ScriptConverter::FolderResult::missing: return "skipped";
+        case ScriptConverter::FolderResult::failed: break;
     }
     return "failed";
 }

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "87.CmdHandlers/AuthoringGuideText.h"
-#include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserState.h"
 #include "support/PlainCommandFile.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
@@ -107,6 +111,8 @@ struct HeldWait {
     ParserState state;
 };
 
+void PrintTo(const HeldWait& wait, std::ostream* out) { *out << wait.line; }
+
 const HeldWait kHeldWaits[] = {
     {"TweenFinish", "wait tween_finish v", ParserState::WAIT_TWEEN_FINISH},
     {"ObjectDestroyed", "wait obj_destroy v", ParserState::WAIT_OBJECT_DESTRUCTION},
@@ -122,8 +128,8 @@ class ExampleWaitTest : public testing::TestWithParam<std::tuple<ExampleCommandF
 TEST_P(ExampleWaitTest, HoldsTheScript) {
     const auto& [file, wait] = GetParam();
     TempProject project;
-    project.Write("Data/Scripts/main.txt", std::string("empty v 0 0 0\nmove v 10 10 60000\n") + wait.line +
-                                               "\nvar after = 1\n");
+    project.Write("Data/Scripts/main.txt",
+                  std::string("empty v 0 0 0\nmove v 10 10 60000\n") + wait.line + "\nvar after = 1\n");
     ScriptRunner::Options options;
     options.commandFile = ReadSource(file.path);
     options.lang = file.lang;

@@ -157,8 +157,8 @@ WorkersRun ConvertWith(unsigned workers, const test::TempProject& project) {
     converter.SetWorkerCount(workers);
     std::ostringstream console;
     WorkersRun run;
-    run.converted = converter.ConvertScriptDirectory(NHelper::utf8ToWide(project.Path("Data/")), L"Scripts/", console) ==
-                    ScriptConverter::FolderResult::converted;
+    run.converted = converter.ConvertScriptDirectory(NHelper::utf8ToWide(project.Path("Data/")), L"Scripts/",
+                                                     console) == ScriptConverter::FolderResult::converted;
     run.console = console.str();
     run.errors = capture.ErrorChannel();
     run.warnings = capture.WarningChannel();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,6 +226,8 @@ struct FailedFolderCase {
     const char* oversized = nullptr;
 };
 
+void PrintTo(const FailedFolderCase& c, std::ostream* out) { *out << c.name; }
+
 constexpr int kExitFolderFailed = 1;
 constexpr off_t kOversizedBytes = static_cast<off_t>(platform::kMostWholeFileBytes + 1);
 
@@ -292,6 +295,8 @@ struct KeptEntryCase {
     void (*make)(const std::string& path);
     const char* kind;  // what the warning calls it; null for an entry that is converted
 };
+
+void PrintTo(const KeptEntryCase& c, std::ostream* out) { *out << c.path; }
 
 void MakeLink(const char* to, const std::string& path) { ASSERT_EQ(::symlink(to, path.c_str()), 0) << path; }
 

@@ -75,19 +75,13 @@ bool Fail(const Report& failure) {
 // What an entry that is neither a file nor a folder is, for the warning that names it.
 tstring KindText(fs::file_type type) {
     switch (type) {
-        case fs::file_type::directory:
-            return L"a folder";
-        case fs::file_type::fifo:
-            return L"a named pipe";
+        case fs::file_type::directory: return L"a folder";
+        case fs::file_type::fifo: return L"a named pipe";
         case fs::file_type::block:
-        case fs::file_type::character:
-            return L"a device";
-        case fs::file_type::socket:
-            return L"a socket";
-        case fs::file_type::not_found:
-            return L"nothing";
-        default:
-            return L"something that cannot be read";
+        case fs::file_type::character: return L"a device";
+        case fs::file_type::socket: return L"a socket";
+        case fs::file_type::not_found: return L"nothing";
+        default: return L"something that cannot be read";
     }
 }
 
