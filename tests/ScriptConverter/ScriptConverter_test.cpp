@@ -73,23 +73,28 @@ const FileCase kFileCases[] = {
     {"PluginsAreConverted", "Plugins/effects/p.txt", "消去 a 100\n", "fadeout a 100\n"},
 };
 
-// One project holds every case; the converter runs once for all of them.
-class ConvertedFilesTest : public testing::TestWithParam<FileCase> {
+// A suite whose cases all look at one project, made by `Prepare` beside the settings and
+// the command file, that the converter ran on once.
+template <typename Case, void (*Prepare)(const TempProject&)>
+class OneRunTest : public testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() {
         _project = std::make_unique<TempProject>();
         test::WriteSettingsAndCommandFile(*_project);
-        for (const FileCase& c : kFileCases) _project->Write("Data/" + c.path, c.before);
+        Prepare(*_project);
         _run = test::RunConverter(*_project);
     }
     static void TearDownTestSuite() { _project.reset(); }
 
-    static std::unique_ptr<TempProject> _project;
-    static ConverterRun _run;
+    static inline std::unique_ptr<TempProject> _project;
+    static inline ConverterRun _run;
 };
 
-std::unique_ptr<TempProject> ConvertedFilesTest::_project;
-ConverterRun ConvertedFilesTest::_run;
+void WriteFileCases(const TempProject& project) {
+    for (const FileCase& c : kFileCases) project.Write("Data/" + c.path, c.before);
+}
+
+class ConvertedFilesTest : public OneRunTest<FileCase, WriteFileCases> {};
 
 TEST_P(ConvertedFilesTest, FileHoldsTheConvertedBytesAndTheSourceIsKept) {
     const FileCase& c = GetParam();
@@ -313,20 +318,16 @@ const KeptEntryCase kKeptEntries[] = {
     {"ALinkToAScript", "Scripts/linked.txt", [](const std::string& path) { MakeLink("main.txt", path); }, nullptr},
 };
 
-class KeptEntriesTest : public testing::TestWithParam<KeptEntryCase> {
-protected:
-    static void SetUpTestSuite() {
-        _project = std::make_unique<TempProject>();
-        test::WriteSettingsAndCommandFile(*_project);
-        _project->Write("Data/Scripts/main.txt", "背景 a\n");
-        _project->Write("Data/Plugins/p.txt", "消去 a\n");
-        _project->Write("Data/Scripts/sub/s.txt", "背景 b\n");
-        _project->Write("Shared/s.txt", "背景 c\n");
-        for (const KeptEntryCase& c : kKeptEntries) c.make(_project->Path("Data/" + std::string(c.path)));
-        _run = test::RunConverter(*_project);
-    }
-    static void TearDownTestSuite() { _project.reset(); }
+void MakeKeptEntries(const TempProject& project) {
+    project.Write("Data/Scripts/main.txt", "背景 a\n");
+    project.Write("Data/Plugins/p.txt", "消去 a\n");
+    project.Write("Data/Scripts/sub/s.txt", "背景 b\n");
+    project.Write("Shared/s.txt", "背景 c\n");
+    for (const KeptEntryCase& c : kKeptEntries) c.make(project.Path("Data/" + std::string(c.path)));
+}
 
+class KeptEntriesTest : public OneRunTest<KeptEntryCase, MakeKeptEntries> {
+protected:
     // The entry itself, a link not followed; its kind bits and, for a link, its text.
     static std::pair<mode_t, std::string> EntryAt(const std::string& path) {
         struct stat info {};
@@ -336,13 +337,7 @@ protected:
         text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
         return {info.st_mode & S_IFMT, text};
     }
-
-    static std::unique_ptr<TempProject> _project;
-    static ConverterRun _run;
 };
-
-std::unique_ptr<TempProject> KeptEntriesTest::_project;
-ConverterRun KeptEntriesTest::_run;
 
 TEST_P(KeptEntriesTest, StaysInTheConvertedFolderAndIsNamed) {
     const KeptEntryCase& c = GetParam();

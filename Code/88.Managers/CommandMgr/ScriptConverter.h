@@ -34,9 +34,9 @@ public:
     // converted tree takes its place. A "_source_<dir>" without its folder (a swap that
     // stopped half way) is put back first. An entry that is neither a file nor a folder (a
     // named pipe, a device, a link to one of them, to a folder or to nothing) is not
-    // converted: it stays in the converted tree as it is, and a warning names it. Messages
-    // of a failed folder move go to `console`; a failed folder leaves no "_mod_<dir>" of
-    // its own behind.
+    // converted: it stays in the converted tree as it is, and a warning names it once the
+    // tree has taken the folder's place. Messages of a failed folder move go to `console`;
+    // a failed folder leaves no "_mod_<dir>" of its own behind.
     FolderResult ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
 
     // The converted text of one script file; nothing (and a log line naming the file) when

@@ -116,6 +116,12 @@ public:
         return !walkEnd || Fail(walkEnd);
     }
 
+    // Names each entry the tree kept without converting it, once the tree has taken the
+    // folder's place: a folder that failed is left as it was, entries and all.
+    void NameKeptEntries() const {
+        for (const Report& kept : _kept) kept();
+    }
+
 private:
     struct File {
         fs::path source;
@@ -167,7 +173,7 @@ private:
     // link as a link with the same text (the walk goes into no linked folder, whose files
     // stay unconverted), anything else as a second name of the same node, which the kept
     // source folder holds too. An entry that cannot be kept fails the folder.
-    static Report KeepEntry(const fs::path& source, const fs::path& target, bool link, fs::file_type pointsTo) {
+    Report KeepEntry(const fs::path& source, const fs::path& target, bool link, fs::file_type pointsTo) {
         std::error_code error;
         if (link) {
             fs::copy_symlink(source, target, error);
@@ -176,7 +182,9 @@ private:
         }
         if (error) return Failure(L"cannot keep '{}' in the converted folder: {}", source, error);
         const tstring kind = link ? L"a link to " + KindText(pointsTo) : KindText(pointsTo);
-        LogOrPrint(fmt::format(L"'{}' is {}: it is left in place, not converted", Wide(source), kind), LOG_WARNING);
+        _kept.push_back([source, kind] {
+            LogOrPrint(fmt::format(L"'{}' is {}: it is left in place, not converted", Wide(source), kind), LOG_WARNING);
+        });
         return {};
     }
 
@@ -259,6 +267,7 @@ private:
     const fs::path _target;
     std::vector<File> _files;
     std::vector<Report> _failures;  // one per file, empty for a file that was converted
+    std::vector<Report> _kept;      // the warnings naming the entries kept unconverted
 };
 
 std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) const {
@@ -379,7 +388,9 @@ ScriptConverter::FolderResult ScriptConverter::ConvertAndSwap(const tstring& dat
                              Wide(std::make_error_code(std::errc::file_exists))));
         return FolderResult::failed;
     }
-    if (FolderConversion(*this, source, converted).Run() && SwapIn(source, converted, kept, _moveFolder, console)) {
+    FolderConversion conversion(*this, source, converted);
+    if (conversion.Run() && SwapIn(source, converted, kept, _moveFolder, console)) {
+        conversion.NameKeptEntries();
         return FolderResult::converted;
     }
     // A folder that failed leaves no half-built or unused converted tree behind.
