@@ -20,7 +20,21 @@ namespace {
 
 using namespace tdl;
 
-constexpr int kExitFailedStart = -1;
+// The exit codes: a build step that runs the converter tells from them whether every
+// script folder was converted.
+constexpr int kExitConverted = 0;     // every folder converted, or not there to convert
+constexpr int kExitFolderFailed = 1;  // a folder failed and was left as it was
+constexpr int kExitFailedStart = -1;  // the converter did not start
+
+// The progress line of a folder's result.
+const char* ResultText(ScriptConverter::FolderResult result) {
+    switch (result) {
+        case ScriptConverter::FolderResult::converted: return "complete";
+        case ScriptConverter::FolderResult::missing: return "skipped";
+        case ScriptConverter::FolderResult::failed: break;
+    }
+    return "failed";
+}
 
 // A start-up that failed: the managers go while the console still takes their last lines
 // (the log manager hands the output back to it), and the author reads the one sentence that
@@ -45,10 +59,11 @@ int EndFailedStart(platform::Console& console) {
 
 // The script converter: started from a folder one level below a game project, it rewrites
 // the project's script folders so that every command carries its English name. Arguments
-// are ignored. Exit code 0, or -1 when the folder above holds no settings file the engine can
-// use or the stream loader or the command manager cannot be brought up. Its progress is on the standard
-// output; the standard error shows the log's warnings and errors (the whole log is in
-// debug.txt).
+// are ignored. Exit code 0 when every folder was converted (a missing one is skipped), 1 when
+// a folder failed (a script not UTF-8 or too large, a folder move refused, ...), -1 when the
+// folder above holds no settings file the engine can use or the stream loader or the command
+// manager cannot be brought up. Its progress is on the standard output; the standard error
+// shows the log's warnings and errors (the whole log is in debug.txt).
 int main() {
     // Each worker of the conversion reads, converts and writes one file after another.
     platform::RetainFreedMemory();
@@ -84,10 +99,12 @@ int main() {
     console.Release();
 
     static const std::array<tstring, 2> folders{L"Scripts/", L"Plugins/"};
+    int exitCode = kExitConverted;
     for (const tstring& folder : folders) {
         std::cout << "converting directory: " << NHelper::wideToUtf8(folder) << std::endl;
-        const bool converted = ConvertScriptDirectory(folder);
-        std::cout << (converted ? "complete" : "failed") << std::endl;
+        const ScriptConverter::FolderResult result = ConvertScriptDirectory(folder);
+        std::cout << ResultText(result) << std::endl;
+        if (result == ScriptConverter::FolderResult::failed) exitCode = kExitFolderFailed;
     }
 
     // Waits for a key, so that the console stays readable; the end of the input counts.
@@ -95,5 +112,5 @@ int main() {
 
     CLogMgr::Destroy();
     CStreamLoadMgr::Destroy();
-    return 0;
+    return exitCode;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,7 +22,6 @@
 #include "support/GlContext.h"
 #include "support/GlbBuilder.h"
 #include "support/ImageFiles.h"
-#include "support/PlainCommandFile.h"
 #include "support/ReferenceEntries.h"
 #include "support/ScriptRunner.h"
 #include "support/SoundFiles.h"
@@ -30,7 +30,8 @@
 
 // Every entry of docs/commands.md ends with an example line. Each is played here, after the
 // lines that make what it acts on, in a small project that holds every file the examples
-// name: an author who copies an example gets no error. An error is what the log writes as
+// name and the command file of the guide's worked example: an author who copies an example
+// into a game begun from it gets no error. An error is what the log writes as
 // one (the player's "[error]" blocks, a window's error box) or a failed check; warnings and
 // information lines are not errors. An example whose entry says that the command answers
 // with an error (a command this engine does not implement or keeps only for old scripts,
@@ -426,15 +427,14 @@ private:
     std::vector<std::pair<std::string, std::string>> _files;
 };
 
-// The command file of the examples: the plain one with the option words it lacks of those
-// the reference names.
+// The command file of a game begun from the guide's worked example: an author who copies
+// an example into such a game gets no error, so the file lists every option word the
+// examples use.
 std::string CommandFile() {
-    std::string file = kPlainCommandFile;
-    file.insert(
-        file.find("</CmdOptions>"),
-        "<Option name=\"oneFrameOnly\"/><Option name=\"allScreenSpaces\"/>"
-        "<Option name=\"sameLevelScreenSpaces\"/><Option name=\"up.down\"/><Option name=\"left.right\"/>\n    ");
-    return file;
+    std::ifstream in(std::string(TDL_SOURCE_DIR) + "/examples/minimal/Config/commands.xml");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // The frames an example may take to play out.

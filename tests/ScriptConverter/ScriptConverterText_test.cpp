@@ -93,13 +93,14 @@ TEST_F(ScriptConverterFunctionsTest, AStoppedFolderSwapIsMendedByTheNextRun) {
         ScriptConverter stopped = CurrentScriptConverter();
         stopped.SetFolderMove(FailingMoves(c.failingMoves));
         std::ostringstream console;
-        EXPECT_FALSE(stopped.ConvertScriptDirectory(data, L"Scripts/", console));
+        EXPECT_EQ(stopped.ConvertScriptDirectory(data, L"Scripts/", console), ScriptConverter::FolderResult::failed);
         EXPECT_EQ(console.str().rfind("rename failed. dest_script_dir -> source_script_dir. ", 0), 0u) << console.str();
         EXPECT_EQ(project.Exists("Data/Scripts"), !c.folderMissingAfterwards);
         EXPECT_EQ(project.Exists("Data/_source_Scripts"), c.folderMissingAfterwards);
         EXPECT_FALSE(project.Exists("Data/_mod_Scripts"));
 
-        EXPECT_TRUE(CurrentScriptConverter().ConvertScriptDirectory(data, L"Scripts/", console));
+        EXPECT_EQ(CurrentScriptConverter().ConvertScriptDirectory(data, L"Scripts/", console),
+                  ScriptConverter::FolderResult::converted);
         EXPECT_EQ(project.Read("Data/Scripts/main.txt"), "bg a\n");
         EXPECT_EQ(project.Read("Data/_source_Scripts/main.txt"), "haikei a\n");
         EXPECT_FALSE(project.Exists("Data/_mod_Scripts"));
@@ -156,7 +157,8 @@ WorkersRun ConvertWith(unsigned workers, const test::TempProject& project) {
     converter.SetWorkerCount(workers);
     std::ostringstream console;
     WorkersRun run;
-    run.converted = converter.ConvertScriptDirectory(NHelper::utf8ToWide(project.Path("Data/")), L"Scripts/", console);
+    run.converted = converter.ConvertScriptDirectory(NHelper::utf8ToWide(project.Path("Data/")), L"Scripts/",
+                                                     console) == ScriptConverter::FolderResult::converted;
     run.console = console.str();
     run.errors = capture.ErrorChannel();
     run.warnings = capture.WarningChannel();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,23 +73,28 @@ const FileCase kFileCases[] = {
     {"PluginsAreConverted", "Plugins/effects/p.txt", "消去 a 100\n", "fadeout a 100\n"},
 };
 
-// One project holds every case; the converter runs once for all of them.
-class ConvertedFilesTest : public testing::TestWithParam<FileCase> {
+// A suite whose cases all look at one project, made by `Prepare` beside the settings and
+// the command file, that the converter ran on once.
+template <typename Case, void (*Prepare)(const TempProject&)>
+class OneRunTest : public testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() {
         _project = std::make_unique<TempProject>();
         test::WriteSettingsAndCommandFile(*_project);
-        for (const FileCase& c : kFileCases) _project->Write("Data/" + c.path, c.before);
+        Prepare(*_project);
         _run = test::RunConverter(*_project);
     }
     static void TearDownTestSuite() { _project.reset(); }
 
-    static std::unique_ptr<TempProject> _project;
-    static ConverterRun _run;
+    static inline std::unique_ptr<TempProject> _project;
+    static inline ConverterRun _run;
 };
 
-std::unique_ptr<TempProject> ConvertedFilesTest::_project;
-ConverterRun ConvertedFilesTest::_run;
+void WriteFileCases(const TempProject& project) {
+    for (const FileCase& c : kFileCases) project.Write("Data/" + c.path, c.before);
+}
+
+class ConvertedFilesTest : public OneRunTest<FileCase, WriteFileCases> {};
 
 TEST_P(ConvertedFilesTest, FileHoldsTheConvertedBytesAndTheSourceIsKept) {
     const FileCase& c = GetParam();
@@ -143,13 +149,14 @@ TEST_F(ScriptConverterTest, ACleanConversionPrintsNoLogLine) {
     EXPECT_NE(DebugLog().find("log created (d-m-y): "), std::string::npos) << DebugLog();
 }
 
-TEST_F(ScriptConverterTest, AMissingFolderIsNotConverted) {
+// A project without plugins is whole: its missing folder is skipped, and the run succeeds.
+TEST_F(ScriptConverterTest, AMissingFolderIsSkipped) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
 
     const ConverterRun run = test::RunConverter(_project);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(test::ProgressLines(run.output),
-              (Lines{"converting directory: Scripts/", "complete", "converting directory: Plugins/", "failed"}));
+              (Lines{"converting directory: Scripts/", "complete", "converting directory: Plugins/", "skipped"}));
     EXPECT_FALSE(_project.Exists("Data/_mod_Plugins"));
     EXPECT_FALSE(_project.Exists("Data/_source_Plugins"));
     EXPECT_FALSE(_project.Exists("Data/Plugins"));
@@ -214,12 +221,20 @@ TEST_F(ScriptConverterTest, OneCharacterOfInputEndsTheWait) {
 }
 
 // A folder that fails: what the project holds before the run (all of it must stay as it
-// is) and the text debug.txt must hold.
+// is) and the text debug.txt must hold. The exit code says that a folder failed, so that a
+// build step stops.
 struct FailedFolderCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
     const char* logged;
+    // A file past the bound of a file read whole, made sparse: its size is all there is.
+    const char* oversized = nullptr;
 };
+
+void PrintTo(const FailedFolderCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr int kExitFolderFailed = 1;
+constexpr off_t kOversizedBytes = static_cast<off_t>(platform::kMostWholeFileBytes + 1);
 
 const FailedFolderCase kFailedFolders[] = {
     // A file that is not UTF-8 would otherwise come out cut at its first bad byte.
@@ -230,6 +245,15 @@ const FailedFolderCase kFailedFolders[] = {
     {"AFileWhereTheConvertedTreeGoes",
      {{"Data/Scripts/main.txt", "背景 a\n"}, {"Data/_mod_Scripts", "the project's own file\n"}},
      "cannot create the folder '../Data/_mod_Scripts': "},
+    // Refused by its size, before any of it is read.
+    {"AScriptPastTheSizeBound",
+     {{"Data/Scripts/main.txt", "背景 a\n"}},
+     "cannot read the script file '../Data/Scripts/huge.txt'",
+     "Data/Scripts/huge.txt"},
+    {"AnotherFilePastTheSizeBound",
+     {{"Data/Scripts/main.txt", "背景 a\n"}},
+     "cannot read the file '../Data/Scripts/huge.png'",
+     "Data/Scripts/huge.png"},
 };
 
 class ScriptConverterFailedFolderTest : public ScriptConverterTest,
@@ -237,16 +261,25 @@ class ScriptConverterFailedFolderTest : public ScriptConverterTest,
 
 TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted) {
     for (const auto& [path, bytes] : GetParam().files) _project.Write(path, bytes);
+    if (GetParam().oversized) {
+        _project.Write(GetParam().oversized, "");
+        ASSERT_EQ(::truncate(_project.Path(GetParam().oversized).c_str(), kOversizedBytes), 0);
+    }
     _project.Write("Data/Plugins/p.txt", "消去 a\n");
 
     const ConverterRun run = test::RunConverter(_project);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kExitFolderFailed);
     EXPECT_EQ(test::ProgressLines(run.output),
               (Lines{"converting directory: Scripts/", "failed", "converting directory: Plugins/", "complete"}));
     bool convertedTreeIsTheProjects = false;
     for (const auto& [path, bytes] : GetParam().files) {
         EXPECT_EQ(_project.Read(path), bytes) << path;
         convertedTreeIsTheProjects = convertedTreeIsTheProjects || path == "Data/_mod_Scripts";
+    }
+    if (GetParam().oversized) {
+        struct stat info {};
+        EXPECT_EQ(::stat(_project.Path(GetParam().oversized).c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, kOversizedBytes);
     }
     EXPECT_EQ(_project.Exists("Data/_mod_Scripts"), convertedTreeIsTheProjects) << "no half-built tree stays";
     EXPECT_FALSE(_project.Exists("Data/_source_Scripts"));
@@ -257,6 +290,78 @@ TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterFailedFolderTest, testing::ValuesIn(kFailedFolders),
                          [](const testing::TestParamInfo<FailedFolderCase>& test) { return test.param.name; });
+
+// An entry of a script folder that is neither a file nor a folder. The converter reads none
+// of them, and its swap must take none away: each stays in the converted folder as it was
+// (and in the kept source), and a warning names it. A link to a file is read through.
+struct KeptEntryCase {
+    const char* name;
+    const char* path;  // under Data/
+    void (*make)(const std::string& path);
+    const char* kind;  // what the warning calls it; null for an entry that is converted
+};
+
+void PrintTo(const KeptEntryCase& c, std::ostream* out) { *out << c.path; }
+
+void MakeLink(const char* to, const std::string& path) { ASSERT_EQ(::symlink(to, path.c_str()), 0) << path; }
+
+const KeptEntryCase kKeptEntries[] = {
+    {"ANamedPipe", "Scripts/sub/pipe.txt", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+     "a named pipe"},
+    {"ALinkToADevice", "Scripts/null.txt", [](const std::string& path) { MakeLink("/dev/null", path); },
+     "a link to a device"},
+    {"ALinkToNothing", "Scripts/gone.txt", [](const std::string& path) { MakeLink("nowhere.txt", path); },
+     "a link to nothing"},
+    // Its files lie outside the folder: they are not the converter's.
+    {"ALinkToAFolder", "Plugins/shared", [](const std::string& path) { MakeLink("../../Shared", path); },
+     "a link to a folder"},
+    {"ALinkToAScript", "Scripts/linked.txt", [](const std::string& path) { MakeLink("main.txt", path); }, nullptr},
+};
+
+void MakeKeptEntries(const TempProject& project) {
+    project.Write("Data/Scripts/main.txt", "背景 a\n");
+    project.Write("Data/Plugins/p.txt", "消去 a\n");
+    project.Write("Data/Scripts/sub/s.txt", "背景 b\n");
+    project.Write("Shared/s.txt", "背景 c\n");
+    for (const KeptEntryCase& c : kKeptEntries) c.make(project.Path("Data/" + std::string(c.path)));
+}
+
+class KeptEntriesTest : public OneRunTest<KeptEntryCase, MakeKeptEntries> {
+protected:
+    // The entry itself, a link not followed; its kind bits and, for a link, its text.
+    static std::pair<mode_t, std::string> EntryAt(const std::string& path) {
+        struct stat info {};
+        if (::lstat(_project->Path(path).c_str(), &info) != 0) return {0, "missing"};
+        std::string text(256, '\0');
+        const ssize_t length = ::readlink(_project->Path(path).c_str(), text.data(), text.size());
+        text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+        return {info.st_mode & S_IFMT, text};
+    }
+};
+
+TEST_P(KeptEntriesTest, StaysInTheConvertedFolderAndIsNamed) {
+    const KeptEntryCase& c = GetParam();
+    ASSERT_EQ(_run.exitCode, 0) << _run.errors;
+    ASSERT_EQ(test::ProgressLines(_run.output), kBothComplete) << _run.output;
+    EXPECT_EQ(_project->Read("Data/Scripts/main.txt"), "bg a\n");
+    EXPECT_EQ(_project->Read("Data/Scripts/sub/s.txt"), "bg b\n");
+    EXPECT_EQ(_project->Read("Data/Plugins/p.txt"), "fadeout a\n");
+
+    const std::string path = "Data/" + std::string(c.path);
+    const std::string warning = "(warning) '../" + path + "' is ";
+    if (c.kind) {
+        EXPECT_EQ(EntryAt(path), EntryAt("Data/_source_" + std::string(c.path)));
+        EXPECT_NE(_run.errors.find(warning + c.kind + ": it is left in place, not converted\n"), std::string::npos)
+            << _run.errors;
+    } else {
+        EXPECT_EQ(_project->Read(path), "bg a\n");
+        EXPECT_EQ(_run.errors.find(warning), std::string::npos) << _run.errors;
+    }
+    EXPECT_EQ(_project->Read("Shared/s.txt"), "背景 c\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptEntriesTest, testing::ValuesIn(kKeptEntries),
+                         [](const testing::TestParamInfo<KeptEntryCase>& test) { return test.param.name; });
 
 // A project the converter cannot start on. The author is told in one sentence, alone on the
 // standard error, which file is wrong and how; what led to it (failed checks among them) is

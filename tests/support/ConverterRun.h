@@ -20,8 +20,9 @@ struct ConverterRun {
 ConverterRun RunConverter(const TempProject& project, const std::string& input = "",
                           const std::string& folder = "tools/");
 
-// The lines of the standard output that the converter prints itself (its progress and
-// failed folder moves), without the debug lines of the managers.
+// The lines of the standard output that the converter prints itself (its progress: each
+// folder's "complete", "failed" or "skipped", and failed folder moves), without the debug
+// lines of the managers.
 std::vector<std::string> ProgressLines(const std::string& output);
 
 // The settings and the command file of the fixture projects: "jap" names for a few

@@ -25,13 +25,19 @@ public:
     // Takes the words to map from the command manager's names as they are now.
     explicit ScriptConverter(const CCommandMgr::Data& commands);
 
+    // What became of one script folder: converted and swapped in, not there (nothing to
+    // convert), or failed and left as it was.
+    enum class FolderResult { converted, missing, failed };
+
     // Converts `dataDirectory` + `dir` (a folder name ending in "/") in place: the converted
     // tree is built as "_mod_<dir>", then the folder is kept as "_source_<dir>" and the
     // converted tree takes its place. A "_source_<dir>" without its folder (a swap that
-    // stopped half way) is put back first. Messages of a failed folder move go to
-    // `console`; a failed folder leaves no "_mod_<dir>" of its own behind. True when the
-    // folder was converted and swapped.
-    bool ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
+    // stopped half way) is put back first. An entry that is neither a file nor a folder (a
+    // named pipe, a device, a link to one of them, to a folder or to nothing) is not
+    // converted: it stays in the converted tree as it is, and a warning names it once the
+    // tree has taken the folder's place. Messages of a failed folder move go to `console`;
+    // a failed folder leaves no "_mod_<dir>" of its own behind.
+    FolderResult ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
 
     // The converted text of one script file; nothing (and a log line naming the file) when
     // it cannot be read or is not valid UTF-8. CR LF line ends are read as LF.
@@ -82,7 +88,7 @@ private:
     // Nothing, and in `failure` why, when the file cannot be read or is not UTF-8.
     std::optional<tstring> ConvertScriptFileAt(const std::string& path, Report& failure) const;
     static unsigned DefaultWorkerCount();
-    bool ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
+    FolderResult ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
     static std::error_code RenameFolder(const std::string& from, const std::string& to);
     void AddMapping(const CCommandMgr::Data& commands, const tstring& word, tstring english, const NCommand& command);
     const tstring* FindEnglish(std::wstring_view word) const;
@@ -102,7 +108,7 @@ private:
 // The converter's steps over the command manager's names as they are now (without a
 // command manager no word is mapped). A folder lies in the stream loader's data directory,
 // and the messages of its failed moves go to the standard output.
-bool ConvertScriptDirectory(const tstring& dir);
+ScriptConverter::FolderResult ConvertScriptDirectory(const tstring& dir);
 std::optional<tstring> ConvertScriptFile(const tstring& path);
 tstring ConvertScriptText(const tstring& text);
 tstring ToEnglishCommandToken(const tstring& token);

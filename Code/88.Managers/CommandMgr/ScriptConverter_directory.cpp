@@ -72,6 +72,19 @@ bool Fail(const Report& failure) {
     return false;
 }
 
+// What an entry that is neither a file nor a folder is, for the warning that names it.
+tstring KindText(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return L"a folder";
+        case fs::file_type::fifo: return L"a named pipe";
+        case fs::file_type::block:
+        case fs::file_type::character: return L"a device";
+        case fs::file_type::socket: return L"a socket";
+        case fs::file_type::not_found: return L"nothing";
+        default: return L"something that cannot be read";
+    }
+}
+
 void LowerTo(std::atomic<std::size_t>& value, std::size_t lower) {
     std::size_t held = value.load();
     while (lower < held && !value.compare_exchange_weak(held, lower)) {}
@@ -103,6 +116,12 @@ public:
         return !walkEnd || Fail(walkEnd);
     }
 
+    // Names each entry the tree kept without converting it, once the tree has taken the
+    // folder's place: a folder that failed is left as it was, entries and all.
+    void NameKeptEntries() const {
+        for (const Report& kept : _kept) kept();
+    }
+
 private:
     struct File {
         fs::path source;
@@ -129,17 +148,43 @@ private:
     Report ListEntry(const fs::directory_entry& entry) {
         std::error_code error;
         fs::path target = _target / entry.path().lexically_relative(_source);
-        const fs::file_status status = entry.status(error);
-        // An entry that went away, or a link to nothing, is no file to convert.
-        if (status.type() == fs::file_type::not_found) return {};
+        const fs::file_status itself = entry.symlink_status(error);
+        // An entry that went away is nothing to convert or to keep.
+        if (itself.type() == fs::file_type::not_found) return {};
         if (error) return Failure(L"cannot read the entry '{}': {}", entry.path(), error);
-        if (fs::is_directory(status)) {
+        const bool link = fs::is_symlink(itself);
+        // A link to nothing (or to what cannot be reached) is kept as a link below.
+        const fs::file_status status = link ? entry.status(error) : itself;
+        if (fs::is_regular_file(status)) {
+            _files.push_back({entry.path(), std::move(target)});
+            return {};
+        }
+        if (fs::is_directory(status) && !link) {
             if (!fs::create_directories(target, error) && error) {
                 return Failure(L"cannot create the folder '{}': {}", std::move(target), error);
             }
             return {};
         }
-        if (fs::is_regular_file(status)) _files.push_back({entry.path(), std::move(target)});
+        return KeepEntry(entry.path(), target, link, status.type());
+    }
+
+    // The swap puts the converted tree in the folder's place, so whatever is missing from it
+    // is gone from the folder. An entry the converter does not read stays in it as it is: a
+    // link as a link with the same text (the walk goes into no linked folder, whose files
+    // stay unconverted), anything else as a second name of the same node, which the kept
+    // source folder holds too. An entry that cannot be kept fails the folder.
+    Report KeepEntry(const fs::path& source, const fs::path& target, bool link, fs::file_type pointsTo) {
+        std::error_code error;
+        if (link) {
+            fs::copy_symlink(source, target, error);
+        } else {
+            fs::create_hard_link(source, target, error);
+        }
+        if (error) return Failure(L"cannot keep '{}' in the converted folder: {}", source, error);
+        const tstring kind = link ? L"a link to " + KindText(pointsTo) : KindText(pointsTo);
+        _kept.push_back([source, kind] {
+            LogOrPrint(fmt::format(L"'{}' is {}: it is left in place, not converted", Wide(source), kind), LOG_WARNING);
+        });
         return {};
     }
 
@@ -222,6 +267,7 @@ private:
     const fs::path _target;
     std::vector<File> _files;
     std::vector<Report> _failures;  // one per file, empty for a file that was converted
+    std::vector<Report> _kept;      // the warnings naming the entries kept unconverted
 };
 
 std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) const {
@@ -265,14 +311,14 @@ unsigned ScriptConverter::DefaultWorkerCount() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
 }
 
-bool ScriptConverter::ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir,
-                                             std::ostream& console) const {
+ScriptConverter::FolderResult ScriptConverter::ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir,
+                                                                      std::ostream& console) const {
     try {
         return ConvertAndSwap(dataDirectory, dir, console);
     } catch (const std::exception& exception) {
         LogError(
             fmt::format(L"converting '{}' stopped: {}", dataDirectory + dir, NHelper::utf8ToWide(exception.what())));
-        return false;
+        return FolderResult::failed;
     }
 }
 
@@ -320,7 +366,8 @@ bool SwapIn(const fs::path& source, const fs::path& converted, const fs::path& k
 
 }  // namespace
 
-bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const {
+ScriptConverter::FolderResult ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring& dir,
+                                                              std::ostream& console) const {
     tstring name = dir;
     while (!name.empty() && name.back() == L'/') name.pop_back();
     const fs::path data(NHelper::wideToUtf8(dataDirectory));
@@ -328,25 +375,27 @@ bool ScriptConverter::ConvertAndSwap(const tstring& dataDirectory, const tstring
     const fs::path converted = data / NHelper::wideToUtf8(L"_mod_" + name);
     const fs::path kept = data / NHelper::wideToUtf8(L"_source_" + name);
 
-    if (!RestoreInterruptedSwap(source, kept, _moveFolder)) return false;
+    if (!RestoreInterruptedSwap(source, kept, _moveFolder)) return FolderResult::failed;
     // A project without this folder has nothing to convert, and a swap would only throw
     // away the source kept by an earlier run.
     if (!platform::IsFolder(source.string())) {
         LogOrPrint(fmt::format(L"no script folder to convert: '{}'", Wide(source)), LOG_WARNING);
-        return false;
+        return FolderResult::missing;
     }
     // A file of that name is the project's own and is not ours to delete.
     if (platform::PathExists(converted.string()) && !platform::IsFolder(converted.string())) {
         LogError(fmt::format(L"cannot create the folder '{}': {}", Wide(converted),
                              Wide(std::make_error_code(std::errc::file_exists))));
-        return false;
+        return FolderResult::failed;
     }
-    if (FolderConversion(*this, source, converted).Run() && SwapIn(source, converted, kept, _moveFolder, console)) {
-        return true;
+    FolderConversion conversion(*this, source, converted);
+    if (conversion.Run() && SwapIn(source, converted, kept, _moveFolder, console)) {
+        conversion.NameKeptEntries();
+        return FolderResult::converted;
     }
     // A folder that failed leaves no half-built or unused converted tree behind.
     RemoveTree(converted);
-    return false;
+    return FolderResult::failed;
 }
 
 std::error_code ScriptConverter::RenameFolder(const std::string& from, const std::string& to) {
@@ -355,7 +404,7 @@ std::error_code ScriptConverter::RenameFolder(const std::string& from, const std
     return error;
 }
 
-bool ConvertScriptDirectory(const tstring& dir) {
+ScriptConverter::FolderResult ConvertScriptDirectory(const tstring& dir) {
     return CurrentScriptConverter().ConvertScriptDirectory(CStreamLoadMgr::GetInstance().GetDataDirectory(), dir,
                                                            std::cout);
 }
