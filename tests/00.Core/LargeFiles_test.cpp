@@ -77,9 +77,9 @@ const LargeFile kLargeFiles[] = {
     {"SaveSlot", Stage::loadSlot, "SaveData/saveslot1.mcdat", test::TempProject::Where::write, kPastXml,
      XmlTooLarge(L"/savedata/saveslot1.xml")},
     {"Script", Stage::play, "Data/Scripts/big.txt", test::TempProject::Where::project, kPastAny,
-     L"failed to load: '/scripts/big.txt'", "jump big.txt"},
+     L"failed to load: '/scripts/big.txt': the file is larger than 2 GiB ('/scripts/main.txt' line 1)", "jump big.txt"},
     {"Json", Stage::play, "Data/big.json", test::TempProject::Where::project, kPastAny,
-     L"failed to load: 'big.json'", "var j = tdCreateVarHashMapFromJson(\"big.json\")"},
+     L"failed to load: 'big.json': the file is larger than 2 GiB", "var j = tdCreateVarHashMapFromJson(\"big.json\")"},
 };
 
 class LargeFiles : public testing::TestWithParam<LargeFile> {

@@ -61,11 +61,14 @@ TEST_F(ModelCommandTest, RefusalsKeepTheModelThereWas) {
     ExpectRuns({
         {"a position that is no number", "model m cube.glb x 0 0", 15, {}},
         {"a name of another kind", "cg m a.png 0 0 0\nmodel m cube.glb 0 0 0", 12, {}},
-        {"a file that is no model", "model m cube.glb 0 0 0\nmodel m bad.glb 0 0 0", 7, {L"could not create model"}},
+        {"a file that is no model",
+         "model m cube.glb 0 0 0\nmodel m bad.glb 0 0 0",
+         7,
+         {L"failed to load: '/models/bad.glb': the file is corrupt ('/scripts/main.txt' line 2)"}},
         {"another format",
          "model m cube.glb 0 0 0\nmodel m cube.gltf 0 0 0",
          7,
-         {L"CModelBuffer::loadModelFromFile. unsupported format: /models/cube.gltf", L"could not create model"}},
+         {L"failed to load: '/models/cube.gltf': the format is not supported ('/scripts/main.txt' line 2)"}},
     });
     EXPECT_TRUE(Find<NModel>(L"m")) << "the model there was stays";
 }

@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "support/AudioTest.h"
@@ -12,7 +18,8 @@
 #include "support/ImageFiles.h"
 
 // Files a line asks for that cannot be loaded, played through the engine: each line that
-// asks reports the file once, as one error saying why and where, and reads it anew.
+// asks reports the file once, as one error saying why and where, and reads it anew. Files
+// past the bound on a file read whole are sparse: the disk holds none of their bytes.
 
 namespace tdl::test {
 namespace {
@@ -22,6 +29,14 @@ using testing::ElementsAre;
 constexpr const wchar_t* kMissing = L"the file is missing";
 constexpr const wchar_t* kUnsupported = L"the format is not supported";
 constexpr const wchar_t* kCorrupt = L"the file is corrupt";
+constexpr const wchar_t* kTooLarge = L"the file is larger than 2 GiB";
+constexpr const wchar_t* kPipe = L"it is a named pipe, not a file";
+constexpr const wchar_t* kDevice = L"it is a device, not a file";
+constexpr const wchar_t* kFolder = L"it is a folder, not a file";
+constexpr const wchar_t* kTooManyPixels = L"the picture is too large";
+
+// One byte past the bound on a file read whole.
+constexpr std::uint64_t kPastWholeFileBound = (std::uint64_t{2} << 30) + 1;
 
 class UnloadableFileTest : public AudioTest {
 protected:
@@ -30,14 +45,34 @@ protected:
         if (IsSkipped()) return;
         if (const std::string why = MissingTestFont(TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
         const std::string junk(4000, 'x');
-        for (const char* file : {"Data/BGM/bad.ogg", "Data/SFX/bad.wav", "Data/Voices/bad.ogg", "Data/Images/bad.png",
-                                 "Data/Fonts/bad.ttf", "Data/Fonts/face.pfb", "Data/Images/pic.gif",
-                                 "Data/Movies/bad.mpg"}) {
+        for (const char* file :
+             {"Data/BGM/bad.ogg", "Data/SFX/bad.wav", "Data/Voices/bad.ogg", "Data/Images/bad.png",
+              "Data/Fonts/bad.ttf", "Data/Fonts/face.pfb", "Data/Images/pic.gif", "Data/Movies/bad.mpg"}) {
             project.Write(file, junk);
         }
         // A sound of a format the engine does not play, whatever it holds.
         project.Write("Data/BGM/theme.aiff", Constant(kRate / 10, .5f, .5f));
         project.Write("Data/SFX/click.aiff", Constant(kRate / 10, .5f, .5f));
+        project.Write("Data/Models/bad.glb", junk);
+        project.Write("Data/Models/cube.gltf", junk);
+        for (const char* file :
+             {"Data/Images/huge.png", "Data/Scripts/huge.txt", "Data/Scripts/huge.csv", "Data/BGM/huge.ogg",
+              "Data/Voices/huge.ogg", "Data/Movies/huge.mpg", "Data/Models/huge.glb", "Data/huge.json"}) {
+            WriteSparse(file, kPastWholeFileBound);
+        }
+        ASSERT_EQ(::mkfifo(project.Path("Data/Images/pipe.png").c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo(project.Path("Data/Scripts/pipe.txt").c_str(), 0600), 0);
+        std::filesystem::create_symlink("/dev/zero", project.Path("Data/SFX/zero.wav"));
+        std::filesystem::create_directories(project.Path("Data/Fonts/folder.ttf"));
+        // A picture whose header claims more pixels than a game takes.
+        project.Write("Data/Images/wide.bmp",
+                      ClaimingSize(Bmp8(3, 3, 3, std::vector<std::uint8_t>(27, 5)), 20000, 20000));
+    }
+
+    // The file, of its size, with no byte of it on the disk.
+    void WriteSparse(const char* file, std::uint64_t bytes) const {
+        project.Write(file, "");
+        ASSERT_EQ(::truncate(project.Path(file).c_str(), static_cast<off_t>(bytes)), 0);
     }
 
     // The whole log of the script, and the error boxes it raised.
@@ -81,6 +116,22 @@ TEST_F(UnloadableFileTest, EachLineThatAsksReportsTheFileOnceWithWhyAndWhere) {
         {"corrupt font", "textbox b 0 0 5 40 20 bad.ttf 12", L"/fonts/bad.ttf", kCorrupt},
         {"missing movie", "movie m gone.mpg 0 0 50", L"/movies/gone.mpg", kMissing},
         {"corrupt movie", "movie m bad.mpg 0 0 50", L"/movies/bad.mpg", kCorrupt},
+        {"corrupt model", "model m bad.glb 0 0 50", L"/models/bad.glb", kCorrupt},
+        {"model in a format that is not read", "model m cube.gltf 0 0 50", L"/models/cube.gltf", kUnsupported},
+        {"picture past the pixel budget", "cg a wide.bmp 0 0 1", L"/images/wide.bmp", kTooManyPixels},
+        // Past the bound on a file read whole
+        {"picture past 2 GiB", "cg a huge.png 0 0 1", L"/images/huge.png", kTooLarge},
+        {"script past 2 GiB", "script huge.txt", L"/scripts/huge.txt", kTooLarge},
+        {"table past 2 GiB", "textTableLoad huge.csv 1", L"/scripts/huge.csv", kTooLarge},
+        {"music past 2 GiB", "bgm t huge.ogg repeat", L"/bgm/huge.ogg", kTooLarge},
+        {"voice past 2 GiB", "voice v huge.ogg", L"/voices/huge.ogg", kTooLarge},
+        {"movie past 2 GiB", "movie m huge.mpg 0 0 50", L"/movies/huge.mpg", kTooLarge},
+        {"model past 2 GiB", "model m huge.glb 0 0 50", L"/models/huge.glb", kTooLarge},
+        // Something that is no file where the file should be
+        {"named pipe as a picture", "cg a pipe.png 0 0 1", L"/images/pipe.png", kPipe},
+        {"named pipe as a script", "script pipe.txt", L"/scripts/pipe.txt", kPipe},
+        {"device as a sound effect", "soundEffect s zero.wav", L"/sfx/zero.wav", kDevice},
+        {"folder as a font", "textbox b 0 0 5 40 20 folder.ttf 12", L"/fonts/folder.ttf", kFolder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +192,37 @@ TEST_F(UnloadableFileTest, AReadNoLineWaitsForAnyMoreSilencesNothing) {
     EXPECT_EQ(Count(log, Report(L"/bgm/bad.ogg", kCorrupt, 1, L"/scripts/other.txt")), 1);
     EXPECT_EQ(Count(log, L"failed to load"), 1);
     EXPECT_EQ(Boxes(), 1u);
+}
+
+// The lines of a text without the blanks that start and end them, as the guide indents a
+// block inside a list.
+std::vector<std::string> TrimmedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t first = line.find_first_not_of(' ');
+        lines.push_back(first == std::string::npos ? std::string()
+                                                   : line.substr(first, line.find_last_not_of(' ') - first + 1));
+    }
+    return lines;
+}
+
+// The guide's error block is the one the engine shows for its example: a picture a timer's
+// command asks for while the script waits on the next line. The box comes under the
+// heading of its kind.
+TEST_F(UnloadableFileTest, TheGuidesErrorBlockIsTheOneTheEngineShows) {
+    const std::string guide = ReadGuide();
+    const std::size_t item = guide.find("**Reading an error block.**");
+    ASSERT_NE(item, std::string::npos);
+    const std::size_t open = guide.find("```\n", item);
+    const std::size_t close = guide.find("```\n", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const std::string block = guide.substr(open + 4, guide.rfind('\n', close) - open - 4);
+
+    ScriptRunner& run = StartMain("timer t 100 cg a missing.png 0 0 1\nwait 300\n");
+    run.RunUntilIdle();
+    ASSERT_GE(Boxes(), 1u);
+    EXPECT_EQ(TrimmedLines("[error]\n" + runner->Host().errorBoxes[0]), TrimmedLines(block));
 }
 
 }  // namespace

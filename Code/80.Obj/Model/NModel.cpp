@@ -41,11 +41,13 @@ std::shared_ptr<NModel> NModel::Create(const tstring& name, const tstring& path)
     auto obj = std::make_shared<NModel>(name);
     obj->_objState.trimToCurLine();
     const NFilepath file = NFilepath::CreateFromScriptPath(kModelsFolder, path);
-    if (!file.IsEmpty() && CBufferMgr::Exists()) obj->_buffer = CModelBuffer::Shared(file.GetText());
-    if (!obj->_buffer) {
+    if (file.IsEmpty() || !CBufferMgr::Exists()) {
         LogOrPrint("could not create model", LOG_ERROR);
         return nullptr;
     }
+    // A file that makes no model has been reported by its load, with the file and why.
+    obj->_buffer = CModelBuffer::Shared(file.GetText());
+    if (!obj->_buffer) return nullptr;
     obj->Update();
     return obj;
 }

@@ -5,6 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <sstream>
+#include <string>
+
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/ResourceMgrs/ShaderMgr/Shaders/Phong/NPhong.h"
@@ -42,6 +45,21 @@ NPhong::Configuration ConfigurationOf(NPhong::Flags flags, std::uint32_t lights,
     configuration.perVertexJointCount = joints > 0 ? kPerVertexJoints : 0;
     configuration.secondaryPerVertexJointCount = joints > 0 ? kPerVertexJoints : 0;
     return configuration;
+}
+
+// Runs `make`, turning what it says on the error channel into one warning: a file that makes
+// no model is the load's one error, and these words are its cause.
+template <class Make>
+auto AsCause(Make make) {
+    std::ostringstream said;
+    auto made = [&] {
+        const platform::OutputRedirect redirect(OutputChannel::Error, said);
+        return make();
+    }();
+    std::string cause = said.str();
+    if (cause.ends_with('\n')) cause.pop_back();
+    if (!cause.empty()) platform::WriteOutputLine(OutputChannel::Warning, cause);
+    return made;
 }
 
 // The joint count sizes a uniform array of the skinned programs' vertex stage.
@@ -137,27 +155,34 @@ CModelBufferImpl::CModelBufferImpl() {
 CModelBufferImpl::~CModelBufferImpl() = default;
 
 std::shared_ptr<CModelBufferImpl> CModelBufferImpl::Load(const NFilepath& path) {
-    const auto stream = CStreamLoadMgr::Exists() ? CStreamLoadMgr::GetInstance().get_stream(
-                                                       path, StreamLifetime::temporary, StreamDirectory::data)
-                                                 : nullptr;
+    if (!CStreamLoadMgr::Exists()) return nullptr;
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    const auto stream = loader.get_stream(path, StreamLifetime::temporary, StreamDirectory::data);
     if (!stream) {
-        LogOrPrint(fmt::format(L"[CModelBuffer::getNewResource] loadFromStream FAILED. filepath:{}", path.GetText()),
-                   LOG_ERROR);
+        CStreamLoadMgr::ReportLoadFailure(path, loader.UnreadFault(path, StreamDirectory::data));
         return nullptr;
     }
     const tstring& text = stream->getFilepath().GetText();
     const auto dot = text.rfind(L'.');
     if ((dot == tstring::npos ? text : text.substr(dot + 1)) != L"glb") {
-        LogOrPrint(fmt::format(L"CModelBuffer::loadModelFromFile. unsupported format: {}", text), LOG_ERROR);
+        CStreamLoadMgr::ReportLoadFailure(path, LoadFault::unsupported_format);
         return nullptr;
     }
-    auto cpu = platform::ImportModel(stream->content());
+    auto cpu = AsCause([&] { return platform::ImportModel(stream->content()); });
     // Refused before any program is built: a program whose joint array the GL cannot hold
-    // would not build, and that stops the process.
-    if (!cpu || !SkinsFitTheGl(cpu->MaxSkinJoints())) return nullptr;
-    std::shared_ptr<CModelBufferImpl> model(new CModelBufferImpl());
-    model->_path = stream->getFilepath();
-    if (!model->LoadModel(*cpu)) return nullptr;
+    // would not build, and that stops the process. That is the GL's limit, said on its own.
+    if (cpu && !SkinsFitTheGl(cpu->MaxSkinJoints())) return nullptr;
+    std::shared_ptr<CModelBufferImpl> model;
+    if (cpu) {
+        model.reset(new CModelBufferImpl());
+        model->_path = stream->getFilepath();
+        if (!AsCause([&] { return model->LoadModel(*cpu); })) model.reset();
+    }
+    if (!model) {
+        // A file put right since loads on the next ask.
+        loader.drop_cached_stream(path);
+        CStreamLoadMgr::ReportLoadFailure(path, LoadFault::corrupt);
+    }
     return model;
 }
 

@@ -168,8 +168,8 @@ TEST_F(ModelBufferTest, LoadingReportsWhatItReadsAndRefuses) {
              glb.Json().erase("scene");
          }),
          true, "debug", "Loaded 0 skins with 0 joints in total and at most 0 joints per skin"},
-        {"a parent cycle", triangle([](GlbBuilder& glb) { glb.Json()["nodes"][0]["children"] = {0}; }), false, "error",
-         "Cannot load the scene, aborting: node 0 has more than one parent"},
+        {"a parent cycle", triangle([](GlbBuilder& glb) { glb.Json()["nodes"][0]["children"] = {0}; }), false,
+         "warning", "Cannot load the scene, aborting: node 0 has more than one parent"},
         {"an index past the vertices", triangle([](GlbBuilder& glb) {
              glb.Json()["meshes"][0]["primitives"][0]["indices"] = glb.AddUints({0, 1, 9}, "SCALAR");
          }),
@@ -180,7 +180,7 @@ TEST_F(ModelBufferTest, LoadingReportsWhatItReadsAndRefuses) {
              glb.Json()["skins"] = {{{"joints", joints}}};
          }),
          false, "error", "Cannot load a skin of 5000 joints: it needs 20032 vertex uniform vectors, the GL offers"},
-        {"not a model", "plain text", false, "error", "model import failed: the data is not a glTF binary file"},
+        {"not a model", "plain text", false, "warning", "model import failed: the data is not a glTF binary file"},
     };
     int index = 0;
     for (const Case& c : cases) {

@@ -175,8 +175,8 @@ TEST_F(TextureGlTest, PixelWritesReachTheGlTexture) {
 }
 
 // Beyond the GL's largest texture side or the pixel budget a picture is refused from its
-// header with one line, and then fails as an unreadable file does.
-TEST_F(TextureGlTest, PicturesBeyondTheLimitsFailAsUnreadableOnesWithOneLine) {
+// header: a line gives its size, and the failure says it is too large.
+TEST_F(TextureGlTest, PicturesBeyondTheLimitsFailAsTooLargeWithTheirSize) {
     const auto side = static_cast<std::uint32_t>(platform::gl::MaxTextureSize());
     ASSERT_GT(side, 0u);
     const std::string rgba = test::Png8(1, 1, 4, {1, 2, 3, 4});
@@ -194,15 +194,9 @@ TEST_F(TextureGlTest, PicturesBeyondTheLimitsFailAsUnreadableOnesWithOneLine) {
         {"side", test::ClaimingSize(rgba, side + 1, 1), 0, nullptr},
         {"budget", test::Png8(3, 3, 3, rgb), 8, L"3x3"},
     };
-    // What an unreadable file logs, by its name.
-    project.Write("Data/Images/unreadable.png", "not a picture");
-    ASSERT_FALSE(Get(L"/images/unreadable.png"));
-    const std::wstring unreadable = Logged();
-    const auto failureOf = [&](const std::wstring& name) {
-        std::wstring failure = unreadable;
-        for (std::size_t at; (at = failure.find(L"unreadable")) != std::wstring::npos;)
-            failure.replace(at, std::wstring_view(L"unreadable").size(), name);
-        return failure;
+    // What a picture too large logs after its size, by its name.
+    const auto failureOf = [](const std::wstring& name) {
+        return fmt::format(L"failed to load: '/images/{}.png': the picture is too large\n", name);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

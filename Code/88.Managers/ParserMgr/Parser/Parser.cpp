@@ -44,8 +44,8 @@ std::shared_ptr<Parser> Parser::Create(const tstring& name, const NFilepath& pat
         if (!stream) bytes = loader.StoredBytes(path, StreamDirectory::data);
     }
     // The loader hands out no stream for an empty file, but an empty script is a valid one:
-    // it runs one empty line and ends. One it could not read (too large to hold, said on the
-    // error output) is no script.
+    // it runs one empty line and ends. One it could not read (larger than the loader reads
+    // whole, or unreadable) is no script.
     if (!stream && bytes != std::uint64_t{0}) {
         LogOrPrint(fmt::format(L"{} {}", path.GetText(), bytes ? L"cannot be read" : L"does not exist"), LOG_ERROR);
         return nullptr;

@@ -121,14 +121,20 @@ protected:
         auto& loader = CStreamLoadMgr::GetInstance();
         auto stream = loader.get_stream(path, lifetime, directory);
         if (!stream) {
-            fault = LoadFault::missing;
+            fault = loader.UnreadFault(path, directory);
             return {};
         }
         auto resource = std::make_shared<Res>();
         if (resource->loadFromStream(stream)) return resource;
         loader.drop_cached_stream(path);
-        fault = ResourceMgrDetail::DecodeFault(path, GetSupportedExtensions());
+        fault = DecodeFaultOf(path, *resource);
         return {};
+    }
+
+    // Why a file that was read could not be made into `resource`: by its extension, unless the
+    // manager's resource knows better.
+    virtual LoadFault DecodeFaultOf(const NFilepath& path, const Res& /*resource*/) {
+        return ResourceMgrDetail::DecodeFault(path, GetSupportedExtensions());
     }
 
     // The extension set of a manager, from literals such as L"png".

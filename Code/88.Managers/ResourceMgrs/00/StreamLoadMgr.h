@@ -88,6 +88,10 @@ public:
     // the first of its places that holds bytes; 0 when the file is there but empty; nothing
     // when there is none.
     std::optional<std::uint64_t> StoredBytes(const NFilepath& path, const StreamDirectory& directory);
+    // Why `load_stream` gave no stream for the path: what stands at the first of its places
+    // that holds anything but an empty file (too large, no file but a pipe, a device, a
+    // socket or a folder, or a file the system would not read); missing when none does.
+    LoadFault UnreadFault(const NFilepath& path, const StreamDirectory& directory);
 
     // ---- the stream cache
 
@@ -132,6 +136,9 @@ public:
     // The one error of a line that asked for a file that cannot be had: the file, why, and
     // the script and line being parsed.
     static void ReportLoadFailure(const NFilepath& path, LoadFault fault);
+    // The text of that error: "failed to load: '{path}': {why}{place}", why as "the file is
+    // missing", "the file is larger than 2 GiB", ...
+    static tstring LoadFailureText(const tstring& path, LoadFault fault, const tstring& place);
 
     // The adapters of the command handlers; they reach the loader through its holder.
     static std::optional<CommandResult> TriggerFetchResource_ForCommand(const NFilepath& path,

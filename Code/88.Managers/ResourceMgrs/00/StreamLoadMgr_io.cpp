@@ -19,6 +19,25 @@ namespace {
 
 std::atomic<DataMode>& ProcessDataMode();  // shared by every loader of the process; detected by the first lookup
 
+// What keeps the loader from reading whatever stands at a resolved path, known before
+// anything of it is read; nothing when it may be read. An empty file counts as missing. A
+// named pipe would keep the read waiting for a writer, and a file past the bound would take
+// the memory and minutes before it could be refused.
+std::optional<LoadFault> RefusalOf(const std::string& resolved) {
+    switch (platform::KindOf(resolved)) {
+        case platform::PathKind::missing: return LoadFault::missing;
+        case platform::PathKind::pipe: return LoadFault::named_pipe;
+        case platform::PathKind::device: return LoadFault::device;
+        case platform::PathKind::socket: return LoadFault::socket;
+        case platform::PathKind::folder: return LoadFault::folder;
+        case platform::PathKind::file: break;
+    }
+    const std::uint64_t bytes = platform::RegularFileBytes(resolved).value_or(0);
+    if (bytes == 0) return LoadFault::missing;
+    if (bytes > platform::kMostWholeFileBytes) return LoadFault::too_large;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<NStream> CStreamLoadMgr::load_stream(const NFilepath& path, const StreamDirectory& directory) {
@@ -83,7 +102,7 @@ bool CStreamLoadMgr::ExistsIn(const StreamDirectory& directory, const tstring& r
 std::string CStreamLoadMgr::read_file_bytes(const NFilepath& path, const StreamDirectory& directory) {
     if (path.GetText().empty()) return {};
     const auto resolved = ResolveIn(directory, path.RelativeText());
-    if (!resolved || !platform::PathExists(*resolved)) return {};
+    if (!resolved || RefusalOf(*resolved)) return {};
     auto bytes = platform::ReadWholeFile(*resolved);
     return bytes ? std::move(*bytes) : std::string();
 }
@@ -108,12 +127,9 @@ bool CStreamLoadMgr::RemoveFile(const NFilepath& path, const StreamDirectory& di
 
 tstring CStreamLoadMgr::get_filepath_prefix(const StreamDirectory& directory) {
     switch (directory) {
-        case StreamDirectory::read:
-            return GetReadDirectory();
-        case StreamDirectory::data:
-            return GetDataDirectory();
-        case StreamDirectory::write:
-            return GetWriteDirectory();
+        case StreamDirectory::read: return GetReadDirectory();
+        case StreamDirectory::data: return GetDataDirectory();
+        case StreamDirectory::write: return GetWriteDirectory();
     }
     TDL_CHECK(false);
     return {};
@@ -130,7 +146,7 @@ bool CStreamLoadMgr::MoveFile(const NFilepath& path, const NFilepath& newPath, c
 }
 
 std::vector<std::pair<StreamDirectory, tstring>> CStreamLoadMgr::PlacesOf(const NFilepath& path,
-                                                                         const StreamDirectory& directory) {
+                                                                          const StreamDirectory& directory) {
     if (path.IsEmpty()) return {};
     if (directory != StreamDirectory::data) return {{directory, path.RelativeText()}};
     std::vector<std::pair<StreamDirectory, tstring>> places;
@@ -151,6 +167,16 @@ bool CStreamLoadMgr::HasFile(const NFilepath& path, const StreamDirectory& direc
         const auto resolved = ResolveIn(place.first, place.second);
         return resolved && platform::PathExists(*resolved) && !platform::IsFolder(*resolved);
     });
+}
+
+LoadFault CStreamLoadMgr::UnreadFault(const NFilepath& path, const StreamDirectory& directory) {
+    for (const auto& [where, relative] : PlacesOf(path, directory)) {
+        const auto resolved = ResolveIn(where, relative);
+        const auto refusal = resolved ? RefusalOf(*resolved) : std::optional(LoadFault::missing);
+        if (!refusal) return LoadFault::unreadable;
+        if (*refusal != LoadFault::missing) return *refusal;
+    }
+    return LoadFault::missing;
 }
 
 std::optional<std::uint64_t> CStreamLoadMgr::StoredBytes(const NFilepath& path, const StreamDirectory& directory) {

@@ -7,6 +7,7 @@
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
+#include "Platform/Files/FileSystem.h"
 
 // The stream cache and the background fetches.
 //
@@ -28,11 +29,22 @@ tstring AskingLinePlace() {
     return side ? side->LinePlace() : tstring();
 }
 
+// The words for the bound on a file read whole.
+static_assert(platform::kMostWholeFileBytes == std::uint64_t{2} << 30, "the report says 2 GiB");
+
 // The report of a fault, with holes for the path and the line's place.
 const wchar_t* ReportFormat(LoadFault fault) {
     switch (fault) {
         case LoadFault::missing: return L"failed to load: '{}': the file is missing{}";
         case LoadFault::unsupported_format: return L"failed to load: '{}': the format is not supported{}";
+        case LoadFault::too_large: return L"failed to load: '{}': the file is larger than 2 GiB{}";
+        case LoadFault::named_pipe: return L"failed to load: '{}': it is a named pipe, not a file{}";
+        case LoadFault::device: return L"failed to load: '{}': it is a device, not a file{}";
+        case LoadFault::socket: return L"failed to load: '{}': it is a socket, not a file{}";
+        case LoadFault::folder: return L"failed to load: '{}': it is a folder, not a file{}";
+        case LoadFault::unreadable: return L"failed to load: '{}': the file cannot be read{}";
+        case LoadFault::picture_too_large: return L"failed to load: '{}': the picture is too large{}";
+        case LoadFault::corrupt:
         default: return L"failed to load: '{}': the file is corrupt{}";
     }
 }
@@ -181,7 +193,7 @@ FetchResult CStreamLoadMgr::FetchNow(const NFilepath& path, const std::function<
     }
     auto stream = load_stream(path, directory);
     if (!stream) {
-        ReportLoadFailure(path, LoadFault::missing);
+        ReportLoadFailure(path, UnreadFault(path, directory));
         return FetchResult::failed;
     }
     cache_stream_immediate(lifetime, stream, path, false);
@@ -206,7 +218,11 @@ void CStreamLoadMgr::RecordFailedRead(const NFilepath& path, LoadFault fault) {
 }
 
 void CStreamLoadMgr::ReportLoadFailure(const NFilepath& path, LoadFault fault) {
-    LogOrPrint(fmt::format(fmt::runtime(ReportFormat(fault)), path.GetText(), AskingLinePlace()), LOG_ERROR);
+    LogOrPrint(LoadFailureText(path.GetText(), fault, AskingLinePlace()), LOG_ERROR);
+}
+
+tstring CStreamLoadMgr::LoadFailureText(const tstring& path, LoadFault fault, const tstring& place) {
+    return fmt::format(fmt::runtime(ReportFormat(fault)), path, place);
 }
 
 // On the worker. The pending mark goes last, so a waiting parser reads on only once the
@@ -215,24 +231,23 @@ void CStreamLoadMgr::ReportLoadFailure(const NFilepath& path, LoadFault fault) {
 void CStreamLoadMgr::FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
                                StreamDirectory directory) {
     t_onFetchWorker = true;
-    bool loaded = find_cached_stream(path) != nullptr;
-    if (!loaded) {
+    std::optional<LoadFault> unread;
+    if (!find_cached_stream(path)) {
         if (auto stream = load_stream(path, directory)) {
             LogOrPrint(fmt::format(L"[TriggerFetchResource_IfNeeded] success. filepath: '{}'", path.GetText()),
                        LOG_INFO);
             cache_stream_immediate(lifetime, stream, path, false);
-            loaded = true;
         } else {
-            LogOrPrint(fmt::format(L"[TriggerFetchResource_IfNeeded] FAILED. filepath:'{}'", path.GetText()),
-                       LOG_INFO);
+            LogOrPrint(fmt::format(L"[TriggerFetchResource_IfNeeded] FAILED. filepath:'{}'", path.GetText()), LOG_INFO);
+            unread = UnreadFault(path, directory);
         }
     }
-    if (loaded && onReady) onReady();
+    if (!unread && onReady) onReady();
     std::lock_guard lock(_fetch_mutex);
-    if (loaded) {
-        _awaited_reads.Succeed(path.GetText());
+    if (unread) {
+        _awaited_reads.Fail(path.GetText(), *unread);
     } else {
-        _awaited_reads.Fail(path.GetText(), LoadFault::missing);
+        _awaited_reads.Succeed(path.GetText());
     }
     _pending_fetches.erase(path.GetText());
     if (_pending_fetches.empty()) _fetches_ended.notify_all();

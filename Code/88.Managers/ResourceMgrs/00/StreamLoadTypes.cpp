@@ -26,9 +26,11 @@ constexpr EnumName kFetchResultNames[] = {
 };
 
 constexpr EnumName kLoadFaultNames[] = {
-    {0, "missing"},
-    {1, "unsupported_format"},
-    {2, "corrupt"},
+    {0, "missing"},    {1, "unsupported_format"},
+    {2, "corrupt"},    {3, "too_large"},
+    {4, "named_pipe"}, {5, "device"},
+    {6, "socket"},     {7, "folder"},
+    {8, "unreadable"}, {9, "picture_too_large"},
 };
 
 constexpr EnumName kDataModeNames[] = {

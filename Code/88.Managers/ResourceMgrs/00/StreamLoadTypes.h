@@ -40,12 +40,19 @@ std::string ToString(FetchResult value);
 
 // Why a file asked for could not be made into what it was asked for.
 enum class LoadFault : std::int32_t {
-    missing = 0,             // no such file where the loader looks
+    missing = 0,             // no such file where the loader looks, or an empty one
     unsupported_format = 1,  // a kind of file the resource is never made from
     corrupt = 2,             // a file of a kind the resource reads, which does not read
+    too_large = 3,           // a file past the bound on a file read whole
+    named_pipe = 4,          // something that is no file stands where the file should be
+    device = 5,
+    socket = 6,
+    folder = 7,
+    unreadable = 8,         // a file within the bound that the system would not read
+    picture_too_large = 9,  // a picture past the pixel budget or the graphics driver's side
 };
 
-// "LoadFault::corrupt"; a number without a name prints as "LoadFault(3)".
+// "LoadFault::corrupt"; a number without a name prints as "LoadFault(10)".
 std::string ToString(LoadFault value);
 
 // How the project stores its data, detected from the data directory.

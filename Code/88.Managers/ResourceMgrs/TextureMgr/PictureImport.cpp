@@ -26,7 +26,7 @@ void PictureImport::SetMaxPixels(std::uint64_t pixels) { Budget() = pixels; }
 
 std::uint64_t PictureImport::MaxPixels() { return Budget().load(); }
 
-std::optional<platform::Image> PictureImport::Import(const NStream& stream) {
+platform::ImportedImage PictureImport::Import(const NStream& stream) {
     // Without a context yet the side is not bounded here; the upload refuses what GL cannot hold.
     const platform::ImageLimits limits{platform::gl::AdoptedMaxTextureSize(), MaxPixels()};
     // Pictures are drawn by their red, green, blue and alpha: a grey one kept as one channel
@@ -35,9 +35,9 @@ std::optional<platform::Image> PictureImport::Import(const NStream& stream) {
     if (imported.refused) {
         LogOrPrint(fmt::format(L"image too large: {} ({}x{})", stream.getFilepath().GetText(), imported.refused->width,
                                imported.refused->height),
-                   LOG_ERROR);
+                   LOG_INFO);
     }
-    return std::move(imported.image);
+    return imported;
 }
 
 }  // namespace tdl

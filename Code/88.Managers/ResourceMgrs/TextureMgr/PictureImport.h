@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Platform/Media/Image.h"
+#include "Platform/Media/ImageImport.h"
 
 namespace tdl {
 
@@ -24,8 +25,9 @@ public:
     static std::uint64_t MaxPixels();
 
     // The stream's picture; nothing when it cannot be decoded (the importer says why) or
-    // when it is too large, which the error "image too large: {path} ({w}x{h})" says.
-    static std::optional<platform::Image> Import(const NStream& stream);
+    // when it is too large: then `refused` holds the size, which the trace "image too large:
+    // {path} ({w}x{h})" gives under the caller's error.
+    static platform::ImportedImage Import(const NStream& stream);
 };
 
 }  // namespace tdl

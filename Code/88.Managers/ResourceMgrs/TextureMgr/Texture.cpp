@@ -80,11 +80,12 @@ Texture::~Texture() {
 
 bool Texture::loadFromStream(const std::shared_ptr<NStream>& stream) {
     if (!stream) return false;
-    auto image = PictureImport::Import(*stream);
-    if (!image) return false;
+    auto imported = PictureImport::Import(*stream);
+    _refused_as_too_large = imported.refused.has_value();
+    if (!imported.image) return false;
     _stream = stream;
     _gl_texture.reset();
-    setImageData(std::move(*image));
+    setImageData(std::move(*imported.image));
     return true;
 }
 

@@ -38,8 +38,10 @@ public:
     ~Texture();
 
     // True when the stream decoded; the texture then keeps the stream to decode again later.
-    // A picture beyond the engine's limits (PictureImport) fails as an unreadable one.
+    // A picture beyond the engine's limits (PictureImport) fails, and the texture says so.
     bool loadFromStream(const std::shared_ptr<NStream>& stream);
+    // Whether the last load from a stream refused its picture as beyond the engine's limits.
+    bool WasRefusedAsTooLarge() const { return _refused_as_too_large; }
     // Replaces the whole content by the image; the texture has no stream afterwards.
     bool loadFromData(platform::Image image);
     // The same from raw bytes, rows bottom first; false (and nothing changed) for a size
@@ -96,6 +98,7 @@ private:
 
     bool _smooth;
     bool _follow_default_quality = true;
+    bool _refused_as_too_large = false;
     std::optional<platform::Image> _data;
     std::optional<std::vector<std::uint8_t>> _pixels;
     CoreMath::Vector2<int> _texture_size;

@@ -52,7 +52,7 @@ bool TextureCube::loadFromFilepaths(const tstring& negativeY, const tstring& pos
             return false;
         }
         streams[i] = stream;
-        auto image = PictureImport::Import(*stream);
+        auto image = PictureImport::Import(*stream).image;
         if (!image) {
             LogOrPrint(fmt::format(L"[TextureCube] could not open data for: {}", path.GetText()), LOG_ERROR);
             return false;

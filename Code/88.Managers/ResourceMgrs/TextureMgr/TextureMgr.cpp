@@ -115,6 +115,11 @@ std::optional<CommandResult> CTextureMgr::TriggerFetchResource_IfNeeded(const ts
     return FetchResultToCommandResult(loader.TriggerFetchResource_IfNeeded(path, onReady, lifetime, DirectoryOf(path)));
 }
 
+LoadFault CTextureMgr::DecodeFaultOf(const NFilepath& path, const Texture& texture) {
+    if (texture.WasRefusedAsTooLarge()) return LoadFault::picture_too_large;
+    return CResourceMgrAbstract::DecodeFaultOf(path, texture);
+}
+
 bool CTextureMgr::HasSource(const NFilepath& path) {
     const tstring& key = path.GetText();
     {

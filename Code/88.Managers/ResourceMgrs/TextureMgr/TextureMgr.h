@@ -55,6 +55,9 @@ public:
     // no picture is no error.
     bool HasSource(const NFilepath& path);
 
+protected:
+    LoadFault DecodeFaultOf(const NFilepath& path, const Texture& texture) override;
+
 private:
     // Where an image file is read from: the data folders for the packed ones.
     static StreamDirectory DirectoryOf(const NFilepath& path);

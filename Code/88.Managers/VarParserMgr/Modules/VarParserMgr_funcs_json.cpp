@@ -102,12 +102,13 @@ TokenPtr CreateVarHashMapFromJson(const Args& args, VarParser& parser) {
     if (args.size() != 1 || !IsString(args[0])) return Token::MakeInvalid();
     // Messages show the path as the script wrote it, not in its lower-cased form.
     const tstring path = NHelper::removeQuotes(args[0]->literal);
-    std::shared_ptr<NStream> stream;
-    if (!path.empty() && CStreamLoadMgr::Exists()) {
-        stream =
-            CStreamLoadMgr::GetInstance().get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::data);
+    if (path.empty() || !CStreamLoadMgr::Exists()) return Failure(parser, fmt::format(L"failed to load: '{}'", path));
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    const auto stream = loader.get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::data);
+    if (!stream) {
+        const LoadFault fault = loader.UnreadFault(NFilepath(path), StreamDirectory::data);
+        return Failure(parser, CStreamLoadMgr::LoadFailureText(path, fault, tstring()));
     }
-    if (!stream) return Failure(parser, fmt::format(L"failed to load: '{}'", path));
 
     Json document;
     if (const tstring problem = NHelperJSON::ParseDocument(document, stream->content()); !problem.empty()) {

@@ -108,7 +108,7 @@ TEST_F(JsonTest, FilesBecomeHashMaps) {
         {"InvalidUtf8", "{\"a\": \"\xff\"}", L"tdCreateVarHashMapFromJson(\"json/InvalidUtf8.json\")", L"invalid",
          L"invalid json. filepath: 'json/InvalidUtf8.json': syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"?' (at line 1, column 8, byte 7)", L""},
         {"MissingFile", "", L"tdCreateVarHashMapFromJson(\"json/Missing.json\")", L"invalid",
-         L"failed to load: 'json/Missing.json'", L""},
+         L"failed to load: 'json/Missing.json': the file is missing", L""},
         {"EmptyPath", "", L"tdCreateVarHashMapFromJson(\"\")", L"invalid", L"failed to load: ''", L""},
         {"NumberPath", "", L"tdCreateVarHashMapFromJson(5)", L"invalid", kGaveInvalid, L""},
         {"TwoArguments", "", L"tdCreateVarHashMapFromJson(\"a.json\", 1)", L"invalid", kGaveInvalid, L""},
