@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "89.Misc/HelperUtf8.h"
 #include "Platform/Debug/OutputChannel.h"
 #include "support/ScriptRunner.h"
 #include "support/TempProject.h"
@@ -38,6 +41,7 @@ void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
 
 const EncodingCase kCases[] = {
     // The Latin-1 é before the line feed: a comment line gives the error and nothing else.
+    // The guide shows its message.
     {"CommentLine",
      {{"main.txt", "datavar before = 1\n// caf\xE9\ndatavar after = 1\n"}},
      L"the script file '/scripts/main.txt' is not valid UTF-8 (byte 25: sequence cut short by a byte that does not "
@@ -109,6 +113,14 @@ TEST_P(ScriptEncoding, LinesThatAreNotUtf8AreSkippedWithTheFileLineAndByte) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptEncoding, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+// The guide's example of the message is the one the comment line above gives.
+TEST(ScriptEncodingGuide, ShowsTheMessageOfACommentLine) {
+    std::ifstream file(std::string(TDL_SOURCE_DIR) + "/docs/authoring.md", std::ios::binary);
+    const std::string guide((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(guide.empty());
+    EXPECT_NE(guide.find("```\n" + NHelper::wideToUtf8(kCases[0].logged) + "\n```"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace tdl
