@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/xchar.h>
+
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Text/Utf8.h"
 
@@ -26,10 +28,9 @@ tstring utf8ToWide(std::string_view s) {
     return tstring(kInvalidUtf8Text.begin(), kInvalidUtf8Text.end());
 }
 
-bool isUtf8(const std::string& s) {
-    if (platform::IsUtf8(s)) return true;
-    ReportNotUtf8(s);
-    return false;
+tstring scriptNotUtf8Message(const tstring& path, const platform::Utf8Error& error) {
+    return fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", path, error.offset,
+                       utf8ToWide(error.reason));
 }
 
 std::string wideToUtf8(const tstring& s) { return platform::EncodeUtf8Lossy(s); }

@@ -5,6 +5,10 @@
 
 #include "90.Utility/tstring.h"
 
+namespace tdl::platform {
+struct Utf8Error;
+}
+
 // NHelper conversions between the engine's text and UTF-8.
 namespace tdl::NHelper {
 
@@ -16,9 +20,10 @@ tstring utf8ToWide(std::string_view s);
 // The text that invalid UTF-8 gives.
 inline constexpr std::string_view kInvalidUtf8Text = "invalid_string";
 
-// Whether `s` is UTF-8, reported as utf8ToWide reports it when it is not: for a reader that
-// keeps the bytes and decodes them later, piece by piece.
-bool isUtf8(const std::string& s);
+// What is said of a script file that is not UTF-8, with the byte where decoding stopped
+// (counted from the file's start) and why. The converter refuses the file with it, and the
+// player skips the line that holds the byte with it, so both name the same byte.
+tstring scriptNotUtf8Message(const tstring& path, const platform::Utf8Error& error);
 
 // tstring to UTF-8. A value that is no Unicode scalar (a lone surrogate) becomes U+FFFD.
 std::string wideToUtf8(const tstring& s);

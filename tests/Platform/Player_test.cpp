@@ -558,6 +558,23 @@ TEST_F(Player, AnOutputThatIsNoRegularFileIsRefusedBeforeTheFirstFrame) {
     }
 }
 
+// A comment saved in Latin-1 ("café" with é as the byte 0xE9) costs its own line and
+// nothing else: the player says which file, line and byte, prints no more of the file, and
+// the picture after it shows. Before, the whole file was printed and read as one unmatched
+// line, and the screen stayed black.
+TEST_F(Player, AScriptLineThatIsNotUtf8IsSkippedAndTheRestRuns) {
+    test::EngineRun::WriteGame(project, "main.txt", "// the hall\n// caf\xE9\nbg red red.png\nwait\n");
+    WriteRedPicture();
+    const std::string shot = Folder() + "shot.png";
+    const test::PlayerRun run = HeadlessErrors({"--frames", "5", "--fixed-time-step", "16", "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("the script file '/scripts/main.txt' is not valid UTF-8 (byte 18: sequence cut "
+                                      "short by a byte that does not continue it): line 2 is skipped"));
+    EXPECT_THAT(run.output, Not(HasSubstr("bg red"))) << "the file is not printed";
+    EXPECT_THAT(run.output, Not(HasSubstr("unmatched line")));
+    EXPECT_EQ(CentrePixel(shot), (Rgb{255, 0, 0}));
+}
+
 // A click from the input file reaches the game the way a real one does, headless and in a
 // window alike: the script waits for the reader, then shows a red picture. Without it nothing
 // moves.

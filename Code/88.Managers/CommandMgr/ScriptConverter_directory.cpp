@@ -288,10 +288,7 @@ std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& p
     platform::Utf8Error error;
     std::optional<std::wstring> text = platform::DecodeUtf8(*bytes, &error);
     if (!text) {
-        failure = [path, error] {
-            LogError(fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", Wide(path), error.offset,
-                                 NHelper::utf8ToWide(error.reason)));
-        };
+        failure = [path, error] { LogError(NHelper::scriptNotUtf8Message(Wide(path), error)); };
         return std::nullopt;
     }
     // Read as text: a carriage return right before a line feed ends the line with it.

@@ -11,11 +11,9 @@ namespace tdl {
 void ScriptStream::str(const std::shared_ptr<NStream>& stream) {
     if (!stream) {
         Use(std::make_shared<const std::string>());
-    } else if (NHelper::isUtf8(stream->content())) {
+    } else {
         // Points into the stream and keeps it alive.
         Use(std::shared_ptr<const std::string>(stream, &stream->content()));
-    } else {
-        Use(std::make_shared<const std::string>(NHelper::kInvalidUtf8Text));
     }
 }
 
@@ -26,11 +24,12 @@ void ScriptStream::Use(std::shared_ptr<const std::string> utf8) {
     _text = *_utf8;
     _position = 0;
     _lastLineBytes = 0;
+    _lastLineNotUtf8.reset();
 }
 
 // The line is decoded onto the cleared text, which keeps its room: the loop reads a line
-// this way every time. The whole text was checked as UTF-8 and a line feed never lies
-// inside a character, so every line decodes.
+// this way every time. A line feed never lies inside a character, so the lines of a UTF-8
+// text all decode.
 bool ScriptStream::getline(tstring& line) {
     line.clear();
     if (!good()) {
@@ -40,7 +39,16 @@ bool ScriptStream::getline(tstring& line) {
     const std::size_t feed = _text.find('\n', _position);
     const std::size_t end = feed == std::string_view::npos ? _text.size() : feed;
     _lastLineBytes = end - _position;
-    if (!LastLineTooLong()) platform::DecodeUtf8Append(_text.substr(_position, _lastLineBytes), line);
+    _lastLineNotUtf8.reset();
+    if (!LastLineTooLong() && !platform::DecodeUtf8Append(_text.substr(_position, _lastLineBytes), line)) {
+        // The reason is the one a reader of the whole file gives (the converter's): the
+        // text from the line on is checked, which stops at the same byte, but sees the
+        // line feed where the line alone ends.
+        platform::Utf8Error error;
+        platform::IsUtf8(_text.substr(_position), &error);
+        error.offset += _position;
+        _lastLineNotUtf8 = error;
+    }
     if (feed == std::string_view::npos) {
         _eof = true;
         _fail = _lastLineBytes == 0;

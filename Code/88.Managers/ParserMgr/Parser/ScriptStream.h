@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "90.Utility/tstring.h"
+#include "Platform/Text/Utf8.h"
 
 namespace tdl {
 
@@ -14,6 +16,8 @@ class NStream;
 // A script's whole text, read forward one line at a time. The text is held once, as the
 // UTF-8 bytes of its file (shared with the loaded stream, not copied), and each line is
 // decoded as it is read: a script costs its file's size, not four bytes a character more.
+// A line that is not UTF-8 (a byte of a file saved in another encoding) reads as empty and
+// says where it stopped decoding; the lines around it read as they are.
 //
 // It keeps the two flags of a standard input stream that the parser's rules are written
 // in: end of file (the last read reached the end of the text) and failure (a read found
@@ -29,8 +33,7 @@ public:
     static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 16;
 
     // Replaces the text by the bytes of a loaded stream, shared with it, and puts the read
-    // position at its start; the flags stay. Bytes that are not UTF-8 give the text that
-    // decoding them gives ("invalid_string"); no stream gives an empty text.
+    // position at its start; the flags stay. No stream gives an empty text.
     void str(const std::shared_ptr<NStream>& stream);
     // The same for a text in memory, encoded here.
     void str(const tstring& text);
@@ -42,6 +45,9 @@ public:
     // Whether the line last read was longer than kMaxLineBytes, and its length in bytes.
     bool LastLineTooLong() const { return _lastLineBytes > kMaxLineBytes; }
     std::size_t LastLineBytes() const { return _lastLineBytes; }
+    // Why the line last read is not UTF-8, with the offset of its bad byte counted from the
+    // start of the text; nothing when it decoded.
+    const std::optional<platform::Utf8Error>& LastLineNotUtf8() const { return _lastLineNotUtf8; }
 
     bool good() const { return !_eof && !_fail; }
     bool eof() const { return _eof; }
@@ -73,6 +79,7 @@ private:
     std::string_view _text;
     Position _position = 0;
     std::size_t _lastLineBytes = 0;
+    std::optional<platform::Utf8Error> _lastLineNotUtf8;
     bool _eof = false;
     bool _fail = false;
 };
