@@ -220,16 +220,6 @@ bool CoreMgrScriptSide::ParserWaitsForReader() {
     return parser && parser->getParserState() == ParserState::PARSE_FIN;
 }
 
-bool CoreMgrScriptSide::ParserReadsOn() {
-    const Parser* parser = CurrentParser();
-    return parser && ReadsOnByItself(parser->getParserState());
-}
-
-bool CoreMgrScriptSide::ParserWaitsForObjectsOtherThan(const tstring& name) {
-    Parser* parser = CurrentParser();
-    return parser && IsObjectWait(parser->getParserState()) && !parser->_wait_obj_names.getCurVal(true).contains(name);
-}
-
 void CoreMgrScriptSide::EndTextDisplayWait() {
     Parser* parser = CurrentParser();
     if (parser && parser->getParserState() == ParserState::WAIT_TEXTDISPLAYFIN) {

@@ -49,8 +49,6 @@ public:
     void DrainEventFunctionsNow() override;
     bool ParserWaitsForTextInput() override;
     bool ParserWaitsForReader() override;
-    bool ParserReadsOn() override;
-    bool ParserWaitsForObjectsOtherThan(const tstring& name) override;
     void EndTextDisplayWait() override;
 };
 

@@ -87,10 +87,6 @@ CommandResult PlayVoice(const ParseInfo& info, bool addToBacklog, bool isReplay)
     voice->volume_var = TokenOrEmpty(info, 3);
     voice->on_var = TokenOrEmpty(info, 4);
     voice->GetState(NStateGetMethod::PUSH).GetComponent<CVolume>().val = SoundShared::StartVolume(info);
-    // While skipping, an update now would end the voice before the reading reaches its
-    // dialogue line: when that line is the unread one skipping stops on, the voice must
-    // still be heard with it.
-    voice->made_while_skipping = NSound::SkippingText();
     voice->Update();
     if (name != kBacklogReplayName) {
         if (const auto replayed = getObjWithName(kBacklogReplayName);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -180,29 +182,6 @@ TEST_F(VoicedLinesTest, SkipReadingHearsTheVoiceOfTheLineItStopsOnAndNoneOfThose
     EXPECT_LT(FramesAt(kOne) + FramesAt(kTwo), kHeard) << "nor before it";
 }
 
-// With skipping on, a voice is made and the script then waits for it: for its end, or for
-// a fade on it. The voice is skipped, so it ends at once and so does the wait.
-TEST_F(VoicedLinesTest, AWaitOnAVoiceMadeWhileSkippingEndsAtOnce) {
-    struct Case {
-        const char* name;
-        const char* wait;
-    };
-    const Case cases[] = {
-        {"its end", "wait obj_destroy v\n"},
-        {"a fade on it", "fadeout v 500\nwait tween_finish v\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Restart();
-        audio.Clear();
-        Start(std::string("textSkipMode 0\ntextReadSkip true\nvoice v one.wav\n") + c.wait + "datavar done = 1\n");
-        Frames(10);
-        EXPECT_TRUE(Done()) << "the wait ended";
-        EXPECT_TRUE(getObjsWithNType(NType::sound_voice).empty());
-        EXPECT_EQ(audio.Peak(0, audio.FrameCount()), 0.f) << "the skipped voice is not heard";
-    }
-}
-
 // Skipping is switched off by the script between a skipped voiced line and the next one,
 // after the `~` that ends the skipped line's text. The skipped line's voice is not heard;
 // the next line is read in the normal mode: its voice plays with it and it waits for the
@@ -278,6 +257,192 @@ TEST_F(VoicedLinesTest, ALoadOrARollbackStopsTheVoiceAndTheBacklogKeepsTheLoaded
         EXPECT_TRUE(Backlog().GetVoices().empty()) << "the loaded line has no voice to replay";
     }
 }
+
+// What the reader does in the middle of the script's wait between the voice and its line.
+enum class Act : std::uint8_t {
+    none,
+    click,            // a click, which ends skipping
+    choose,           // a click on the button of a choice
+    load,             // a load of the game saved at the line before
+    rollback,         // a rollback
+    launched_before,  // nothing, but an earlier launch read up to the wait after the voice
+};
+
+// Where the script stands at the end.
+enum class Then : std::uint8_t {
+    waits_at_line,  // at the voice's line, for the reader
+    reads_to_end,   // skipping read on past the voice's line to the end
+    back_at_start,  // the load or the rollback took it back before the voice
+};
+
+// A voice `v` (two.wav, two seconds) and its line "Heard.", with `between` in between and
+// `stop` just before the line. The reader starts skipping at the line before the voice, or
+// reads on there with a click.
+struct Neighbour {
+    const char* name;
+    bool skipping;
+    const char* between;
+    const char* stop;
+    Act act;
+    bool heard_in_wait;    // heard before its line is shown
+    bool heard_with_line;  // playing once its line is shown
+    Then then;
+};
+
+void PrintTo(const Neighbour& n, std::ostream* out) { *out << n.name; }
+
+const char* const kStop = "textReadSkip false\n";
+// Waits for another object's tween, shorter and longer than the voice, and one it outlasts
+// by a second.
+const char* const kShortWait = "fadein back 300 skipNone\nwait tween_finish back\n";
+const char* const kLongWait = "fadein back 3000 skipNone\nwait tween_finish back\n";
+const char* const kWait = "fadein back 1000 skipNone\nwait tween_finish back\n";
+// A click on a choice is the button's alone: the script ends skipping after it.
+const char* const kChoice = "button yes pick.png 380 170 0 datavar chose = 1\nwait buttonSelect yes\ntextReadNormal\n";
+const char* const kVoiceFade = "fadeout v 500\nwait tween_finish v\n";
+
+class VoiceNeighboursTest : public VoicedLinesTest, public testing::WithParamInterface<Neighbour> {
+protected:
+    static std::string Script(const Neighbour& n) {
+        return std::string(
+                   "textbox box 0 0 0 400 100 DejaVuSans.ttf 20\nuseTextbox box\n"
+                   "textAutoWait 1\n"
+                   "keyDown l.click continueRead\nkeyDown k textReadSkip true\nrestoreReadOnContinue true\n"
+                   "keyDown s save 1\nkeyDown l load 1\nkeyDown r rollback\nrollback_point_AutoAdd 1\n") +
+               (n.act == Act::launched_before ? "textSkipMode 1\n" : "textSkipMode 0\n") +
+               "bg0 back voice.png\n"
+               "\"Start.\n~\n"
+               "voice v two.wav\n" +
+               n.between + n.stop + "\"Heard.\n~\n\"Last.\n~\ndatavar done = 1\n";
+    }
+    static const wchar_t* ActKey(Act act) {
+        switch (act) {
+            case Act::click:
+            case Act::choose: return L"l.click";
+            case Act::load: return L"l";
+            case Act::rollback: return L"r";
+            default: return nullptr;
+        }
+    }
+    // A key pressed, and let go in the next frame.
+    void Press(const wchar_t* name) {
+        runner->Host().Input().Queue(InputReport::EngineKey(name, false));
+        Frames(1);
+        runner->Host().Input().Queue(InputReport::EngineKey(name, true));
+    }
+    bool LineShown() { return std::find(Shown().begin(), Shown().end(), "Heard.") != Shown().end(); }
+
+    // Frames into the wait at which the reader acts; frames after the line is shown at
+    // which its voice is listened for; frames the script is given.
+    static constexpr int kActAt = 20;
+    static constexpr int kAfterLine = 3;
+    static constexpr int kObserve = 300;
+};
+
+// Skipping leaves a voice as normal reading does while the script waits, whatever it waits
+// for: the voice plays. The voice ends when skipping reads on past its line; where skipping
+// stops before its line, it keeps playing with it.
+TEST_P(VoiceNeighboursTest, AVoiceIsHeardWhileTheScriptWaitsAndEndsWhenSkippingReadsPastItsLine) {
+    const Neighbour& n = GetParam();
+    project.Write("Data/Images/pick.png", Png8(200, 200, 4, std::vector<std::uint8_t>(200 * 200 * 4, 200)));
+    const std::string script = Script(n);
+    if (n.act == Act::launched_before) {
+        // The first launch reads the line before the voice and quits in the wait after it:
+        // the next one skips up to the voice's line, which it has not read.
+        Start(script);
+        Frames(kSettle);
+        Press(L"l.click");
+        Frames(kActAt);
+        ASSERT_FALSE(LineShown());
+        Restart();
+    }
+    Start(script);
+    Frames(kSettle);
+    ASSERT_THAT(Shown(), ElementsAre("Start."));
+    if (n.act == Act::load) Key(L"s");
+    audio.Clear();
+    Press(n.skipping ? L"k" : L"l.click");
+
+    const wchar_t* key = ActKey(n.act);
+    std::optional<std::size_t> soundBeforeLine;
+    std::optional<float> levelWithLine;
+    for (int frame = 0, lineFrame = -1; frame < kObserve && !levelWithLine; ++frame) {
+        if (key && frame == kActAt) runner->Host().Input().Queue(InputReport::EngineKey(key, false));
+        if (key && frame == kActAt + 1) runner->Host().Input().Queue(InputReport::EngineKey(key, true));
+        Frames(1);
+        if (lineFrame < 0 && LineShown()) {
+            lineFrame = frame;
+            soundBeforeLine = audio.FrameCount();
+        }
+        if (lineFrame >= 0 && frame == lineFrame + kAfterLine) levelWithLine = LastLeft();
+    }
+    Frames(kSettle);
+
+    const float before = audio.Peak(0, soundBeforeLine.value_or(audio.FrameCount()));
+    if (n.heard_in_wait) {
+        EXPECT_NEAR(before, kTwo, kTolerance) << "the voice is heard before its line";
+    } else {
+        EXPECT_EQ(before, 0.f) << "nothing is heard before the line";
+    }
+    EXPECT_NEAR(levelWithLine.value_or(0.f), n.heard_with_line ? kTwo : 0.f, kTolerance) << "with its line";
+    if (!n.heard_in_wait && !n.heard_with_line) {
+        EXPECT_EQ(audio.Peak(0, audio.FrameCount()), 0.f) << "the voice is never heard";
+    }
+    switch (n.then) {
+        case Then::waits_at_line:
+            EXPECT_THAT(Shown(), ElementsAre("Start.", "Heard.")) << "the script waits at the line";
+            EXPECT_FALSE(Done());
+            break;
+        case Then::reads_to_end: EXPECT_TRUE(Done()) << "skipping read on to the end"; break;
+        case Then::back_at_start:
+            EXPECT_FALSE(LineShown());
+            EXPECT_FALSE(Done());
+            EXPECT_TRUE(getObjsWithNType(NType::sound_voice).empty()) << "no voice plays";
+            EXPECT_EQ(audio.Peak(audio.FrameCount() - MsFrames(100), MsFrames(100)), 0.f);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, VoiceNeighboursTest,
+    testing::Values(
+        Neighbour{"no wait, skipping", true, "", kStop, Act::none, false, true, Then::waits_at_line},
+        Neighbour{"no wait, reading", false, "", "", Act::none, false, true, Then::waits_at_line},
+        Neighbour{"wait 500, which skipping skips", true, "wait 500\n", kStop, Act::none, false, true,
+                  Then::waits_at_line},
+        Neighbour{"wait 500, reading", false, "wait 500\n", "", Act::none, true, true, Then::waits_at_line},
+        Neighbour{"a wait for another object shorter than the voice, skipping", true, kShortWait, kStop, Act::none,
+                  true, true, Then::waits_at_line},
+        Neighbour{"a wait for another object longer than the voice, skipping", true, kLongWait, kStop, Act::none, true,
+                  false, Then::waits_at_line},
+        Neighbour{"a wait for another object longer than the voice, reading", false, kLongWait, "", Act::none, true,
+                  false, Then::waits_at_line},
+        Neighbour{"a sync fade, skipping", true, ".fadein back 300 skipNone\n", kStop, Act::none, true, true,
+                  Then::waits_at_line},
+        Neighbour{"a sync move, skipping", true, ".move back 50 0 300 skipNone\n", kStop, Act::none, true, true,
+                  Then::waits_at_line},
+        Neighbour{"a sync lua line, skipping", true, ".lua tdLog(\"lua\")\n", kStop, Act::none, false, true,
+                  Then::waits_at_line},
+        Neighbour{"a wait for the voice's end, skipping", true, "wait obj_destroy v\n", kStop, Act::none, true, false,
+                  Then::waits_at_line},
+        Neighbour{"a wait for the voice's end, reading", false, "wait obj_destroy v\n", "", Act::none, true, false,
+                  Then::waits_at_line},
+        // Skipping ends the fade at once, and the voice with it.
+        Neighbour{"a fade on the voice awaited, skipping", true, kVoiceFade, kStop, Act::none, false, false,
+                  Then::waits_at_line},
+        Neighbour{"a fade on the voice awaited, reading", false, kVoiceFade, "", Act::none, true, false,
+                  Then::waits_at_line},
+        Neighbour{"its line shown while skipping goes on", true, "", "", Act::none, false, false, Then::reads_to_end},
+        Neighbour{"a wait, then its line while skipping goes on", true, kWait, "", Act::none, true, false,
+                  Then::reads_to_end},
+        Neighbour{"a click that ends skipping during a wait", true, kWait, "", Act::click, true, true,
+                  Then::waits_at_line},
+        Neighbour{"a choice reached while skipping", true, kChoice, "", Act::choose, true, true, Then::waits_at_line},
+        Neighbour{"a choice, reading", false, kChoice, "", Act::choose, true, true, Then::waits_at_line},
+        Neighbour{"skip method 1 stopping at a line an earlier launch did not read", true, kWait, "",
+                  Act::launched_before, true, true, Then::waits_at_line},
+        Neighbour{"a load while skipping", true, kWait, "", Act::load, true, false, Then::back_at_start},
+        Neighbour{"a rollback while skipping", true, kWait, "", Act::rollback, true, false, Then::back_at_start}));
 
 // Automatic reading reads on `vn_sysAutoWait` ms after the line's voice has ended. A click
 // (with restoreReadOnContinue) on a line shown whole ends automatic reading and reads on:

@@ -49,8 +49,6 @@ public:
     void DrainEventFunctionsNow() override {}
     bool ParserWaitsForTextInput() override { return false; }
     bool ParserWaitsForReader() override { return false; }
-    bool ParserReadsOn() override { return false; }
-    bool ParserWaitsForObjectsOtherThan(const tstring&) override { return false; }
     void EndTextDisplayWait() override {}
 };
 

@@ -56,22 +56,6 @@ constexpr bool IsObjectWait(ParserState state) {
            state == ParserState::WAIT_OBJECT_DESTRUCTION;
 }
 
-// The parser reads on by itself: it reads, or waits only for the next frame, a file it
-// reads, its queued events or the engine's state, and nothing of the player or the game.
-constexpr bool ReadsOnByItself(ParserState state) {
-    switch (state) {
-        case ParserState::PARSE_CONT:
-        case ParserState::TRY_WAIT_CMDFIN:
-        case ParserState::WAIT_CORE_UPDATE:
-        case ParserState::WAIT_ASYNC_RESOURCE_FETCH:
-        case ParserState::WAIT_THREADED_RESOURCE_FETCH:
-        case ParserState::WAIT_PARSE_EVENT:
-        case ParserState::PARALLEL_SCRIPT_YIELD:
-        case ParserState::ENGINE_STATE_YIELD: return true;
-        default: return false;
-    }
-}
-
 // The bare name, as the state logs ("WAIT_TIME"); empty for a number without a name.
 std::string_view ParserStateName(ParserState state);
 // "ParserState::WAIT_TIME"; a number without a name prints as "ParserState(8)".

@@ -123,12 +123,6 @@ public:
     virtual bool ParserWaitsForTextInput() = 0;
     // Whether the current parser waits for the reader to go on (PARSE_FIN).
     virtual bool ParserWaitsForReader() = 0;
-    // Whether the current parser reads on by itself, with nothing to wait for but the next
-    // frame or a file; false without one.
-    virtual bool ParserReadsOn() = 0;
-    // Whether the current parser waits for the tweens, animations or ends of named objects,
-    // none of them the object `name`; false without one.
-    virtual bool ParserWaitsForObjectsOtherThan(const tstring& name) = 0;
     // Lets the current parser go on when it waits for the end of a text display.
     virtual void EndTextDisplayWait() = 0;
 };

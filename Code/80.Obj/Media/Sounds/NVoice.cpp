@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "00.Core/CoreHelper.h"
 #include "80.Obj/Media/MediaAudio.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
@@ -30,7 +31,9 @@ std::shared_ptr<Calc::Token> ReadVariable(const tstring& name, const char* check
 NVoice::NVoice(const tstring& name) : NSound(name, NType::sound_voice) {}
 
 std::shared_ptr<NVoice> NVoice::Create(const tstring& name, const tstring& file) {
-    return MakeLoaded<NVoice>(name, kVoicesFolder, file, false, StreamLifetime::dont_cache);
+    auto voice = MakeLoaded<NVoice>(name, kVoicesFolder, file, false, StreamLifetime::dont_cache);
+    if (voice && SkipReadingOn()) voice->_skipped_lines_at_making = CoreHelper::CoreVars().linesSkippedPast;
+    return voice;
 }
 
 std::optional<float> NVoice::VolumeFactor() {
@@ -40,30 +43,19 @@ std::optional<float> NVoice::VolumeFactor() {
     return value->IsNumber() ? static_cast<float>(value->number) / kPercent : 1.f;
 }
 
-NVoice::SkipFate NVoice::TakeSkipFate() {
-    if (!made_while_skipping) return SkipFate::none;
-    ScriptSide& script = ScriptSide::Installed();
-    const bool skipping = SkipReadingOn();
-    if (script.ParserReadsOn() || (skipping && script.ParserWaitsForObjectsOtherThan(getName()))) {
-        return SkipFate::undecided;
-    }
-    made_while_skipping = false;
-    return skipping ? SkipFate::skipped : SkipFate::none;
+bool NVoice::SkippedPastItsLine() const {
+    return _skipped_lines_at_making && *_skipped_lines_at_making != CoreHelper::CoreVars().linesSkippedPast;
 }
 
 void NVoice::Update() {
-    // Made while text was skipped, the voice goes with a line the reading has not reached
-    // yet. While the script reads on, or waits for other objects while skipping goes on,
-    // the voice runs silent: ending it now would lose the voice of the line where skipping
-    // stops. Once the script stops, at a line or at a wait, the voice ends if skipping goes
-    // on, as the skipped lines' voices do, so that every wait on it ends; if skipping has
-    // stopped it is heard with that line.
-    const SkipFate fate = TakeSkipFate();
-    if (fate == SkipFate::skipped) {
+    if (SkippedPastItsLine()) {
         Destroy();
         return;
     }
-    if (!UpdateSound(fate != SkipFate::undecided)) return;
+    // Made while skipping, the voice goes with the line ahead: skipping does not end it
+    // while the script reads on towards that line (it is silent while the script reads, as
+    // every sound is, and plays while the script waits).
+    if (!UpdateSound(!_skipped_lines_at_making)) return;
     if (!on_var.empty()) {
         const auto on = ReadVariable(on_var, "var_on_val");
         if (!on) return;
@@ -72,7 +64,7 @@ void NVoice::Update() {
             return;
         }
     }
-    if (fate == SkipFate::undecided || !MediaAudio::ChannelOn(MediaAudio::kVoiceVolumeOn) || SkippingText()) {
+    if (!MediaAudio::ChannelOn(MediaAudio::kVoiceVolumeOn) || SkippingText()) {
         SetVoiceVolume(0.f);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "80.Obj/Media/Sounds/NSound.h"
 
@@ -10,6 +11,11 @@ namespace tdl {
 // A voice: a sound under Voices/ on the voice channel, never looping, decoded for itself
 // (not pooled). A script variable can switch it off (`on_var`) and scale it (`volume_var`,
 // percent); neither is saved.
+//
+// Skipping treats it as any sound: it plays while the script waits and is silent while the
+// script reads. A voice made while skipping goes with a dialogue line still ahead, where
+// skipping may stop, so skipping does not end it as the script reads on towards that line;
+// it ends once skipping reads on past a line, and the line where skipping stops keeps it.
 class NVoice : public NSound {
 public:
     explicit NVoice(const tstring& name);
@@ -23,11 +29,6 @@ public:
 
     tstring volume_var;
     tstring on_var;
-    // Made while text was skipped, before the reading reached the line it goes with: it
-    // runs silent while the script reads on, or waits for other objects while skipping goes
-    // on; where the script stops, it ends if skipping still goes on and plays if skipping
-    // has stopped.
-    bool made_while_skipping = false;
 
 protected:
     NVoice(const tstring& name, NType type) : NSound(name, type) {}
@@ -36,10 +37,11 @@ protected:
     std::optional<float> VolumeFactor();
 
 private:
-    enum class SkipFate : std::uint8_t { none, undecided, skipped };
-    // What skipping does to the voice in this update; `made_while_skipping` is cleared once
-    // the script stops.
-    SkipFate TakeSkipFate();
+    // Made while skipping: how many lines skipping had read on past then
+    // (`CoreVars::linesSkippedPast`); none for a voice made in other reading.
+    std::optional<std::uint64_t> _skipped_lines_at_making;
+    // Made while skipping, and skipping has read on past a line since.
+    bool SkippedPastItsLine() const;
 };
 
 }  // namespace tdl

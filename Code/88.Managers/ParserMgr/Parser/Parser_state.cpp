@@ -73,6 +73,12 @@ bool Parser::setParserState(ParserState state) {
         if (gameplay) _ParserState = state;
         return true;
     }
+    // Reading on past the line the parser stopped at, while text is skipped: the voices made
+    // for that line go with it.
+    if (current == ParserState::PARSE_FIN && state == ParserState::PARSE_CONT && CoreHelper::SysVars_Exists() &&
+        CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip) {
+        ++CoreHelper::CoreVars().linesSkippedPast;
+    }
     _ParserState = state;
     return true;
 }
