@@ -9,7 +9,6 @@
 #include "80.Obj/Text/Backlog/NBacklog.h"
 #include "87.CmdHandlers/ScenePixels.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
-#include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 
 namespace tdl::test {
@@ -39,15 +38,13 @@ const std::string kSetUp =
 class BacklogLinesAsWrittenTest : public ParserTestBase {
 protected:
     void SetUp() override {
-        gl = GlContext::Shared();
-        if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
-        if (const std::string why = MissingTestFont(TestFont::ipaGothic); !why.empty()) GTEST_SKIP() << why;
-        project.Write("Data/Fonts/gothic.ttf", ReadTestFont(TestFont::ipaGothic));
+        if (const std::string why = PrepareGothicDrawing(project, gl, kWidth, kHeight); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
         for (const char* image : {"up.png", "over.png", "down.png"}) {
             project.Write(std::string("Data/Images/") + image,
                           Png8(16, 8, 4, std::vector<std::uint8_t>(16 * 8 * 4, 255)));
         }
-        gl->UseWindowTarget(kWidth, kHeight);
     }
     void TearDown() override {
         if (!gl) return;
