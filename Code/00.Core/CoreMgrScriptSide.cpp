@@ -73,6 +73,16 @@ tstring CoreMgrScriptSide::EvalToString(const tstring& expression) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
 }
 
+std::pair<tstring, bool> CoreMgrScriptSide::EvalToStringFor(const tstring& source, const tstring& expression,
+                                                            bool reportFailure) {
+    if (!CVarParserMgr::Exists()) return {tstring(), true};
+    std::pair<tstring, bool> value;
+    ParseHandler::RunWithObjectLine(source, expression, [&] {
+        value = CVarParserMgr::GetInstance().EvalToStringChecked(expression, reportFailure);
+    });
+    return value;
+}
+
 tstring CoreMgrScriptSide::EvalTextWithParentheses(const tstring& text) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
                                    : NHelper::removeQuotes(text);

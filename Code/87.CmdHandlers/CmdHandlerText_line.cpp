@@ -159,8 +159,10 @@ CommandResult Handle_line(const tstring& textboxName, const ParseInfo& info, boo
         text = L"\n" + text;
     }
     const DialogueText prepared = PrepareDialogueText(text);
-    const tstring prevText = state.laid_out_text;
-    newText = newText || prevText.empty();
+    newText = newText || state.laid_out_text.empty();
+    // The backlog lays the line out in its own box, as it was written: not in this box's
+    // lines or columns, nor in a vertical box's presentation forms.
+    const tstring prevText = state.WrittenText();
     if (!box->SetText(prepared.text, newText, true, info.line_already_read)) return CommandResult::failed;
 
     sTextbox& shown = box->GetState();
@@ -170,7 +172,7 @@ CommandResult Handle_line(const tstring& textboxName, const ParseInfo& info, boo
     } else {
         shown.settings.table_text_infos.clear();
     }
-    tstring backlogText = shown.laid_out_text;
+    tstring backlogText = shown.WrittenText();
     if (!newText) {
         if (!NHelper::strContainsStrAtStart(backlogText, prevText)) {
             TDL_CHECK_AS_IN(false, "NHelper::strContainsStrAtStart(newText, prevText)", "Handle_line");

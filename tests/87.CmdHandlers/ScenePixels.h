@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "Platform/Gl/GlErrors.h"
 #include "Platform/Gl/GlName.h"
 #include "Platform/Gl/RenderState.h"
+#include "support/FontFiles.h"
 #include "support/GlContext.h"
 #include "support/ScriptRunner.h"
+#include "support/TempProject.h"
 
 namespace tdl::test {
 
@@ -29,6 +32,17 @@ inline bool ScenePixelsNear(const ScenePixel& a, const ScenePixel& b, int tolera
         if (std::abs(a[i] - b[i]) > tolerance) return false;
     }
     return true;
+}
+
+// IPAGothic as Data/Fonts/gothic.ttf of `project`, and the shared GL context drawing into a
+// window of `width` x `height`; why Japanese text cannot be drawn here, empty when it can.
+inline std::string PrepareGothicDrawing(TempProject& project, GlContext*& gl, int width, int height) {
+    gl = GlContext::Shared();
+    if (!gl) return GlContext::WhyUnavailable();
+    if (std::string why = MissingTestFont(TestFont::ipaGothic); !why.empty()) return why;
+    project.Write("Data/Fonts/gothic.ttf", ReadTestFont(TestFont::ipaGothic));
+    gl->UseWindowTarget(width, height);
+    return {};
 }
 
 // After the engine is gone: the GL state the next test starts from.

@@ -6,6 +6,7 @@
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "VarCommandTest.h"
+#include "support/FontFiles.h"
 #include "support/XmlAttributes.h"
 
 namespace tdl::test {
@@ -207,6 +208,45 @@ TEST_F(VarCheckerTest, SavedCheckerRunsAgainWhenTheValueMovedSinceTheSave) {
     Frame(1);
     EXPECT_THAT(NewNotes(), ElementsAre(L"2.000000"));
     EXPECT_EQ(Checkers().size(), 1u);
+}
+
+// A checker whose expression fails (it reads a box that is gone) says so once, in a block
+// whose source is the checker, not once a fixed step; when the expression has given a value
+// again, its next failure is said once more. Whether it fails from its making or later.
+TEST_F(VarCheckerTest, AFailingExpressionIsReportedOnceUntilItGivesAValueAgain) {
+    if (const std::string why = MissingTestFont(TestFont::dejaVuSansMono); !why.empty()) GTEST_SKIP() << why;
+    project.Write("Data/Fonts/mono.ttf", ReadTestFont(TestFont::dejaVuSansMono));
+    const auto steps = [this](int count) {
+        for (int i = 0; i < count; ++i) Frame(1);
+    };
+    const struct {
+        const char* name;
+        bool boxAtTheMaking;
+    } cases[] = {{"fails once the box goes", true}, {"fails from its making", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        notesRead = 0;
+        Start();
+        const std::vector<std::string>& blocks = runner->Host().errorBoxes;
+        if (c.boxAtTheMaking) Run(L"textbox box 0 0 0 100 40 mono.ttf 20");
+        Run(LR"x(varChecker blipper "tdText(\"box\")" note blip {})x");
+        steps(2);
+        Run(L"fadeout box 0");
+        steps(60);
+        ASSERT_EQ(blocks.size(), 1u) << testing::PrintToString(blocks);
+        EXPECT_THAT(blocks[0], testing::HasSubstr(R"(invalid calc expression: tdText("box"))"));
+        EXPECT_THAT(blocks[0], testing::HasSubstr(R"(cur parse line: tdText("box"))"));
+        EXPECT_THAT(blocks[0], testing::HasSubstr("\nsource: obj: 'blipper'\n"));
+        EXPECT_EQ(NewNotes().back(), L"blip invalid");
+
+        Run(L"textbox box 0 0 0 100 40 mono.ttf 20");
+        steps(2);
+        Run(L"fadeout box 0");
+        steps(60);
+        EXPECT_EQ(blocks.size(), 2u) << testing::PrintToString(blocks);
+    }
 }
 
 }  // namespace

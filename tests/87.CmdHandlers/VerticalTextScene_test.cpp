@@ -72,13 +72,11 @@ LitPixels GlyphPixels(const Glyph& glyph, bool turned) {
 class VerticalTextSceneTest : public ParserTestBase {
 protected:
     void SetUp() override {
-        gl = GlContext::Shared();
-        if (!gl) GTEST_SKIP() << GlContext::WhyUnavailable();
-        if (const std::string why = MissingTestFont(TestFont::ipaGothic); !why.empty()) GTEST_SKIP() << why;
-        project.Write("Data/Fonts/gothic.ttf", ReadTestFont(TestFont::ipaGothic));
+        if (const std::string why = PrepareGothicDrawing(project, gl, kWidth, kHeight); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
         ASSERT_TRUE(
             font.loadFromStream(NStream::Create(NFilepath(L"/fonts/gothic.ttf"), ReadTestFont(TestFont::ipaGothic))));
-        gl->UseWindowTarget(kWidth, kHeight);
     }
     void TearDown() override {
         if (!gl) return;

@@ -143,7 +143,7 @@ bool CGameStateMgr::FinishLoad(bool is_rollback) {
     if (CPathfinderMgr::Exists()) CPathfinderMgr::GetInstance().Update();
     const auto& backlog = CoreHelper::Entities().pBacklog;
     if (const auto textarea = CoreHelper::SysVars().GetCurUseTextarea(); backlog && textarea) {
-        backlog->pushNewLine(textarea->GetState().laid_out_text, true);
+        backlog->pushNewLine(textarea->GetState().WrittenText(), true);
     }
     if (is_rollback && !AddRollbackPoint()) return false;
     RunAfterLoad(&CommandTable::allowRender, L"false",

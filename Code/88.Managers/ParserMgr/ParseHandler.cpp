@@ -85,7 +85,9 @@ ParseHandler ParseHandler::PartOfLine(tstring part, ParseType parse_type_) {
 }
 
 ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
-    : source_text(fmt::format(L"obj: '{}'", obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {}
+    : source_text(ObjectSourceText(obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {}
+
+tstring ParseHandler::ObjectSourceText(const tstring& obj_name) { return fmt::format(L"obj: '{}'", obj_name); }
 
 CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, CommandResult prev_result) {
     // Keeps the parsers alive should a command of the line load a save.

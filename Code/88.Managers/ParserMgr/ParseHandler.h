@@ -70,6 +70,8 @@ public:
 
     // Calls `fn` with the current parse line set to `text` for the time of the call.
     static void RunWithCurParseLine(const tstring& text, const std::function<void()>& fn);
+    // The same with the line's source the object named `obj_name`, as for a line it stored.
+    static void RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn);
     // "line: <line>[, source: <source>]"
     static tstring GetCurParseLineInfo();
     // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]", the line's command
@@ -111,6 +113,10 @@ private:
     // Whether a line's text may be rewritten before it is split: line macros are defined
     // and the parser being read has not switched them off.
     static bool LineMacrosInEffect();
+
+    // "obj: '<name>'": the source of the lines an object stores.
+    static tstring ObjectSourceText(const tstring& obj_name);
+
     // The line macros (regular expressions over the whole line) and the command macros
     // (a command word standing for tokens); both off while the parser being read says so.
     // The line macros answer nothing when they leave the line as it is.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
@@ -103,6 +104,12 @@ void ParseHandler::RunWithCurParseLine(const tstring& text, const std::function<
     if (fn) fn();
     CurParsePosition::Line() = std::move(kept);
     CurParsePosition::Written() = std::move(keptWritten);
+}
+
+void ParseHandler::RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn) {
+    tstring kept = std::exchange(CurParsePosition::Source(), ObjectSourceText(obj_name));
+    RunWithCurParseLine(text, fn);
+    CurParsePosition::Source() = std::move(kept);
 }
 
 tstring ParseHandler::GetCurParseLineInfo() {

@@ -170,12 +170,14 @@ tstring CVarParserMgr::EvalTextWithParentheses(const tstring& arg) {
     return ExpandParentheses(expanded, true, &splices);
 }
 
-tstring CVarParserMgr::EvalToString(const tstring& arg) {
+tstring CVarParserMgr::EvalToString(const tstring& arg) { return EvalToStringChecked(arg, true).first; }
+
+std::pair<tstring, bool> CVarParserMgr::EvalToStringChecked(const tstring& arg, bool logFailure) {
     Calc::Splices splices;
-    const tstring expanded = ExpandBraces(NHelper::removeQuotes(arg), true, &splices, &splices);
-    const TokenPtr value = _varparser->Evaluate(expanded, true, &splices);
-    if (value->IsNumber()) return fmt::format(L"{:f}", value->number);
-    return NHelper::removeQuotes(value->literal);
+    const tstring expanded = ExpandBraces(NHelper::removeQuotes(arg), logFailure, &splices, &splices);
+    const TokenPtr value = _varparser->Evaluate(expanded, logFailure, &splices);
+    if (value->IsNumber()) return {fmt::format(L"{:f}", value->number), false};
+    return {NHelper::removeQuotes(value->literal), value->type == Calc::TokenType::INVALID};
 }
 
 std::pair<double, bool> CVarParserMgr::EvalToNumber(const tstring& arg) {

@@ -165,6 +165,9 @@ public:
     tstring EvalTextWithParentheses(const tstring& arg);
     // The argument's value as text; numbers with six decimals.
     tstring EvalToString(const tstring& arg);
+    // EvalToString, and true when the evaluation failed; the failure is logged only with
+    // `logFailure`.
+    std::pair<tstring, bool> EvalToStringChecked(const tstring& arg, bool logFailure);
     // The argument's number, and true when it does not evaluate to a number (logged).
     std::pair<double, bool> EvalToNumber(const tstring& arg);
 

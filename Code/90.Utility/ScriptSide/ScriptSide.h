@@ -49,6 +49,11 @@ public:
     virtual std::pair<double, bool> EvalToNumber(const tstring& expression) = 0;
     // The value of an expression as text.
     virtual tstring EvalToString(const tstring& expression) = 0;
+    // The value of an expression the object named `source` watches, as EvalToString gives
+    // it, and true when the evaluation failed. The failure is reported only with
+    // `reportFailure`: as the object's, with the expression as its line.
+    virtual std::pair<tstring, bool> EvalToStringFor(const tstring& source, const tstring& expression,
+                                                     bool reportFailure) = 0;
     // A command text with its bracketed expressions expanded and its top-level parenthesised
     // groups evaluated, quotes removed.
     virtual tstring EvalTextWithParentheses(const tstring& text) = 0;

@@ -9,12 +9,6 @@
 
 namespace tdl {
 
-namespace {
-
-tstring ValueText(const tstring& expression) { return ScriptSide::Installed().EvalToString(expression); }
-
-}  // namespace
-
 NVarChecker::NVarChecker(const tstring& name) : StateObj<sVarChecker>(NType::var_checker, name) {}
 
 std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstring& expression,
@@ -26,7 +20,7 @@ std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstr
     auto checker = std::make_shared<NVarChecker>(NHelper::removeQuotes(name));
     checker->_check_var_equation = NHelper::removeQuotes(expression);
     checker->_command_on_var_update = NHelper::removeQuotes(command);
-    tstring value = ValueText(checker->_check_var_equation);
+    tstring value = checker->ValueText();
     ScriptSide& script = ScriptSide::Installed();
     const int parser_id = checker->GetObjComponent<CLocation>().GetData().parser_unique_id;
     const tstring line = FormatCommand(checker->_command_on_var_update, value);
@@ -44,12 +38,18 @@ tstring NVarChecker::FormatCommand(const tstring& command, const tstring& value)
     return NHelper::formatCommand(command, std::span(&arg, 1));
 }
 
+tstring NVarChecker::ValueText() {
+    auto [value, failed] = ScriptSide::Installed().EvalToStringFor(getName(), _check_var_equation, !_failing);
+    _failing = failed;
+    return value;
+}
+
 void NVarChecker::Update_Fixed() {
     if (!CoreHelper::CoreVars().gameplaymode) return;
     StateObj<sVarChecker>::Update_Fixed();
     const CLocation& location = GetObjComponent<CLocation>();
     if (!location.IsInCurrentScreenSpace()) return;
-    tstring value = ValueText(_check_var_equation);
+    tstring value = ValueText();
     if (value == _check_var_previous_value) return;
     ScriptSide::Installed().DispatchLine(location.GetData().parser_unique_id, getName(),
                                          FormatCommand(_command_on_var_update, value));

@@ -19,7 +19,7 @@ public:
 // line, with the new text put into it, whenever that text changes. It runs the line once
 // when it is made and then checks once per fixed step, only in play mode and only while
 // the screen space it was made in is the top one. Lines run for the parser recorded in
-// its location.
+// its location. An expression that fails gives the text "invalid".
 class NVarChecker : public StateObj<sVarChecker> {
 public:
     explicit NVarChecker(const tstring& name);
@@ -40,6 +40,11 @@ public:
     static std::shared_ptr<NVarChecker> CreateFromData(const pugi::xml_node& obj_node);
 
 private:
+    // The expression's value as text. A failure is reported once, as the checker's, and
+    // not again until the expression has given a value: the check runs every fixed step.
+    tstring ValueText();
+
+    bool _failing = false;
     tstring _check_var_equation;
     tstring _check_var_previous_value;
     tstring _command_on_var_update;

@@ -13,6 +13,7 @@
 #include "81.Components/Tween/CTweenCtrl.h"
 #include "88.Managers/ResourceMgrs/FontMgr/Font.h"
 #include "88.Managers/ResourceMgrs/FontMgr/FontMgr.h"
+#include "88.Managers/ResourceMgrs/FontMgr/VerticalForms.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -83,6 +84,17 @@ std::shared_ptr<NFace> sTextbox::RemoveLastLetter() {
     std::shared_ptr<NFace> face = std::move(lines.back().back());
     lines.back().pop_back();
     return face;
+}
+
+tstring sTextbox::WrittenText() const {
+    if (!settings.textVertical) return text;
+    tstring written = text;
+    for (wchar_t& unit : written) {
+        if (const VerticalForms::Form* form = VerticalForms::EntryOfForm(static_cast<char32_t>(unit))) {
+            unit = static_cast<wchar_t>(form->written);
+        }
+    }
+    return written;
 }
 
 tstring sTextbox::BuildMarkupText() const {

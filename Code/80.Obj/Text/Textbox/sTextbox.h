@@ -55,6 +55,10 @@ public:
     // Removes the last character of both texts and the last glyph of the last non-empty
     // line, dropping empty lines at the end; answers that glyph, null without one.
     std::shared_ptr<NFace> RemoveLastLetter();
+    // `text` as the script wrote it, for another box to lay out in its own way: without the
+    // layout's line breaks, and with the presentation forms a vertical box shows turned back
+    // into the characters written.
+    tstring WrittenText() const;
     // `text` with its ruby annotations turned back into markup and its angle brackets
     // escaped, to lay it out again.
     tstring BuildMarkupText() const;
