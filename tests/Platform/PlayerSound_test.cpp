@@ -60,15 +60,9 @@ protected:
     // The player headless at the fixed step; `underLoad` runs it on one processor that a busy
     // loop shares, so that it runs at about half its speed.
     test::PlayerRun Play(const std::vector<std::string>& extra, bool underLoad = false) const {
-        std::vector<std::string> arguments{TDL_PLAYER_PATH, Folder(), "--headless", "--fixed-time-step",
-                                           std::to_string(kStepMs)};
+        std::vector<std::string> arguments{Folder(), "--headless", "--fixed-time-step", std::to_string(kStepMs)};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        if (!underLoad) return test::RunPlayer(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-        const std::string shared =
-            "taskset -c 0 sh -c 'while :; do :; done' & load=$!; taskset -c 0 \"$@\"; status=$?; "
-            "kill $load; exit $status";
-        arguments.insert(arguments.begin(), {"-c", shared, "sh"});
-        return test::RunPlayer(arguments, {}, "sh");
+        return underLoad ? test::RunPlayerUnderLoad(arguments) : test::RunPlayer(arguments);
     }
     // --screenshot-at for each frame from 1 to `frames`, into shots/.
     std::vector<std::string> EveryFrame(long frames, const std::string& run) const {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "00.Core/RunMode.h"
+#include "88.Managers/LogMgr/LogFrames.h"
 #include "90.Utility/Foundation/ConcurrentQueue.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/Singleton/Singleton.h"
@@ -45,6 +46,13 @@ public:
 
     // Returns once every entry queued so far is written (at once on the writer thread).
     void Flush();
+
+    // A run at a fixed step numbers its frames (from 1) on the thread that runs them: each
+    // entry then starts with its frame, and what other threads log waits for EndFrame
+    // (LogFrames), so that two runs give the same log.
+    void BeginFrame(long frame) { _frames.Begin(frame); }
+    // Writes what other threads logged during the frame, once the frame has waited for them.
+    void EndFrame();
 
     // Drops the entries still waiting, then logs "ClearRemainingLogs".
     void ClearRemainingLogs();
@@ -93,6 +101,7 @@ protected:
     std::thread::id _libraryOutputThread;
     tstring _logText;
     std::mutex _messageMutex;
+    LogFrames _frames;
 
 private:
     EntryFilter CurrentFilter();
