@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "support/EngineRun.h"
+#include "support/ExampleProject.h"
+#include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerRun.h"
 #include "support/TempProject.h"
@@ -77,37 +80,63 @@ TEST_F(PlayerLogFrames, TheLogRepeatsByteForByteOnABusyMachineAsOnAQuietOne) {
     EXPECT_THAT(first, HasSubstr("[frame 1] [TriggerFetchResource_IfNeeded] success. filepath: '/images/red.png'\r\n"));
 }
 
-// The guide's way to a choice: a run without input names the frame of the script's wait for
-// the choice, and an input file that keeps the pointer on the button and clicks at that frame
-// takes it. A click one frame earlier comes before the button.
-TEST_F(PlayerLogFrames, TheLogNamesTheFrameAnInputFileClicksAChoiceAt) {
-    test::EngineRun::WriteGame(project, "main.txt",
-                               "wait 100\nbutton yes plate.png 20 20 30 datavar took = 1\nwait buttonSelect yes\n"
-                               "SystemLog \"the choice was taken\"\nwait\n");
-    constexpr long kFrames = 30;
-    ASSERT_EQ(Play(kFrames, {}).exitCode, 0);
-    const std::string log = project.Read("debug.txt");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(log, found, std::regex(R"(\[frame (\d+)\] wait for: wait buttonSelect yes\r\n)")))
-        << log;
-    const long choiceFrame = std::stol(found[1]);
-    EXPECT_THAT(log, Not(HasSubstr("the choice was taken")));
-
+// The guide's way to a choice: a run without input names the frames of the script's wait
+// for the choice and of the end of the buttons' fade-in; an input file that moves the pointer
+// onto the button on the frame after the last of them and clicks on the next takes it.
+TEST_F(PlayerLogFrames, TheLogNamesTheFramesAnInputFileClicksAChoiceAfter) {
     struct Case {
         const char* name;
-        long clickFrame;
-        bool taken;
+        const char* makeButton;
     } const cases[] = {
-        {"at the frame the log names", choiceFrame, true},
-        {"a frame earlier", choiceFrame - 1, false},
+        {"shown at once", "button yes plate.png 20 20 30 datavar took = 1\n"},
+        {"faded in", "button0 yes plate.png 20 20 30 datavar took = 1\nfadein yes 300\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        project.Write("route.txt", "1 move 24 24\n" + std::to_string(c.clickFrame) + " key l.click\n");
+        test::EngineRun::WriteGame(project, "main.txt",
+                                   std::string("wait 100\n") + c.makeButton +
+                                       "wait buttonSelect yes\nSystemLog \"the choice was taken\"\nwait\n");
+        constexpr long kFrames = 40;
+        ASSERT_EQ(Play(kFrames, {}).exitCode, 0);
+        const std::string log = project.Read("debug.txt");
+        EXPECT_THAT(log, Not(HasSubstr("the choice was taken")));
+        long shown = 0;
+        const std::regex lines(
+            R"(\[frame (\d+)\] (wait for: wait buttonSelect yes|\[CTweenMgr::execTween\] fin\. name:yes,))");
+        for (std::sregex_iterator line(log.begin(), log.end(), lines), end; line != end; ++line) {
+            shown = std::max(shown, std::stol((*line)[1]));
+        }
+        ASSERT_GT(shown, 0) << log;
+
+        project.Write("route.txt",
+                      std::to_string(shown + 1) + " move 24 24\n" + std::to_string(shown + 2) + " key l.click\n");
         const test::PlayerRun run = Play(kFrames, {"--input", project.Path("route.txt")});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(project.Read("debug.txt").find("] the choice was taken\r\n") != std::string::npos, c.taken);
+        EXPECT_THAT(project.Read("debug.txt"), HasSubstr("] the choice was taken\r\n"));
     }
+}
+
+// The guide's example, on Two Doors at 100 ms: the clicks at frames 50, 60 and 70 read its
+// two lines, the log names frame 71 for the wait and 75 for the end of the red door's
+// fade-in, and 76 move and 77 click take the red door, whose fade-out the choice starts.
+TEST_F(PlayerLogFrames, TheGuidesTwoDoorsRouteFindsTheChoicesFrames) {
+    if (const std::string why = test::MissingTestFont(test::TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
+    test::WriteExampleProject(project, test::Example::minimal);
+    const std::string reading = "50 key l.click\n60 key l.click\n70 key l.click\n";
+    const auto play = [&](const std::string& route) {
+        project.Write("route.txt", route);
+        const test::PlayerRun run = test::RunPlayer({project.Path(""), "--headless", "--fixed-time-step", "100",
+                                                     "--frames", "150", "--input", project.Path("route.txt")});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return project.Read("debug.txt");
+    };
+    const std::string read = play(reading);
+    EXPECT_THAT(read, HasSubstr("\n[frame 71] wait for: wait buttonSelect door_\r\n"));
+    EXPECT_THAT(read, HasSubstr("\n[frame 75] [CTweenMgr::execTween] fin. name:door_red, wanted-duration:300ms, "
+                                "real-duration:301ms, triggerLine:37 (tweenType:0)\r\n"));
+    const std::string fadeOut = "fin. name:door_red, wanted-duration:300ms, real-duration:301ms, triggerLine:39";
+    EXPECT_THAT(read, Not(HasSubstr(fadeOut)));
+    EXPECT_THAT(play(reading + "76 move 200 237\n77 key l.click\n"), HasSubstr(fadeOut));
 }
 
 }  // namespace
