@@ -44,7 +44,8 @@ public:
     // the engine core exists, then logged. Entries queued before it are written first.
     void ReportFailedCheck(const tstring& text);
 
-    // Returns once every entry queued so far is written (at once on the writer thread).
+    // Returns once every entry queued so far is written (at once on the writer thread); what
+    // other threads logged in a numbered frame still waits for EndFrame.
     void Flush();
 
     // A run at a fixed step numbers its frames (from 1) on the thread that runs them: each
