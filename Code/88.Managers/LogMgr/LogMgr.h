@@ -102,7 +102,6 @@ protected:
     std::thread::id _libraryOutputThread;
     tstring _logText;
     std::mutex _messageMutex;
-    LogFrames _frames;
 
 private:
     EntryFilter CurrentFilter();
@@ -118,6 +117,7 @@ private:
     std::atomic<RunMode> _publishedRunMode{RunMode::before_init};
     std::atomic<bool> _publishedGameplay{true};
     std::atomic<bool> _publishedSkipping{false};
+    LogFrames _frames;
 };
 
 }  // namespace tdl
