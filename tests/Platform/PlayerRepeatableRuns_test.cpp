@@ -73,12 +73,13 @@ protected:
         return run;
     }
 
-    // The log's line that starts with `text`, without its line end; empty when there is none.
+    // The log's line that starts with `text` after its frame ("[frame 94] "), without the
+    // frame and the line end; empty when there is none.
     std::string LogLine(const std::string& text) const {
         const std::string log = project.Read("debug.txt");
-        const std::size_t found = log.find("\n" + text);
+        const std::size_t found = log.find("] " + text);
         if (found == std::string::npos) return std::string();
-        const std::size_t start = found + 1;
+        const std::size_t start = found + 2;
         return log.substr(start, log.find('\r', start) - start);
     }
 

@@ -60,15 +60,9 @@ protected:
     // The player headless at the fixed step; `underLoad` runs it on one processor that a busy
     // loop shares, so that it runs at about half its speed.
     test::PlayerRun Play(const std::vector<std::string>& extra, bool underLoad = false) const {
-        std::vector<std::string> arguments{TDL_PLAYER_PATH, Folder(), "--headless", "--fixed-time-step",
-                                           std::to_string(kStepMs)};
+        std::vector<std::string> arguments{Folder(), "--headless", "--fixed-time-step", std::to_string(kStepMs)};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        if (!underLoad) return test::RunPlayer(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-        const std::string shared =
-            "taskset -c 0 sh -c 'while :; do :; done' & load=$!; taskset -c 0 \"$@\"; status=$?; "
-            "kill $load; exit $status";
-        arguments.insert(arguments.begin(), {"-c", shared, "sh"});
-        return test::RunPlayer(arguments, {}, "sh");
+        return underLoad ? test::RunPlayerUnderLoad(arguments) : test::RunPlayer(arguments);
     }
     // --screenshot-at for each frame from 1 to `frames`, into shots/.
     std::vector<std::string> EveryFrame(long frames, const std::string& run) const {
@@ -216,19 +210,17 @@ TEST_F(PlayerSound, TwoRunsGiveTheSamePicturesAndTheSameMix) {
     EXPECT_GT(Rms(Mix("first/mix.wav"), 0, 150 * kFrameSamples), 500.0);
 }
 
-// The lines a run logged while it played, in byte order: the log takes the loader's lines in
-// whatever order the threads come, and the entries still queued as the engine closes are
-// dropped unwritten, the read-line record's among them when the machine is busy: the lines
-// from the close on are left out, from the start of the record's entry, whose two blank lines
-// come first. The time the log was made at differs from run to run.
+// The lines a run logged while it played, in byte order: the entries still queued as the
+// engine closes are dropped unwritten, the read-line record's among them when the machine is
+// busy: the lines from the close on are left out, from the start of the record's entry, whose
+// two blank lines come first.
 std::vector<std::string> LoggedWhilePlaying(const std::string& log) {
     std::vector<std::string> lines;
-    const std::size_t closing =
-        std::min(log.find("\r\n\r\n[Parser::SaveCurReadlineTracker]"), log.find("ClearRemainingLogs"));
+    const std::size_t record = log.find("[Parser::SaveCurReadlineTracker]");
+    const std::size_t recordEntry = record == std::string::npos ? record : log.rfind("\r\n\r\n", record);
+    const std::size_t closing = std::min(recordEntry, log.find("ClearRemainingLogs"));
     std::istringstream text(log.substr(0, closing));
-    for (std::string line; std::getline(text, line);) {
-        if (!line.starts_with("log created (d-m-y): ")) lines.push_back(line);
-    }
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
 }

@@ -38,6 +38,15 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector
     return RunShellCommand(PlayerCommand(arguments, environment, program) + " 2>&1");
 }
 
+PlayerRun RunPlayerUnderLoad(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    const std::string shared =
+        "taskset -c 0 sh -c 'while :; do :; done' & load=$!; taskset -c 0 \"$@\"; status=$?; "
+        "kill $load; exit $status";
+    std::vector<std::string> words{"-c", shared, "sh", TDL_PLAYER_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return RunPlayer(words, environment, "sh");
+}
+
 PlayerRun RunPlayerForErrors(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     return RunShellCommand(PlayerCommand(arguments, environment, TDL_PLAYER_PATH) + " 2>&1 >/dev/null");
 }

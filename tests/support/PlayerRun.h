@@ -18,6 +18,11 @@ using PlayerRun = ShellRun;
 PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
                     const std::string& program = TDL_PLAYER_PATH);
 
+// As RunPlayer, on one processor that a busy loop shares: the player runs at about half its
+// speed, and its threads (the frames, the loader's worker, the log's writer) take turns.
+PlayerRun RunPlayerUnderLoad(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment = {});
+
 // As RunPlayer, but the output is the standard error alone: what the player tells its user.
 PlayerRun RunPlayerForErrors(const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment = {});

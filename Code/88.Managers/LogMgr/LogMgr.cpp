@@ -167,6 +167,7 @@ void CLogMgr::Init(const tstring& path) {
 }
 
 CLogMgr::~CLogMgr() {
+    EndFrame();
     Log(L"destroying CLogMgr", LOG_INFO, false);
     _writer.Stop();
     _logFile.close();
@@ -227,10 +228,17 @@ void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog) {
         debugCapture = TakeStream(_debugCapture);
         errorCapture = TakeStream(_errorCapture);
     }
-    auto done = _writer.Push([this, kind, text = std::move(text), debugCapture = std::move(debugCapture),
+    LogFrames::Entry entry = [this, kind, text = _frames.Stamped(text), debugCapture = std::move(debugCapture),
                               errorCapture = std::move(errorCapture),
-                              filter] { RunEntry(kind, text, debugCapture, errorCapture, filter); });
+                              filter] { RunEntry(kind, text, debugCapture, errorCapture, filter); };
+    // An entry someone waits for is written at once: holding it would hold its caller.
+    if (!wait && _frames.Hold(entry)) return;
+    auto done = _writer.Push(std::move(entry));
     if (wait && done.valid() && !t_onLogWriter) done.wait();
+}
+
+void CLogMgr::EndFrame() {
+    for (LogFrames::Entry& entry : _frames.End()) _writer.Push(std::move(entry));
 }
 
 void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,

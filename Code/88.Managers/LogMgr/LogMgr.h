@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "00.Core/RunMode.h"
+#include "88.Managers/LogMgr/LogFrames.h"
 #include "90.Utility/Foundation/ConcurrentQueue.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/Singleton/Singleton.h"
@@ -43,8 +44,16 @@ public:
     // the engine core exists, then logged. Entries queued before it are written first.
     void ReportFailedCheck(const tstring& text);
 
-    // Returns once every entry queued so far is written (at once on the writer thread).
+    // Returns once every entry queued so far is written (at once on the writer thread); what
+    // other threads logged in a numbered frame still waits for EndFrame.
     void Flush();
+
+    // A run at a fixed step numbers its frames (from 1) on the thread that runs them: each
+    // entry then starts with its frame, and what other threads log waits for EndFrame
+    // (LogFrames), so that two runs give the same log.
+    void BeginFrame(long frame) { _frames.Begin(frame); }
+    // Writes what other threads logged during the frame, once the frame has waited for them.
+    void EndFrame();
 
     // Drops the entries still waiting, then logs "ClearRemainingLogs".
     void ClearRemainingLogs();
@@ -108,6 +117,7 @@ private:
     std::atomic<RunMode> _publishedRunMode{RunMode::before_init};
     std::atomic<bool> _publishedGameplay{true};
     std::atomic<bool> _publishedSkipping{false};
+    LogFrames _frames;
 };
 
 }  // namespace tdl

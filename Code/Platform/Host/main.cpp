@@ -98,6 +98,21 @@ private:
     std::atomic<std::int64_t> _nowNs = kStartNs;
 };
 
+// At a fixed step the log numbers the frames as the input file and --screenshot-at count
+// them. What the loader's worker logs is written once the frame has waited for it, so that
+// the log is the same however fast the disk and however busy the machine.
+void BeginFixedStepFrame(FixedStepClock& clock, long frame) {
+    clock.Advance();
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().BeginFrame(frame);
+}
+
+// A line that waits for a file the loader reads in the background goes on in the same frame
+// however fast the disk is.
+void EndFixedStepFrame() {
+    std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
+    if (CLogMgr::Exists()) CLogMgr::GetInstance().EndFrame();
+}
+
 // A close asked for by the user or the system: the VN layer's close event while a script
 // runs, the core's quit request otherwise (the layer does not run then).
 void RequestClose() {
@@ -162,7 +177,7 @@ int PlayFrames(CoreMgr& core, PlayerHost& host, const PlayerOptions& options, st
     long lastShotFrame = 0;
     for (const PlayerOptions::FrameShot& shot : options.frameShots) lastShotFrame = std::max(lastShotFrame, shot.frame);
     for (long frame = 1; !core.IsClosed() && (!options.frames || frame <= *options.frames); ++frame) {
-        if (clock) clock->Advance();
+        if (clock) BeginFixedStepFrame(*clock, frame);
         host.KeepShownFrames(!options.screenshot.empty() || frame <= lastShotFrame);
         if (input) input->QueueFrame(frame, host.Input());
         host.PumpEvents();
@@ -170,9 +185,7 @@ int PlayFrames(CoreMgr& core, PlayerHost& host, const PlayerOptions& options, st
         core.Tick(false);
         core.Render(false);
         if (mix) mix->RenderFrame();
-        // At a fixed step every run gives the same frames: a line that waits for a file the
-        // loader reads in the background goes on in the same frame however fast the disk is.
-        if (clock) std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
+        if (clock) EndFixedStepFrame();
         for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
             const PlayerOptions::FrameShot& shot = options.frameShots[i];
             if (shot.frame != frame || core.IsClosed()) continue;

@@ -2,9 +2,11 @@
 
 #include <time.h>
 
+#include "Platform/Time/WallClock.h"
+
 namespace tdl::platform {
 
-std::string FormatLocalTimeNow(const std::string& format) { return FormatLocalTime(format, time(nullptr)); }
+std::string FormatLocalTimeNow(const std::string& format) { return FormatLocalTime(format, WallNowSeconds()); }
 
 std::string FormatLocalTime(const std::string& format, std::int64_t unixSeconds) {
     const auto when = static_cast<time_t>(unixSeconds);

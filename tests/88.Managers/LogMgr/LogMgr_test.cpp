@@ -224,6 +224,55 @@ TEST_F(LogMgrTest, UpdateShowsErrorsQueuedOffTheCoreThread) {
     EXPECT_EQ(boxes[1].rfind("[Tandrel] \nfrom a worker\n\n\n", 0), 0u) << boxes[1];
 }
 
+// A run at a fixed step numbers its frames: each entry carries its frame, and what another
+// thread logs (the loader's worker) is written when the frame ends, after the frame's own
+// lines, whichever thread came first. An entry someone waits for is written at once; before
+// the first frame entries carry none and come as they come.
+TEST_F(LogMgrTest, NumberedFramesGiveTheSameLogWhicheverThreadLogsFirst) {
+    const auto fromAnotherThread = [](const wchar_t* text, bool wait) {
+        std::thread([text, wait] { log().Log(text, LOG_INFO, wait); }).join();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> frame;
+        const wchar_t* written;
+    } const cases[] = {
+        {"the worker first",
+         [&] {
+             fromAnotherThread(L"read", false);
+             log().Log(L"own", LOG_WARNING, false);
+         },
+         L"[frame 3] (warning) own\n[frame 3] read\n"},
+        {"the worker last",
+         [&] {
+             log().Log(L"own", LOG_WARNING, false);
+             fromAnotherThread(L"read", false);
+         },
+         L"[frame 3] (warning) own\n[frame 3] read\n"},
+        {"a waited entry is written at once",
+         [&] {
+             fromAnotherThread(L"waited", true);
+             log().Log(L"own", LOG_INFO, false);
+         },
+         L"[frame 3] waited\n[frame 3] own\n"},
+        {"the frame before the text", [] { log().Log(L"\n\nloaded", LOG_INFO, false); }, L"\n\n[frame 3] loaded\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().BeginFrame(3);
+        c.frame();
+        log().EndFrame();
+        EXPECT_EQ(Written(), c.written);
+    }
+
+    CLogMgr::Destroy();
+    CLogMgr::Create();
+    log().SetActive(true);
+    fromAnotherThread(L"before the frames", false);
+    log().Log(L"start-up", LOG_INFO, false);
+    EXPECT_EQ(Written(), L"before the frames\nstart-up\n");
+}
+
 TEST_F(LogMgrTest, EscapeFormatBracesDoublesEveryBrace) {
     EXPECT_EQ(EscapeFormatBraces(std::string("{a}}")), "{{a}}}}");
     EXPECT_EQ(EscapeFormatBraces(std::wstring(L"x{")), L"x{{");
