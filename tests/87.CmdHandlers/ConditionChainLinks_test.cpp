@@ -103,6 +103,18 @@ TEST_F(ConditionChainLinksTest, EachPartOfALineIsRewrittenOnce) {
     });
 }
 
+// A command an object stores was rewritten with the line that made the object: it runs as
+// it was stored, whichever object runs it.
+TEST_F(ConditionChainLinksTest, ACommandAnObjectStoresIsRewrittenWithItsLine) {
+    const std::string hp = "datavar player_hp = 5\nmacro \"hp\" \"player_hp\"\n";
+    const std::string sevens = "macro \"7\" \"77\"\n";
+    RunCases({
+        {"Timer", hp + "timer t 0 datavar r = hp\n", L"5", false},
+        {"Checker", hp + "varChecker c \"1\" datavar r = hp\n", L"5", false},
+        {"ReplacementMatchedAgainByATimer", sevens + "timer t 0 datavar r = 7\n", L"77", false},
+    });
+}
+
 // A link's line holds a "|" when any text after the link's start does: that line comes from
 // another source, so a sync command among its commands is refused, in a middle link as in the
 // last. A "|" before the link is not in its line.

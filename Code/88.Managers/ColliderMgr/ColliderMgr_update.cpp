@@ -388,7 +388,9 @@ void CColliderMgr::FireCollisionCheck(std::int32_t source_parser_unique_id, Coll
         overlap.y,
         overlap.z,
     };
-    ParseHandler handler(NHelper::formatCommand(command, args), ParseType::other_source);
+    // The command was rewritten by the line macros with the line that stored it; the numbers
+    // after it are the collision's own.
+    ParseHandler handler = ParseHandler::PartOfLine(NHelper::formatCommand(command, args), ParseType::other_source);
     handler.source_text = fmt::format(L"collision. '{}' '{}'. type: '{}'", name1, name2, static_cast<int>(result));
     QueueCollisionCommand(source_parser_unique_id, std::move(handler));
 }

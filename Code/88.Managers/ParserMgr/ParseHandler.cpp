@@ -85,7 +85,9 @@ ParseHandler ParseHandler::PartOfLine(tstring part, ParseType parse_type_) {
 }
 
 ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
-    : source_text(ObjectSourceText(obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {}
+    : source_text(ObjectSourceText(obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {
+    macros_applied = true;
+}
 
 tstring ParseHandler::ObjectSourceText(const tstring& obj_name) { return fmt::format(L"obj: '{}'", obj_name); }
 

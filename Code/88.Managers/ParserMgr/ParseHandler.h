@@ -35,7 +35,8 @@ public:
     // command, a loop's, the commands of a chain's link): the line macros rewrote it with
     // its line, once, and leave it as it is.
     static ParseHandler PartOfLine(tstring part, ParseType parse_type);
-    // A command line stored by the object named `obj_name`.
+    // A command line stored by the object named `obj_name`: the line macros rewrote it with
+    // the line that made the object, so it runs as it was stored.
     ParseHandler(const tstring& obj_name, tstring line);
 
     // ---- execution now

@@ -15,7 +15,8 @@ constexpr int kCloseRequest = 1;
 // The event's command line runs as a line of the base parser (queued in play mode), with
 // `source` as the location that what it creates records.
 void DispatchOnBaseParser(const tstring& source, const tstring& commandLine) {
-    ParseHandler handler(commandLine, ParseType::other_source);
+    // The line that set the event's command was rewritten by the line macros already.
+    ParseHandler handler = ParseHandler::PartOfLine(commandLine, ParseType::other_source);
     handler.source_text = source;
     handler.is_event = true;
     ParseHandler::DispatchLineOnBaseParser(handler);
