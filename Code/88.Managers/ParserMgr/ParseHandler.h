@@ -32,8 +32,9 @@ public:
     // A line read by a parser (parse type 0) or from elsewhere (1).
     ParseHandler(tstring line, ParseType parse_type);
     // A part of a command line that a command runs as a line of its own (a condition's
-    // command, a loop's, the commands of a chain's link): the line macros rewrote it with
-    // its line, once, and leave it as it is.
+    // command, a loop's, the commands of a chain's link), or keeps to run later (a key's, a
+    // collision's, an event's): the line macros rewrote it with its line, once, and leave it
+    // as it is.
     static ParseHandler PartOfLine(tstring part, ParseType parse_type);
     // A command line stored by the object named `obj_name`: the line macros rewrote it with
     // the line that made the object, so it runs as it was stored.
