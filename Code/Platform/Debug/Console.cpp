@@ -12,21 +12,30 @@
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/MessageBox.h"
 #include "Platform/Debug/OutputChannel.h"
+#include "Platform/Debug/RepeatedWarnings.h"
 #include "Platform/Text/Utf8.h"
 
 namespace tdl::platform {
 
 namespace {
 
+// How much a text matters to an author.
+enum class Weight {
+    detail,   // printed only when everything is asked for
+    matters,  // an error, a box, a note on the warning channel: printed every time
+    warning,  // printed the first time its text comes; every time when everything is asked for
+};
+
 // Text for the standard output or the standard error, in the order it came.
 struct Piece {
     std::FILE* stream;
+    Weight weight;
     std::string text;
 };
 
-void Print(const Piece& piece) {
-    std::fwrite(piece.text.data(), 1, piece.text.size(), piece.stream);
-    std::fflush(piece.stream);
+void Print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 }  // namespace
@@ -36,8 +45,8 @@ struct Console::Outputs {
     // goes to the console then.
     class ChannelBuffer : public std::streambuf {
     public:
-        ChannelBuffer(Outputs& outputs, std::FILE* stream, bool matters)
-            : _outputs(outputs), _stream(stream), _matters(matters) {}
+        ChannelBuffer(Outputs& outputs, std::FILE* stream, Weight weight)
+            : _outputs(outputs), _stream(stream), _weight(weight) {}
 
     protected:
         int_type overflow(int_type c) override {
@@ -49,25 +58,25 @@ struct Console::Outputs {
             return count;
         }
         int sync() override {
-            if (!_line.empty()) _outputs.Show(_stream, _matters, std::exchange(_line, std::string()));
+            if (!_line.empty()) _outputs.Show({_stream, _weight, std::exchange(_line, std::string())});
             return 0;
         }
 
     private:
         Outputs& _outputs;
         std::FILE* _stream;
-        bool _matters;
+        Weight _weight;
         std::string _line;
     };
 
     explicit Outputs(Options options) : verbose(options.verbose) {
         previousDebugger = SetDebuggerOutputSink([this](std::wstring_view text, DebuggerOutputLevel level) {
-            Show(stderr, level != DebuggerOutputLevel::info, EncodeUtf8Lossy(text));
+            Show({stderr, WeightOf(level), EncodeUtf8Lossy(text)});
         });
         // Every box is shown: a window would stop for it.
         previousMessageBox =
             SetMessageBoxSink([this](MessageBoxKind kind, std::string_view text, std::string_view title) {
-                Show(stderr, true, MessageBoxText(kind, text, title));
+                Show({stderr, Weight::matters, MessageBoxText(kind, text, title)});
             });
         if (!options.keepStandardOutput) debugRedirect.emplace(OutputChannel::Debug, debugStream);
     }
@@ -78,24 +87,44 @@ struct Console::Outputs {
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
 
-    // `matters`: a warning, an error or a box, which an author needs to see.
-    void Show(std::FILE* stream, bool matters, std::string text) {
-        if (!matters && !verbose) return;
+    static Weight WeightOf(DebuggerOutputLevel level) {
+        switch (level) {
+            case DebuggerOutputLevel::warning: return Weight::warning;
+            case DebuggerOutputLevel::error: return Weight::matters;
+            case DebuggerOutputLevel::info: break;
+        }
+        return Weight::detail;
+    }
+
+    void Show(Piece piece) {
+        if (piece.weight == Weight::detail && !verbose) return;
         std::lock_guard lock(mutex);
         if (held) {
-            kept.push_back({stream, std::move(text)});
+            kept.push_back(std::move(piece));
         } else {
-            Print({stream, std::move(text)});
+            PrintOnce(piece);
         }
     }
-    // Ends the hold; what was kept is printed when `print`, else forgotten.
+    // Ends the hold; what was kept is printed when `print`, else forgotten (and so not yet
+    // printed, were it to come again).
     void EndHold(bool print) {
         std::lock_guard lock(mutex);
         if (print) {
-            for (const Piece& piece : kept) Print(piece);
+            for (const Piece& piece : kept) PrintOnce(piece);
         }
         kept.clear();
         held = false;
+    }
+    // The warnings held back, with how often, once nothing more is printed.
+    void EndRun() {
+        std::lock_guard lock(mutex);
+        if (const std::string summary = repeated.Summary(); !summary.empty()) Print(stderr, summary);
+    }
+
+    // Called with the mutex held.
+    void PrintOnce(const Piece& piece) {
+        if (piece.weight == Weight::warning && !verbose && !repeated.FirstTime(piece.text)) return;
+        Print(piece.stream, piece.text);
     }
 
     const bool verbose;
@@ -103,12 +132,13 @@ struct Console::Outputs {
     std::mutex mutex;
     bool held = false;
     std::vector<Piece> kept;
+    RepeatedWarnings repeated;
     DebuggerOutputSink previousDebugger;
     MessageBoxSink previousMessageBox;
     // The streams outlive their redirections, which end first.
-    ChannelBuffer debugBuffer{*this, stdout, false};
-    ChannelBuffer warningBuffer{*this, stderr, true};
-    ChannelBuffer errorBuffer{*this, stderr, true};
+    ChannelBuffer debugBuffer{*this, stdout, Weight::detail};
+    ChannelBuffer warningBuffer{*this, stderr, Weight::matters};
+    ChannelBuffer errorBuffer{*this, stderr, Weight::matters};
     std::ostream debugStream{&debugBuffer};
     std::ostream warningStream{&warningBuffer};
     std::ostream errorStream{&errorBuffer};
@@ -121,7 +151,10 @@ struct Console::Outputs {
 Console::Console(Options options) : _outputs(std::make_unique<Outputs>(options)) {}
 
 // Whatever is still kept is printed: better the start-up's lines than nothing.
-Console::~Console() { Release(); }
+Console::~Console() {
+    Release();
+    _outputs->EndRun();
+}
 
 void Console::Hold() {
     std::lock_guard lock(_outputs->mutex);

@@ -11,6 +11,11 @@ namespace tdl::platform {
 // log line and the platform's notes on the standard output as well. The whole log is in
 // debug.txt either way.
 //
+// A warning is printed the first time its text comes (RepeatedWarnings): one that a game
+// gives at every click would bury the few that matter. When the console ends it prints how
+// often each was held back. Errors and boxes are printed every time, and so is everything
+// under `verbose`.
+//
 // While held, nothing is printed but kept: a start-up that fails is said in the program's
 // one sentence, and what led to it stays in debug.txt.
 class Console {
@@ -27,6 +32,7 @@ public:
     // calling thread, until destroyed. It must outlive the engine: the log manager hands the
     // channels back to it when it ends.
     explicit Console(Options options);
+    // Prints what is still kept, then the warnings held back.
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;

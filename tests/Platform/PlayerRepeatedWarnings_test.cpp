@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/EngineRun.h"
+#include "support/FontFiles.h"
+#include "support/PlayerRun.h"
+#include "support/TempProject.h"
+
+// A warning a game gives again and again (a click refused on a hidden text box, at every
+// click of a map screen) is printed on the player's standard error the first time only, and
+// the run ends with how often each was held back; debug.txt keeps every one. Errors are
+// printed every time, and --verbose prints every line.
+
+namespace tdl {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// Every click is refused on the hidden box; `a` is looked up twice, `b` once; a missing
+// picture is an error twice.
+constexpr const char* kScript =
+    "keyDown l.click continueRead\n"
+    "textAutoWait 1\n"
+    "textbox0 box 4 4 10 56 40 DejaVuSans.ttf 12\n"
+    "useTextbox box\n"
+    "if (a == 1) datavar x = 1\n"
+    "if (b == 1) datavar x = 1\n"
+    "if (a == 1) datavar x = 1\n"
+    "bg one missing.png\n"
+    "bg two missing.png\n"
+    "\"Hidden.\n"
+    "~\n";
+
+constexpr const char* kRefused =
+    "(warning) (Execute_ContinueGame) main-textbox:'box' currently transparent. preventing continue";
+constexpr const char* kNoA = "(warning) [getVariableValue] value:'a' DOES NOT EXIST";
+constexpr const char* kNoB = "(warning) [getVariableValue] value:'b' DOES NOT EXIST";
+constexpr const char* kSummaryHeading = "warnings printed the first time only (debug.txt has every one):\n";
+
+int CountOf(std::string_view text, std::string_view part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The summary's line for a warning held back `times` times.
+std::string HeldBack(int times, const char* warning) {
+    return "  " + std::to_string(times) + (times == 1 ? " more time: " : " more times: ") + warning + "\n";
+}
+
+TEST(PlayerRepeatedWarnings, AWarningIsPrintedOnceWithItsCountAtTheEndAndDebugTxtKeepsThemAll) {
+    if (const std::string why = test::MissingTestFont(test::TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
+    test::TempProject project;
+    test::EngineRun::WriteGame(project, "main.txt", kScript);
+    project.Write("Data/Fonts/DejaVuSans.ttf", test::ReadTestFont(test::TestFont::dejaVuSans));
+    std::string clicks = "1 move 30 20\n";
+    for (int frame = 20; frame <= 80; frame += 10) clicks += std::to_string(frame) + " key l.click\n";
+    project.Write("clicks.txt", clicks);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool everyLine;
+    } const cases[] = {
+        // Each line carries its frame there, which differs at every repeat.
+        {"at a fixed step", {"--fixed-time-step", "16"}, false},
+        {"in real time", {}, false},
+        {"verbose", {"--fixed-time-step", "16", "--verbose"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{project.Path(""),          "--headless", "--frames", "90", "--input",
+                                           project.Path("clicks.txt")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const test::PlayerRun run = test::RunPlayerForErrors(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string log = project.Read("debug.txt");
+
+        // The twin of each count on the standard error is the count in debug.txt.
+        const int refused = CountOf(log, kRefused);
+        ASSERT_GE(refused, 3) << log;
+        EXPECT_EQ(CountOf(log, kNoA), 2);
+        EXPECT_EQ(CountOf(log, kNoB), 1);
+        EXPECT_EQ(CountOf(log, "failed to load: '/images/missing.png': the file is missing"), 2);
+        EXPECT_EQ(CountOf(run.output, "[error]\n"), 2) << run.output;
+        if (c.everyLine) {
+            EXPECT_EQ(CountOf(run.output, kRefused), refused) << run.output;
+            EXPECT_EQ(CountOf(run.output, kNoA), 2);
+            EXPECT_THAT(run.output, Not(HasSubstr(kSummaryHeading)));
+            continue;
+        }
+        // Once each above, and the ones that came again in the summary at the end.
+        EXPECT_EQ(CountOf(run.output, kRefused), 2) << run.output;
+        EXPECT_EQ(CountOf(run.output, kNoA), 2);
+        EXPECT_EQ(CountOf(run.output, kNoB), 1);
+        const std::string summary = kSummaryHeading + HeldBack(1, kNoA) + HeldBack(refused - 1, kRefused);
+        EXPECT_TRUE(run.output.ends_with(summary)) << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace tdl
