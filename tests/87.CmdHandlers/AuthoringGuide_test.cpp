@@ -95,6 +95,71 @@ TEST_F(AuthoringGuideTest, AGlobalVariableIsMadeOnceAndCountsOnLaterStarts) {
     EXPECT_THAT(log, Not(Contains(kWarningEndings)));
 }
 
+// A list and a hash map made once keep the elements set in the first start through the next.
+TEST_F(AuthoringGuideTest, AGlobalListAndHashMapAreMadeOnceAndKeepTheirElements) {
+    const std::string made =
+        "if (endings_seen == undefined) globalvar endings_seen = tdCreateVarList(3, false)\n"
+        "if (met == undefined) globalvar met = tdCreateVarHashMap()\n";
+    const std::string set = "globalvar endings_seen[1] = true\nglobalvar met[\"mara\"] = 2\n";
+    ASSERT_NE(guide.find("```\n" + made + "```"), std::string::npos);
+    ASSERT_NE(guide.find("```\n" + set + "```"), std::string::npos);
+    const std::string read =
+        "datavar seen1 = endings_seen[1]\ndatavar seen2 = endings_seen[2]\ndatavar mara = met[\"mara\"]\n";
+    struct Start {
+        const char* name;
+        std::string script;
+    } const starts[] = {
+        {"the first start makes and sets them", made + set + read},
+        {"the next finds them as they were left", made + read},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        const std::vector<std::string> log = Play(start.script);
+        EXPECT_EQ(Var(L"seen1"), "true");
+        EXPECT_EQ(Var(L"seen2"), "false");
+        EXPECT_EQ(Var(L"mara"), "2");
+        EXPECT_THAT(log, Not(Contains(testing::HasSubstr("invalid"))));
+    }
+}
+
+// A question stays in its box while the script reads on; `\c` lets its buttons come at
+// once, and without it they come only after a click. Each is played beside the other.
+TEST_F(AuthoringGuideTest, AQuestionEndedWithBackslashCShowsItsChoicesAtOnceUnderIt) {
+    const std::string choice =
+        "\"Which door do you open?\\c\n~\n"
+        "button door_red plate 90 215 30 datavar door = 1\n"
+        "button door_blue plate 330 215 30 datavar door = 2\n"
+        "wait buttonSelect door_\n";
+    ASSERT_NE(guide.find("```\n" + choice + "```"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string script;
+        bool buttonsAtOnce;
+    } const cases[] = {
+        {"ended with \\c", choice, true},
+        {"without it", std::string(choice).erase(choice.find("\\c"), 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain(std::string(kDialogueBox) +
+                  "textAutoWait 1\nkeyDown l.click continueRead\ntextureCreateRect plate 220 44 #20283a\n" + c.script);
+        runner->RunUntilIdle();
+        EXPECT_EQ(getObjWithName(L"door_red") != nullptr, c.buttonsAtOnce);
+        // The first click shows the line whole (no frame is drawn here), the second reads on.
+        for (int click = 0; click < 2 && !c.buttonsAtOnce; ++click) {
+            runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
+            runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true), 1);
+            runner->StepFrames(3);
+            runner->RunUntilIdle();
+        }
+        EXPECT_NE(getObjWithName(L"door_red"), nullptr);
+        const auto box = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"box"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetState().WrittenText(), L"Which door do you open?") << "the question stays above them";
+    }
+}
+
 // Scripts that end by saying which way they went: `fell_through` is 1 when no jump was taken.
 constexpr const char* kFallThrough = "datavar fell_through = 1\n";
 
@@ -359,13 +424,14 @@ TEST_F(AuthoringGuideTest, KeysBoundToLettersSpellAPlayersName) {
 }
 
 // The guide's card follows the pointer while the button is held on it, keeping where it was
-// taken, and stays where it is dropped; a press beside it moves nothing. The mouse is played
-// through the host as a player moves it, a frame at a time.
+// taken (the press point, though the pointer moves on at once), and stays where it is
+// dropped; a press beside it moves nothing. The mouse is played through the host as a player
+// moves it, a frame at a time.
 TEST_F(AuthoringGuideTest, ACardDraggedWithTheMouseFollowsThePointerUntilItIsDropped) {
     const std::string main = "cg card card.png 100 60 5\nkeyDown l.click parallel_script drag.txt\n";
     const std::string drag =
-        "datavar grab_x = tdPositionCenterX(\"card\") - vn_mouse_x\n"
-        "datavar grab_y = tdPositionCenterY(\"card\") - vn_mouse_y\n"
+        "datavar grab_x = tdPositionCenterX(\"card\") - vn_mouse_x | datavar grab_y = tdPositionCenterY(\"card\") - "
+        "vn_mouse_y\n"
         "if ((tdMath::abs(grab_x) > 20) || (tdMath::abs(grab_y) > 30)) script_fin\n"
         "bookmark follow\n"
         "move card (vn_mouse_x + grab_x - 20) (vn_mouse_y + grab_y - 30) 0 | if (!tdKeyFree(\"l.click\")) jump "
@@ -401,12 +467,15 @@ TEST_F(AuthoringGuideTest, ACardDraggedWithTheMouseFollowsThePointerUntilItIsDro
     button(true);
     EXPECT_EQ(card(), (CoreMath::Vector2<float>{100, 60}));
 
-    // Taken 10 right of and 20 below its top-left corner, it follows frame by frame.
+    // Taken 10 right of and 20 below its top-left corner, it follows frame by frame; the
+    // pointer is already on its way in the frame after the press.
     pointer(110, 80);
-    button(false);
-    // The script's first lines, one a frame.
-    runner->StepFrames(2);
-    for (const auto& [x, y] : {std::pair{150, 100}, std::pair{200, 150}, std::pair{300, 200}}) {
+    runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
+    // The press, and the script's first line; then its other lines, one a frame.
+    runner->StepFrames(1);
+    pointer(120, 95);
+    pointer(125, 98);
+    for (const auto& [x, y] : {std::pair{130, 100}, std::pair{200, 150}, std::pair{300, 200}}) {
         pointer(x, y);
         EXPECT_EQ(card(), (CoreMath::Vector2<float>{static_cast<float>(x - 10), static_cast<float>(y - 20)}));
     }

@@ -22,6 +22,8 @@
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerRun.h"
+#include "support/ReferenceEntries.h"
+#include "support/ReferenceQuotes.h"
 #include "support/SoundFiles.h"
 #include "support/TempProject.h"
 #include "support/VideoFiles.h"
@@ -309,6 +311,48 @@ TEST_F(PlayerSound, WithoutAnOutputDeviceTheGameRunsSilent) {
     EXPECT_EQ(log.find(failed, first + 1), std::string::npos) << "said once";
     EXPECT_THAT(log, HasSubstr("audio manager not ready. cannot load audio"));
     EXPECT_THAT(log, HasSubstr("CoreMgr::Init complete"));
+}
+
+// The sounds `touchableRes` names are files of Data/SFX/, as its entry in docs/commands.md
+// says, played as sound effects when the pointer comes onto a button and at its click: the
+// mix is silent until the pointer comes, and each sound's object goes when it ends. Beside
+// the pictures they are not found.
+TEST_F(PlayerSound, TheSoundsOfTouchableResComeFromSfxAndPlayAtTouchAndClick) {
+    const std::string entry = test::OneLine(test::ReferenceEntry("touchableRes"));
+    EXPECT_THAT(entry, HasSubstr("The sounds are files under `SFX/`, as for `soundEffect`"));
+    EXPECT_THAT(entry, HasSubstr("`vn_<button>_touchedSound` and `vn_<button>_clickedSound`"));
+    EXPECT_THAT(entry, HasSubstr("\"failed to load: '/sfx/…': the file is missing\""));
+    test::EngineRun::WriteGame(project, "main.txt",
+                               "touchableRes plate.png plate.png plate.png hover.wav click.wav\n"
+                               "button b plate.png 20 20 1\nwait buttonSelect b\nwait\n");
+    project.Write("Data/Images/plate.png", test::Png8(16, 16, 3, std::vector<std::uint8_t>(16 * 16 * 3, 200)));
+    project.Write("pointer.txt", "20 move 28 28\n40 key l.click\n");
+    struct Case {
+        const char* name;
+        const char* folder;  // where the sounds lie
+        bool found;
+    } const cases[] = {
+        {"under SFX", "Data/SFX/", true},
+        {"beside the pictures", "Data/Images/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(project.Path("Data/SFX"));
+        WriteTone(std::string(c.folder) + "hover.wav", 100, 440.f);
+        WriteTone(std::string(c.folder) + "click.wav", 100, 660.f);
+        const test::PlayerRun run =
+            Play({"--frames", "60", "--input", project.Path("pointer.txt"), "--audio-out", project.Path("mix.wav")});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string log = project.Read("debug.txt");
+        EXPECT_EQ(log.find("failed to load: '/sfx/hover.wav': the file is missing") == std::string::npos, c.found);
+        const std::vector<std::int16_t> mix = Mix("mix.wav");
+        EXPECT_LT(Rms(mix, 0, 19 * kFrameSamples), 1.0) << "silent until the pointer comes";
+        if (!c.found) continue;
+        EXPECT_GT(Rms(mix, 20 * kFrameSamples, 25 * kFrameSamples), 1000.0) << "the touched sound";
+        EXPECT_GT(Rms(mix, 40 * kFrameSamples, 45 * kFrameSamples), 1000.0) << "the clicked sound";
+        EXPECT_THAT(log, HasSubstr("burying: vn_b_touchedSound (type: sound_effect)"));
+        EXPECT_THAT(log, HasSubstr("burying: vn_b_clickedSound (type: sound_effect)"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "00.Core/InputReport.h"
+#include "87.CmdHandlers/AuthoringGuideText.h"
+#include "87.CmdHandlers/DrawnScriptTest.h"
+#include "89.Misc/HelperUtf8.h"
+#include "support/FontFiles.h"
+#include "support/ReferenceEntries.h"
+#include "support/ReferenceQuotes.h"
+
+// Rules of the script language that docs/commands.md and docs/authoring.md state where an
+// author looks for them: when a key's line is worked out, indexes, the line limit of a
+// frame, how fast a parallel script reads, what a click does to skip reading, and when a
+// Lua setter's value is there. Each case first finds its text in the documents, then plays
+// it and checks that the engine does what the text says.
+
+namespace tdl::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+class ScriptRulesTest : public DrawnScriptTest {
+protected:
+    void Press(const wchar_t* key) { DrawnScriptTest::Press(key, 3); }
+    std::optional<std::string> Var(const wchar_t* name) {
+        const std::optional<std::wstring> value = runner->Var(name);
+        if (!value) return std::nullopt;
+        return NHelper::wideToUtf8(*value);
+    }
+    // The log since the last call, one entry a string.
+    std::vector<std::string> Logged() {
+        std::vector<std::string> lines;
+        for (const std::wstring& entry : Messages()) lines.push_back(NHelper::wideToUtf8(entry));
+        return lines;
+    }
+    static bool Says(const std::string& document, const std::string& text) {
+        return OneLine(document).find(text) != std::string::npos;
+    }
+
+    const std::string guide = ReadGuide();
+};
+
+TEST_F(ScriptRulesTest, AKeysLineIsWorkedOutWhenItIsBoundAndASecondBindingReplacesTheFirst) {
+    const std::string unquoted = "keyDown a if (door == 1) datavar opened = 1";
+    const std::string quoted = "keyDown a \"if (door == 1) datavar opened = 1\"";
+    const std::string entry = ReferenceEntry("keyDown");
+    for (const std::string& line : {unquoted, quoted}) EXPECT_TRUE(Says(entry, "`" + line + "`")) << line;
+    EXPECT_TRUE(Says(entry, "A second `keyDown` on one key replaces the first"));
+    EXPECT_TRUE(Says(guide, "(`" + quoted + "`)"));
+    EXPECT_TRUE(Says(guide, "A second `keyDown` on a key replaces the first"));
+
+    struct Case {
+        const char* name;
+        std::string binding;
+        std::optional<std::string> opened;
+    } const cases[] = {
+        {"unquoted: the condition was false when bound", unquoted, "0"},
+        {"quoted: tested at the press", quoted, "1"},
+        {"a second binding replaces the first", quoted + "\nkeyDown a datavar other = 1", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain("datavar door = 0\ndatavar opened = 0\n" + c.binding + "\ndatavar door = 1\nwait\n");
+        runner->RunUntilIdle();
+        Press(L"a");
+        EXPECT_EQ(Var(L"opened"), c.opened);
+    }
+    EXPECT_EQ(Var(L"other"), "1") << "the second binding runs";
+}
+
+TEST_F(ScriptRulesTest, AnIndexThatIsWorkedOutNeedsItsOwnParentheses) {
+    const std::string refused =
+        "an index holds one value between '[' and ']': write an expression there in parentheses, as in "
+        "hand[(i + 1)]";
+    EXPECT_TRUE(Says(ReferenceEntry("var"), "`list[i + 1]` is refused with \"" + refused + "\""));
+    EXPECT_TRUE(Says(guide, "`datavar next = cards[(i + 1)]`; `cards[i + 1]` is refused (\"" + refused + "\")"));
+    StartMain(
+        "datavar cards = tdCreateVarList(3, 0)\ndatavar cards[1] = 5\ndatavar i = 0\n"
+        "datavar next = cards[(i + 1)]\ndatavar wrong = cards[i + 1]\n");
+    runner->RunUntilIdle();
+    EXPECT_EQ(Var(L"next"), "5");
+    EXPECT_EQ(Var(L"wrong"), std::nullopt);
+    const std::vector<std::string> log = Logged();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [&](const std::string& line) { return line.find(refused) != std::string::npos; }));
+}
+
+TEST_F(ScriptRulesTest, AScriptThatReads5000LinesInOneFrameStopsAndALoopThatWaitsGoesOn) {
+    const std::string stop =
+        "Parser::ReadScript_Parse breaking. potential infinite loop: read more than limited line count: 5000";
+    EXPECT_TRUE(Says(ReferenceEntry("jump"), stop));
+    const std::string section = GuideSection("## Scripts");
+    EXPECT_TRUE(Says(section, stop));
+    const std::string waits =
+        "datavar n = 0\nbookmark count\ndatavar n += 1\nif ((n % 1000) == 0) wait 10\nif (n < 3000) jump count\n";
+    ASSERT_NE(section.find("```\n" + waits + "```"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string loop;
+        bool ends;
+    } const cases[] = {
+        {"the guide's loop gives the frame back", waits, true},
+        {"without its wait it stops", "datavar n = 0\nbookmark count\ndatavar n += 1\nif (n < 3000) jump count\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain(c.loop + "datavar done = 1\n");
+        runner->StepFrames(120);
+        EXPECT_EQ(Var(L"done"), c.ends ? std::optional<std::string>("1") : std::nullopt);
+        EXPECT_EQ(Var(L"n") == "3000", c.ends) << "stopped at " << Var(L"n").value_or("none");
+        const std::vector<std::string> log = Logged();
+        EXPECT_EQ(std::count(log.begin(), log.end(), stop), c.ends ? 0 : 1);
+    }
+}
+
+// Each line of the started script notes the pointer's x as it reads it.
+TEST_F(ScriptRulesTest, AParallelScriptReadsOneLineAFrameUnlessItSaysScriptReadType1) {
+    EXPECT_TRUE(Says(ReferenceEntry("parallel_script"), "unless it says `scriptReadType 1`, which reads it through"));
+    EXPECT_TRUE(Says(ReferenceEntry("scriptReadType"), "(one a frame in a parallel script)"));
+    const std::string refused = "script id: '/scripts/p.txt' already exists + running. prevent load";
+    EXPECT_TRUE(Says(ReferenceEntry("keyDown"), "its first in the frame of the press"));
+    EXPECT_TRUE(Says(ReferenceEntry("keyDown"), "\"script id: '…' already exists + running. prevent load\""));
+    const std::string lines = "datavar x1 = vn_mouse_x\ndatavar x2 = vn_mouse_x\ndatavar x3 = vn_mouse_x\nwait 1000\n";
+
+    struct Case {
+        const char* name;
+        std::string main;
+        std::string started;
+        bool byKey;
+        std::vector<std::optional<std::string>> afterFirstFrame;  // x1, x2, x3
+    } const cases[] = {
+        {"a parallel script", "parallel_script p.txt\nwait\n", lines, false, {"10", std::nullopt, std::nullopt}},
+        {"with scriptReadType 1",
+         "parallel_script p.txt\nwait\n",
+         "scriptReadType 1\n" + lines,
+         false,
+         {"10", "10", "10"}},
+        {"started by a key",
+         "keyDown a parallel_script p.txt\nwait\n",
+         lines,
+         true,
+         {"10", std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        Script("p.txt", c.started);
+        Runner();
+        Preload(L"p.txt");
+        StartMain(c.main);
+        runner->Host().Input().Queue(InputReport::PointerPosition({10, 10}));
+        if (c.byKey) {
+            runner->RunUntilIdle();
+            runner->Host().Input().Queue(InputReport::EngineKey(L"a", false));
+        }
+        // The pointer moves on at every frame after the one that starts the script.
+        runner->StepFrames(1);
+        EXPECT_EQ(Var(L"x1"), c.afterFirstFrame[0]);
+        EXPECT_EQ(Var(L"x2"), c.afterFirstFrame[1]);
+        EXPECT_EQ(Var(L"x3"), c.afterFirstFrame[2]);
+        for (int x : {20, 30}) {
+            runner->Host().Input().Queue(InputReport::PointerPosition({x, 10}));
+            runner->StepFrames(1);
+        }
+        const bool oneAFrame = !c.afterFirstFrame[1];
+        EXPECT_EQ(Var(L"x2"), oneAFrame ? "20" : "10");
+        EXPECT_EQ(Var(L"x3"), oneAFrame ? "30" : "10");
+        if (!c.byKey) continue;
+        // Pressed again while its script waits.
+        Logged();
+        runner->Host().Input().Queue(InputReport::EngineKey(L"a", true));
+        runner->StepFrames(1);
+        Press(L"a");
+        EXPECT_THAT(Logged(), Contains("(warning) " + refused));
+    }
+}
+
+TEST_F(ScriptRulesTest, AClickEndsSkipReadingUnlessRestoreReadOnContinueIsOff) {
+    EXPECT_TRUE(Says(ReferenceEntry("restoreReadOnContinue"), "When on (the default)"));
+    EXPECT_TRUE(Says(ReferenceEntry("restoreReadOnContinue"),
+                     "a click bound to `continueRead` ends skip reading, even one that is then refused on a fully "
+                     "transparent box"));
+    EXPECT_TRUE(Says(guide, "also a click refused on a hidden box"));
+    if (const std::string why = MissingTestFont(TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
+    project.Write("Data/Fonts/DejaVuSans.ttf", ReadTestFont(TestFont::dejaVuSans));
+    // A line shows as the frames are drawn, and a continue on one still appearing only shows
+    // it whole.
+    if (const std::string why = Draw(64, 48); !why.empty()) GTEST_SKIP() << why;
+    const char* refused =
+        "(warning) (Execute_ContinueGame) main-textbox:'box' currently transparent. preventing continue";
+
+    struct Case {
+        const char* name;
+        std::string box;
+        std::string reading;
+        std::string setting;
+        const char* whileReading;  // vn_sysTextReadMethod: 0 normal, 1 auto, 2 skip
+        const char* afterClick;
+        int refusals;
+    } const cases[] = {
+        {"skip, a hidden box", "textbox0", "textReadSkip true", "", "2", "0", 1},
+        {"skip, a shown box", "textbox", "textReadSkip true", "", "2", "0", 0},
+        {"auto, a shown box", "textbox", "textReadAuto true", "", "1", "0", 0},
+        {"skip, switched off", "textbox0", "textReadSkip true", "restoreReadOnContinue false\n", "2", "2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain("keyDown l.click continueRead\ntextAutoWait 1\ntextSkipMode 0\n" + c.setting + c.box +
+                  " box 0 0 1 64 48 DejaVuSans.ttf 12\nuseTextbox box\n" + c.reading +
+                  "\n\"A line.\n~\nwait preventContinueRead\n");
+        // The line shown whole, at the automatic reading's slower speed too.
+        Frames(120);
+        EXPECT_EQ(Var(L"vn_sysTextReadMethod"), c.whileReading);
+        Logged();
+        Press(L"l.click");
+        EXPECT_EQ(Var(L"vn_sysTextReadMethod"), c.afterClick);
+        const std::vector<std::string> log = Logged();
+        EXPECT_EQ(std::count(log.begin(), log.end(), refused), c.refusals);
+    }
+}
+
+TEST_F(ScriptRulesTest, ALuaSettersValueIsThereForTheNextLineAndTdCmdsAtTheFramesEnd) {
+    const std::string setter = "lua tdSetDataVar(\"room\", '\"gate\"')";
+    const std::string reads = "if (room == \"gate\") jump gate";
+    EXPECT_TRUE(Says(ReferenceEntry("lua"), "at once: the next script line sees the value"));
+    EXPECT_TRUE(Says(ReferenceEntry("lua"), "`" + setter + "` then `" + reads + "` jumps"));
+    struct Case {
+        const char* name;
+        std::string set;
+        bool jumps;
+    } const cases[] = {
+        {"the setter", setter, true},
+        {"tdCmd", "lua tdCmd('datavar room = \"gate\"')", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain("datavar room = \"hall\"\n" + c.set + "\n" + reads + "\ndatavar fell_through = 1\nbookmark gate\n");
+        runner->RunUntilIdle();
+        EXPECT_EQ(Var(L"room"), "gate") << "set either way by the frame's end";
+        EXPECT_EQ(Var(L"fell_through"), c.jumps ? std::nullopt : std::optional<std::string>("1"));
+    }
+}
+
+}  // namespace
+}  // namespace tdl::test
