@@ -31,27 +31,30 @@ std::string_view RepeatedWarnings::Key(std::string_view text) {
 }
 
 bool RepeatedWarnings::FirstTime(std::string_view text) {
-    std::string key(Key(text));
-    const auto [found, added] = _index.try_emplace(key, _seen.size());
-    if (added) {
-        _seen.push_back({std::move(key), 0});
-        return true;
+    const std::string_view key = Key(text);
+    if (const auto found = _heldBack.find(std::string(key)); found != _heldBack.end()) {
+        ++found->second;
+        return false;
     }
-    ++_seen[found->second].heldBack;
-    return false;
+    if (_order.size() < kMostTexts && _bytes + key.size() <= kMostBytes) {
+        _bytes += key.size();
+        _order.push_back(&_heldBack.emplace(std::string(key), 0).first->first);
+    }
+    return true;
 }
 
 std::string RepeatedWarnings::Summary() const {
     std::string summary;
-    for (const Seen& seen : _seen) {
-        if (seen.heldBack == 0) continue;
+    for (const std::string* key : _order) {
+        const std::size_t heldBack = _heldBack.at(*key);
+        if (heldBack == 0) continue;
         // The lines of a warning of several lines stand under its first.
         std::string text;
-        for (const char c : seen.text) {
+        for (const char c : *key) {
             text += c;
             if (c == '\n') text += "    ";
         }
-        summary += fmt::format("  {} more {}: {}\n", seen.heldBack, seen.heldBack == 1 ? "time" : "times", text);
+        summary += fmt::format("  {} more {}: {}\n", heldBack, heldBack == 1 ? "time" : "times", text);
     }
     if (summary.empty()) return summary;
     return "warnings printed the first time only (debug.txt has every one):\n" + summary;

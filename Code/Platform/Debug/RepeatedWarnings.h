@@ -13,8 +13,15 @@ namespace tdl::platform {
 // and the few that matter stay in sight. Two warnings are the same when their texts are,
 // but for the frame a run at a fixed step puts in front of each line ("[frame 212] "), which
 // differs at every repeat; a warning that names another file, line or object is another.
+//
+// What it remembers is bounded: a game that gives ever new warnings (a loop over names that
+// do not exist) would otherwise grow it without end. Past the bound a new text is printed
+// every time it comes, as before there was any holding back.
 class RepeatedWarnings {
 public:
+    static constexpr std::size_t kMostTexts = 4096;
+    static constexpr std::size_t kMostBytes = std::size_t{1} << 20;
+
     // Whether the warning is to be printed: true the first time its text comes, false (and
     // counted) after.
     bool FirstTime(std::string_view text);
@@ -27,12 +34,10 @@ public:
     static std::string_view Key(std::string_view text);
 
 private:
-    struct Seen {
-        std::string text;  // the key, as it was first printed
-        std::size_t heldBack = 0;
-    };
-    std::unordered_map<std::string, std::size_t> _index;  // key -> place in _seen
-    std::vector<Seen> _seen;
+    // key -> how often it was held back; a node's key stays where it is while the map grows.
+    std::unordered_map<std::string, std::size_t> _heldBack;
+    std::vector<const std::string*> _order;  // the keys in the order they were first printed
+    std::size_t _bytes = 0;
 };
 
 }  // namespace tdl::platform
