@@ -56,17 +56,13 @@ bool FrameBudgetExceeded(std::int64_t now) {
     return CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceededAt(now);
 }
 
-// A line the stream could not give (too long to read, or not UTF-8) reads as empty and is
-// reported here, naming the file and the line; the script reads on with the next line.
-void ReportUnreadLine(const ScriptStream& stream, const tstring& path, std::int32_t lineNumber) {
-    if (stream.LastLineTooLong()) {
-        LogOrPrint(fmt::format(L"script line too long: '{}' line {} ({} bytes; at most {}): the line is skipped", path,
-                               lineNumber, stream.LastLineBytes(), ScriptStream::kMaxLineBytes),
-                   LOG_ERROR);
-    } else if (const std::optional<platform::Utf8Error>& error = stream.LastLineNotUtf8()) {
-        LogOrPrint(NHelper::scriptNotUtf8Message(path, *error) + fmt::format(L": line {} is skipped", lineNumber),
-                   LOG_ERROR);
-    }
+// A line too long to read reads as empty and is reported here, naming the file and the
+// line; the script reads on with the next line.
+void ReportLineTooLong(const ScriptStream& stream, const tstring& path, std::int32_t lineNumber) {
+    if (!stream.LastLineTooLong()) return;
+    LogOrPrint(fmt::format(L"script line too long: '{}' line {} ({} bytes; at most {}): the line is skipped", path,
+                           lineNumber, stream.LastLineBytes(), ScriptStream::kMaxLineBytes),
+               LOG_ERROR);
 }
 
 }  // namespace
@@ -162,7 +158,7 @@ void Parser::ReadScript_Parse() {
             parsing_scenario.trimToCurLine();
             const ScriptStream::Position lineStart = _script_stream.tellg();
             _script_stream.getline(_cur_line_text);
-            ReportUnreadLine(_script_stream, _filepath_from_tdl_top.GetText(), run_info.readlineno);
+            ReportLineTooLong(_script_stream, _filepath_from_tdl_top.GetText(), run_info.readlineno);
 
             handler.line = _cur_line_text;
             handler.parse_type =
