@@ -1,7 +1,9 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/LineScan.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/Parser/ScriptFileNotes.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "89.Misc/HelperUtf8.h"
@@ -123,6 +125,16 @@ bool Parser::ReadScriptBreak() {
     return true;
 }
 
+// The lines after the start of a block that the file never closes have not run as
+// commands: the scan of the file from its top finds where the block began and says so.
+void Parser::NoteEndInsideBlock(CommandResult lastResult) {
+    if (lastResult != CommandResult::in_block_comment && !parsing_scenario.getCurVal(true)) return;
+    if (!ScriptFileNotes::EndInsideBlockUnsaid(_script_stream.Path())) return;
+    // A copy shares the text and leaves the parser's own place alone.
+    ScriptStream text = _script_stream;
+    LineScan(text).ToEnd();
+}
+
 void Parser::ReadScript_Parse() {
     bool repeat = false;
     // The main parser's script path before each line, and the handler of each line, kept
@@ -178,6 +190,7 @@ void Parser::ReadScript_Parse() {
                 repeat = !CoreHelper::IsGameplayMode();
                 break;
             }
+            if (_script_stream.eof()) NoteEndInsideBlock(result);
             if (isMain && (run_info.readlineno != lineBefore || _filepath_from_tdl_top.GetText() != pathBefore)) {
                 readingBefore.Restore();
                 UpdateCurReadlineTracker();

@@ -59,6 +59,37 @@ void ScriptFileNotes::LineNotUtf8(const tstring& path, std::string_view text, st
     });
 }
 
+bool ScriptFileNotes::EndInsideBlockUnsaid(const tstring& path) {
+    return WithFile(path, [](const File& notes) { return !notes.endSaid; });
+}
+
+void ScriptFileNotes::EndsInsideBlock(const tstring& path, Block block, std::int32_t line) {
+    WithFile(path, [&](File& notes) {
+        if (notes.endSaid) return;
+        notes.endSaid = true;
+        LogOrPrint(block == Block::comment
+                       ? fmt::format(L"the script file '{}' ends inside the block comment begun at line {}: the "
+                                     L"lines after it are skipped (a line ending with */ closes it)",
+                                     path, line)
+                       : fmt::format(L"the script file '{}' ends inside the text block begun at line {}: the lines "
+                                     L"after it are read as text (a line starting with ~ ends it)",
+                                     path, line),
+                   LOG_WARNING);
+    });
+}
+
+bool ScriptFileNotes::FirstFind(const tstring& path, const tstring& bookmark) {
+    return WithFile(path, [&](File& notes) { return notes.foundBookmarks.insert(bookmark).second; });
+}
+
+void ScriptFileNotes::BookmarkTwice(const tstring& path, const tstring& bookmark, std::int32_t first,
+                                    std::int32_t second) {
+    LogOrPrint(
+        fmt::format(L"the script file '{}' has the bookmark '{}' twice, at lines {} and {}: a jump goes to line {}",
+                    path, bookmark, first, second, first),
+        LOG_WARNING);
+}
+
 void ScriptFileNotes::Forget(const tstring& path) {
     if (CParserMgr::Exists()) CParserMgr::GetInstance().FileNotes()._files.erase(path);
 }
