@@ -30,7 +30,7 @@ CommandResult BlockMarker(const ParseInfo& info) {
     return SourceParser(info) ? CommandResult::success : CommandResult::invalid_tokens;
 }
 
-bool IsLuaPath(const tstring& text) { return text.find(L".lua") != tstring::npos; }
+bool IsLuaPath(const tstring& text) { return NHelper::hasExtension(text, L".lua", NHelper::ExtensionAt::anywhere); }
 
 bool DialogActive() {
     ScriptServices* services = ScriptServices::InstalledOrNull();
@@ -89,11 +89,11 @@ tstring ExpandQuotedLua(const tstring& piece) {
 // parser released once the code or the file has run (-1 for none).
 CommandResult RunLua(const ParseInfo& info, int waitingId) {
     const tstring text = EvalText(info.tokens.at(1));
-    if (text.ends_with(L".lua")) {
+    if (NHelper::hasExtension(text, L".lua", NHelper::ExtensionAt::end)) {
         LogOrPrint(fmt::format(L"Execute_lua: {}", text), LOG_INFO);
         return LuaLoadFile(text, waitingId) ? CommandResult::success : CommandResult::failed;
     }
-    if (text.ends_with(L".txt")) return CommandResult::invalid_tokens;
+    if (NHelper::hasExtension(text, L".txt", NHelper::ExtensionAt::end)) return CommandResult::invalid_tokens;
 
     std::vector<tstring> pieces;
     for (std::size_t i = 1; i < info.tokens.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -37,7 +38,9 @@ bool WaitsForStateUpdate(const Parser& parser) {
     return true;
 }
 
-bool IsScriptTarget(const tstring& target) { return target.size() > 3 && target.find(L".txt") != tstring::npos; }
+bool IsScriptTarget(const tstring& target) {
+    return target.size() > 3 && NHelper::hasExtension(target, L".txt", NHelper::ExtensionAt::anywhere);
+}
 
 // The fetch of a script jump's file, and the release of unused resources when the only
 // parser changes script; a result when the line must answer now (failed, or retried).

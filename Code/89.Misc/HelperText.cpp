@@ -36,6 +36,29 @@ bool strContainsStrAtStart(const tstring& s, const tstring& prefix) { return s.s
 
 bool strContainsStrAtEnd(const tstring& s, const tstring& suffix) { return s.ends_with(suffix); }
 
+namespace {
+
+wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+bool ExtensionStandsAt(std::wstring_view text, std::size_t at, std::wstring_view extension) {
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        if (LowerAscii(text[at + i]) != extension[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool hasExtension(std::wstring_view text, std::wstring_view extension, ExtensionAt at) {
+    if (text.size() < extension.size()) return false;
+    const std::size_t last = text.size() - extension.size();
+    if (at == ExtensionAt::end) return ExtensionStandsAt(text, last, extension);
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (ExtensionStandsAt(text, i, extension)) return true;
+    }
+    return false;
+}
+
 bool endsWithSuffix0(const tstring& token) { return !token.empty() && token.back() == L'0'; }
 
 bool endsWithSuffix2(const tstring& token) { return !token.empty() && token.back() == L'2'; }

@@ -21,6 +21,11 @@ bool checkStringIsBool(const tstring& s);
 bool strContainsDot(const tstring& s);
 bool strContainsStrAtStart(const tstring& s, const tstring& prefix);
 bool strContainsStrAtEnd(const tstring& s, const tstring& suffix);
+// Whether `extension` (lower case, as ".txt") stands in `text` anywhere or at its end, in
+// any case: file names in scripts may be written in any case, and so may their extensions.
+// The one test of a script argument that names a script or a Lua file by its extension.
+enum class ExtensionAt { anywhere, end };
+bool hasExtension(std::wstring_view text, std::wstring_view extension, ExtensionAt at);
 // The command-word suffixes: "0" creates with alpha (or volume) 0, "2" adds to the
 // current values.
 bool endsWithSuffix0(const tstring& token);

@@ -558,18 +558,19 @@ TEST_F(Player, AnOutputThatIsNoRegularFileIsRefusedBeforeTheFirstFrame) {
     }
 }
 
-// A comment saved in Latin-1 ("café" with é as the byte 0xE9) costs its own line and
+// A comment saved in Latin-1 ("café" with é as the byte 0xE9) costs its own character and
 // nothing else: the player says which file, line and byte, prints no more of the file, and
 // the picture after it shows. Before, the whole file was printed and read as one unmatched
 // line, and the screen stayed black.
-TEST_F(Player, AScriptLineThatIsNotUtf8IsSkippedAndTheRestRuns) {
+TEST_F(Player, AByteThatIsNotUtf8CostsItsCharacterAndTheRestRuns) {
     test::EngineRun::WriteGame(project, "main.txt", "// the hall\n// caf\xE9\nbg red red.png\nwait\n");
     WriteRedPicture();
     const std::string shot = Folder() + "shot.png";
     const test::PlayerRun run = HeadlessErrors({"--frames", "5", "--fixed-time-step", "16", "--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("the script file '/scripts/main.txt' is not valid UTF-8 (byte 18: sequence cut "
-                                      "short by a byte that does not continue it): line 2 is skipped"));
+                                      "short by a byte that does not continue it): line 2 is read with U+FFFD in "
+                                      "place of each bad byte"));
     EXPECT_THAT(run.output, Not(HasSubstr("bg red"))) << "the file is not printed";
     EXPECT_THAT(run.output, Not(HasSubstr("unmatched line")));
     EXPECT_EQ(CentrePixel(shot), (Rgb{255, 0, 0}));

@@ -10,6 +10,8 @@ struct DecodeCase {
     std::string bytes;
     std::optional<std::wstring> expected;
     std::size_t errorOffset = 0;
+    // The decode that replaces each bad byte; the whole decode where it has none.
+    std::wstring replaced = {};
 };
 
 const DecodeCase kDecodeCases[] = {
@@ -19,21 +21,22 @@ const DecodeCase kDecodeCases[] = {
     {"ThreeByte", "\xE3\x81\x82", L"\u3042"},
     {"FourByte", "\xF0\x9F\x98\x80", L"\U0001F600"},
     {"ByteOrderMarkIsKept", "\xEF\xBB\xBFx", L"\uFEFFx"},
-    {"StrayContinuation", "a\x80", std::nullopt, 1},
-    {"CutByEnd", "ab\xE3\x81", std::nullopt, 2},
-    {"CutByNonContinuation", "\xE3\x41\x42", std::nullopt, 0},
-    {"Overlong", "\xC0\xAF", std::nullopt, 0},
-    {"OverlongThreeByte", "a\xE0\x80\xAF", std::nullopt, 1},
-    {"ThreeByteCutAtItsLastByte", "\xE3\x81\x41", std::nullopt, 0},
-    {"ThreeByteRunsThenSurrogate", "\xE3\x81\x82\xE3\x81\x84\xED\xBF\xBF", std::nullopt, 6},
-    {"Surrogate", "\xED\xA0\x80", std::nullopt, 0},
-    {"AboveMax", "\xF4\x90\x80\x80", std::nullopt, 0},
-    {"InvalidLead", "\xFF", std::nullopt, 0},
+    {"StrayContinuation", "a\x80", std::nullopt, 1, L"a\uFFFD"},
+    {"CutByEnd", "ab\xE3\x81", std::nullopt, 2, L"ab\uFFFD\uFFFD"},
+    {"CutByNonContinuation", "\xE3\x41\x42", std::nullopt, 0, L"\uFFFDAB"},
+    {"Overlong", "\xC0\xAF", std::nullopt, 0, L"\uFFFD\uFFFD"},
+    {"OverlongThreeByte", "a\xE0\x80\xAF", std::nullopt, 1, L"a\uFFFD\uFFFD\uFFFD"},
+    {"ThreeByteCutAtItsLastByte", "\xE3\x81\x41", std::nullopt, 0, L"\uFFFD\uFFFDA"},
+    {"ThreeByteRunsThenSurrogate", "\xE3\x81\x82\xE3\x81\x84\xED\xBF\xBF", std::nullopt, 6,
+     L"\u3042\u3044\uFFFD\uFFFD\uFFFD"},
+    {"Surrogate", "\xED\xA0\x80", std::nullopt, 0, L"\uFFFD\uFFFD\uFFFD"},
+    {"AboveMax", "\xF4\x90\x80\x80", std::nullopt, 0, L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"InvalidLead", "\xFF", std::nullopt, 0, L"\uFFFD"},
     // Long ASCII runs are read in blocks; what follows a block must still be read right.
     {"AsciiBlocksThenTwoByte", "abcdefghijklmnop\xC3\xA4q", L"abcdefghijklmnop\u00E4q"},
     {"AsciiBlockThenTail", "abcdefghij", L"abcdefghij"},
-    {"ErrorAfterAsciiBlocks", "abcdefghijklmnopqrs\x80tuvwxyz", std::nullopt, 19},
-    {"CutAfterAsciiBlock", "abcdefgh\xE3\x81", std::nullopt, 8},
+    {"ErrorAfterAsciiBlocks", "abcdefghijklmnopqrs\x80tuvwxyz", std::nullopt, 19, L"abcdefghijklmnopqrs\uFFFDtuvwxyz"},
+    {"CutAfterAsciiBlock", "abcdefgh\xE3\x81", std::nullopt, 8, L"abcdefgh\uFFFD\uFFFD"},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
@@ -64,6 +67,16 @@ TEST_P(DecodeTest, AppendAndCheckAgreeWithTheDecode) {
         EXPECT_EQ(appendError.offset, c.errorOffset);
         EXPECT_EQ(checkError.offset, c.errorOffset);
     }
+}
+
+// Each bad byte reads as U+FFFD and the decode goes on with the next; the first is named.
+TEST_P(DecodeTest, TheReplacingDecodeKeepsEveryGoodByte) {
+    const auto& c = GetParam();
+    std::wstring text = L"kept ";
+    Utf8Error first;
+    EXPECT_EQ(DecodeUtf8ReplacingAppend(c.bytes, text, &first), c.expected.has_value());
+    EXPECT_EQ(text, L"kept " + c.expected.value_or(c.replaced));
+    if (!c.expected) EXPECT_EQ(first.offset, c.errorOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases),

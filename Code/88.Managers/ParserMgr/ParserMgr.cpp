@@ -91,13 +91,16 @@ std::uint64_t CParserMgr::Generation() { return Succession().generation; }
 CParserMgr& CParserMgr::Recreate() {
     ManagerSuccession& succession = Succession();
     ++succession.generation;
-    if (succession.useDepth == 0 || !Exists()) return Singleton::Recreate();
-    std::unique_ptr<CParserMgr> previous = Replace();
-    if (previous) {
+    ScriptFileNotes notes = Exists() ? std::move(GetInstance()._file_notes) : ScriptFileNotes();
+    if (succession.useDepth == 0 || !Exists()) {
+        Singleton::Recreate();
+    } else if (std::unique_ptr<CParserMgr> previous = Replace()) {
         previous->Retire();
         succession.retired.push_back(std::move(previous));
     }
-    return GetInstance();
+    CParserMgr& made = GetInstance();
+    made._file_notes = std::move(notes);
+    return made;
 }
 
 std::optional<std::int32_t> CParserMgr::PublishedMainParserLine() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/Parser/ScriptFileNotes.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 
@@ -125,6 +126,10 @@ public:
 
     // ---- reports
 
+    // What was said this run of each script file's own faults; a replacement of the
+    // manager takes them over, since a load reads the same files again.
+    ScriptFileNotes& FileNotes() { return _file_notes; }
+
     // The stack dump appended to error reports.
     tstring GetStackInfo();
 
@@ -166,6 +171,7 @@ private:
         std::shared_ptr<const tstring> text;
     };
     LocationText _location_text;
+    ScriptFileNotes _file_notes;
     int _line_counter = 0;
     int _cur_parser_index = 0;
     std::optional<int> _cur_parsing_parser_index;

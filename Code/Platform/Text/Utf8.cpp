@@ -147,6 +147,25 @@ bool DecodeUtf8Append(std::string_view bytes, std::wstring& out, Utf8Error* erro
     return true;
 }
 
+bool DecodeUtf8ReplacingAppend(std::string_view bytes, std::wstring& out, Utf8Error* firstError) {
+    // A bad byte gives one character, as every other byte gives at most one.
+    const std::size_t kept = out.size();
+    out.resize(kept + bytes.size());
+    wchar_t* cursor = out.data() + kept;
+    const auto put = [&cursor](wchar_t c) { *cursor++ = c; };
+    bool clean = true;
+    std::size_t from = 0;
+    Utf8Error error;
+    while (!DecodeEach(bytes.substr(from), &error, put)) {
+        if (clean && firstError) *firstError = Utf8Error{from + error.offset, error.reason};
+        clean = false;
+        *cursor++ = static_cast<wchar_t>(kReplacement);
+        from += error.offset + 1;
+    }
+    out.resize(static_cast<std::size_t>(cursor - out.data()));
+    return clean;
+}
+
 bool IsUtf8(std::string_view bytes, Utf8Error* error) {
     return DecodeEach(bytes, error, [](wchar_t) {});
 }

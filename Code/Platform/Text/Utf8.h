@@ -19,6 +19,11 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes, Utf8Error* error 
 // The same decode appended to `out`, which keeps its room: a reader decoding one line after
 // another into the same text allocates nothing. On an error `out` is left as it was.
 bool DecodeUtf8Append(std::string_view bytes, std::wstring& out, Utf8Error* error = nullptr);
+// The same decode appended to `out`, with U+FFFD in place of each byte that does not decode
+// (each byte of a cut or faulty sequence counts on its own): a text read in spite of a few
+// bad bytes keeps all the others. False when a byte was replaced, the first one then in
+// `firstError`.
+bool DecodeUtf8ReplacingAppend(std::string_view bytes, std::wstring& out, Utf8Error* firstError = nullptr);
 // Whether `bytes` decode, by the same rules, without keeping the text.
 bool IsUtf8(std::string_view bytes, Utf8Error* error = nullptr);
 

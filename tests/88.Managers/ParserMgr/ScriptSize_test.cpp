@@ -46,8 +46,8 @@ const LinesCase kLinesCases[] = {
     {"CarriageReturnsStay", "one\r\ntwo\r\n", {L"one\r", L"two\r"}},
     {"ByteOrderMarkStays", "\xEF\xBB\xBFone\ntwo", {L"\uFEFFone", L"two"}},
     {"EveryPlaneDecodes", "\xC3\xA4\n\xE3\x81\x82\xF0\x9F\x98\x80\n", {L"\u00E4", L"\u3042\U0001F600"}},
-    // A line that is not UTF-8 reads as empty; the lines around it read as they are.
-    {"LineNotUtf8ReadsEmpty", "one\n\xFF two\nthree", {L"one", L"", L"three"}},
+    // A byte that is not UTF-8 reads as U+FFFD, the rest of its line as it is.
+    {"ByteNotUtf8ReadsAsReplacement", "one\n\xFF two\nthree", {L"one", L"\uFFFD two", L"three"}},
     {"EmptyFileReadsNothing", "", {}},
 };
 

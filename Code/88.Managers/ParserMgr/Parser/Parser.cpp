@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "88.Managers/LogMgr/LogClock.h"
+#include "88.Managers/ParserMgr/Parser/ScriptFileNotes.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperText.h"
@@ -75,7 +76,9 @@ void Parser::reset_with_content(const NFilepath& path, const tstring& content) {
     _custom_id._default = MakeCustomId(path, tstring(), {});
     parsing_scenario.clearHistory();
     _script_stream.clear();
-    _script_stream.str(content);
+    _script_stream.str(content, path.GetText());
+    // A text given anew may have put right, or brought, what was said of the file.
+    ScriptFileNotes::Forget(path.GetText());
     _line_forms.Clear();
     LogOrPrint(fmt::format(L"[Parser::reset_with_content] filename: '{}'", path.GetText()), LOG_INFO);
 }

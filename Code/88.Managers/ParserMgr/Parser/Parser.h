@@ -174,6 +174,8 @@ private:
     TextReadingVars _text_reading_vars;
 
     void ReadScript_Parse();
+    // After the line that reached the end of the script, whose result was `lastResult`.
+    void NoteEndInsideBlock(CommandResult lastResult);
     // Puts the parser on the bookmark found at `line` of its script, the stream standing
     // right after it.
     void StandOnBookmark(const tstring& bookmark, std::int32_t line);

@@ -5,11 +5,11 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
-#include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/LineScan.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/Parser/ScriptFileNotes.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
-#include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -22,66 +22,28 @@
 
 // Moving a parser: to a bookmark, to a line, to another script; and the script-local
 // variables a bookmark declares. The parser keeps no index of its script: every move reads
-// the script again from its top, following block comments and text blocks the way the
-// line execution does, so that a move never lands inside either.
+// the script again from its top (LineScan), so that a move never lands inside a block
+// comment or a text block.
 
 namespace tdl {
 
 namespace {
 
-bool Matches(const std::shared_ptr<NCommand>& command, const std::vector<tstring>& tokens) {
-    return command && command->checkCommandMatch(tokens);
-}
-
-// One scan of a script from its top. Block comments and text blocks start closed whatever
-// the parser's own values say: a scan always begins outside both.
-class LineScan {
-public:
-    explicit LineScan(ScriptStream& stream) : _stream(stream) {
-        _stream.clear();
-        _stream.seekg(0);
+// A search that found a bookmark the first time this run looks on for a second of the name,
+// which no jump reaches, and says so; the stream is left where the search stopped.
+void LookForASecond(LineScan& scan, ScriptStream& stream, const tstring& bookmark) {
+    const std::int32_t first = scan.Line();
+    if (!ScriptFileNotes::FirstFind(stream.Path(), bookmark)) return;
+    const ScriptStream::Mark after = stream.mark();
+    tstring text;
+    while (!scan.AtEnd()) {
+        const std::optional<std::vector<tstring>> tokens = scan.Next(text);
+        if (tokens && LineScan::IsBookmarkNamed(*tokens, bookmark)) {
+            ScriptFileNotes::BookmarkTwice(stream.Path(), bookmark, first, scan.Line());
+            break;
+        }
     }
-
-    bool AtEnd() const { return _stream.eof(); }
-
-    // Reads the next line into `text`; answers its tokens when the line lies outside block
-    // comments and text blocks (where a bookmark may stand), else nothing.
-    std::optional<std::vector<tstring>> Next(tstring& text) {
-        _stream.getline(text);
-        const tstring trimmed = NHelper::trim(text);
-        if (_comment == CommandResult::in_block_comment) {
-            if (trimmed.size() >= 2 && trimmed.ends_with(L"*/")) _comment = CommandResult::success;
-            return std::nullopt;
-        }
-        std::vector<tstring> tokens = NHelper::tokenizeLine(trimmed, {});
-        if (!tokens.empty() && tokens.front().starts_with(L'~')) {
-            tokens.front().erase(0, 1);
-            _textBlock = false;
-        }
-        const CommandTable* table = _syntax.Table();
-        if (!table) return std::nullopt;
-        if (Matches(table->line, tokens) || Matches(table->lineCont, tokens)) {
-            _textBlock = true;
-            return std::nullopt;
-        }
-        if (_textBlock) return std::nullopt;
-        if (Matches(table->blockCommentStart, tokens)) _comment = CommandResult::in_block_comment;
-        return tokens;
-    }
-
-    CommandResult Comment() const { return _comment; }
-    bool TextBlock() const { return _textBlock; }
-
-private:
-    ScriptStream& _stream;
-    const SyntaxCommands _syntax;
-    CommandResult _comment = CommandResult::success;
-    bool _textBlock = false;
-};
-
-bool IsBookmarkLine(const std::vector<tstring>& tokens, const tstring& bookmark) {
-    const SyntaxCommands syntax;
-    return syntax.Table() && Matches(syntax.Table()->bookmark, tokens) && tokens.size() >= 2 && tokens[1] == bookmark;
+    stream.restore(after);
 }
 
 // The line number of the first `bookmark` line of that name; the stream then stands right
@@ -89,11 +51,15 @@ bool IsBookmarkLine(const std::vector<tstring>& tokens, const tstring& bookmark)
 // end and `text` holds the script's last line.
 std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bookmark, tstring& text) {
     LineScan scan(stream);
-    for (std::int32_t line = 1;; ++line) {
-        if (scan.AtEnd()) return std::nullopt;
+    while (!scan.AtEnd()) {
         const std::optional<std::vector<tstring>> tokens = scan.Next(text);
-        if (tokens && IsBookmarkLine(*tokens, bookmark)) return line;
+        if (tokens && LineScan::IsBookmarkNamed(*tokens, bookmark)) {
+            const std::int32_t line = scan.Line();
+            LookForASecond(scan, stream, bookmark);
+            return line;
+        }
     }
+    return std::nullopt;
 }
 
 void LogMissingBookmark(const tstring& bookmark) {
@@ -213,9 +179,7 @@ bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
     tstring lineText = NHelper::trim(_cur_line_text);
     if (lineText.starts_with(L'~')) lineText.erase(0, 1);
     const std::vector<tstring> tokens = NHelper::tokenizeLine(lineText, {});
-    const SyntaxCommands syntax;
-    const bool onBookmark = syntax.Table() && Matches(syntax.Table()->bookmark, tokens);
-    if (!TDL_CHECK_AS(onBookmark,
+    if (!TDL_CHECK_AS(LineScan::IsBookmark(tokens),
                       "tdl::CCommandMgr::GetInstance().Commands().bookmark->checkCommandMatch(bookmark_tokens)")) {
         return false;
     }

@@ -1,7 +1,9 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/LineScan.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/Parser/ScriptFileNotes.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/TimeMgr/TimeMgr.h"
 #include "89.Misc/HelperUtf8.h"
@@ -56,17 +58,13 @@ bool FrameBudgetExceeded(std::int64_t now) {
     return CTimeMgr::Exists() && CTimeMgr::GetInstance().IsFrameBudgetExceededAt(now);
 }
 
-// A line the stream could not give (too long to read, or not UTF-8) reads as empty and is
-// reported here, naming the file and the line; the script reads on with the next line.
-void ReportUnreadLine(const ScriptStream& stream, const tstring& path, std::int32_t lineNumber) {
-    if (stream.LastLineTooLong()) {
-        LogOrPrint(fmt::format(L"script line too long: '{}' line {} ({} bytes; at most {}): the line is skipped", path,
-                               lineNumber, stream.LastLineBytes(), ScriptStream::kMaxLineBytes),
-                   LOG_ERROR);
-    } else if (const std::optional<platform::Utf8Error>& error = stream.LastLineNotUtf8()) {
-        LogOrPrint(NHelper::scriptNotUtf8Message(path, *error) + fmt::format(L": line {} is skipped", lineNumber),
-                   LOG_ERROR);
-    }
+// A line too long to read reads as empty and is reported here, naming the file and the
+// line; the script reads on with the next line.
+void ReportLineTooLong(const ScriptStream& stream, const tstring& path, std::int32_t lineNumber) {
+    if (!stream.LastLineTooLong()) return;
+    LogOrPrint(fmt::format(L"script line too long: '{}' line {} ({} bytes; at most {}): the line is skipped", path,
+                           lineNumber, stream.LastLineBytes(), ScriptStream::kMaxLineBytes),
+               LOG_ERROR);
 }
 
 }  // namespace
@@ -127,6 +125,16 @@ bool Parser::ReadScriptBreak() {
     return true;
 }
 
+// The lines after the start of a block that the file never closes have not run as
+// commands: the scan of the file from its top finds where the block began and says so.
+void Parser::NoteEndInsideBlock(CommandResult lastResult) {
+    if (lastResult != CommandResult::in_block_comment && !parsing_scenario.getCurVal(true)) return;
+    if (!ScriptFileNotes::EndInsideBlockUnsaid(_script_stream.Path())) return;
+    // A copy shares the text and leaves the parser's own place alone.
+    ScriptStream text = _script_stream;
+    LineScan(text).ToEnd();
+}
+
 void Parser::ReadScript_Parse() {
     bool repeat = false;
     // The main parser's script path before each line, and the handler of each line, kept
@@ -162,7 +170,7 @@ void Parser::ReadScript_Parse() {
             parsing_scenario.trimToCurLine();
             const ScriptStream::Position lineStart = _script_stream.tellg();
             _script_stream.getline(_cur_line_text);
-            ReportUnreadLine(_script_stream, _filepath_from_tdl_top.GetText(), run_info.readlineno);
+            ReportLineTooLong(_script_stream, _filepath_from_tdl_top.GetText(), run_info.readlineno);
 
             handler.line = _cur_line_text;
             handler.parse_type =
@@ -182,6 +190,7 @@ void Parser::ReadScript_Parse() {
                 repeat = !CoreHelper::IsGameplayMode();
                 break;
             }
+            if (_script_stream.eof()) NoteEndInsideBlock(result);
             if (isMain && (run_info.readlineno != lineBefore || _filepath_from_tdl_top.GetText() != pathBefore)) {
                 readingBefore.Restore();
                 UpdateCurReadlineTracker();

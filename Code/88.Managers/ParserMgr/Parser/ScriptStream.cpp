@@ -1,7 +1,9 @@
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "88.Managers/ParserMgr/Parser/ScriptFileNotes.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
 #include "89.Misc/HelperUtf8.h"
 #include "Platform/Text/Utf8.h"
@@ -10,21 +12,23 @@ namespace tdl {
 
 void ScriptStream::str(const std::shared_ptr<NStream>& stream) {
     if (!stream) {
-        Use(std::make_shared<const std::string>());
+        Use(std::make_shared<const std::string>(), tstring());
     } else {
         // Points into the stream and keeps it alive.
-        Use(std::shared_ptr<const std::string>(stream, &stream->content()));
+        Use(std::shared_ptr<const std::string>(stream, &stream->content()), stream->getFilepath().GetText());
     }
 }
 
-void ScriptStream::str(const tstring& text) { Use(std::make_shared<const std::string>(NHelper::wideToUtf8(text))); }
+void ScriptStream::str(const tstring& text, tstring path) {
+    Use(std::make_shared<const std::string>(NHelper::wideToUtf8(text)), std::move(path));
+}
 
-void ScriptStream::Use(std::shared_ptr<const std::string> utf8) {
+void ScriptStream::Use(std::shared_ptr<const std::string> utf8, tstring path) {
     _utf8 = std::move(utf8);
     _text = *_utf8;
+    _path = std::move(path);
     _position = 0;
     _lastLineBytes = 0;
-    _lastLineNotUtf8.reset();
 }
 
 // The line is decoded onto the cleared text, which keeps its room: the loop reads a line
@@ -39,15 +43,10 @@ bool ScriptStream::getline(tstring& line) {
     const std::size_t feed = _text.find('\n', _position);
     const std::size_t end = feed == std::string_view::npos ? _text.size() : feed;
     _lastLineBytes = end - _position;
-    _lastLineNotUtf8.reset();
-    if (!LastLineTooLong() && !platform::DecodeUtf8Append(_text.substr(_position, _lastLineBytes), line)) {
-        // The reason is the one a reader of the whole file gives (the converter's): the
-        // text from the line on is checked, which stops at the same byte, but sees the
-        // line feed where the line alone ends.
-        platform::Utf8Error error;
-        platform::IsUtf8(_text.substr(_position), &error);
-        error.offset += _position;
-        _lastLineNotUtf8 = error;
+    platform::Utf8Error inLine;
+    if (!LastLineTooLong() &&
+        !platform::DecodeUtf8ReplacingAppend(_text.substr(_position, _lastLineBytes), line, &inLine)) {
+        ReportNotUtf8(inLine);
     }
     if (feed == std::string_view::npos) {
         _eof = true;
@@ -57,6 +56,17 @@ bool ScriptStream::getline(tstring& line) {
     }
     _position = feed + 1;
     return true;
+}
+
+// Named as a reader of the whole file names it (the converter): the text is checked from
+// the line's first bad byte on, which gives the same reason, but sees the line feed where
+// the line alone ends.
+void ScriptStream::ReportNotUtf8(const platform::Utf8Error& inLine) const {
+    const std::size_t at = _position + inLine.offset;
+    platform::Utf8Error error;
+    platform::IsUtf8(_text.substr(at), &error);
+    error.offset += at;
+    ScriptFileNotes::LineNotUtf8(_path, _text, _position, error);
 }
 
 void ScriptStream::seekg(Position position) {

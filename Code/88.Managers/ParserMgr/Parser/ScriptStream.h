@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,10 @@ class NStream;
 // A script's whole text, read forward one line at a time. The text is held once, as the
 // UTF-8 bytes of its file (shared with the loaded stream, not copied), and each line is
 // decoded as it is read: a script costs its file's size, not four bytes a character more.
-// A line that is not UTF-8 (a byte of a file saved in another encoding) reads as empty and
-// says where it stopped decoding; the lines around it read as they are.
+// A byte that is not UTF-8 (of a file saved in another encoding) reads as U+FFFD and costs
+// only its own character: its line keeps its place in the script's comments and text
+// blocks. Every reader of a script's lines reads them here, so each such line is reported
+// (ScriptFileNotes) whoever reads it first.
 //
 // It keeps the two flags of a standard input stream that the parser's rules are written
 // in: end of file (the last read reached the end of the text) and failure (a read found
@@ -33,10 +34,13 @@ public:
     static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 16;
 
     // Replaces the text by the bytes of a loaded stream, shared with it, and puts the read
-    // position at its start; the flags stay. No stream gives an empty text.
+    // position at its start; the flags stay. The file is named by the stream's path. No
+    // stream gives an empty text.
     void str(const std::shared_ptr<NStream>& stream);
-    // The same for a text in memory, encoded here.
-    void str(const tstring& text);
+    // The same for a text in memory of the file `path`, encoded here.
+    void str(const tstring& text, tstring path);
+    // The path of the file the text is, as its messages name it.
+    const tstring& Path() const { return _path; }
 
     // The line up to the next line feed, decoded (the line feed is consumed, not stored).
     // Reaching the end of the text sets the end-of-file flag; a read that extracts nothing
@@ -45,9 +49,6 @@ public:
     // Whether the line last read was longer than kMaxLineBytes, and its length in bytes.
     bool LastLineTooLong() const { return _lastLineBytes > kMaxLineBytes; }
     std::size_t LastLineBytes() const { return _lastLineBytes; }
-    // Why the line last read is not UTF-8, with the offset of its bad byte counted from the
-    // start of the text; nothing when it decoded.
-    const std::optional<platform::Utf8Error>& LastLineNotUtf8() const { return _lastLineNotUtf8; }
 
     bool good() const { return !_eof && !_fail; }
     bool eof() const { return _eof; }
@@ -73,13 +74,14 @@ public:
     bool Shares(const std::string& bytes) const { return _text.data() == bytes.data(); }
 
 private:
-    void Use(std::shared_ptr<const std::string> utf8);
+    void Use(std::shared_ptr<const std::string> utf8, tstring path);
+    void ReportNotUtf8(const platform::Utf8Error& inLine) const;
 
     std::shared_ptr<const std::string> _utf8;
     std::string_view _text;
+    tstring _path;
     Position _position = 0;
     std::size_t _lastLineBytes = 0;
-    std::optional<platform::Utf8Error> _lastLineNotUtf8;
     bool _eof = false;
     bool _fail = false;
 };
