@@ -37,7 +37,7 @@ struct Assignment {
     tstring lhs;   // everything before the first "=", brackets included
     tstring name;  // the left side before its first "["
     tstring op;    // "=", "+=", ...; empty without "="
-    tstring rhs;   // everything after the first "="
+    tstring rhs;   // everything after the first "=", trimmed
 };
 
 Assignment SplitAssignment(const tstring& args) {
@@ -46,7 +46,9 @@ Assignment SplitAssignment(const tstring& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const wchar_t c = args[i];
         if (c == L'=') {
-            a.rhs = args.substr(i + 1);
+            // Trimmed: a right side written as one group, "(...)", is then the very text the
+            // line's parentheses step evaluated, and a failure of both is said once.
+            a.rhs = NHelper::trim(args.substr(i + 1));
             if (!a.lhs.empty() && IsCompoundOperatorChar(a.lhs.back())) a.lhs.pop_back();
             if (!a.name.empty() && IsCompoundOperatorChar(a.name.back())) a.name.pop_back();
             a.lhs = NHelper::trim(a.lhs);

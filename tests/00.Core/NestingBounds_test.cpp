@@ -94,7 +94,7 @@ struct BoundCase {
     std::string content;
     std::wstring line;
     bool starts = true;  // Stage::start: whether the engine starts
-    // How often the line is logged: once for each time the text is read.
+    // How often the line is logged: once for each run of the script line that meets it.
     std::size_t times = 1;
 };
 
@@ -144,7 +144,7 @@ std::vector<BoundCase> Cases() {
         // The variable's value is what follows the "=", its blank included.
         const std::string expression = Repeated("l[", 20'000) + "0" + Repeated("]", 20'000);
         cases.push_back({"NestedIndexes", Stage::play, "bomb.txt", "var x = " + expression,
-                         L"invalid calc expression:  " + NHelper::utf8ToWide(expression) +
+                         L"invalid calc expression: " + NHelper::utf8ToWide(expression) +
                              L" \nerror info: \nnested deeper than 256 levels"});
     }
     {
@@ -164,12 +164,12 @@ std::vector<BoundCase> Cases() {
     }
     {
         // The string macros rewrite a text before anything else is asked of it; the line is
-        // read again once the font's background read has ended (and found nothing).
+        // read again once the font's background read has ended (and found nothing), and its
+        // refusal is said once for the line.
         const std::string text = "text t 0 0 0 none.ttf 10 \"" + std::string(60'000, 'q') + "\"";
         cases.push_back({"StringMacroResultBomb", Stage::play, "bomb.txt", "stringMacro \"q\" \"$'\"\n" + text,
                          L"macro result longer than its text by more than 65536 characters: src:q, dest:$' on '" +
-                             std::wstring(200, L'q') + L"...' (60000 characters); the text is left as it was",
-                         true, 2});
+                             std::wstring(200, L'q') + L"...' (60000 characters); the text is left as it was"});
     }
     {
         // Each pass put the value inside itself 400 levels down, until a copy of a value some
@@ -186,7 +186,7 @@ std::vector<BoundCase> Cases() {
     // Doubled 40 times, the string asked for 6 GB.
     cases.push_back({"StringDoubled", Stage::play, "bomb.txt",
                      "var s = \"ab\"\nvar n = 0\nbookmark twice\nvar s = s + s\nvar n = n + 1\nif (n < 40) jump twice",
-                     L"invalid calc expression:  s + s \nerror info: \nstring longer than 8388608 characters", true,
+                     L"invalid calc expression: s + s \nerror info: \nstring longer than 8388608 characters", true,
                      18});
     {
         // A string of 2 Mi characters, 5,000 times in one text: 40 GB.

@@ -149,10 +149,25 @@ TEST_F(EffectCommandTest, TextureFailuresAnswer12AndKeepNoRecipe) {
         std::wstring message;
     };
     const Case cases[] = {
-        {"a width of 0", "textureCreateRect r 0 3 #ff0000", L"cannot create custom texture: 'r'. texture size 0x3"},
+        {"a width of 0", "textureCreateRect r 0 3 #ff0000",
+         L"cannot create custom texture: 'r'. texture size 0x3 is not positive ('/scripts/main.txt' line 1)"},
         {"a size at the digit limit", "textureCreateRect r 99999999 99999999 #ff0000",
          L"cannot create custom texture: 'r'. texture size 99999999x99999999"},
-        {"a colour that is none", "textureCreateRect r 2 2 #zz", L""},
+        {"a colour that is none", "textureCreateRect r 2 2 #zz",
+         L"cannot create custom texture: 'r'. '#zz' is no colour: write #rrggbb, #rrggbbaa or r g b [a] (numbers 0 "
+         L"to 255) ('/scripts/main.txt' line 1)"},
+        {"a short hex colour", "textureCreateRect plate 220 44 #fff",
+         L"cannot create custom texture: 'plate'. '#fff' is no colour: write #rrggbb, #rrggbbaa or r g b [a] (numbers "
+         L"0 to 255) ('/scripts/main.txt' line 1)"},
+        {"a colour's name", "textureCreateRect plate 220 44 red",
+         L"cannot create custom texture: 'plate'. 'red' is no colour: write #rrggbb, #rrggbbaa or r g b [a] (numbers "
+         L"0 to 255) ('/scripts/main.txt' line 1)"},
+        {"two channels", "textureCreateRect plate 220 44 255 0",
+         L"cannot create custom texture: 'plate'. '255 0' is no colour: write #rrggbb, #rrggbbaa or r g b [a] "
+         L"(numbers 0 to 255) ('/scripts/main.txt' line 1)"},
+        {"a size that is none", "textureCreateRect plate 220px 44 #ffffff",
+         L"cannot create custom texture: 'plate'. '220px 44' is no size: width and height are numbers of pixels "
+         L"('/scripts/main.txt' line 1)"},
         {"an image without its y offset", "textureCreate c a.png b.png 2",
          L"[CreateTdlCustomTexture] no valid offset for indices: 2 3"},
         {"a missing base image", "textureCreate c gone.png", L""},

@@ -128,6 +128,28 @@ TEST_F(ExpressionMessagesTest, TheGuidesGroupedConditionWorksAndTheUngroupedOneS
     EXPECT_THAT(log, Contains(HasSubstr(L": it needs booleans on both sides. " + std::wstring(kLeftToRight))));
 }
 
+// The guide's test of two pairs finds the pair in either order and nothing else: a false
+// "&&" ends only its own group.
+TEST_F(ExpressionMessagesTest, TheGuidesTestOfTwoPairsFindsEitherOrder) {
+    const std::string values = "datavar a = \"y\"\ndatavar b = \"x\"\n";
+    std::string example;
+    for (const CodeBlock& block : CodeBlocks(GuideSection("### Values and expressions"))) {
+        if (block.text.starts_with(values)) example = block.text.substr(values.size());
+    }
+    ASSERT_FALSE(example.empty()) << "the guide shows no test of two pairs";
+    const struct {
+        const char* a;
+        const char* b;
+        std::optional<std::wstring> pair;
+    } cases[] = {{"y", "x", L"1"}, {"x", "y", L"1"}, {"x", "x", std::nullopt}, {"y", "y", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + c.b);
+        EXPECT_THAT(Play("datavar a = \"" + std::string(c.a) + "\"\ndatavar b = \"" + c.b + "\"\n" + example),
+                    IsEmpty());
+        EXPECT_EQ(runner->Var(L"pair"), c.pair);
+    }
+}
+
 // An element past the end of its list is one mistake, said once, whatever the operator.
 TEST_F(ExpressionMessagesTest, AnIndexPastTheEndIsOneMessage) {
     const struct {

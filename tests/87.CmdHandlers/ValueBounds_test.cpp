@@ -46,13 +46,13 @@ TEST_F(ValueBoundsTest, AValueStopsAtTheDeepestASaveHolds) {
     };
     const Case cases[] = {
         {"ListMadeAroundIt", Kind::lists, L"var x = s", L"var x = tdCreateVarList(1, x)",
-         L"invalid calc expression:  tdCreateVarList(1, x) \nerror info: \nvalue nested deeper than 681 levels"},
+         L"invalid calc expression: tdCreateVarList(1, x) \nerror info: \nvalue nested deeper than 681 levels"},
         {"ItselfAsAnEntry", Kind::maps, L"var x = s", L"var x[\"a\"] = x",
          L"[ExecuteVarSet] x[\"a\"]: value nested deeper than 681 levels; the variable is left as it was"},
         {"ItselfAsAnElement", Kind::lists, L"var x = tdCreateVarList(1, s)", L"var x[0] = x",
          L"[ExecuteVarSet] x[0]: value nested deeper than 681 levels; the variable is left as it was"},
         {"PushedIntoAList", Kind::lists, L"var x = s", L"var x = tdListPushBack(tdCreateVarList(0), x)",
-         L"invalid calc expression:  tdListPushBack(tdCreateVarList(0), x) \nerror info: \nvalue nested deeper "
+         L"invalid calc expression: tdListPushBack(tdCreateVarList(0), x) \nerror info: \nvalue nested deeper "
          L"than 681 levels"},
     };
     for (const Case& c : cases) {
@@ -134,11 +134,11 @@ TEST_F(ValueBoundsTest, AStringStopsAtItsLongestLength) {
     };
     const Case cases[] = {
         {"Joined", L"var t = s + \"x\"",
-         L"invalid calc expression:  s + \"x\" \nerror info: \nstring longer than 8388608 characters"},
+         L"invalid calc expression: s + \"x\" \nerror info: \nstring longer than 8388608 characters"},
         {"Appended", L"var s += \"x\"",
          L"[ExecuteVarSet] s: string longer than 8388608 characters; the variable is left as it was"},
         {"LiteralAroundIt", L"var t = tdSize(\"x{{s}}\")",
-         L"invalid calc expression:  tdSize(\"x{{s}}\") \nerror info: \nstring longer than 8388608 characters"},
+         L"invalid calc expression: tdSize(\"x{{s}}\") \nerror info: \nstring longer than 8388608 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -124,7 +124,7 @@ TEST_F(VarAssignTest, AssignmentKeepsTypesAndRanges) {
          L"1",
          L"NUMBER (INTEGER)",
          {L"invalid expression: lack of values",
-          L"invalid calc expression:  1 + \nerror info: \noperator '+' lacks a value on one side",
+          L"invalid calc expression: 1 + \nerror info: \noperator '+' lacks a value on one side",
           L"[ExecuteVarSet] rhs type:'INVALID'"}},
         {"InvalidName",
          nullptr,

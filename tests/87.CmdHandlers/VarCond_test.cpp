@@ -326,11 +326,12 @@ TEST_F(ForRunTest, TheLinesOwnExpansionComesBeforeTheNumber) {
     EXPECT_EQ(Value(L"p3"), L"13");
 }
 
+// The template fails for every number alike: one fault of the forRun line, said once.
 TEST_F(ForRunTest, TemplateThatDoesNotFormatRunsAsWritten) {
     RunScript("forRun 1 2 note {x} {}\n");
     EXPECT_EQ(notes, (Notes{L"{x} {}", L"{x} {}"}));
     const std::vector<std::wstring> log = Messages();
-    EXPECT_EQ(std::count(log.begin(), log.end(), L"could not format: 'note {x} {}'"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), L"could not format: 'note {x} {}'"), 1);
 }
 
 TEST_F(ForRunTest, RefusedBoundsAndPlaces) {

@@ -82,6 +82,15 @@ TEST(InputScript, AMalformedLineNamesTheFileTheLineAndWhatWasExpected) {
         {"move with a fraction", "10 move 5 2.5",
          "move needs two whole numbers, x and y in game coordinates, not '5 2.5'"},
         {"wheel of no steps", "10 wheel 0", "wheel needs a whole number of steps other than 0, up positive, not '0'"},
+        // A comment is a line of its own: after an event it is more words of the event.
+        {"comment after a key", "100 key enter # read on",
+         "text after the event is not allowed: '# read on' (a comment goes on a line of its own, starting with '#')"},
+        {"comment after a move", "10 move 5 6 #x",
+         "text after the event is not allowed: '#x' (a comment goes on a line of its own, starting with '#')"},
+        {"word after a wheel", "10 wheel -1 down",
+         "text after the event is not allowed: 'down' (a comment goes on a line of its own, starting with '#')"},
+        {"a bad event before the comment", "10 move 5 2.5 # half",
+         "move needs two whole numbers, x and y in game coordinates, not '5 2.5'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -447,6 +447,9 @@ TEST_F(Player, ABadInputFileOrMixPathEndsTheRunBeforeItsFirstFrame) {
          input + ":1: key needs one of the engine's key names (l.click, r.click, wheel.up, wheel.down, wheel.click, "
                  "enter, space, backspace, esc, ctrl.l, ctrl.r, shift.l, shift.r, /, +, -, *, up, down, left, right, "
                  "f1 to f12, 0 to 9, a to z), not 'return'"},
+        {"comment after the event", "3 key enter # read on\n", "", 2,
+         input + ":1: text after the event is not allowed: '# read on' (a comment goes on a line of its own, "
+                 "starting with '#')"},
         {"missing input file", nullptr, "", 2, "the input file '" + input + "' cannot be read"},
         {"mix into a missing folder", "", Folder() + "missing/mix.wav", 1,
          "the mix cannot be written to '" + Folder() + "missing/mix.wav'"},

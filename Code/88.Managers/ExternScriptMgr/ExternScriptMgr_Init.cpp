@@ -96,8 +96,8 @@ int TdGetVar(lua_State* lua) {
 }
 
 // `var`, `datavar` or `globalvar` with "name = value": the value is read as such a
-// command line reads it.
-int SetVariable(lua_State* lua, CCommandMgr::CommandSlot command, const wchar_t* handlerName) {
+// command line reads it. Its errors stand at the script line that runs the Lua code.
+int SetVariable(lua_State* lua, CCommandMgr::CommandSlot command) {
     CheckCount(lua, 2);
     ParseInfo info;
     info.tokens = {L"var", StringArg(lua, 1), L"=", StringArg(lua, 2)};
@@ -107,13 +107,13 @@ int SetVariable(lua_State* lua, CCommandMgr::CommandSlot command, const wchar_t*
     // On behalf of the parser the Lua code runs for: `var` makes a variable of that
     // script, and without a parser it could make none.
     info.SetSourceParser(LuaParser());
-    ParseHandler::RunWithCurParseLine(handlerName, [&] { std::ignore = CCommandMgr::RunHandler(command, info); });
+    std::ignore = CCommandMgr::RunHandler(command, info);
     return 0;
 }
 
-int TdSetVar(lua_State* lua) { return SetVariable(lua, &CommandTable::var, L"Execute_var"); }
-int TdSetDataVar(lua_State* lua) { return SetVariable(lua, &CommandTable::datavar, L"Execute_datavar"); }
-int TdSetGlobalVar(lua_State* lua) { return SetVariable(lua, &CommandTable::globalvar, L"Execute_globalvar"); }
+int TdSetVar(lua_State* lua) { return SetVariable(lua, &CommandTable::var); }
+int TdSetDataVar(lua_State* lua) { return SetVariable(lua, &CommandTable::datavar); }
+int TdSetGlobalVar(lua_State* lua) { return SetVariable(lua, &CommandTable::globalvar); }
 
 int TdLog(lua_State* lua) {
     CheckCount(lua, 1);

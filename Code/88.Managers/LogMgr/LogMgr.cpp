@@ -6,6 +6,7 @@
 #include "00.Core/CoreState.h"
 #include "00.Core/HostApp.h"
 #include "00.Core/VNState/SysVars.h"
+#include "88.Managers/LogMgr/LineRun.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
@@ -211,14 +212,18 @@ void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) { Log(NHelpe
 
 void CLogMgr::Log(const tstring& text, int kind, bool wait) {
     if (text.empty()) return;
+    // A script line's fault is one report, however often the line's steps meet it.
+    LineRun* run = kind == LOG_WARNING || kind == LOG_ERROR ? LineRun::Current() : nullptr;
+    if (run && !run->FirstReport(text)) return;
     tstring entry = EntryText(text);
     if (kind == LOG_WARNING) entry = L"(warning) " + entry;
-    Enqueue(std::move(entry), kind, wait, wait);
+    const bool errorBlock = kind == LOG_ERROR && (!run || run->TakeErrorBlock());
+    Enqueue(std::move(entry), kind, wait, wait, errorBlock);
 }
 
-void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog) {
+void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool errorBlock) {
     const EntryFilter filter = CurrentFilter();
-    if (kind == LOG_ERROR) QueueErrorMessage(text, filter);
+    if (errorBlock) QueueErrorMessage(text, filter);
     if (!_active) return;
     if (flushBacklog) _writer.Clear();
 
@@ -278,7 +283,7 @@ void CLogMgr::ReportFailedCheck(const tstring& text) {
     // Unlike Log(.., true), the entries queued before the report are written, not dropped:
     // they are what led up to it.
     if (text.empty()) return;
-    Enqueue(EntryText(text), LOG_INFO, true, false);
+    Enqueue(EntryText(text), LOG_INFO, true, false, false);
 }
 
 void CLogMgr::Flush() {

@@ -10,6 +10,7 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
+#include "88.Managers/LogMgr/LineRun.h"
 #include "88.Managers/LogMgr/LogClock.h"
 #include "88.Managers/ParserMgr/CurParsePosition.h"
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
@@ -111,6 +112,19 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
 
     Parser* owner = ParserWithId(unique_id);
     Parser* parser = ParserForLine(owner);
+    // The run the line's reports belong to: a script's line keeps its run while its parser
+    // reads it again to resume it (after a wait for a file, say); any other line runs once.
+    // A line run within another line's run (a condition's command, say) is part of it.
+    std::optional<LineRun> once;
+    std::optional<LineRun::Scope> run;
+    if (!LineRun::Current()) {
+        if (parse_type == ParseType::own_script && parser) {
+            if (!parser->run_info.continue_parsing_command_index) parser->_line_run.Clear();
+            run.emplace(parser->_line_run);
+        } else {
+            run.emplace(once.emplace());
+        }
+    }
     if (parser && !current.empty() && NHelper::firstNonSpaceChar(current) == L'~') {
         parser->parsing_scenario.setCurVal(false);
     }

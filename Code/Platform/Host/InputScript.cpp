@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <sstream>
 
 #include "00.Core/ScriptedInput.h"
@@ -34,8 +36,16 @@ std::string Joined(const std::vector<std::string>& words, std::size_t from) {
     return text;
 }
 
-// One line's events into `due`; empty when it went in, else what the line should have held.
-std::string ParseLine(const std::vector<std::string>& words, std::map<long, std::vector<InputReport>>& due) {
+// The words a line of the event holds, its frame number and its name included; none for a
+// word that names no event.
+std::optional<std::size_t> WordsOfEvent(const std::string& event) {
+    if (event == "move") return 4;
+    if (event == "press" || event == "release" || event == "key" || event == "wheel") return 3;
+    return std::nullopt;
+}
+
+// One event's words into `due`; empty when it went in, else what the words should have been.
+std::string ParseEvent(const std::vector<std::string>& words, std::map<long, std::vector<InputReport>>& due) {
     // A key's release goes in at the next frame, which must still be a frame number.
     const std::optional<long> frame = PlayerOptions::ReadWholeNumber(words[0], 1, LONG_MAX - 1);
     if (!frame) return "a line starts with a frame number of at least 1, not '" + words[0] + "'";
@@ -64,6 +74,18 @@ std::string ParseLine(const std::vector<std::string>& words, std::map<long, std:
         return "the event after the frame number is move, press, release, key or wheel, not '" + event + "'";
     }
     return {};
+}
+
+// One line's events into `due`; empty when it went in, else what the line should have held.
+std::string ParseLine(const std::vector<std::string>& words, std::map<long, std::vector<InputReport>>& due) {
+    const std::optional<std::size_t> length = words.size() > 1 ? WordsOfEvent(words[1]) : std::nullopt;
+    if (!length || words.size() <= *length) return ParseEvent(words, due);
+    // A comment after an event reads as more of the event's own words: say what is wrong with
+    // the event itself first, then that the line goes on after it.
+    const std::vector<std::string> event(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(*length));
+    if (std::string expected = ParseEvent(event, due); !expected.empty()) return expected;
+    return "text after the event is not allowed: '" + Joined(words, *length) +
+           "' (a comment goes on a line of its own, starting with '#')";
 }
 
 }  // namespace

@@ -239,6 +239,30 @@ TEST_F(LuaScriptTest, AnErrorNamesTheCodeAsWrittenAndTheFileWithItsLine) {
     }
 }
 
+// A setter whose value fails is reported at the script line that runs the Lua code, as
+// that line's error.
+TEST_F(LuaScriptTest, AFailingSetterStandsAtTheLuaLine) {
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"tdSetVar in a line", "lua tdSetVar(\"room\", \"gate\")"},
+        {"tdSetDataVar in a line", "lua tdSetDataVar(\"room\", \"gate\")"},
+        {"tdSetGlobalVar in a line", "lua tdSetGlobalVar(\"room\", \"gate\")"},
+        {"tdSetDataVar in a file", "lua room.lua"},
+    };
+    Lua("room.lua", "tdSetDataVar('room', 'gate')\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        Run(c.line + "\n");
+        EXPECT_THAT(
+            runner->Host().errorBoxes,
+            ElementsAre(StartsWith("[Tandrel] \n[ExecuteVarSet] rhs type:'UNDEFINED'\n\n\n[Stack]\ncur parse line: " +
+                                   c.line + "\nscript index: 0\n")));
+    }
+}
+
 TEST_F(LuaScriptTest, SplicedValuesStayStrings) {
     StartMain("lua tdLog(\"got {{name}}!\")\nlua tdLog(\"n={{n}}\")\n");
     runner->SetVar(L"name", VNVar(tstring(L"\"); os.exit(1) --\\ '\n\x01"), VNVarRange::TEMP_GLOBAL));

@@ -347,24 +347,27 @@ TEST_F(LineTest, ParsePositionTexts) {
 }
 
 // An error's block quotes the command as the script wrote it: its expanded form reads as a
-// line never written once a call's parentheses have been worked out.
+// line never written once a call's parentheses have been worked out. The line's one block
+// is its first error's, whether an expression of the command failed or the command did.
 TEST_F(LineTest, TheErrorBlockQuotesTheCommandAsWritten) {
     struct Case {
         const char* name;
         std::string line;
+        std::string command;  // the command whose error comes first
     } const cases[] = {
-        {"ACallsParentheses", "var s = \"x\" + tdNumberToString(inv[\"lamp\"], 0)"},
-        {"ACallAndBraces", "var t = tdRandom(1) + {{2}}"},
+        {"ACallsParentheses", "var s = \"x\" + tdNumberToString(inv[\"lamp\"], 0)",
+         "var s = \"x\" + tdNumberToString(inv[\"lamp\"], 0)"},
+        {"ACallAndBraces", "var t = tdRandom(1) + {{2}}", "var t = tdRandom(1) + {{2}}"},
+        // The call gives a text, which the number variable refuses once it is worked out.
+        {"TheCommandsOwnError", "var n = 1 | var n = tdNumberToString(2, 0)", "var n = tdNumberToString(2, 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.reset();
         StartMain(c.line + "\n");
         runner->RunUntilIdle();
-        // The command's own errors come after its expressions were worked out.
-        const std::vector<std::string>& boxes = runner->Host().errorBoxes;
-        ASSERT_GE(boxes.size(), 2u);
-        EXPECT_THAT(boxes, testing::Each(testing::HasSubstr("\ncur parse line: " + c.line + "\nscript index: 0\n")));
+        EXPECT_THAT(runner->Host().errorBoxes,
+                    ElementsAre(testing::HasSubstr("\ncur parse line: " + c.command + "\nscript index: 0\n")));
     }
 }
 

@@ -172,14 +172,19 @@ TEST_F(CustomTextureTest, RectanglesFillEveryPixelWithTheColour) {
     }
 }
 
-TEST_F(CustomTextureTest, RectangleSizesThatCannotBeMadeAreRefused) {
+TEST_F(CustomTextureTest, RectanglesThatCannotBeMadeAreRefusedWithTheReason) {
     const struct {
         const char* name;
         std::vector<tstring> tokens;
-        const wchar_t* message;  // empty: refused without a message
+        const wchar_t* message;
     } cases[] = {
-        {"WidthNotANumber", {L"textureCreateRect", L"r", L"w", L"2", L"#FF0000"}, L""},
-        {"NoColour", {L"textureCreateRect", L"r", L"4", L"2"}, L""},
+        {"WidthNotANumber",
+         {L"textureCreateRect", L"r", L"w", L"2", L"#FF0000"},
+         L"cannot create custom texture: 'r'. 'w 2' is no size: width and height are numbers of pixels\n"},
+        {"NoColour",
+         {L"textureCreateRect", L"r", L"4", L"2"},
+         L"cannot create custom texture: 'r'. '' is no colour: write #rrggbb, #rrggbbaa or r g b [a] (numbers 0 to "
+         L"255)\n"},
         {"ZeroWidth",
          {L"textureCreateRect", L"r", L"0", L"2", L"#FF0000"},
          L"cannot create custom texture: 'r'. texture size 0x2 is not positive\n"},
@@ -196,7 +201,6 @@ TEST_F(CustomTextureTest, RectangleSizesThatCannotBeMadeAreRefused) {
         EXPECT_FALSE(Textures().CreateTdlCustomTexture_rect(c.tokens));
         const std::wstring logged = Logged();
         EXPECT_EQ(logged.rfind(c.message, 0), 0u) << logged;
-        EXPECT_EQ(logged.empty(), std::wstring(c.message).empty()) << logged;
     }
 }
 

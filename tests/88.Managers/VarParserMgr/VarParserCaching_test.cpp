@@ -185,6 +185,11 @@ void AddCompiledShapes(std::vector<Input>& inputs) {
         L"t && tdArgs((t && (x > 1)))",
         L"!(t && t) || -(x) < +(y * 2)",
         L"(t) && ((t)) && (((t && x > 0)))",
+        // A false "&&" skips the rest of its own group; the groups around it read on.
+        L"(t && nope) || (x > 1)",
+        L"((t && (x > 1) && nope) || !t) && (t || (t && l[9]))",
+        L"tdArgs((t && tdBad()), (t && (x > 0)), -(t && nope))",
+        L"(t && (t && nope) && t) == (t && (m[s] == x))",
         // A failure at each kind of step.
         L"-s + x",
         L"x + -s",

@@ -182,7 +182,6 @@ TEST_F(EvalTest, EvaluationOrderQuirks) {
          L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
          L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\noperator '||' got true (a boolean) and undefined: it needs booleans on both sides\n"},
         {"FalseAndStopsEverything", L"false && y", L"BFALSE false"},
-        {"FalseAndEndsEnclosingGroups", L"(false && y) || true", L"BFALSE false"},
         {"ComparisonThenAndReadsLeftToRight", L"x == 1 && x == 1", L"INVALID invalid",
          L"invalid calc expression: x == 1 && x == 1 \nerror info: \noperator '&&' got true (a boolean) and 1 (a number): it needs booleans on both sides. Operators apply left to right, with no precedence: give each comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
         {"TwoValuesNoOperator", L"1 2", L"INVALID invalid",
@@ -196,6 +195,29 @@ TEST_F(EvalTest, EvaluationOrderQuirks) {
         {"CommaOutsideACall", L"x, y", L"IDENTIFIER y"},
         {"TrueIsNoFunction", L"true(1)", L"INVALID invalid",
          L"invalid expression: no ops, but 2+ values\ninvalid calc expression: true(1) \nerror info: \ntwo values with no operator between them\n"},
+    };
+    Run(cases, std::size(cases));
+}
+
+// A false left side of "&&" makes its own group false without reading the rest of the
+// group: nothing there is looked up, called or indexed. The expression around the group
+// reads on with that false.
+TEST_F(EvalTest, AFalseAndEndsOnlyItsOwnGroup) {
+    const Case cases[] = {
+        {"GroupThenOr", L"(false && nope) || true", L"BTRUE true"},
+        {"OrThenGroup", L"t || (f0 && nope)", L"BTRUE true"},
+        {"NotOfTheGroup", L"!(false && nope)", L"BTRUE true"},
+        {"AfterATrueLink", L"(t && f0 && nope) || t", L"BTRUE true"},
+        {"GroupsCallsAndIndexesLeftUnread", L"(f0 && (nope + 1) && tdBad() && l[9]) || t", L"BTRUE true"},
+        {"InnerGroupInsideAnOuterOne", L"((f0 && nope) || t) && t", L"BTRUE true"},
+        {"FalseGroupThenAFalseAnd", L"((f0 && nope) || f0) && nope", L"BFALSE false"},
+        {"AsACallsArgument", L"tdArgs((f0 && nope), 1)", L"STRING \"[BFALSE false][INTEGER 1]\""},
+        {"ComparedAfterwards", L"(f0 && nope) == false", L"BTRUE true"},
+        // An unclosed group gives the value of the innermost open one, here the false.
+        {"InAnUnclosedGroup", L"t || (f0 && nope", L"BFALSE false"},
+        {"ReadsTheRestOfItsGroupWhenTrue", L"(t && nope) || t", L"INVALID invalid",
+         L"(warning) [getVariableValue] value:'nope' DOES NOT EXIST\n"
+         L"invalid calc expression: (t && nope) || t \nerror info: \nidentifier: 'nope' is undefined.\noperator '&&' got true (a boolean) and undefined: it needs booleans on both sides\n"},
     };
     Run(cases, std::size(cases));
 }

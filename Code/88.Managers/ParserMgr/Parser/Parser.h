@@ -11,6 +11,7 @@
 
 #include "80.Obj/00/LineTrackVar.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
+#include "88.Managers/LogMgr/LineRun.h"
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/Parser/ScriptType.h"
@@ -157,6 +158,9 @@ public:
     // The split of the lines read from the script text; dropped with the text.
     LineForms _line_forms;
     tstring _cur_line_text;
+    // What the line the parser stands on has reported, kept while the line is read again to
+    // resume it; never saved.
+    LineRun _line_run;
     LineTrackVar<CommandResult> _previous_command_result{CommandResult::success};
     LineTrackVar<bool> parsing_scenario{false};
     LineTrackVar<tstring> wait_btn_prefix;

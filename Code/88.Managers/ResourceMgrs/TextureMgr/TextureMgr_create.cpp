@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "88.Managers/ResourceMgrs/TextureMgr/TextureMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperTokens.h"
@@ -33,6 +35,20 @@ tstring Expanded(const tstring& text) {
     return side ? side->EvalText(text) : text;
 }
 
+// A rectangle the recipe cannot make, said with the script line that asked for it.
+void RefuseRect(const tstring& name, const tstring& problem) {
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    LogOrPrint(fmt::format(L"cannot create custom texture: '{}'. {}{}", name, problem, side ? side->LinePlace() : L""),
+               LOG_ERROR);
+}
+
+// The recipe's words from `from` up to `to` (those it has), as the line wrote them.
+tstring WordsBetween(const std::vector<tstring>& tokens, std::size_t from, std::size_t to) {
+    tstring words;
+    for (std::size_t i = from; i < std::min(to, tokens.size()); ++i) words += (words.empty() ? L"" : L" ") + tokens[i];
+    return words;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture(const NFilepath& path, const std::vector<tstring>& tokens,
@@ -60,20 +76,26 @@ std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture(const NFilepath& pa
 }
 
 std::shared_ptr<Texture> CTextureMgr::CreateTdlCustomTexture_rect(const std::vector<tstring>& tokens) {
-    if (!NHelper::checkTokensAreNumbers(tokens, {kRectWidthIndex, kRectHeightIndex})) return {};
+    const tstring& name = tokens.size() > kRectNameIndex ? tokens[kRectNameIndex] : tokens.front();
+    if (!NHelper::checkTokensAreNumbers(tokens, {kRectWidthIndex, kRectHeightIndex})) {
+        RefuseRect(name, fmt::format(L"'{}' is no size: width and height are numbers of pixels",
+                                     WordsBetween(tokens, kRectWidthIndex, kRectColourIndex)));
+        return {};
+    }
     const NHelper::TokenColour colour = NHelper::getColourFromTokens(tokens, kRectColourIndex);
-    if (colour.failed) return {};
+    if (colour.failed) {
+        RefuseRect(name, fmt::format(L"'{}' is no colour: write #rrggbb, #rrggbbaa or r g b [a] (numbers 0 to 255)",
+                                     WordsBetween(tokens, kRectColourIndex, tokens.size())));
+        return {};
+    }
     const int width = NHelper::parseInt(tokens[kRectWidthIndex]).value_or(0);
     const int height = NHelper::parseInt(tokens[kRectHeightIndex]).value_or(0);
-    const tstring& name = tokens.size() > kRectNameIndex ? tokens[kRectNameIndex] : tokens.front();
     // Nothing is allocated for a size GL could not hold.
     std::string problem = platform::gl::TextureSizeProblem(width, height);
     auto image = problem.empty() ? platform::Image::Zeroed(platform::PixelFormat::RGBA8, width, height) : std::nullopt;
     if (!image) {
         if (problem.empty()) problem = fmt::format("texture size {}x{} is too large an image", width, height);
-        LogOrPrint(
-            fmt::format(L"cannot create custom texture: '{}'. {}", name, tstring(problem.begin(), problem.end())),
-            LOG_ERROR);
+        RefuseRect(name, tstring(problem.begin(), problem.end()));
         return {};
     }
     const std::uint8_t channels[] = {

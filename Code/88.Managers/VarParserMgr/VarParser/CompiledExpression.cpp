@@ -182,6 +182,7 @@ public:
         : _tokens(tokens), _shape(shape), _steps(steps) {}
 
     void WriteLevel(const Level& level, std::uint16_t target) {
+        std::vector<std::size_t> tests;
         for (std::size_t i = 0; i < level.chains.size(); ++i) {
             const Chain& chain = level.chains[i];
             const bool continued = i > 0;
@@ -191,9 +192,12 @@ public:
                 Step test;
                 test.code = Code::AndTest;
                 test.target = target;
+                tests.push_back(_steps.size());
                 _steps.push_back(test);
             }
         }
+        // A false test goes on after the level's last step.
+        for (const std::size_t test : tests) _steps[test].from = static_cast<std::uint32_t>(_steps.size());
     }
 
     // The registers written, or none when a register or an argument count is more than a

@@ -30,7 +30,8 @@ constexpr TokenType PrefixOf(TokenType t) {
 //
 // The steps come in the order the evaluator takes them: a chain's groups, calls and indexes
 // are worked out (each into a register of its own) before the chain's operands are read,
-// and a chain after a "&&" only once the chains before it are true.
+// and a chain after a "&&" only once the chains before it are true: a false one skips the
+// rest of its group.
 class CompiledExpression {
 public:
     // Where a step's operand comes from.
@@ -51,7 +52,8 @@ public:
         // meanwhile pin the target first when the read runs other code.
         Apply,
         // The target, the chains of a group before a "&&", must be true to go on; false
-        // ends the whole evaluation with false, anything else fails it.
+        // makes it the group's value and the run goes on at step `from`, past the group's
+        // steps; anything else fails the evaluation.
         AndTest,
         // target = the operand, resolved, which must be a container.
         Container,
@@ -78,7 +80,8 @@ public:
         TokenType op = TokenType::PLUS;
         std::uint16_t target = 0;
         std::uint16_t other = 0;
-        // The token of a Literal or Name, the register of a Register.
+        // The token of a Literal or Name, the register of a Register; the step after its
+        // group for an AndTest.
         std::uint32_t from = 0;
     };
 

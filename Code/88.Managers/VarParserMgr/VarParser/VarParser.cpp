@@ -152,11 +152,9 @@ Result VarParser::EvaluateAs(std::wstring_view text, bool logFailure, const Spli
         const CVarParserMgr::KeptLookups kept(_owner, true);
         const std::uint16_t count = parsed.compiled->Registers();
         Operand* const registers = Registers(count);
-        const Outcome outcome = Run(parsed, registers);
-        if (outcome == Outcome::value) return HandOut(std::move(registers[0]), kind);
+        if (Run(parsed, registers)) return HandOut(std::move(registers[0]), kind);
         // The values a run left on its way out go now, not at the next run of this depth.
         for (std::uint16_t k = 0; k < count; ++k) registers[k] = Operand();
-        if (outcome == Outcome::falseAnd) return HandOut(Operand::Bool(false), kind);
     } else {
         TokenPtr result;
         if (Eval(result, parsed.tokens) && result) return HandOut(Operand::Shared(std::move(result)), kind);

@@ -24,8 +24,8 @@ namespace tdl::Calc {
 
 // The expression evaluator. There is no operator precedence: within one pair of
 // parentheses, one index or one call the operators apply strictly left to right, a prefix
-// "+", "-" or "!" binds to the operand after it, and a false left side of "&&" ends the
-// whole evaluation with false. Scripts rely on each of these rules.
+// "+", "-" or "!" binds to the operand after it, and a false left side of "&&" makes its
+// group false without reading the rest of the group. Scripts rely on each of these rules.
 //
 // Core thread only: one evaluation at a time (a built-in function may start a nested one).
 class VarParser {
@@ -104,10 +104,6 @@ private:
         // reads fill, so it changes while the list stays as it was cut.
         mutable std::vector<VariableSlot> slots;
     };
-    // The outcome of a compiled run: a value, a failure, or a false left side of "&&", which
-    // ends the whole evaluation with false.
-    enum class Outcome : std::uint8_t { value, failed, falseAnd };
-
     // Evaluate for either kind of result; `Result` is TokenPtr or Value.
     template <class Result>
     Result EvaluateAs(std::wstring_view text, bool logFailure, const Splices* splices);
@@ -171,9 +167,9 @@ private:
     [[gnu::noinline]] void ReportFailure(std::wstring_view text, bool logFailure, const Splices* splices);
 
     // The compiled form's evaluation: the same steps in the same order as Eval, without
-    // reading the tokens. The value ends in registers[0]; after a failure or a false "&&"
-    // the registers may still hold values.
-    Outcome Run(const Parsed& parsed, Operand* registers);
+    // reading the tokens; false when the expression fails. The value ends in registers[0];
+    // after a failure the registers may still hold values.
+    bool Run(const Parsed& parsed, Operand* registers);
     // Loads a step's operand into `into` and resolves it; `held` as for ResolveIn.
     // Always inlined: every operand of a compiled run passes here.
     [[gnu::always_inline]] void Load(const Parsed& parsed, const CompiledExpression::Step& step, Operand* registers,

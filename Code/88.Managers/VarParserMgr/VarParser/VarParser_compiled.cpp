@@ -49,7 +49,7 @@ void VarParser::Load(const Parsed& parsed, const CompiledExpression::Step& step,
 // A value leaves its register when it is used (an operand, an argument, a container, the
 // result), so a run that ends with a value leaves no share behind. The one operand `rhs`
 // serves every step, each of which is done with it when it ends.
-VarParser::Outcome VarParser::Run(const Parsed& parsed, Operand* registers) {
+bool VarParser::Run(const Parsed& parsed, Operand* registers) {
     const std::vector<CompiledExpression::Step>& steps = parsed.compiled->Steps();
     Operand rhs;
     for (const CompiledExpression::Step *at = steps.data(), *const end = at + steps.size(); at != end; ++at) {
@@ -57,44 +57,47 @@ VarParser::Outcome VarParser::Run(const Parsed& parsed, Operand* registers) {
         switch (at->code) {
             case Code::Head:
                 Load(parsed, *at, registers, target, nullptr);
-                if (at->prefixed && !EvalPrefixOp(target, at->prefix, target)) return Outcome::failed;
+                if (at->prefixed && !EvalPrefixOp(target, at->prefix, target)) return false;
                 if (at->flag) target.Pin();
                 break;
             case Code::Resolve: ResolveIn(parsed, target, std::nullopt, nullptr); break;
             case Code::Apply:
                 Load(parsed, *at, registers, rhs, &target);
-                if (at->prefixed && !EvalPrefixOp(rhs, at->prefix, rhs)) return Outcome::failed;
-                if (!EvalInfixOp(target, target, at->op, rhs)) return Outcome::failed;
+                if (at->prefixed && !EvalPrefixOp(rhs, at->prefix, rhs)) return false;
+                if (!EvalInfixOp(target, target, at->op, rhs)) return false;
                 break;
             case Code::AndTest:
-                if (target.Type() != TokenType::BTRUE) {
-                    if (target.Type() == TokenType::BFALSE) return Outcome::falseAnd;
+                if (target.Type() == TokenType::BFALSE) {
+                    // The group's value, its own and not a variable's.
+                    target = Operand::Bool(false);
+                    at = steps.data() + at->from - 1;
+                } else if (target.Type() != TokenType::BTRUE) {
                     PushRefusedLeftOfAnd(target);
-                    return Outcome::failed;
+                    return false;
                 }
                 break;
             case Code::Container:
                 Load(parsed, *at, registers, target, nullptr);
                 if (!IsContainer(target.Type())) {
                     PushNoContainer(target);
-                    return Outcome::failed;
+                    return false;
                 }
                 if (at->flag) target.Pin();
                 break;
             case Code::Index: {
                 Operand container = std::move(registers[at->other]);
                 Load(parsed, *at, registers, rhs, &container);
-                if (!EvalIndexOp(target, container, rhs)) return Outcome::failed;
+                if (!EvalIndexOp(target, container, rhs)) return false;
                 break;
             }
             case Code::Call:
-                if (!Call(parsed, *at, registers, target)) return Outcome::failed;
+                if (!Call(parsed, *at, registers, target)) return false;
                 at += at->other;
                 break;
             case Code::Argument: break;
         }
     }
-    return Outcome::value;
+    return true;
 }
 
 bool VarParser::Call(const Parsed& parsed, const CompiledExpression::Step& call, Operand* registers, Operand& result) {

@@ -16,6 +16,22 @@ constexpr wchar_t kOneIndex[] =
     L"an index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]";
 constexpr wchar_t kNoOperator[] = L"two values with no operator between them";
 
+// The position of the ")" or "]" that closes the level token `from` stands in, or the end
+// of the list when that level is the whole expression.
+std::size_t EndOfLevel(const std::vector<TokenType>& types, std::size_t from) {
+    std::size_t depth = 0;
+    for (std::size_t i = from; i < types.size(); ++i) {
+        const TokenType type = types[i];
+        if (type == TokenType::LPAREN || type == TokenType::LBRACKET) {
+            ++depth;
+        } else if (type == TokenType::RPAREN || type == TokenType::RBRACKET) {
+            if (depth == 0) return i;
+            --depth;
+        }
+    }
+    return types.size();
+}
+
 // A kept item with its storage, or a new one.
 template <class T>
 T TakeSpare(std::vector<T>& spares) {
@@ -154,16 +170,16 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
         } else if (!IsOperator(type)) {
             level.values.push_back(Operand::Borrowed(t, type));
         } else if (type == TokenType::AND) {
-            // The left side decides first: false ends the whole expression, enclosing
-            // groups included.
+            // The left side decides first: false makes the group false without reading the
+            // rest of it (so a name there need not exist), and the expression around the
+            // group goes on with that false.
             if (!EvalOp(result, level.ops, level.values)) return false;
             if (result.Type() == TokenType::BTRUE) {
                 level.values.push_back(std::move(result));
                 level.ops.push_back(type);
             } else if (result.Type() == TokenType::BFALSE) {
-                result = Operand::Bool(false);
-                hand.ok = true;
-                return true;
+                level.values.push_back(Operand::Bool(false));
+                i = EndOfLevel(types, i + 1) - 1;
             } else {
                 PushRefusedLeftOfAnd(result);
                 return false;
