@@ -1,5 +1,6 @@
 // Times a rollback of a game that holds tens of MB of strings against one of the same game
-// without them, in the same run, for strings in four places.
+// without them, in the same run, for strings in four places; and a rollback point of a game
+// whose global variables hold large strings against one whose script variables hold them.
 //
 // The game is 1,000 data variables and 200 variable-checker objects, the main parser on a
 // script of its own, in play mode. The first large game adds a data variable and a global
@@ -11,6 +12,11 @@
 // point, made just before and left out of the time, as the core runs it when the frame
 // drains its events. Prints the best time of each and their ratios: a rollback should cost
 // what it restores, not several copies of every string for each step it takes.
+//
+// The rollback points are made in a game whose four global variables, or four script
+// variables, hold one text of 8 Mi characters; a small global variable changes before each
+// point, as a game's count of read lines does. A point should cost the same wherever the
+// texts are.
 //
 //   RollbackStrings_bench [rounds]
 //
@@ -37,6 +43,8 @@ constexpr std::size_t kCharacters = std::size_t{4} << 20;
 
 constexpr std::size_t kElementCharacters = std::size_t{256} << 10;
 constexpr int kElements = 100;
+constexpr std::size_t kPointCharacters = std::size_t{8} << 20;
+constexpr int kPointHolders = 4;
 
 // Where the large game holds its strings.
 enum class Strings { none, data_and_global, script_variables, list, map };
@@ -100,6 +108,36 @@ double RollbackSeconds(int rounds, Strings strings) {
     return best;
 }
 
+// Where the point's game holds its texts.
+enum class Holders { script_variables, globals };
+
+// The best time of a rollback point, in seconds; -1 when one failed.
+double RollbackPointSeconds(int rounds, Holders holders) {
+    using tdl::VNVar;
+    using tdl::VNVarRange;
+    tdl::test::TempProject project;
+    project.Write("Data/Scripts/bench.txt", "\n");
+    tdl::test::ScriptRunner runner(project);
+    if (!runner.Start(L"bench.txt")) return -1;
+    tdl::bench::FillGame(runner, kVariables, kObjects);
+    const VNVar text(tdl::tstring(kPointCharacters, L't'), VNVarRange::TEMP_LOCAL);
+    auto& locals = runner.MainParser().Variables.pushCurVal();
+    for (int i = 0; i < kPointHolders; ++i) {
+        const std::wstring name = L"t" + std::to_wstring(i);
+        if (holders == Holders::globals) {
+            runner.SetVar(name, VNVar(VNVarRange::GLOBAL, text.value));
+        } else {
+            locals[name] = text;
+        }
+    }
+    tdl::CGameStateMgr& game = tdl::CGameStateMgr::GetInstance();
+    int count = 0;
+    return tdl::bench::BestSeconds(rounds, [&] {
+        RunLine(L"globalvar seen = " + std::to_wstring(++count));
+        return game.saveSaveData(tdl::NFilepath(L"_rollback_bench"), {false, 0, 0, true});
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +147,9 @@ int main(int argc, char** argv) {
     const double scripts = RollbackSeconds(rounds, Strings::script_variables);
     const double list = RollbackSeconds(rounds, Strings::list);
     const double map = RollbackSeconds(rounds, Strings::map);
-    if (plain < 0 || globals < 0 || scripts < 0 || list < 0 || map < 0) {
+    const double pointScripts = RollbackPointSeconds(rounds, Holders::script_variables);
+    const double pointGlobals = RollbackPointSeconds(rounds, Holders::globals);
+    if (plain < 0 || globals < 0 || scripts < 0 || list < 0 || map < 0 || pointScripts < 0 || pointGlobals < 0) {
         std::printf("a rollback point could not be made or loaded\n");
         return 1;
     }
@@ -118,9 +158,12 @@ int main(int argc, char** argv) {
     std::printf("rollback with 4 Mi characters in 3 variables:  %9.3f ms\n", scripts * 1000.0);
     std::printf("rollback with a list of 100 copies of 256 Ki:  %9.3f ms\n", list * 1000.0);
     std::printf("rollback with a map of 100 copies of 256 Ki:   %9.3f ms\n", map * 1000.0);
+    std::printf("point with 8 Mi characters in 4 script vars:   %9.3f ms\n", pointScripts * 1000.0);
+    std::printf("point with 8 Mi characters in 4 globals:       %9.3f ms\n", pointGlobals * 1000.0);
     std::printf("data and global / without: %.2f\n", globals / plain);
     std::printf("script variables / without: %.2f\n", scripts / plain);
     std::printf("list / without: %.2f\n", list / plain);
     std::printf("map / without: %.2f\n", map / plain);
+    std::printf("point, globals / script variables: %.2f\n", pointGlobals / pointScripts);
     return 0;
 }
