@@ -24,7 +24,7 @@ set(TDL_LAYER_RULES
   "^88\\.Managers/ResourceMgrs/TilemapBufferMgr/" objects
   # Plain values kept beside the code that works with them belong to the records.
   "^80\\.Obj/00/LineTrackVar\\." records
-  "^88\\.Managers/VarParserMgr/(VNVar|Token|TokenType|ListToken|HashMapToken|ValueBounds|HeldTexts)" records
+  "^88\\.Managers/VarParserMgr/(VNVar|Token|TokenType|ListToken|HashMapToken|ValueBounds|HeldTexts|SharedText)" records
   "^Platform/" platform
   "^(90\\.Utility|89\\.Misc)/" util
   "^00\\.Core/CoreMgr" core

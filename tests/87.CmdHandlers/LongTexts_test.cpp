@@ -2,42 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "87.CmdHandlers/GoingBack.h"
+#include "87.CmdHandlers/LongTextsTest.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/GameStateMgr/RollbackDocument.h"
-#include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "support/BytesInUse.h"
 
-// Long texts in the variables of a script: an assignment shares the text it copies (a plain
-// value is never changed in place), a rollback point holds it as it is, and a rollback gives
-// every variable the very text it had; a load gives the same text back from the slot. A slot
-// or a rollback point of more text than a save holds is refused before it is built. The game
-// is played as a player plays it: its own lines make and copy the texts, and keys go back.
+// Long texts in the variables of a script and in their lists and hash maps: an assignment, a
+// list's or a map's making and copy share the text they copy (a plain value is never changed
+// in place), a rollback point holds it as it is, and a rollback gives every holder the very
+// text it had; a load gives the same text back from the slot. A slot or a rollback point of
+// more text than a save holds is refused before it is built. The game is played as a player
+// plays it: its own lines make and copy the texts, and keys go back.
 
 namespace tdl::test {
 namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
-
-// The lines that make `name` a text of 8 * 2^doublings characters, "abcdefgh" repeated.
-std::string MakeText(const std::string& name, int doublings) {
-    std::string lines = "var " + name + " = \"abcdefgh\"\n";
-    for (int i = 0; i < doublings; ++i) lines += "var " + name + " += " + name + "\n";
-    return lines;
-}
-
-std::wstring Text(int doublings) {
-    std::wstring text;
-    for (int i = 0; i < (1 << doublings); ++i) text += L"abcdefgh";
-    return text;
-}
 
 // Each way a script copies the text `a` into a variable of its own.
 struct Copy {
@@ -55,29 +44,6 @@ const Copy kCopies[] = {
     {"LuaVar", "lua tdSetVar(\"d\", \"a\")\n", L"d", true},
     {"LuaDataVar", "lua tdSetDataVar(\"e\", \"a\")\n", L"e", true},
     {"LuaGlobalVar", "lua tdSetGlobalVar(\"f\", \"a\")\n", L"f", true},
-};
-
-class LongTextsTest : public ParserTestBase {
-protected:
-    // The value of the variable the script sees (script-local first); null when none.
-    static const Calc::Token* Value(const std::wstring& name) {
-        const Parser::Vars& locals = Mgr().MainParser()->Variables.getCurVal(true);
-        if (const auto found = locals.find(name); found != locals.end()) return found->second.value.get();
-        const SysVars::UserVars& users = Sys().userVars.getCurVal(true);
-        if (const auto found = users.find(name); found != users.end()) return found->second.value.get();
-        return nullptr;
-    }
-    static std::wstring TextOf(const std::wstring& name) {
-        const Calc::Token* value = Value(name);
-        return value ? value->GetText() : L"missing";
-    }
-    bool Logged(const std::wstring& part) {
-        for (const std::wstring& line : runner->Log()) {
-            if (line.find(part) != std::wstring::npos) return true;
-        }
-        return false;
-    }
-    static CGameStateMgr& Game() { return CGameStateMgr::GetInstance(); }
 };
 
 // `var b = a` and its neighbours, as a game's lines and Lua write them, share the text; each
@@ -123,11 +89,155 @@ TEST_F(LongTextsTest, EveryAssignmentSharesTheTextAndGoingBackGivesItBack) {
                 EXPECT_EQ(Value(name), Value(L"a")) << name << ": the point held the text, not a copy of it";
             }
             // The point made at the restored line holds the text outside its document, once for
-            // the variables and once for the list, which copies its elements with it.
+            // the variables and the list alike.
             ASSERT_FALSE(Game().RollbackPoints().empty());
-            EXPECT_EQ(Game().RollbackPoints().front().second->Held().Characters(), 2 * text.size());
+            EXPECT_EQ(Game().RollbackPoints().front().second->Held().Characters(), text.size());
         }
     }
+}
+
+// The element of a list (a number) or the entry of a hash map (a text) inside `value`; null
+// when there is none.
+const Calc::Token* Inside(const Calc::Token* value, const std::wstring& key) {
+    if (const auto* list = dynamic_cast<const Calc::ListToken*>(value)) {
+        const std::size_t index = std::stoul(key);
+        return index < list->elements.size() ? list->elements[index].get() : nullptr;
+    }
+    if (const auto* map = dynamic_cast<const Calc::HashMapToken*>(value)) {
+        const auto found = map->entries.find(key);
+        return found != map->entries.end() ? found->second.get() : nullptr;
+    }
+    return nullptr;
+}
+
+// Each way a script puts the text `a` into a list or a hash map, or copies one that holds it:
+// the lines, and where the text then stands (a variable and the keys down to it).
+struct Holder {
+    const char* name;
+    std::string lines;
+    const wchar_t* variable;
+    std::vector<std::wstring> keys;
+};
+
+const Holder kHolders[] = {
+    {"CreateVarList", "datavar made = tdCreateVarList(3, a)\n", L"made", {L"0"}},
+    {"PushBack",
+     "datavar pushed = tdCreateVarList(1, 0)\ndatavar pushed = tdListPushBack(pushed, a)\n",
+     L"pushed",
+     {L"1"}},
+    {"PushFront", "datavar front = tdListPushFront(tdCreateVarList(1, 0), a)\n", L"front", {L"0"}},
+    {"PushAt", "datavar at = tdListPushAt(tdCreateVarList(2, 0), 1, a)\n", L"at", {L"1"}},
+    {"AppendBack", "datavar appended = tdListAppendBack(tdCreateVarList(1, 0), made)\n", L"appended", {L"3"}},
+    {"ListCopy", "datavar listCopy = made\n", L"listCopy", {L"0"}},
+    {"CopyDeep", "datavar deep = tdCopyDeep(made)\n", L"deep", {L"1"}},
+    {"MapEntry", "datavar map = tdCreateVarHashMap()\ndatavar map[\"k\"] = a\n", L"map", {L"k"}},
+    {"MapCopy", "datavar mapCopy = map\n", L"mapCopy", {L"k"}},
+    {"NestedCopy",
+     "datavar nested = tdCreateVarList(1, map)\ndatavar nestedCopy = nested\n",
+     L"nestedCopy",
+     {L"0", L"k"}},
+};
+
+// Lists and hash maps hold a long text as variables do, however one is made or copied: their
+// elements share the very text. After a rollback each holds it again, shared still; after a load
+// each holds the text its slot kept. A change to one holder shows in no other.
+TEST_F(LongTextsTest, ListsAndHashMapsShareTheTextEveryWayTheyHoldIt) {
+    constexpr int kDoublings = 8;  // 2,048 characters: past the length a copy shares
+    const std::wstring text = Text(kDoublings);
+    const auto held = [](const Holder& holder) {
+        const Calc::Token* value = Value(holder.variable);
+        for (const std::wstring& key : holder.keys) value = Inside(value, key);
+        return value;
+    };
+    std::string lines;
+    for (const Holder& holder : kHolders) lines += holder.lines;
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        runner.reset();
+        const std::string point = way.back == Back::rollback ? "rollback_point\n" : "save 1\n";
+        // After the point every holder is changed in its own way.
+        StartMain("keyDown r rollback\nkeyDown l load 1\nglobalvar vn_save_time_format = \"saved\"\n" +
+                  MakeText("a", kDoublings) + lines + "datavar story = 0\n" + point +
+                  "datavar story = 1\ndatavar listCopy[0] += \"x\"\ndatavar mapCopy[\"k\"] = \"short\"\n"
+                  "datavar made = tdListPopBack(made)\ndatavar nestedCopy[0][\"k\"] += \"y\"\nvar a = \"changed\"\n"
+                  "wait\n");
+        runner->StepFrames(2);
+        ASSERT_EQ(TextOf(L"story"), L"1");
+        EXPECT_EQ(held(kHolders[5])->GetText(), text + L"x");
+        EXPECT_EQ(held(kHolders[8])->GetText(), L"short");
+        EXPECT_EQ(held(kHolders[9])->GetText(), text + L"y");
+        for (const Holder& holder : {kHolders[0], kHolders[6], kHolders[7], kHolders[4]}) {
+            const Calc::Token* value = held(holder);
+            ASSERT_NE(value, nullptr) << holder.name;
+            EXPECT_EQ(value->GetText(), text) << holder.name << ": another holder's change shows";
+        }
+        EXPECT_EQ(Inside(Value(L"made"), L"2"), nullptr);
+        EXPECT_NE(Inside(Value(L"deep"), L"2"), nullptr) << "a copy keeps what its source lost";
+        // The holders left as they were still share one text.
+        EXPECT_EQ(held(kHolders[1]), held(kHolders[7]));
+
+        GoBack(*runner, way.back);
+        ASSERT_EQ(TextOf(L"story"), L"0");
+        const Calc::Token* restored = Value(L"a");
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(restored->GetText(), text);
+        for (const Holder& holder : kHolders) {
+            const Calc::Token* value = held(holder);
+            ASSERT_NE(value, nullptr) << holder.name;
+            EXPECT_EQ(value->GetText(), text) << holder.name;
+            if (way.back == Back::rollback) EXPECT_EQ(value, restored) << holder.name << ": a copy, not the text";
+        }
+        EXPECT_NE(Inside(Value(L"made"), L"2"), nullptr) << "the element taken out after the point";
+        if (way.back == Back::rollback) {
+            ASSERT_FALSE(Game().RollbackPoints().empty());
+            EXPECT_EQ(Game().RollbackPoints().front().second->Held().Characters(), text.size());
+        }
+    }
+}
+
+// A list and a hash map of a hundred elements, each the one text of 1 Mi characters, cost the
+// text once. A rollback point holds it once, and so does the point a rollback makes where it
+// lands: the player can go back again and again.
+TEST_F(LongTextsTest, AListAndAMapOfAHundredCopiesKeepTheirRollbackPoints) {
+    constexpr int kDoublings = 17;  // 1 Mi characters
+    StartMain("keyDown r rollback\nevent rollback after inputLock false\nglobalvar vn_save_time_format = \"saved\"\n" +
+              MakeText("a", kDoublings) +
+              "wait 50\ndatavar list = tdCreateVarList(100, a)\ndatavar map = tdCreateVarHashMap()\n"
+              "forRun 0 99 datavar map[\"k{}\"] = a\ndatavar copies = tdCreateVarList(1, list)\n"
+              "datavar copies = tdListPushBack(copies, map)\ndatavar story = 0\nrollback_point\n"
+              "datavar story = 1\nwait\n");
+    runner->StepFrames(1);
+    ASSERT_EQ(TextOf(L"list"), L"missing") << "the script waits before the copies";
+    const std::optional<std::size_t> before = BytesInUse();
+    runner->StepFrames(6);
+    ASSERT_EQ(TextOf(L"story"), L"1");
+    if (const std::optional<std::size_t> after = BytesInUse(); before && after) {
+        // Four hundred copies of 4 MiB each, or one text shared.
+        EXPECT_LT(*after, *before + (std::size_t{16} << 20));
+    }
+
+    for (int back = 1; back <= 2; ++back) {
+        SCOPED_TRACE(back);
+        GoBack(*runner, Back::rollback);
+        ASSERT_EQ(TextOf(L"story"), L"0");
+        const Calc::Token* text = Value(L"a");
+        const auto* list = dynamic_cast<const Calc::ListToken*>(Value(L"list"));
+        const auto* map = dynamic_cast<const Calc::HashMapToken*>(Value(L"map"));
+        ASSERT_TRUE(list && map && text);
+        ASSERT_EQ(list->elements.size(), 100u);
+        ASSERT_EQ(map->entries.size(), 100u);
+        for (const auto& element : list->elements) EXPECT_EQ(element.get(), text);
+        for (const auto& [key, entry] : map->entries) EXPECT_EQ(entry.get(), text) << key;
+        EXPECT_EQ(Inside(Inside(Value(L"copies"), L"1"), L"k7"), text);
+        // The script reads on from the restored line to its wait; the point the rollback made
+        // where it landed is the next one to go back to.
+        ASSERT_FALSE(Game().RollbackPoints().empty());
+        constexpr std::int32_t kKeyR = 114;
+        runner->Host().Input().Queue(InputReport::PlatformKey(kKeyR, true));
+        runner->StepFrames(2);
+        ASSERT_EQ(TextOf(L"story"), L"1");
+    }
+    EXPECT_FALSE(Logged(L"too large to keep"));
 }
 
 // A text copied into seventy data variables is seventy times its length in a slot, more than
@@ -136,10 +246,8 @@ TEST_F(LongTextsTest, EveryAssignmentSharesTheTextAndGoingBackGivesItBack) {
 TEST_F(LongTextsTest, ASlotOfMoreTextThanASaveHoldsIsRefusedAndARollbackPointIsKept) {
     constexpr int kDoublings = 17;  // 1 Mi characters
     constexpr int kCopiesMade = 70;
-    std::string copies;
-    for (int i = 0; i < kCopiesMade; ++i) copies += "datavar c" + std::to_string(i) + " = a\n";
     StartMain("keyDown r rollback\nglobalvar vn_save_time_format = \"saved\"\n" + MakeText("a", kDoublings) +
-              "wait 50\n" + copies +
+              "wait 50\n" + CopyLines("datavar", "c", kCopiesMade) +
               "save 1\ndatavar story = 0\nrollback_point\ndatavar story = 1\ndatavar c0 = \"changed\"\nwait\n");
     runner->StepFrames(1);
     ASSERT_EQ(TextOf(L"c0"), L"missing") << "the script waits before the copies";

@@ -74,7 +74,10 @@ public:
     // instead of their text; holds none until they are recorded.
     const RecordedGlobals& GlobalVarsRecorded() const { return *_recorded_globals; }
     // Writes the global file when a document is held and it changed (or `force`); true
-    // without writing when there is nothing to write.
+    // without writing when there is nothing to write. The global variables are recorded
+    // first; a file that could not hold them as they are (they could not be recorded, they
+    // hold more text than a file may, memory ran out) is not written, and the one there
+    // stays as it was.
     bool SaveGlobalInfo(bool force);
     // Removes the stored global file (when a document is held) and forgets the document;
     // false when the file could not be removed.
@@ -132,6 +135,9 @@ private:
     // slot file writes each copy out, a rollback point holds a long text once. Logs the
     // refusal of the slot or the point when they hold more.
     static bool VariableTextsFit(const NFilepath& slot, bool in_memory);
+    // Whether a file's variables holding `characters` of text can be written at all (each
+    // character takes a byte of the file at least); logs the refusal of `file` when not.
+    static bool VariableTextFitsFile(const tstring& file, std::size_t characters);
     // Whether the document is a whole save: its elements in order and its system variables
     // readable (then handed back in `sysVars`); logs what is wrong.
     static bool CheckSaveDocument(const pugi::xml_document& doc, std::shared_ptr<SysVars>& sysVars);

@@ -1,12 +1,17 @@
 #include <fmt/xchar.h>
 #include <pugixml.hpp>
 
+#include <cstring>
+
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/GameStateMgr/RecordedGlobals.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
+#include "88.Managers/VarParserMgr/HeldTexts.h"
+#include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/XmlMemoryWatch.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 
@@ -35,6 +40,14 @@ void KeepUnreadableGlobalFile() {
     }
 }
 
+// A global variable's element under "GlobalVars"; false after its failed check, reported as
+// the recording's, whose name the reports have always given.
+bool AppendGlobalVar(pugi::xml_node& globalVarsNode, const tstring& name, const VNVar& var) {
+    return TDL_CHECK_AS_IN(var.SaveObjToData(globalVarsNode, name),
+                           "varPair.second.SaveObjToData(globalVarsNode, varPair.first.c_str())",
+                           "record_global_variables");
+}
+
 }  // namespace
 
 pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
@@ -57,35 +70,70 @@ bool CGameStateMgr::record_global_variables() {
     const VNVarTable* vars = CoreHelper::SysVars_Exists() ? &CoreHelper::SysVars().userVars.getCurVal(true) : nullptr;
     pugi::xml_node old = doc.child("GlobalVars");
     if (vars && old && _recorded_globals->Holds(*vars)) return true;
+    const NHelperXML::XmlMemoryWatch memory;
     // Built apart, so that a variable that cannot be written leaves the element as it was.
     pugi::xml_document built;
     pugi::xml_node globalVarsNode = built.append_child("GlobalVars");
+    HeldTexts texts;
     VNVarList recorded;
     if (vars) {
+        const HeldTexts::Writing holding(built, texts);
         for (const auto& varPair : *vars) {
             if (varPair.second.range != VNVarRange::GLOBAL) continue;
-            if (!TDL_CHECK_AS(varPair.second.SaveObjToData(globalVarsNode, varPair.first),
-                              "varPair.second.SaveObjToData(globalVarsNode, varPair.first.c_str())")) {
-                return false;
-            }
+            if (!AppendGlobalVar(globalVarsNode, varPair.first, varPair.second)) return false;
             recorded.push_back(varPair);
         }
     }
-    if (old) {
-        doc.insert_copy_before(globalVarsNode, old);
-        doc.remove_child(old);
-    } else {
-        doc.append_copy(globalVarsNode);
+    const pugi::xml_node copy = old ? doc.insert_copy_before(globalVarsNode, old) : doc.append_copy(globalVarsNode);
+    if (memory.RanOut()) {
+        doc.remove_child(copy);
+        LogOrPrint(tstring(L"the global variables cannot be recorded: memory ran out while they were written"),
+                   LOG_ERROR);
+        return false;
     }
-    _recorded_globals->Keep(std::move(recorded));
+    if (old) doc.remove_child(old);
+    _recorded_globals->Keep(std::move(recorded), std::move(texts));
     return true;
 }
 
 bool CGameStateMgr::SaveGlobalInfo(bool force) {
     if (!_global_doc || (!force && !_global_doc_changed)) return true;
-    record_global_variables();
+    const NFilepath file = NHelperXML::getGlobalSaveFilepath();
+    // A file without the variables as they are now would lose the player's: the one there
+    // stays as it was.
+    if (!record_global_variables()) {
+        LogOrPrint(fmt::format(L"'{}' is kept as it was: the global variables could not be recorded", file.GetText()),
+                   LOG_ERROR);
+        return false;
+    }
+    const VNVarList& recorded = *_recorded_globals->Variables();
+    // Counted before anything is built: a text of megabytes in a hundred global variables
+    // would take gigabytes as a document, which a file could never hold anyway.
+    std::size_t characters = 0;
+    for (const auto& entry : recorded) {
+        if (entry.second.value) characters += Calc::ValueBounds::TextCharacters(*entry.second.value, nullptr);
+    }
+    if (!VariableTextFitsFile(file.GetText(), characters)) return false;
     // Every save writes the global file, whose variables rarely change between two saves.
-    return NHelperXML::SaveFileIfChanged(*_global_doc, NHelperXML::getGlobalSaveFilepath());
+    if (_recorded_globals->Texts().Characters() == 0) return NHelperXML::SaveFileIfChanged(*_global_doc, file);
+    const NHelperXML::XmlMemoryWatch memory;
+    pugi::xml_document whole;
+    for (const pugi::xml_node& node : _global_doc->children()) {
+        if (node.type() != pugi::node_element || std::strcmp(node.name(), "GlobalVars") != 0) {
+            whole.append_copy(node);
+            continue;
+        }
+        // Its long texts written out, as the file holds them.
+        pugi::xml_node globalVarsNode = whole.append_child("GlobalVars");
+        for (const auto& varPair : recorded) {
+            if (!AppendGlobalVar(globalVarsNode, varPair.first, varPair.second)) return false;
+        }
+    }
+    if (memory.RanOut()) {
+        LogOrPrint(fmt::format(L"'{}' cannot be written: memory ran out while it was made", file.GetText()), LOG_ERROR);
+        return false;
+    }
+    return NHelperXML::SaveFileIfChanged(whole, file);
 }
 
 bool CGameStateMgr::DeleteGlobalInfo() {

@@ -32,6 +32,7 @@
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTime.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/XmlMemoryWatch.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
@@ -212,18 +213,20 @@ bool CGameStateMgr::VariableTextsFit(const NFilepath& slot, bool in_memory) {
             count(parser->Variables.getCurVal(true), VNVarRange::TEMP_LOCAL);
         }
     }
+    if (!in_memory) return VariableTextFitsFile(slot.GetText() + L".xml", characters);
     if (characters <= kMaxVariableTextCharacters) return true;
-    if (in_memory) {
-        LogOrPrint(
-            fmt::format(L"rollback point '{}' is too large to keep: its variables hold {} characters of text (at "
-                        L"most {})",
-                        slot.GetText(), characters, kMaxVariableTextCharacters),
-            LOG_ERROR);
-    } else {
-        LogOrPrint(fmt::format(L"'{}.xml' is too large to write: its variables hold {} characters of text (at most {})",
-                               slot.GetText(), characters, kMaxVariableTextCharacters),
-                   LOG_ERROR);
-    }
+    LogOrPrint(fmt::format(L"rollback point '{}' is too large to keep: its variables hold {} characters of text (at "
+                           L"most {})",
+                           slot.GetText(), characters, kMaxVariableTextCharacters),
+               LOG_ERROR);
+    return false;
+}
+
+bool CGameStateMgr::VariableTextFitsFile(const tstring& file, std::size_t characters) {
+    if (characters <= kMaxVariableTextCharacters) return true;
+    LogOrPrint(fmt::format(L"'{}' is too large to write: its variables hold {} characters of text (at most {})", file,
+                           characters, kMaxVariableTextCharacters),
+               LOG_ERROR);
     return false;
 }
 
@@ -245,10 +248,22 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
     const tstring filename = slot.GetText() + L".xml";
     if (!VariableTextsFit(slot, options.in_memory)) return false;
     LogOrPrint(tstring(L"\nSAVE STARTED"), LOG_INFO);
+    const NHelperXML::XmlMemoryWatch memory;
     HeldTexts held;
     Document doc =
         BuildSaveDocument(GlobalVarsRecord::record, SysVarsElement::written, options.in_memory ? &held : nullptr);
     if (!doc) return false;
+    // A document with values missing is no save: the slot or the last point stays as it was.
+    if (memory.RanOut()) {
+        if (options.in_memory) {
+            LogOrPrint(
+                fmt::format(L"rollback point '{}' cannot be kept: memory ran out while it was made", slot.GetText()),
+                LOG_ERROR);
+        } else {
+            LogOrPrint(fmt::format(L"'{}' cannot be written: memory ran out while it was made", filename), LOG_ERROR);
+        }
+        return false;
+    }
     NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
 
     if (options.in_memory) {

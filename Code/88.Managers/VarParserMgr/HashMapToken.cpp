@@ -1,5 +1,6 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 
+#include "88.Managers/VarParserMgr/SharedText.h"
 #include "89.Misc/HelperText.h"
 
 namespace tdl::Calc {
@@ -12,8 +13,7 @@ std::unique_ptr<Token> HashMapToken::Clone() const {
     auto copy = std::make_unique<HashMapToken>();
     copy->number = number;
     copy->level = level;
-    for (const auto& [key, value] : entries)
-        copy->entries.emplace(key, value ? std::shared_ptr<Token>(value->Clone()) : nullptr);
+    for (const auto& [key, value] : entries) copy->entries.emplace(key, value ? CopyOfValue(value) : nullptr);
     return copy;
 }
 

@@ -1,13 +1,14 @@
 #include "88.Managers/VarParserMgr/ListToken.h"
 
+#include "88.Managers/VarParserMgr/SharedText.h"
+
 namespace tdl::Calc {
 
 std::unique_ptr<Token> ListToken::Clone() const {
     auto copy = std::make_unique<ListToken>();
     copy->number = number;
     copy->level = level;
-    for (const auto& element : elements)
-        copy->elements.push_back(element ? std::shared_ptr<Token>(element->Clone()) : nullptr);
+    for (const auto& element : elements) copy->elements.push_back(element ? CopyOfValue(element) : nullptr);
     return copy;
 }
 

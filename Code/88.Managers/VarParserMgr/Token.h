@@ -40,7 +40,9 @@ struct Token {
     Token& operator=(const Token&) = default;
     virtual ~Token() = default;
 
-    // A new token with the same value; lists and hash maps copy their contents deeply.
+    // A new token with the same value; lists and hash maps copy their contents deeply, save
+    // the long texts among them, which nothing changes in place and the copy shares
+    // (CopyOfValue).
     virtual std::unique_ptr<Token> Clone() const;
     // Same type and value: numbers by value (INTEGER 1 is not FLOAT 1.0 here), everything
     // else by text; lists element by element in order, hash maps key by key.

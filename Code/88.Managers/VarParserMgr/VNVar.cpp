@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 
 #include "89.Misc/HelperNumbers.h"
@@ -21,19 +20,6 @@ constexpr EnumName kRangeNames[] = {
     {0, "TEMP_LOCAL"}, {1, "TEMP_GLOBAL"}, {2, "DATA"}, {3, "GLOBAL"}, {4, "SYSTEM"}, {5, "SYSTEM_NON_MODIFIABLE"},
 };
 }  // namespace
-
-bool IsSharedText(const Calc::Token& value) {
-    return value.type == Calc::TokenType::STRING && value.literal.size() >= kSharedTextLength &&
-           typeid(value) == typeid(Calc::Token);
-}
-
-// A load or a rollback copies whole tables, and would otherwise copy a long text each time.
-std::shared_ptr<Calc::Token> CopyOfValue(const std::shared_ptr<Calc::Token>& value) {
-    const Calc::Token& token = *value;
-    if (typeid(token) != typeid(Calc::Token)) return token.Clone();
-    if (IsSharedText(token)) return value;
-    return std::make_shared<Calc::Token>(token);
-}
 
 tstring GetVNVarRangeString(VNVarRange range) {
     const std::string_view name = FindEnumName(kRangeNames, static_cast<std::int64_t>(range));

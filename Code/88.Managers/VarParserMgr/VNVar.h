@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "88.Managers/VarParserMgr/SharedText.h"
 #include "88.Managers/VarParserMgr/Token.h"
 #include "90.Utility/Enum/EnumText.h"
 #include "90.Utility/tstring.h"
@@ -34,22 +34,10 @@ tstring GetVNVarRangeString(VNVarRange range);
 // Whether a name may name a script variable.
 bool IsValidVarName(const tstring& name);
 
-// A text at least this long is shared by the variables that copy it rather than copied:
-// nothing changes a plain value in place, since every write installs a new one.
-inline constexpr std::size_t kSharedTextLength = 1024;
-
-// Whether a value is such a text: a plain STRING token of kSharedTextLength or more.
-bool IsSharedText(const Calc::Token& value);
-
-// The value another variable takes as a copy of `value`: a long text is shared; a short or
-// other plain value is copied, made with its count in one allocation (a table of a hundred
-// thousand copies faster than it drops shares scattered over the heap); a list or a hash
-// map, which changes in place, is copied deeply.
-std::shared_ptr<Calc::Token> CopyOfValue(const std::shared_ptr<Calc::Token>& value);
-
 // A script variable: its value, shared with every expression that reads it, its range and
 // the script location of its last write. Copying a variable copies its value deeply, save
-// a long text, which nothing changes in place and the copy shares.
+// its long texts (its own, its lists' and its hash maps'), which nothing changes in place
+// and the copy shares.
 class VNVar {
 public:
     VNVarRange range = VNVarRange::TEMP_LOCAL;

@@ -6,6 +6,7 @@
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/Modules/ContainerFunctions.h"
+#include "88.Managers/VarParserMgr/SharedText.h"
 #include "88.Managers/VarParserMgr/ValueBounds.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
@@ -14,9 +15,11 @@
 
 // Lists and hash maps. A function that changes its first argument changes the value the
 // caller handed in (a variable's own value at the current line) and answers that value;
-// whatever goes into a list is a deep copy, so a list never shares an element with a
-// variable. A copy that would nest the value it goes into deeper than a value may
-// (ValueBounds) fails the call, and the list stays as it was.
+// whatever goes into a list is a deep copy, so a change to a list never shows in a
+// variable nor a variable's in a list. Only a long text is shared (CopyOfValue): nothing
+// changes it in place, and a hundred copies of a text of megabytes would take gigabytes.
+// A copy that would nest the value it goes into deeper than a value may (ValueBounds)
+// fails the call, and the list stays as it was.
 namespace tdl {
 
 namespace {
@@ -32,12 +35,10 @@ using namespace Calc::Builtin;
 // a few zeros too many is refused with a message instead of ending the program.
 constexpr std::int32_t kMaxCreatedListSize = 1'000'000;
 
-TokenPtr Copy(const Token& value) { return TokenPtr(value.Clone()); }
-
 // A copy of `value` as an element of `list`, placed where it stands; null when it would nest
 // deeper there than a value may.
-TokenPtr ElementCopy(const Token& value, const ListToken& list) {
-    TokenPtr copy = Copy(value);
+TokenPtr ElementCopy(const TokenPtr& value, const ListToken& list) {
+    TokenPtr copy = CopyOfValue(value);
     return Calc::ValueBounds::Place(*copy, list.level + 1) ? copy : nullptr;
 }
 
@@ -62,7 +63,7 @@ std::optional<std::size_t> CountOf(const TokenPtr& value) {
 
 TokenPtr tdCopyDeep(const Args& args, VarParser& parser) {
     if (args.empty() || !args[0]) return InvalidInput(parser);
-    return Copy(*args[0]);
+    return CopyOfValue(args[0]);
 }
 
 TokenPtr tdCreateVarList(const Args& args, VarParser& parser) {
@@ -74,16 +75,16 @@ TokenPtr tdCreateVarList(const Args& args, VarParser& parser) {
         return Failure(parser, fmt::format(L"list size: '{}' over the limit: {}", count, kMaxCreatedListSize));
     }
     auto list = std::make_shared<ListToken>();
-    const TokenPtr element = args.size() == 2 && count > 0 ? ElementCopy(*args[1], *list) : Token::MakeUndefined();
+    const TokenPtr element = args.size() == 2 && count > 0 ? ElementCopy(args[1], *list) : Token::MakeUndefined();
     if (!element) return TooDeep(parser);
-    for (std::int32_t i = 0; i < count; ++i) list->elements.push_back(Copy(*element));
+    for (std::int32_t i = 0; i < count; ++i) list->elements.push_back(CopyOfValue(element));
     return list;
 }
 
 TokenPtr tdListPushFront(const Args& args, VarParser& parser) {
     ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
     if (!list || !args[1]) return InvalidInput(parser);
-    TokenPtr element = ElementCopy(*args[1], *list);
+    TokenPtr element = ElementCopy(args[1], *list);
     if (!element) return TooDeep(parser);
     list->elements.push_front(std::move(element));
     return args[0];
@@ -92,7 +93,7 @@ TokenPtr tdListPushFront(const Args& args, VarParser& parser) {
 TokenPtr tdListPushBack(const Args& args, VarParser& parser) {
     ListToken* list = args.size() == 2 ? AsList(args[0]) : nullptr;
     if (!list || !args[1]) return InvalidInput(parser);
-    TokenPtr element = ElementCopy(*args[1], *list);
+    TokenPtr element = ElementCopy(args[1], *list);
     if (!element) return TooDeep(parser);
     list->elements.push_back(std::move(element));
     return args[0];
@@ -106,7 +107,7 @@ TokenPtr tdListAppendBack(const Args& args, VarParser& parser) {
     std::vector<TokenPtr> copies;
     copies.reserve(second->elements.size());
     for (const TokenPtr& element : second->elements) {
-        copies.push_back(element ? ElementCopy(*element, *list) : nullptr);
+        copies.push_back(element ? ElementCopy(element, *list) : nullptr);
         if (element && !copies.back()) return TooDeep(parser);
     }
     list->elements.insert(list->elements.end(), copies.begin(), copies.end());
@@ -135,7 +136,7 @@ TokenPtr tdListPushAt(const Args& args, VarParser& parser) {
     if (!list || !IsNumber(args[1]) || !args[2]) return InvalidInput(parser);
     const std::int32_t index = ToInt(*args[1]);
     if (!InRange(index, list->elements.size())) return OutOfRange(parser, index, list->elements.size());
-    TokenPtr element = ElementCopy(*args[2], *list);
+    TokenPtr element = ElementCopy(args[2], *list);
     if (!element) return TooDeep(parser);
     list->elements.insert(list->elements.begin() + index, std::move(element));
     return args[0];
