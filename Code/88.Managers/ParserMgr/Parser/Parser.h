@@ -97,6 +97,12 @@ public:
     void SetScriptDelay(int ms);
     // True while the parser must not read on.
     bool IsWaitEvent();
+    // How many times this parser has read on past a line it stopped at while text was
+    // skipped, for as long as the parser lives: a voice its line made while skipping goes
+    // with the line ahead, and ends once this moves on.
+    std::weak_ptr<const std::uint64_t> LinesSkippedPast() const {
+        return std::shared_ptr<const std::uint64_t>(shared_from_this(), &_lines_skipped_past);
+    }
     // The frame step: ends the waits the parser judges itself, then reads.
     bool Continue(double dt_ms);
 
@@ -172,6 +178,7 @@ public:
 private:
     // The text-reading system variables as the reading loop and the tracker last found them.
     TextReadingVars _text_reading_vars;
+    std::uint64_t _lines_skipped_past = 0;
 
     void ReadScript_Parse();
     // Puts the parser on the bookmark found at `line` of its script, the stream standing
