@@ -184,7 +184,9 @@ CVarParserMgr::TokenPtr CVarParserMgr::MissingValue(const tstring& name, const V
         TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
         return Calc::Token::MakeUndefined();
     }
-    Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
+    if (!_watched || !_watched->Said(name)) {
+        Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
+    }
     return Calc::Token::MakeUndefined();
 }
 
