@@ -155,6 +155,22 @@ public:
         bool _before;
     };
 
+    // The place (" ('…' line N)") the warnings of the evaluations in its scope name: values a
+    // line hands on and that are worked out once its script has moved (a jump's, bound on
+    // the bookmark) are that line's. Elsewhere a warning names the line being parsed.
+    class WarningPlace {
+    public:
+        WarningPlace(CVarParserMgr& mgr, tstring place)
+            : _mgr(mgr), _before(std::exchange(mgr._warningPlace, std::move(place))) {}
+        WarningPlace(const WarningPlace&) = delete;
+        WarningPlace& operator=(const WarningPlace&) = delete;
+        ~WarningPlace() { _mgr._warningPlace = std::move(_before); }
+
+    private:
+        CVarParserMgr& _mgr;
+        std::optional<tstring> _before;
+    };
+
     // Every {{expression}} outside double quotes replaced by its value's text.
     tstring EvalBracesInText(const tstring& text, bool logFailure);
     // Every outermost (expression) outside double quotes replaced by its value's text,
@@ -259,6 +275,7 @@ private:
 
     std::unique_ptr<Calc::VarParser> _varparser;
     WatchedNames* _watched = nullptr;
+    std::optional<tstring> _warningPlace;
     std::unordered_map<tstring, BuiltinFunction> _functions;
     // The entry of the function found last, compared before the table is hashed: scripts
     // call one function many times over, and an entry stays where it is once registered.

@@ -128,8 +128,9 @@ public:
     // leaves the parser in its own script, a missing bookmark at the end of the new one.
     bool warp_to_script(const NFilepath& dest, const tstring& bookmark);
     // Creates the script-local variables named on the bookmark line the parser stands on,
-    // with the values of these expressions (UNDEFINED when fewer are given).
-    bool PushScriptVarValues(const std::vector<tstring>& values);
+    // with the values of these expressions (UNDEFINED when fewer are given), handed on by
+    // the line at `from` (" ('…' line N)"), which their warnings name.
+    bool PushScriptVarValues(const std::vector<tstring>& values, const tstring& from);
 
     // ---- read-line tracker (the main parser in play mode)
 
