@@ -73,13 +73,11 @@ tstring CoreMgrScriptSide::EvalToString(const tstring& expression) {
     return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToString(expression) : tstring();
 }
 
-std::pair<tstring, bool> CoreMgrScriptSide::EvalToStringFor(const tstring& source, const tstring& expression,
-                                                            bool reportFailure) {
-    if (!CVarParserMgr::Exists()) return {tstring(), true};
-    std::pair<tstring, bool> value;
-    ParseHandler::RunWithObjectLine(source, expression, [&] {
-        value = CVarParserMgr::GetInstance().EvalToStringChecked(expression, reportFailure);
-    });
+tstring CoreMgrScriptSide::EvalToStringFor(const tstring& source, const tstring& expression, WatchReport& report) {
+    if (!CVarParserMgr::Exists()) return {};
+    tstring value;
+    ParseHandler::RunWithObjectLine(
+        source, expression, [&] { value = CVarParserMgr::GetInstance().EvalToStringWatched(expression, report); });
     return value;
 }
 

@@ -20,8 +20,7 @@ public:
 
     std::pair<double, bool> EvalToNumber(const tstring& expression) override;
     tstring EvalToString(const tstring& expression) override;
-    std::pair<tstring, bool> EvalToStringFor(const tstring& source, const tstring& expression,
-                                             bool reportFailure) override;
+    tstring EvalToStringFor(const tstring& source, const tstring& expression, WatchReport& report) override;
     tstring EvalTextWithParentheses(const tstring& text) override;
     std::shared_ptr<Calc::Token> VariableValue(const tstring& name) override;
     tstring EvalText(const tstring& text) override;

@@ -52,9 +52,6 @@ struct CoreVars {
     tstring projectFolder;
     std::uint8_t fixedUpdateMethod = 0;  // 0: catch up in fixed intervals; else at most one step per frame
     bool saveDataFetchAvailable = false;
-    // How many times a script has read on past a line it stopped at while text was skipped:
-    // a voice made while skipping goes with the line ahead and ends once this moves on.
-    std::uint64_t linesSkippedPast = 0;
 
     // False in play mode, whatever was requested; otherwise the request. Any thread may ask.
     bool IsParseStopRequested() const;

@@ -175,7 +175,7 @@ ScriptStarted StartScript(const ParseInfo& info, Parser& src, ScriptType script_
             mgr.PopParser();
             return {CommandResult::failed};
         }
-        created->PushScriptVarValues(start.args);
+        created->PushScriptVarValues(start.args, LinePlace(info));
     }
     created->run_info.starting_point = id;
     const std::int32_t createdId = created->run_info.unique_id;

@@ -92,6 +92,8 @@ CommandResult JumpRoutine(const ParseInfo& info, bool final) {
         args = TokensFrom(info.tokens, 3);
     }
     const tstring id = Parser::MakeCustomId(path, bookmark, args);
+    // Taken before the move: the values are this line's, though they are bound on the bookmark.
+    const tstring from = LinePlace(info);
 
     if (scriptJump) {
         if (!target->warp_to_script(path, bookmark)) return CommandResult::failed;
@@ -100,7 +102,7 @@ CommandResult JumpRoutine(const ParseInfo& info, bool final) {
         return CommandResult::failed;
     }
     target->ResetForJump(scriptJump || final);
-    if (!target->PushScriptVarValues(args)) return CommandResult::failed;
+    if (!target->PushScriptVarValues(args, from)) return CommandResult::failed;
     if (final) {
         if (CoreHelper::SysVars_Exists()) {
             auto& spaces = CoreHelper::SysVars().screenSpaceStack.pushCurVal();

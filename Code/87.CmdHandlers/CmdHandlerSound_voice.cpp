@@ -12,6 +12,7 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperNumbers.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -82,7 +83,9 @@ CommandResult PlayVoice(const ParseInfo& info, bool addToBacklog, bool isReplay)
     const NFilepath path = NFilepath::CreateFromScriptPath(kVoicesFolder, file);
     if (auto wait = SoundShared::FetchAhead(info, path, StreamLifetime::dont_cache)) return *wait;
     AutoDestroyVoices(isReplay);
-    const auto voice = NVoice::Create(name, file);
+    const std::shared_ptr<Parser> maker = info.SourceParser();
+    const auto voice =
+        NVoice::Create(name, file, maker ? maker->LinesSkippedPast() : std::weak_ptr<const std::uint64_t>());
     if (!voice) return CommandResult::failed;
     voice->volume_var = TokenOrEmpty(info, 3);
     voice->on_var = TokenOrEmpty(info, 4);

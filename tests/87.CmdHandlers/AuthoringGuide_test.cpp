@@ -34,8 +34,13 @@ using testing::Not;
 using test::kGuidePath;
 using test::ReadGuide;
 
-const std::string kWarningEndings = "(warning) [getVariableValue] value:'endings' DOES NOT EXIST";
-const std::string kWarningVisits = "(warning) [getVariableValue] value:'visits' DOES NOT EXIST";
+// The warnings of the guide's examples, played as the first lines of the main script.
+const std::string kWarningEndings =
+    "(warning) [getVariableValue] value:'endings' DOES NOT EXIST ('/scripts/main.txt' line 1)";
+std::string WarningVisitsAt(int line) {
+    return "(warning) [getVariableValue] value:'visits' DOES NOT EXIST ('/scripts/main.txt' line " +
+           std::to_string(line) + ")";
+}
 const std::string kNotABoolean = "condition expression: 'invalid' is not a boolean.";
 
 // The guide's text box of its examples, showing every line at once.
@@ -178,13 +183,13 @@ TEST_F(AuthoringGuideTest, ConditionsOnMissingVariablesAndBracesDoWhatTheGuideSa
          "",
          std::string(kFallThrough) + "bookmark second_visit\n",
          {{L"fell_through", "1"}},
-         {{kWarningVisits, 2}, {kNotABoolean, 1}}},
+         {{WarningVisitsAt(1), 1}, {WarningVisitsAt(2), 1}, {kNotABoolean, 1}}},
         {"!= on a missing variable is true",
          nullptr,
          "if (visits != 1) datavar differs = 1\n",
          "",
          {{L"differs", "1"}},
-         {{kWarningVisits, 1}, {kNotABoolean, 0}}},
+         {{WarningVisitsAt(1), 1}, {kNotABoolean, 0}}},
         {"<, > and <= cannot compare either",
          nullptr,
          "if (visits < 1) datavar a = 1\nif (visits > 1) datavar b = 1\nif (visits <= 1) datavar c = 1\n",

@@ -203,6 +203,41 @@ TEST_F(JumpCommandTest, AMissingBookmarkIsReportedAtTheJump) {
     }
 }
 
+// A value passed to a bookmark is an expression: a bare word naming no variable is
+// `undefined`, and the warning names the line that passed it, also once a jump has taken
+// the script to the bookmark, in its own file or another. Any other line's lookup names its
+// own line.
+TEST_F(JumpCommandTest, AMissingVariableIsReportedAtTheLineThatReadIt) {
+    const std::wstring missing = L"(warning) [getVariableValue] value:'clock' DOES NOT EXIST";
+    const ScriptCase cases[] = {
+        {"a jump to a bookmark",
+         "note a\njump lab clock\nnote never\nbookmark lab t\nnote {{t}}",
+         {},
+         {L"a", L"undefined"},
+         {},
+         {missing + L" ('/scripts/main.txt' line 2)"}},
+        {"a jump into another script",
+         "note a\njump other.txt lab clock\n",
+         {{"other.txt", "note o\nbookmark lab t\nnote {{t}}"}},
+         {L"a", L"undefined"},
+         {},
+         {missing + L" ('/scripts/main.txt' line 2)"}},
+        {"a script started at a bookmark",
+         "note a\nscript other.txt lab clock\n",
+         {{"other.txt", "note o\nbookmark lab t\nnote {{t}}"}},
+         {L"a", L"undefined"},
+         {},
+         {missing + L" ('/scripts/main.txt' line 2)"}},
+        {"a plain line", "note a\n\ndatavar r = clock", {}, {L"a"}, {}, {missing + L" ('/scripts/main.txt' line 3)"}},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        RunCase(c);
+    }
+}
+
 TEST_F(JumpCommandTest, OutsidePlayModeTheMainParserCannotJump) {
     Start("jump there\nprev\nbookmark there", {}, Editor());
     Mgr().MainParser()->ReadScript(-1);

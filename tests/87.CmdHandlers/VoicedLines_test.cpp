@@ -275,9 +275,12 @@ enum class Then : std::uint8_t {
     back_at_start,  // the load or the rollback took it back before the voice
 };
 
+const char* const kVoice = "voice v two.wav\n";
+
 // A voice `v` (two.wav, two seconds) and its line "Heard.", with `between` in between and
-// `stop` just before the line. The reader starts skipping at the line before the voice, or
-// reads on there with a click.
+// `stop` just before the line; `beside` starts a second script or a timer before the voice,
+// and `voice` is the line that makes it. The reader starts skipping at the line before the
+// voice, or reads on there with a click.
 struct Neighbour {
     const char* name;
     bool skipping;
@@ -287,6 +290,8 @@ struct Neighbour {
     bool heard_in_wait;    // heard before its line is shown
     bool heard_with_line;  // playing once its line is shown
     Then then;
+    const char* beside = "";
+    const char* voice = kVoice;
 };
 
 void PrintTo(const Neighbour& n, std::ostream* out) { *out << n.name; }
@@ -300,6 +305,15 @@ const char* const kWait = "fadein back 1000 skipNone\nwait tween_finish back\n";
 // A click on a choice is the button's alone: the script ends skipping after it.
 const char* const kChoice = "button yes pick.png 380 170 0 datavar chose = 1\nwait buttonSelect yes\ntextReadNormal\n";
 const char* const kVoiceFade = "fadeout v 500\nwait tween_finish v\n";
+const char* const kSyncFade = ".fadein back 300 skipNone\n";
+// What runs beside the story: a state loop, a parallel script that waits and goes round as
+// the reference shows it, one that runs to its end without script_fin, a repeating timer;
+// and a parallel script that makes the voice and ends.
+const char* const kStateLoop = "bg0 lamp voice.png\nstateLoop lamp loop.txt st_ on\n";
+const char* const kBeat = "parallel_script beat.txt\n";
+const char* const kSideToItsEnd = "parallel_script side.txt\n";
+const char* const kTimer = "timer tick 50 repeat datavar ticks = 1\n";
+const char* const kVoiceBySide = "parallel_script voiced.txt\n";
 
 class VoiceNeighboursTest : public VoicedLinesTest, public testing::WithParamInterface<Neighbour> {
 protected:
@@ -311,9 +325,8 @@ protected:
                    "keyDown s save 1\nkeyDown l load 1\nkeyDown r rollback\nrollback_point_AutoAdd 1\n") +
                (n.act == Act::launched_before ? "textSkipMode 1\n" : "textSkipMode 0\n") +
                "bg0 back voice.png\n"
-               "\"Start.\n~\n"
-               "voice v two.wav\n" +
-               n.between + n.stop + "\"Heard.\n~\n\"Last.\n~\ndatavar done = 1\n";
+               "\"Start.\n~\n" +
+               n.beside + n.voice + n.between + n.stop + "\"Heard.\n~\n\"Last.\n~\ndatavar done = 1\n";
     }
     static const wchar_t* ActKey(Act act) {
         switch (act) {
@@ -345,6 +358,10 @@ protected:
 TEST_P(VoiceNeighboursTest, AVoiceIsHeardWhileTheScriptWaitsAndEndsWhenSkippingReadsPastItsLine) {
     const Neighbour& n = GetParam();
     project.Write("Data/Images/pick.png", Png8(200, 200, 4, std::vector<std::uint8_t>(200 * 200 * 4, 200)));
+    project.Write("Data/Scripts/loop.txt", "bookmark st_on\nwait 100\n");
+    project.Write("Data/Scripts/beat.txt", "bookmark beat\nwait 100\ndatavar beats = 1\njump beat\n");
+    project.Write("Data/Scripts/side.txt", "datavar side = 1\n");
+    project.Write("Data/Scripts/voiced.txt", kVoice);
     const std::string script = Script(n);
     if (n.act == Act::launched_before) {
         // The first launch reads the line before the voice and quits in the wait after it:
@@ -442,7 +459,29 @@ INSTANTIATE_TEST_SUITE_P(
         Neighbour{"skip method 1 stopping at a line an earlier launch did not read", true, kWait, "",
                   Act::launched_before, true, true, Then::waits_at_line},
         Neighbour{"a load while skipping", true, kWait, "", Act::load, true, false, Then::back_at_start},
-        Neighbour{"a rollback while skipping", true, kWait, "", Act::rollback, true, false, Then::back_at_start}));
+        Neighbour{"a rollback while skipping", true, kWait, "", Act::rollback, true, false, Then::back_at_start},
+        // Another script's reading, or a timer's lines, beside the story end nothing of the
+        // voice: only the reading of the script that made it does.
+        Neighbour{"a state loop beside, skipping", true, kSyncFade, kStop, Act::none, true, true, Then::waits_at_line,
+                  kStateLoop},
+        Neighbour{"a state loop beside, reading", false, kSyncFade, "", Act::none, true, true, Then::waits_at_line,
+                  kStateLoop},
+        Neighbour{"a waiting parallel script beside, skipping", true, kSyncFade, kStop, Act::none, true, true,
+                  Then::waits_at_line, kBeat},
+        Neighbour{"a waiting parallel script beside, reading", false, kSyncFade, "", Act::none, true, true,
+                  Then::waits_at_line, kBeat},
+        Neighbour{"a parallel script at its end beside, skipping", true, kSyncFade, kStop, Act::none, true, true,
+                  Then::waits_at_line, kSideToItsEnd},
+        Neighbour{"a parallel script at its end beside, reading", false, kSyncFade, "", Act::none, true, true,
+                  Then::waits_at_line, kSideToItsEnd},
+        Neighbour{"a repeating timer beside, skipping", true, kSyncFade, kStop, Act::none, true, true,
+                  Then::waits_at_line, kTimer},
+        Neighbour{"a repeating timer beside, reading", false, kSyncFade, "", Act::none, true, true, Then::waits_at_line,
+                  kTimer},
+        Neighbour{"made by a parallel script that ends, skipping", true, kSyncFade, kStop, Act::none, true, true,
+                  Then::waits_at_line, "", kVoiceBySide},
+        Neighbour{"made by a parallel script that ends, reading", false, kSyncFade, "", Act::none, true, true,
+                  Then::waits_at_line, "", kVoiceBySide}));
 
 // Automatic reading reads on `vn_sysAutoWait` ms after the line's voice has ended. A click
 // (with restoreReadOnContinue) on a line shown whole ends automatic reading and reads on:

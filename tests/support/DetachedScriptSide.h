@@ -18,7 +18,7 @@ public:
 
     std::pair<double, bool> EvalToNumber(const tstring&) override { return {0.0, true}; }
     tstring EvalToString(const tstring&) override { return {}; }
-    std::pair<tstring, bool> EvalToStringFor(const tstring&, const tstring&, bool) override { return {}; }
+    tstring EvalToStringFor(const tstring&, const tstring&, WatchReport&) override { return {}; }
     tstring EvalTextWithParentheses(const tstring& text) override;
     std::shared_ptr<Calc::Token> VariableValue(const tstring&) override { return nullptr; }
     tstring EvalText(const tstring& text) override { return text; }

@@ -11,6 +11,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "90.Utility/Math/Rect.h"
 #include "90.Utility/Math/Vector3.h"
+#include "90.Utility/ScriptSide/WatchReport.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 
@@ -226,6 +227,8 @@ private:
                             const CoreMath::Vector3<float>& position2, const CoreMath::Vector3<float>& overlap);
     // Gives the states a load brought back the group ids of their objects' colliders.
     void RestoreLoadedStateGroups(CollisionStates& states);
+    // An empty condition holds; another one when its value prints as the true token.
+    bool ConditionHolds(const tstring& condition);
 
     std::vector<DetectedCollision> detected_collisions;
     std::vector<std::shared_ptr<NObj>> collider_objs;
@@ -233,6 +236,9 @@ private:
     CoreMath::Vector3<float> collision_filter_pos;
     // A load brought states whose group ids are not known yet.
     bool loaded_states_need_groups = false;
+    // A condition is evaluated in every pass its objects meet in, so its faults are said
+    // once: the report of each condition whose last evaluation had one.
+    std::unordered_map<tstring, WatchReport> condition_reports;
 };
 
 }  // namespace tdl

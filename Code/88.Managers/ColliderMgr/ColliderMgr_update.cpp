@@ -42,12 +42,6 @@ bool TypeFires(CollisionType type, CollisionResult result) {
     }
 }
 
-// An empty condition holds; another one when its value prints as the true token.
-bool ConditionHolds(const tstring& condition) {
-    if (condition.empty()) return true;
-    return CVarParserMgr::Exists() && CVarParserMgr::GetInstance().EvalToString(condition) == kTrueText;
-}
-
 tstring TopScreenSpaceName() {
     return CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().TopScreenSpaceName(true) : tstring();
 }
@@ -303,6 +297,19 @@ void CColliderMgr::UpdateCollisionStates(const std::vector<DetectedCollision>& c
             state.result = Touching(state.result_previous) ? CollisionResult::exit : CollisionResult::none;
         }
     }
+}
+
+bool CColliderMgr::ConditionHolds(const tstring& condition) {
+    if (condition.empty()) return true;
+    if (!CVarParserMgr::Exists()) return false;
+    WatchReport& report = condition_reports[condition];
+    bool holds = false;
+    // A failure names the condition as its line, not the line the scripts ran last.
+    ParseHandler::RunWithCurParseLine(
+        condition, [&] { holds = CVarParserMgr::GetInstance().EvalToStringWatched(condition, report) == kTrueText; });
+    // Only conditions with a fault to keep quiet about are kept.
+    if (!report.failed && report.missing.empty()) condition_reports.erase(condition);
+    return holds;
 }
 
 void CColliderMgr::ProcessCollisionChecks(const AcceptedResults& accepted, CollisionStates& states,

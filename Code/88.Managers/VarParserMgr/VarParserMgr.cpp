@@ -1,5 +1,6 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "88.Managers/VarParserMgr/ValueBounds.h"
@@ -178,6 +179,30 @@ std::pair<tstring, bool> CVarParserMgr::EvalToStringChecked(const tstring& arg, 
     const TokenPtr value = _varparser->Evaluate(expanded, logFailure, &splices);
     if (value->IsNumber()) return {fmt::format(L"{:f}", value->number), false};
     return {NHelper::removeQuotes(value->literal), value->type == Calc::TokenType::INVALID};
+}
+
+tstring CVarParserMgr::EvalToStringWatched(const tstring& arg, WatchReport& report) {
+    WatchedNames names{std::move(report.missing), report.missing};
+    report.missing.clear();
+    // The watch before is put back however the evaluation ends; an evaluation run by this
+    // one (a built-in function's) is watched with this one's names.
+    struct Restore {
+        WatchedNames*& slot;
+        WatchedNames* before;
+        ~Restore() { slot = before; }
+    } const restore{_watched, std::exchange(_watched, &names)};
+    auto [value, failed] = EvalToStringChecked(arg, !report.failed);
+    report.failed = failed;
+    return value;
+}
+
+bool CVarParserMgr::WatchedNames::Said(const tstring& name) {
+    const auto holds = [&name](const std::vector<tstring>& names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (holds(found)) return true;
+    found.push_back(name);
+    return holds(said);
 }
 
 std::pair<double, bool> CVarParserMgr::EvalToNumber(const tstring& arg) {

@@ -14,6 +14,7 @@
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VariableSlot.h"
 #include "90.Utility/Foundation/LookupGeneration.h"
+#include "90.Utility/ScriptSide/WatchReport.h"
 #include "90.Utility/Singleton/Singleton.h"
 #include "90.Utility/tstring.h"
 
@@ -154,6 +155,22 @@ public:
         bool _before;
     };
 
+    // The place (" ('…' line N)") the warnings of the evaluations in its scope name: values a
+    // line hands on and that are worked out once its script has moved (a jump's, bound on
+    // the bookmark) are that line's. Elsewhere a warning names the line being parsed.
+    class WarningPlace {
+    public:
+        WarningPlace(CVarParserMgr& mgr, tstring place)
+            : _mgr(mgr), _before(std::exchange(mgr._warningPlace, std::move(place))) {}
+        WarningPlace(const WarningPlace&) = delete;
+        WarningPlace& operator=(const WarningPlace&) = delete;
+        ~WarningPlace() { _mgr._warningPlace = std::move(_before); }
+
+    private:
+        CVarParserMgr& _mgr;
+        std::optional<tstring> _before;
+    };
+
     // Every {{expression}} outside double quotes replaced by its value's text.
     tstring EvalBracesInText(const tstring& text, bool logFailure);
     // Every outermost (expression) outside double quotes replaced by its value's text,
@@ -168,6 +185,10 @@ public:
     // EvalToString, and true when the evaluation failed; the failure is logged only with
     // `logFailure`.
     std::pair<tstring, bool> EvalToStringChecked(const tstring& arg, bool logFailure);
+    // EvalToString for an expression an object evaluates again and again: a failure, and the
+    // warning of each name without a variable, are logged only when `report` does not hold
+    // them from the evaluation before; `report` then holds this evaluation's.
+    tstring EvalToStringWatched(const tstring& arg, WatchReport& report);
     // The argument's number, and true when it does not evaluate to a number (logged).
     std::pair<double, bool> EvalToNumber(const tstring& arg);
 
@@ -198,8 +219,8 @@ private:
     // NamedValue for the variable found for `name` (null for none): the variable's own
     // pointer to its value, or `fallback` holding UNDEFINED.
     const TokenPtr& ValueOf(const tstring& name, VNVar* var, bool write, TokenPtr& fallback);
-    // ValueOf without a value: UNDEFINED, reported. Apart, so that a read that finds its
-    // value keeps a light frame.
+    // ValueOf without a value: UNDEFINED, reported (unless a watched evaluation said it
+    // before). Apart, so that a read that finds its value keeps a light frame.
     [[gnu::noinline]] TokenPtr MissingValue(const tstring& name, const VNVar* var);
     // The value of the slot's variable when it stands for its name in `table`, kept by the
     // reads of a compiled evaluation: the table is the slot's, and there are no script
@@ -243,7 +264,18 @@ private:
         UserTable* written = nullptr;
     };
 
+    // The names without a variable of the watched evaluation under way: those its report
+    // held from the evaluation before, and those it found so far.
+    struct WatchedNames {
+        std::vector<tstring> said;
+        std::vector<tstring>& found;
+        // Whether the warning for `name` is said already; the name is found either way.
+        bool Said(const tstring& name);
+    };
+
     std::unique_ptr<Calc::VarParser> _varparser;
+    WatchedNames* _watched = nullptr;
+    std::optional<tstring> _warningPlace;
     std::unordered_map<tstring, BuiltinFunction> _functions;
     // The entry of the function found last, compared before the table is hashed: scripts
     // call one function many times over, and an entry stays where it is once registered.

@@ -16,6 +16,7 @@
 #include "90.Utility/Foundation/LookupGeneration.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
+#include "90.Utility/ScriptSide/ScriptSide.h"
 
 namespace tdl {
 
@@ -41,6 +42,12 @@ public:
 void Log(CVarParserMgr& mgr, const tstring& text, int kind) {
     const Unkept unkept(mgr);
     LogOrPrint(text, kind);
+}
+
+// Where the line being parsed stands, to end a warning with; empty outside a parse pass.
+tstring ParsedLinePlace() {
+    ScriptSide* side = ScriptSide::InstalledOrNull();
+    return side ? side->LinePlace() : tstring();
 }
 
 }  // namespace
@@ -184,7 +191,10 @@ CVarParserMgr::TokenPtr CVarParserMgr::MissingValue(const tstring& name, const V
         TDL_CHECK_AS_IN(false, "var.value", "getVariableValue");
         return Calc::Token::MakeUndefined();
     }
-    Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST", name), LOG_WARNING);
+    if (!_watched || !_watched->Said(name)) {
+        const tstring place = _warningPlace ? *_warningPlace : ParsedLinePlace();
+        Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST{}", name, place), LOG_WARNING);
+    }
     return Calc::Token::MakeUndefined();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "89.Misc/HelperTokens.h"
+#include "90.Utility/ScriptSide/WatchReport.h"
 #include "90.Utility/Singleton/InstalledSide.h"
 #include "90.Utility/tstring.h"
 
@@ -49,11 +50,11 @@ public:
     virtual std::pair<double, bool> EvalToNumber(const tstring& expression) = 0;
     // The value of an expression as text.
     virtual tstring EvalToString(const tstring& expression) = 0;
-    // The value of an expression the object named `source` watches, as EvalToString gives
-    // it, and true when the evaluation failed. The failure is reported only with
-    // `reportFailure`: as the object's, with the expression as its line.
-    virtual std::pair<tstring, bool> EvalToStringFor(const tstring& source, const tstring& expression,
-                                                     bool reportFailure) = 0;
+    // The value of an expression the object named `source` evaluates again and again, as
+    // EvalToString gives it. Its faults are reported as the object's, with the expression as
+    // its line, and only those `report` does not hold from the evaluation before; `report`
+    // then holds this evaluation's.
+    virtual tstring EvalToStringFor(const tstring& source, const tstring& expression, WatchReport& report) = 0;
     // A command text with its bracketed expressions expanded and its top-level parenthesised
     // groups evaluated, quotes removed.
     virtual tstring EvalTextWithParentheses(const tstring& text) = 0;

@@ -11,8 +11,10 @@
 
 #include "00.Core/CoreMgrSceneSide.h"
 #include "80.Obj/Empty/NEmpty.h"
+#include "80.Obj/Sprite/TileSprite/NTileSprite.h"
 #include "81.Components/Collider/CCollider.h"
 #include "81.Components/Node/CNode.h"
+#include "81.Components/TileConfiguration/CTileConfiguration.h"
 #include "81.Components/Transform/CTransform.h"
 #include "87.CmdHandlers/ImageCommandTest.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
@@ -111,6 +113,16 @@ protected:
         return Obj(name)->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CTransform>();
     }
     static void MoveTo(const wchar_t* name, float x, float y) { Transform(name).SetXY({x, y}); }
+    // A tile image with a tile collider of `group` on tile `tile`, facing `direction`.
+    static void TileObject(const wchar_t* name, const wchar_t* group, CoreMath::Vector2<int> tile,
+                           std::int32_t direction) {
+        auto obj = std::make_shared<NTileSprite>(name);
+        ASSERT_TRUE(CObjMgr::GetInstance().AddToEntities(obj));
+        ASSERT_EQ(Line(std::wstring(L"addColliderTile ") + name + L" " + group), CommandResult::success);
+        CTileConfiguration& tiles = obj->GetState(NStateGetMethod::PUSH).GetComponent<CTileConfiguration>();
+        tiles.SetCurrentTileXY(tile);
+        tiles.direction = direction;
+    }
     static tstring ParentName(const wchar_t* name) {
         NObj* parent = Obj(name)->GetAbstractState().GetComponent<CNode>().GetParent();
         return parent ? parent->getName() : L"(none)";

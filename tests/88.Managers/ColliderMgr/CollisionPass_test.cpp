@@ -34,16 +34,6 @@ protected:
     static void Run(std::initializer_list<const wchar_t*> lines) {
         for (const wchar_t* line : lines) ASSERT_EQ(Line(line), CommandResult::success) << line;
     }
-    // A tile image with a tile collider of `group` on tile `tile`, facing `direction`.
-    static void TileObject(const wchar_t* name, const wchar_t* group, CoreMath::Vector2<int> tile,
-                           std::int32_t direction) {
-        auto obj = std::make_shared<NTileSprite>(name);
-        ASSERT_TRUE(CObjMgr::GetInstance().AddToEntities(obj));
-        ASSERT_EQ(Line(std::wstring(L"addColliderTile ") + name + L" " + group), CommandResult::success);
-        CTileConfiguration& tiles = obj->GetState(NStateGetMethod::PUSH).GetComponent<CTileConfiguration>();
-        tiles.SetCurrentTileXY(tile);
-        tiles.direction = direction;
-    }
 };
 
 // Two objects meeting and parting, frame by frame: the start and exit checks fire in every

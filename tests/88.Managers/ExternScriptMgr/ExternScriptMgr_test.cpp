@@ -103,7 +103,8 @@ TEST_F(LuaScriptTest, FunctionsReachTheEngineInPlayMode) {
     EXPECT_THAT(boxes[0], StartsWith("[Lua message]\nhello\n\n[Stack]"));
     const std::vector<std::wstring> log = Messages();
     for (const wchar_t* expected :
-         {L"b is 3, d is txt", L"(warning) [getVariableValue] value:'missing' DOES NOT EXIST",
+         {L"b is 3, d is txt",
+          L"(warning) [getVariableValue] value:'missing' DOES NOT EXIST ('/scripts/main.txt' line 2)",
           L"missing is undefined, empty is undefined", L"[Lua error]\nbad 1", L"files true false"}) {
         EXPECT_THAT(log, Contains(expected));
     }

@@ -191,7 +191,7 @@ TEST_P(PushScriptVarsTest, CreatesTheBookmarkVariables) {
     main.Variables.pushCurVal()[L"taken"] = VNVar(true, VNVarRange::TEMP_LOCAL);
     ASSERT_TRUE(main.jump_to_line(2));
     runner->Log();
-    EXPECT_EQ(main.PushScriptVarValues(c.values), c.ok);
+    EXPECT_EQ(main.PushScriptVarValues(c.values, {}), c.ok);
     const Parser::Vars& vars = main.Variables.getCurVal(false);
     EXPECT_EQ(vars.size(), 1 + c.created.size());
     for (const auto& [name, value] : c.created) {
@@ -232,11 +232,11 @@ TEST_F(ParserGotoTest, PushingValuesOffABookmarkLineFailsTheCheck) {
     StartMain("note 1\nnote 2");
     Parser& main = *Mgr().MainParser();
     ASSERT_TRUE(main.jump_to_line(1));
-    EXPECT_FALSE(main.PushScriptVarValues({L"1"}));
+    EXPECT_FALSE(main.PushScriptVarValues({L"1"}, {}));
     EXPECT_THAT(runner->FailedChecks(),
                 ElementsAre(testing::HasSubstr(
                     "tdl::CCommandMgr::GetInstance().Commands().bookmark->checkCommandMatch(bookmark_tokens)")));
-    EXPECT_TRUE(main.PushScriptVarValues({}));
+    EXPECT_TRUE(main.PushScriptVarValues({}, {}));
     EXPECT_THAT(runner->FailedChecks(), IsEmpty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(ParserGotoTest, PushedValuesAreLoggedOutsideTheApplication) {
         Parser& main = *Mgr().MainParser();
         ASSERT_TRUE(main.jump_to_line(1));
         runner->Log();
-        EXPECT_TRUE(main.PushScriptVarValues({L"1+2", L"\"s\""}));
+        EXPECT_TRUE(main.PushScriptVarValues({L"1+2", L"\"s\""}, {}));
         const std::wstring logged = L"PushScriptVarValues: 1+2 \"s\"";
         EXPECT_EQ(std::ranges::count(Messages(), logged), runMode == RunMode::application ? 0 : 1);
     }

@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include "00.Core/CoreHelper.h"
 #include "80.Obj/Media/MediaAudio.h"
 #include "81.Components/Playable/CPlayable.h"
 #include "81.Components/Volume/CVolume.h"
@@ -30,9 +29,14 @@ std::shared_ptr<Calc::Token> ReadVariable(const tstring& name, const char* check
 
 NVoice::NVoice(const tstring& name) : NSound(name, NType::sound_voice) {}
 
-std::shared_ptr<NVoice> NVoice::Create(const tstring& name, const tstring& file) {
+std::shared_ptr<NVoice> NVoice::Create(const tstring& name, const tstring& file,
+                                       const std::weak_ptr<const std::uint64_t>& linesSkippedPast) {
     auto voice = MakeLoaded<NVoice>(name, kVoicesFolder, file, false, StreamLifetime::dont_cache);
-    if (voice && SkipReadingOn()) voice->_skipped_lines_at_making = CoreHelper::CoreVars().linesSkippedPast;
+    const std::shared_ptr<const std::uint64_t> count = linesSkippedPast.lock();
+    if (voice && count && SkipReadingOn()) {
+        voice->_skipped_lines_at_making = *count;
+        voice->_maker_lines_skipped_past = linesSkippedPast;
+    }
     return voice;
 }
 
@@ -44,7 +48,9 @@ std::optional<float> NVoice::VolumeFactor() {
 }
 
 bool NVoice::SkippedPastItsLine() const {
-    return _skipped_lines_at_making && *_skipped_lines_at_making != CoreHelper::CoreVars().linesSkippedPast;
+    if (!_skipped_lines_at_making) return false;
+    const std::shared_ptr<const std::uint64_t> count = _maker_lines_skipped_past.lock();
+    return count && *count != *_skipped_lines_at_making;
 }
 
 void NVoice::Update() {

@@ -39,9 +39,7 @@ tstring NVarChecker::FormatCommand(const tstring& command, const tstring& value)
 }
 
 tstring NVarChecker::ValueText() {
-    auto [value, failed] = ScriptSide::Installed().EvalToStringFor(getName(), _check_var_equation, !_failing);
-    _failing = failed;
-    return value;
+    return ScriptSide::Installed().EvalToStringFor(getName(), _check_var_equation, _report);
 }
 
 void NVarChecker::Update_Fixed() {

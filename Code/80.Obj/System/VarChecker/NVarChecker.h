@@ -5,6 +5,7 @@
 #include "80.Obj/00/NState_Abstract.h"
 #include "80.Obj/00/StateObj.h"
 #include "81.Components/Tween/CTweenCtrl.h"
+#include "90.Utility/ScriptSide/WatchReport.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -40,11 +41,11 @@ public:
     static std::shared_ptr<NVarChecker> CreateFromData(const pugi::xml_node& obj_node);
 
 private:
-    // The expression's value as text. A failure is reported once, as the checker's, and
-    // not again until the expression has given a value: the check runs every fixed step.
+    // The expression's value as text. Its faults are reported once, as the checker's, and
+    // not again until they are gone: the check runs every fixed step.
     tstring ValueText();
 
-    bool _failing = false;
+    WatchReport _report;
     tstring _check_var_equation;
     tstring _check_var_previous_value;
     tstring _command_on_var_update;

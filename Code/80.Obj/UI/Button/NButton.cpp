@@ -158,7 +158,7 @@ bool NButton::OnClickableEvent(BtnState kind) {
 bool NButton::IsHighlighted() {
     const tstring& condition = GetState().highlightCondition;
     if (condition.empty()) return false;
-    return ScriptSide::Installed().EvalToString(condition) == kTrueText;
+    return ScriptSide::Installed().EvalToStringFor(getName(), condition, _highlight_report) == kTrueText;
 }
 
 void NButton::SetStateImage(BtnState state) {

@@ -8,6 +8,7 @@
 #include "80.Obj/00/NState_Abstract.h"
 #include "80.Obj/00/StateObj.h"
 #include "90.Utility/Math/Rect.h"
+#include "90.Utility/ScriptSide/WatchReport.h"
 
 namespace pugi {
 class xml_node;
@@ -95,6 +96,8 @@ private:
     tstring GroupOfName();
 
     LineTrackVar<BtnState> btn_state{BtnState::not_set};
+    // The highlight condition is evaluated every frame: its faults are said once.
+    WatchReport _highlight_report;
     int backlog_voice_idx = -1;
     std::shared_ptr<CSpriteBuffer> sprite_buffer;
 };

@@ -98,6 +98,12 @@ public:
     void SetScriptDelay(int ms);
     // True while the parser must not read on.
     bool IsWaitEvent();
+    // How many times this parser has read on past a line it stopped at while text was
+    // skipped, for as long as the parser lives: a voice its line made while skipping goes
+    // with the line ahead, and ends once this moves on.
+    std::weak_ptr<const std::uint64_t> LinesSkippedPast() const {
+        return std::shared_ptr<const std::uint64_t>(shared_from_this(), &_lines_skipped_past);
+    }
     // The frame step: ends the waits the parser judges itself, then reads.
     bool Continue(double dt_ms);
 
@@ -123,8 +129,9 @@ public:
     // leaves the parser in its own script, a missing bookmark at the end of the new one.
     bool warp_to_script(const NFilepath& dest, const tstring& bookmark);
     // Creates the script-local variables named on the bookmark line the parser stands on,
-    // with the values of these expressions (UNDEFINED when fewer are given).
-    bool PushScriptVarValues(const std::vector<tstring>& values);
+    // with the values of these expressions (UNDEFINED when fewer are given), handed on by
+    // the line at `from` (" ('…' line N)"), which their warnings name.
+    bool PushScriptVarValues(const std::vector<tstring>& values, const tstring& from);
 
     // ---- read-line tracker (the main parser in play mode)
 
@@ -176,6 +183,7 @@ public:
 private:
     // The text-reading system variables as the reading loop and the tracker last found them.
     TextReadingVars _text_reading_vars;
+    std::uint64_t _lines_skipped_past = 0;
 
     void ReadScript_Parse();
     // After the line that reached the end of the script, whose result was `lastResult`.

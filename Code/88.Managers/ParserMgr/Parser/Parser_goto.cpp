@@ -170,7 +170,7 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
     return true;
 }
 
-bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
+bool Parser::PushScriptVarValues(const std::vector<tstring>& values, const tstring& from) {
     if (CoreHelper::CoreVars().runMode != RunMode::application) {
         LogOrPrint(fmt::format(L"PushScriptVarValues: {}", NHelper::joinTokens(values)), LOG_INFO);
     }
@@ -189,6 +189,8 @@ bool Parser::PushScriptVarValues(const std::vector<tstring>& values) {
     const SysVars::UserVars& userVars =
         CoreHelper::SysVars_Exists() ? CoreHelper::SysVars().userVars.getCurVal(true) : kNoUserVars;
     Calc::VarParser* evaluator = CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().GetVarParser() : nullptr;
+    std::optional<CVarParserMgr::WarningPlace> placed;
+    if (evaluator) placed.emplace(CVarParserMgr::GetInstance(), from);
 
     for (std::size_t index = 2; index < tokens.size(); ++index) {
         const tstring& name = tokens[index];

@@ -73,11 +73,12 @@ bool Parser::setParserState(ParserState state) {
         if (gameplay) _ParserState = state;
         return true;
     }
-    // Reading on past the line the parser stopped at, while text is skipped: the voices made
-    // for that line go with it.
-    if (current == ParserState::PARSE_FIN && state == ParserState::PARSE_CONT && CoreHelper::SysVars_Exists() &&
-        CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip) {
-        ++CoreHelper::CoreVars().linesSkippedPast;
+    // Reading on past the line the parser stopped at, while text is skipped: the voices its
+    // lines made for that line go with it. A script at its end has no line to read on to,
+    // though skipping lets it go on every frame.
+    if (current == ParserState::PARSE_FIN && state == ParserState::PARSE_CONT && !_script_stream.eof() &&
+        CoreHelper::SysVars_Exists() && CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip) {
+        ++_lines_skipped_past;
     }
     _ParserState = state;
     return true;
