@@ -156,6 +156,19 @@ GameFiles BesideThePictures(const std::string& sideLine, GameFiles sideFiles) {
     return files;
 }
 
+// A picture asked for while text is skipped, on the frame where a script beside the main one
+// stops skipping: what the loader logs as it reads the picture is in the log or not.
+GameFiles ReadingWhileSkipping() {
+    const std::string main = std::string(kStallFunction) +
+                             "textSkipMode 0\nparallel_script staller.txt\nparallel_script reader.txt\nwait 10\n"
+                             "textReadSkip true\nSystemLog \"skipping\"\nbg a big.png\nSystemLog \"shown\"\nwait\n";
+    // 16 MiB to read: the script beside it stops skipping before the worker is done.
+    return {{"Data/Scripts/main.txt", main},
+            {"Data/Scripts/staller.txt", kStaller},
+            {"Data/Scripts/reader.txt", "var r = 0\ntextReadSkip false\nSystemLog \"reading\"\n"},
+            {"Data/Images/big.png", test::WithPrivateChunk(Picture(8, 90), std::size_t{16} << 20)}};
+}
+
 // What a run left: its log, a frame from the middle and the last one.
 struct TwinRun {
     std::string log;
@@ -214,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      return BesideThePictures("parallel_script more.txt",
                                               {{"Data/Scripts/more.txt", "SystemLog \"more\"\n"}});
-                 }}),
+                 }},
+        TwinGame{"ReadingWhileSkipping", &ReadingWhileSkipping}),
     [](const testing::TestParamInfo<TwinGame>& info) { return std::string(info.param.name); });
 
 }  // namespace
