@@ -16,7 +16,7 @@
 // A run at a fixed step repeats whatever the game draws at random or reads from the
 // calendar: sparks, random numbers, shuffles, Lua's numbers and the date of a save. --seed
 // chooses another sequence. It repeats however fast the loader's worker reads the files the
-// scripts ask for.
+// scripts ask for, and whatever Lua's memory looks like.
 namespace tdl {
 namespace {
 
@@ -169,6 +169,19 @@ GameFiles ReadingWhileSkipping() {
             {"Data/Images/big.png", test::WithPrivateChunk(Picture(8, 90), std::size_t{16} << 20)}};
 }
 
+// Lua walks tables with `pairs`, in an order that its hashes of the keys choose, and leaves
+// garbage behind.
+GameFiles LuaWalkingTables() {
+    return {{"Data/Scripts/main.txt",
+             "lua local t = {} for i = 1, 300 do t[string.rep('x', i)] = i end local s = '' "
+             "for k in pairs(t) do s = s .. k end\n"
+             "lua local t = {} for i = 1, 300 do t['k' .. string.rep('y', i)] = i end local s = '' "
+             "for k in pairs(t) do s = s .. k end\n"
+             "lua local t = {} for i = 1, 200 do t[tostring(i)] = string.rep('z', i) end local s = '' "
+             "for _, v in pairs(t) do s = s .. v end\n"
+             "SystemLog \"walked\"\nwait\n"}};
+}
+
 // What a run left: its log, a frame from the middle and the last one.
 struct TwinRun {
     std::string log;
@@ -228,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return BesideThePictures("parallel_script more.txt",
                                               {{"Data/Scripts/more.txt", "SystemLog \"more\"\n"}});
                  }},
-        TwinGame{"ReadingWhileSkipping", &ReadingWhileSkipping}),
+        TwinGame{"ReadingWhileSkipping", &ReadingWhileSkipping}, TwinGame{"LuaWalkingTables", &LuaWalkingTables}),
     [](const testing::TestParamInfo<TwinGame>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,8 @@ public:
     // The frame has waited for the other threads: the entries they queued, in their order,
     // for the caller to write with the filter of the frame's end.
     std::vector<Entry> End();
+    // Whether entries carry frames: from the first frame of a run at a fixed step on.
+    bool Numbered() const { return _frame != 0; }
 
     // The text with the current frame in front; as it is before the first frame.
     tstring Stamped(const tstring& text) const;

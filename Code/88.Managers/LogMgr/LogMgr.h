@@ -54,6 +54,10 @@ public:
     void BeginFrame(long frame) { _frames.Begin(frame); }
     // Writes what other threads logged during the frame, once the frame has waited for them.
     void EndFrame();
+    // Whether the log is to repeat from run to run: frames are numbered. What depends on
+    // where memory lies (Lua's memory figure) is not logged then.
+    bool NumbersFrames() const { return _frames.Numbered(); }
+
     // Drops the entries still waiting, then logs "ClearRemainingLogs".
     void ClearRemainingLogs();
 
