@@ -181,6 +181,16 @@ std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>&
 
 std::vector<std::uint8_t> BytesOf(const platform::Image& image) { return {image.Bytes().begin(), image.Bytes().end()}; }
 
+std::string WithPrivateChunk(std::string png, std::size_t bytes) {
+    // After the signature and the header chunk (length, type, 13 bytes, CRC). The type's
+    // lower-case first letter makes the chunk one a reader may skip.
+    constexpr std::size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    std::string chunk;
+    PutChunk(chunk, "tdLz", std::string(bytes, '\0'));
+    png.insert(kAfterHeader, chunk);
+    return png;
+}
+
 std::string ClaimingSize(std::string file, std::uint32_t width, std::uint32_t height) {
     const auto startsWith = [&](std::string_view magic) { return file.compare(0, magic.size(), magic) == 0; };
     if (startsWith("\x89PNG")) {

@@ -30,6 +30,10 @@ std::string AnimatedWebP(int width, int height, const std::vector<std::uint8_t>&
 // 16384, a JPEG 65535 per side.
 std::string ClaimingSize(std::string file, std::uint32_t width, std::uint32_t height);
 
+// The PNG file with a private chunk of `bytes` zero bytes after its header, which readers
+// skip: a file that takes long to read and no longer to decode.
+std::string WithPrivateChunk(std::string png, std::size_t bytes);
+
 // An image's pixel bytes as a vector of their own, to compare and to keep past the image.
 std::vector<std::uint8_t> BytesOf(const platform::Image& image);
 

@@ -9,6 +9,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "88.Managers/ExternScriptMgr/PendingRelease.h"
+#include "88.Managers/LogMgr/LogMgr.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ResourceMgrs/00/NStream.h"
@@ -35,6 +36,11 @@ tstring ErrorText(lua_State* lua) {
     const char* bytes = lua_tolstring(lua, -1, &length);
     return NHelper::utf8ToWide(std::string(bytes, length));
 }
+
+// Whether the log is to be the same in every run (a run at a fixed step). Lua's memory
+// figure is not: Lua seeds its string hashes from addresses and the clock, so `pairs` walks a
+// table in another order in each process, leaving other garbage behind it.
+bool LogRepeats() { return CLogMgr::Exists() && CLogMgr::GetInstance().NumbersFrames(); }
 
 }  // namespace
 
@@ -79,7 +85,7 @@ bool CExternScriptMgr::Run(int parser_id, const tstring& code, const tstring& sh
     }
     if (ran && parser_id >= 0) SignalParseComplete(parser_id);
     if (_lua) {
-        LogOrPrint(fmt::format(L"Lua memory used:{}KB", lua_gc(_lua, LUA_GCCOUNT, 0)), LOG_INFO);
+        if (!LogRepeats()) LogOrPrint(fmt::format(L"Lua memory used:{}KB", lua_gc(_lua, LUA_GCCOUNT, 0)), LOG_INFO);
         lua_gc(_lua, LUA_GCCOLLECT, 0);
     }
     return ran;

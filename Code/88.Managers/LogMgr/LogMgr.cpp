@@ -1,6 +1,7 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 
 #include <memory>
+#include <vector>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
@@ -194,14 +195,14 @@ void CLogMgr::RestoreLibraryOutput() {
     redirects.debug.reset();
 }
 
-CLogMgr::EntryFilter CLogMgr::CurrentFilter() {
+LogEntryFilter CLogMgr::CurrentFilter() {
     if (!CoreHelper::IsCoreThread()) {
-        return EntryFilter{_publishedRunMode, _publishedGameplay, _publishedSkipping};
+        return LogEntryFilter{_publishedRunMode, _publishedGameplay, _publishedSkipping};
     }
     const auto& vars = CoreHelper::CoreVars();
     const bool skipping =
         CoreHelper::SysVars_Exists() && CoreHelper::SysVars().sysTextReadMethod == TextReadMethod::skip;
-    EntryFilter filter{vars.runMode, vars.gameplaymode, skipping};
+    LogEntryFilter filter{vars.runMode, vars.gameplaymode, skipping};
     _publishedRunMode = filter.runMode;
     _publishedGameplay = filter.gameplaymode;
     _publishedSkipping = filter.skippingText;
@@ -222,7 +223,7 @@ void CLogMgr::Log(const tstring& text, int kind, bool wait) {
 }
 
 void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool errorBlock) {
-    const EntryFilter filter = CurrentFilter();
+    const LogEntryFilter filter = CurrentFilter();
     if (errorBlock) QueueErrorMessage(text, filter);
     if (!_active) return;
     if (flushBacklog) _writer.Clear();
@@ -234,32 +235,38 @@ void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool
         errorCapture = TakeStream(_errorCapture);
     }
     LogFrames::Entry entry = [this, kind, text = _frames.Stamped(text), debugCapture = std::move(debugCapture),
-                              errorCapture = std::move(errorCapture),
-                              filter] { RunEntry(kind, text, debugCapture, errorCapture, filter); };
+                              errorCapture = std::move(errorCapture)](const LogEntryFilter& writtenAs) {
+        RunEntry(kind, text, debugCapture, errorCapture, writtenAs);
+    };
     // An entry someone waits for is written at once: holding it would hold its caller.
     if (!wait && _frames.Hold(entry)) return;
-    auto done = _writer.Push(std::move(entry));
+    auto done = _writer.Push([entry = std::move(entry), filter] { entry(filter); });
     if (wait && done.valid() && !t_onLogWriter) done.wait();
 }
 
 void CLogMgr::EndFrame() {
-    for (LogFrames::Entry& entry : _frames.End()) _writer.Push(std::move(entry));
+    std::vector<LogFrames::Entry> held = _frames.End();
+    if (held.empty()) return;
+    // Another thread's entry came at a moment of the frame that its speed chose; the frame's
+    // end is the same moment in every run.
+    const LogEntryFilter frameEnd = CurrentFilter();
+    for (LogFrames::Entry& entry : held) _writer.Push([entry = std::move(entry), frameEnd] { entry(frameEnd); });
 }
 
 void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,
-                       const EntryFilter& filter) {
+                       const LogEntryFilter& filter) {
     t_onLogWriter = true;
     WriteExternText(debugCapture, LOG_INFO, filter);
     WriteExternText(errorCapture, LOG_ERROR, filter);
     WriteEntry(kind, text, filter);
 }
 
-void CLogMgr::WriteExternText(const std::string& capture, int kind, const EntryFilter& filter) {
+void CLogMgr::WriteExternText(const std::string& capture, int kind, const LogEntryFilter& filter) {
     if (capture.empty()) return;
     WriteEntry(kind, NHelper::utf8ToWide("\n<<extern>>\n" + capture + "\n"), filter);
 }
 
-void CLogMgr::WriteEntry(int kind, const tstring& text, const EntryFilter& filter) {
+void CLogMgr::WriteEntry(int kind, const tstring& text, const LogEntryFilter& filter) {
     platform::WriteDebuggerOutput(text, DebuggerLevelOf(kind));
     if (!_active) return;
     if (filter.runMode == RunMode::no_managers || kind == LOG_DEBUGGER) return;
@@ -297,7 +304,7 @@ void CLogMgr::ClearRemainingLogs() {
     Log(L"ClearRemainingLogs", LOG_INFO, false);
 }
 
-void CLogMgr::QueueErrorMessage(const tstring& text, const EntryFilter& filter) {
+void CLogMgr::QueueErrorMessage(const tstring& text, const LogEntryFilter& filter) {
     if (filter.runMode == RunMode::before_init) return;
     std::lock_guard lock(_messageMutex);
     _errorMessages.push_back(text);

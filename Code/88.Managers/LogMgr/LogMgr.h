@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "00.Core/RunMode.h"
+#include "88.Managers/LogMgr/LogEntryFilter.h"
 #include "88.Managers/LogMgr/LogFrames.h"
 #include "90.Utility/Foundation/ConcurrentQueue.h"
 #include "90.Utility/Log/Log.h"
@@ -55,6 +55,9 @@ public:
     void BeginFrame(long frame) { _frames.Begin(frame); }
     // Writes what other threads logged during the frame, once the frame has waited for them.
     void EndFrame();
+    // Whether the log is to repeat from run to run: frames are numbered. What depends on
+    // where memory lies (Lua's memory figure) is not logged then.
+    bool NumbersFrames() const { return _frames.Numbered(); }
 
     // Drops the entries still waiting, then logs "ClearRemainingLogs".
     void ClearRemainingLogs();
@@ -79,14 +82,6 @@ protected:
     // header. Without a settings file the log manager stays inactive.
     void Init(const tstring& path);
 
-    // What decides where an entry goes, read on the calling thread when it is queued so
-    // that the writer thread never reads the core's state.
-    struct EntryFilter {
-        RunMode runMode = RunMode::before_init;
-        bool gameplaymode = true;
-        bool skippingText = false;
-    };
-
     void RedirectLibraryOutput();
     void RestoreLibraryOutput();
 
@@ -105,14 +100,14 @@ protected:
     std::mutex _messageMutex;
 
 private:
-    EntryFilter CurrentFilter();
+    LogEntryFilter CurrentFilter();
     // `errorBlock`: the entry is also queued for an error message box.
     void Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool errorBlock);
     void RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,
-                  const EntryFilter& filter);
-    void WriteExternText(const std::string& capture, int kind, const EntryFilter& filter);
-    void WriteEntry(int kind, const tstring& text, const EntryFilter& filter);
-    void QueueErrorMessage(const tstring& text, const EntryFilter& filter);
+                  const LogEntryFilter& filter);
+    void WriteExternText(const std::string& capture, int kind, const LogEntryFilter& filter);
+    void WriteEntry(int kind, const tstring& text, const LogEntryFilter& filter);
+    void QueueErrorMessage(const tstring& text, const LogEntryFilter& filter);
     void ShowQueuedErrorMessages();
 
     // The last filter values seen on the core thread, for entries queued elsewhere.

@@ -106,10 +106,10 @@ void BeginFixedStepFrame(FixedStepClock& clock, long frame) {
     if (CLogMgr::Exists()) CLogMgr::GetInstance().BeginFrame(frame);
 }
 
-// A line that waits for a file the loader reads in the background goes on in the same frame
-// however fast the disk is.
+// The files the frame asked for are read now, between frames (ReadBetweenFrames), so that
+// every script that waits for one goes on at the same frame however fast the disk is.
 void EndFixedStepFrame() {
-    std::ignore = CStreamLoadMgr::GetInstance().WaitUntilFetchIdle(kFetchWaitLimit);
+    std::ignore = CStreamLoadMgr::GetInstance().ReadFrameFetches(kFetchWaitLimit);
     if (CLogMgr::Exists()) CLogMgr::GetInstance().EndFrame();
 }
 
@@ -254,6 +254,7 @@ int Play(const PlayerOptions& options) {
         EndFailedStartup(console, options);
         return Fail(kExitFailed, "the project folder '" + folder + "' cannot be used for reading and writing");
     }
+    if (clock) CStreamLoadMgr::GetInstance().ReadBetweenFrames();
     CoreMgr& core = CoreMgr::Create(host.get());
     const bool started = core.Init();
     // Asked now: a game that ends itself takes the log manager with it.

@@ -273,6 +273,40 @@ TEST_F(LogMgrTest, NumberedFramesGiveTheSameLogWhicheverThreadLogsFirst) {
     EXPECT_EQ(Written(), L"before the frames\nstart-up\n");
 }
 
+// What another thread logs in a numbered frame is kept or left out as the frame's end has
+// it, whenever in the frame it came: the loader's worker reads while the frame runs its
+// lines, and a line that switches text skipping may come before or after the read's.
+TEST_F(LogMgrTest, AnotherThreadsEntryIsKeptOrLeftOutAsTheFrameEnds) {
+    HostApp app(RunMode::editor);
+    CoreMgr::Create(&app);
+    CoreHelper::CoreVars().core_thread_id = std::this_thread::get_id();
+    CoreHelper::CoreVars().runMode = RunMode::editor;
+    CoreMgr::GetInstance().vnstates.push_back(std::make_shared<VNState>());
+    const auto skip = [](bool on) {
+        CoreHelper::SysVars().sysTextReadMethod = on ? TextReadMethod::skip : TextReadMethod::normal;
+    };
+    struct Case {
+        const char* name;
+        bool skippingAtTheRead;
+        bool skippingAtTheEnd;
+        const wchar_t* written;
+    } const cases[] = {
+        {"skipping ends after the read", true, false, L"[frame 2] read\n"},
+        {"skipping starts after the read", false, true, L"[frame 2] own\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().BeginFrame(2);
+        skip(c.skippingAtTheRead);
+        log().Log(L"own", LOG_INFO, false);
+        std::thread([] { log().Log(L"read", LOG_INFO, false); }).join();
+        skip(c.skippingAtTheEnd);
+        log().EndFrame();
+        EXPECT_EQ(Written(), c.written);
+    }
+    CoreMgr::Destroy();
+}
+
 TEST_F(LogMgrTest, EscapeFormatBracesDoublesEveryBrace) {
     EXPECT_EQ(EscapeFormatBraces(std::string("{a}}")), "{{a}}}}");
     EXPECT_EQ(EscapeFormatBraces(std::wstring(L"x{")), L"x{{");

@@ -250,6 +250,33 @@ TEST_F(StreamFetchTest, AFetchRunningWhenTheWorkerStopsEndsWhole) {
     ExpectAfterTheStop(true);
 }
 
+// Reading between frames: what a frame asks for stays pending through the frame, however fast
+// the worker, and is read when the frame ends, in the order asked; the next frame finds it
+// cached. A stop before the frame's end drops what it asked for.
+TEST_F(StreamFetchTest, BetweenFramesAFrameAsksAndItsEndReads) {
+    loader.ReadBetweenFrames();
+    EXPECT_EQ(Trigger(L"/images/b.png"), FetchResult::pending);
+    EXPECT_EQ(Trigger(L"/images/a.png"), FetchResult::pending);
+    EXPECT_EQ(Trigger(L"/images/b.png"), FetchResult::pending);
+    EXPECT_FALSE(loader.IsFetchIdle());
+    EXPECT_EQ(loader.loads, 0);
+    EXPECT_EQ(Logged(), L"");
+
+    ASSERT_TRUE(loader.ReadFrameFetches(std::chrono::seconds(60)));
+    EXPECT_EQ(Logged(),
+              L"[TriggerFetchResource_IfNeeded] success. filepath: '/images/b.png'\n"
+              L"[TriggerFetchResource_IfNeeded] success. filepath: '/images/a.png'\n");
+    EXPECT_EQ(loader.loads, 2);
+    EXPECT_EQ(Trigger(L"/images/a.png"), FetchResult::ready);
+
+    EXPECT_EQ(Trigger(L"/images/gate.png"), FetchResult::pending);
+    loader.StopWorker();
+    EXPECT_TRUE(loader.IsFetchIdle());
+    EXPECT_TRUE(loader.ReadFrameFetches(std::chrono::seconds(60)));
+    EXPECT_FALSE(Cached(L"/images/gate.png"));
+    EXPECT_EQ(loader.loads, 2);
+}
+
 TEST(FetchResultToCommandResult, Mapping) {
     EXPECT_EQ(FetchResultToCommandResult(FetchResult::ready), std::nullopt);
     EXPECT_EQ(FetchResultToCommandResult(FetchResult::not_applicable), std::nullopt);

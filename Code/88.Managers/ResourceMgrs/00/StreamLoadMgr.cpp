@@ -98,6 +98,7 @@ void CStreamLoadMgr::StopWorker() {
     // The worker is joined: whatever is still marked pending was dropped unrun, and a
     // parser waiting for it would wait for ever.
     std::lock_guard lock(_fetch_mutex);
+    _frame_fetches.clear();
     _pending_fetches.clear();
     _fetches_ended.notify_all();
 }

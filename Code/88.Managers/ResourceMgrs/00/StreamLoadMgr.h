@@ -60,8 +60,8 @@ public:
     const tstring& GetDataDirectory();
     const tstring& GetWriteDirectory();
 
-    // Stops the background fetches: queued ones are dropped (and no longer pending), a
-    // running one finishes.
+    // Stops the background fetches: queued ones, and those a frame asked for, are dropped
+    // (and no longer pending), a running one finishes.
     void StopWorker();
 
     // ---- one whole file under a directory kind
@@ -122,6 +122,15 @@ public:
     // Waits until no fetch is pending, at most `limit`; true when none is.
     bool WaitUntilFetchIdle(std::chrono::milliseconds limit);
 
+    // From now on a background read waits for the end of the frame that asked for it
+    // (ReadFrameFetches), so that a script that asks for a file, or waits for one, finds the
+    // same answer whether the worker, the disk and the machine are fast or slow: a run at a
+    // fixed step repeats. Core thread.
+    void ReadBetweenFrames();
+    // The frame has ended: the reads it asked for are queued in the order asked, and the call
+    // waits until no fetch is pending, at most `limit`; true when none is.
+    bool ReadFrameFetches(std::chrono::milliseconds limit);
+
     // Asks for a resource ahead of use. In gameplay mode a file of a packed folder is read
     // on the worker and `onReady` runs there after it is cached; otherwise it is read now.
     // `onReady` must not trigger another fetch. A file that cannot be had fails the line
@@ -174,6 +183,9 @@ private:
     std::optional<LoadFault> RunCallbackNow(const NFilepath& path, const std::function<void()>& onReady);
     void FetchTask(const NFilepath& path, const std::function<void()>& onReady, StreamLifetime lifetime,
                    StreamDirectory directory);
+    // Queues the read of a path marked pending; false when the worker refused it, which
+    // leaves the path no longer pending.
+    bool QueueFetch(const tstring& key, std::function<void()> task);
 
     tstring _read_directory;
     tstring _write_directory;
@@ -184,6 +196,9 @@ private:
     std::mutex _fetch_mutex;
     std::unordered_set<tstring> _pending_fetches;
     std::condition_variable _fetches_ended;  // told when _pending_fetches becomes empty
+    // With ReadBetweenFrames: the reads the frame asked for, by path, in the order asked.
+    bool _reads_between_frames = false;
+    std::vector<std::pair<tstring, std::function<void()>>> _frame_fetches;
     AwaitedReads _awaited_reads;
 
     // Guards the data index: the worker and the core thread may load it at once.

@@ -1,3 +1,7 @@
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/ResourceMgrs/00/LoadedMemory.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
@@ -11,10 +15,10 @@
 
 // The stream cache and the background fetches.
 //
-// Locks: _cache_mutex guards the cache and _fetch_mutex the pending and awaited reads. They
-// are never held together and never while a file is read or a callback runs: a callback
-// may build a resource, count its memory and so release unused resources, which takes
-// both locks in turn.
+// Locks: _cache_mutex guards the cache and _fetch_mutex the pending and awaited reads and
+// those a frame asked for. They are never held together and never while a file is read or a
+// callback runs: a callback may build a resource, count its memory and so release unused
+// resources, which takes both locks in turn.
 
 namespace tdl {
 
@@ -170,16 +174,34 @@ FetchResult CStreamLoadMgr::TriggerFetchResource_IfNeeded(const NFilepath& path,
         _awaited_reads.Await(key, place);
         if (!_pending_fetches.insert(key).second) return FetchResult::pending;
     }
-    auto queued = _concurrent_queue.Push(
-        [this, path, onReady, lifetime, directory] { FetchTask(path, onReady, lifetime, directory); });
-    if (!queued.valid()) {
+    auto task = [this, path, onReady, lifetime, directory] { FetchTask(path, onReady, lifetime, directory); };
+    if (_reads_between_frames) {
         std::lock_guard lock(_fetch_mutex);
-        _pending_fetches.erase(key);
-        _awaited_reads.Succeed(key);
-        if (_pending_fetches.empty()) _fetches_ended.notify_all();
-        return FetchResult::not_applicable;
+        _frame_fetches.emplace_back(key, std::move(task));
+        return FetchResult::pending;
     }
-    return FetchResult::pending;
+    return QueueFetch(key, std::move(task)) ? FetchResult::pending : FetchResult::not_applicable;
+}
+
+bool CStreamLoadMgr::QueueFetch(const tstring& key, std::function<void()> task) {
+    if (_concurrent_queue.Push(std::move(task)).valid()) return true;
+    std::lock_guard lock(_fetch_mutex);
+    _pending_fetches.erase(key);
+    _awaited_reads.Succeed(key);
+    if (_pending_fetches.empty()) _fetches_ended.notify_all();
+    return false;
+}
+
+void CStreamLoadMgr::ReadBetweenFrames() { _reads_between_frames = true; }
+
+bool CStreamLoadMgr::ReadFrameFetches(std::chrono::milliseconds limit) {
+    std::vector<std::pair<tstring, std::function<void()>>> asked;
+    {
+        std::lock_guard lock(_fetch_mutex);
+        asked.swap(_frame_fetches);
+    }
+    for (auto& [key, task] : asked) std::ignore = QueueFetch(key, std::move(task));
+    return WaitUntilFetchIdle(limit);
 }
 
 // Outside gameplay mode the file is read at once on the calling thread.
