@@ -131,7 +131,13 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
         return refuseTooLarge(*bytes);
     }
     std::optional<std::string> content = loader->ReadFresh(stored, directory);
-    if (!content) return LoadOutcome::missing;
+    if (!content) {
+        // What stands there instead of a file is no missing file: the load says what it is.
+        const LoadFault fault = loader->UnreadFault(stored, directory);
+        if (fault == LoadFault::missing) return LoadOutcome::missing;
+        loader->ReportLoadFailure(path, fault);
+        return LoadOutcome::unusable;
+    }
     if (content->size() > kMaxFileBytes) return refuseTooLarge(content->size());
     std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);

@@ -53,8 +53,9 @@ struct ConfigSettings {
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 // Loads one file of a directory into `document` (reset first); false when it is missing,
-// empty, larger than kMaxFileBytes ("'{}' is too large to read: {} bytes (at most {})") or
-// does not parse.
+// empty, larger than kMaxFileBytes ("'{}' is too large to read: {} bytes (at most {})"), no
+// file the system reads ("failed to load: '{}': it is a named pipe, not a file", a device, a
+// socket, a folder, a file that cannot be read) or does not parse.
 bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
 bool LoadFile(pugi::xml_document& document, const NFilepath& path);
 bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path);

@@ -64,6 +64,8 @@ std::optional<tstring> FirstProblem(const std::function<std::optional<PlaceVerdi
     return unreadable;
 }
 
+tstring NotAFile(const tstring& name, const wchar_t* kind) { return fmt::format(L"{} is {}, not a file", name, kind); }
+
 const wchar_t* KindName(platform::PathKind kind) {
     switch (kind) {
         case platform::PathKind::folder: return L"a folder";
@@ -84,6 +86,17 @@ tstring NotValidXml(const tstring& name, const tstring& problem) {
 
 tstring TooLargeToRead(const tstring& name, std::size_t bytes) {
     return fmt::format(L"{} is too large: {} bytes (at most {})", name, bytes, kMaxFileBytes);
+}
+
+tstring UnreadFileProblem(const tstring& name, LoadFault fault) {
+    switch (fault) {
+        case LoadFault::named_pipe: return NotAFile(name, L"a named pipe");
+        case LoadFault::device: return NotAFile(name, L"a device");
+        case LoadFault::socket: return NotAFile(name, L"a socket");
+        case LoadFault::folder: return NotAFile(name, L"a folder");
+        case LoadFault::unreadable: return fmt::format(L"{} cannot be read", name);
+        default: return tstring();
+    }
 }
 
 tstring SettingsFileName() {
@@ -110,6 +123,13 @@ tstring SettingsFileProblem() {
         }
         const std::optional<std::string> bytes = loader->ReadStored(path, StreamDirectory::read);
         if (!bytes) return std::nullopt;
+        // A pipe or a device gives no bytes either, and is no empty file.
+        if (bytes->empty()) {
+            if (tstring problem = UnreadFileProblem(name, loader->UnreadFault(path, StreamDirectory::read));
+                !problem.empty()) {
+                return PlaceVerdict{std::move(problem)};
+            }
+        }
         return VerdictOfBytes(name, *bytes);
     });
     return problem.value_or(fmt::format(L"there is no settings file ({})", CONFIG_FOLDER + kSettingsName));
@@ -121,8 +141,7 @@ std::optional<tstring> SettingsFileProblemIn(const std::string& folder) {
         const std::optional<std::string> found = paths.Resolve(folder, NHelper::wideToUtf8(name));
         const platform::PathKind kind = found ? platform::KindOf(*found) : platform::PathKind::missing;
         if (kind == platform::PathKind::missing) return std::nullopt;
-        if (kind != platform::PathKind::file)
-            return PlaceVerdict{fmt::format(L"{} is {}, not a file", name, KindName(kind))};
+        if (kind != platform::PathKind::file) return PlaceVerdict{NotAFile(name, KindName(kind))};
         if (const auto size = platform::RegularFileBytes(*found); size && *size > kMaxFileBytes) {
             return PlaceVerdict{TooLargeToRead(name, *size)};
         }

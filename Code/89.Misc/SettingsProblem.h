@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
 #include "90.Utility/tstring.h"
 
 namespace pugi {
@@ -22,6 +23,11 @@ tstring NotValidXml(const tstring& name, const tstring& problem);
 // bytes, past kMaxFileBytes, as the author names it.
 tstring TooLargeToRead(const tstring& name, std::size_t bytes);
 
+// "Config/commands.xml is a named pipe, not a file": why a file of the start-up, as the author
+// names it, gives no bytes, from the loader's UnreadFault: something else than a file stands
+// there, or the system would not read it. Empty for any other fault (missing, too large).
+tstring UnreadFileProblem(const tstring& name, LoadFault fault);
+
 // The settings file as the author names it, from the project's top: "settings.xml" when it
 // lies there, else "Config/settings.xml".
 tstring SettingsFileName();
@@ -33,14 +39,14 @@ bool FolderHasSettingsFile(const std::string& folder);
 
 // Why the settings file in the folder (UTF-8, ending with "/") gives no Settings element,
 // read straight from the disk, for a program that creates nothing in a folder before it knows
-// it for a project: as SettingsFileProblem(), and also what stands at a place instead of a
-// file ("Config/settings.xml is a named pipe, not a file"), read without waiting. Empty when
-// the element is there; nothing when neither place holds anything.
+// it for a project: as SettingsFileProblem(), read without waiting. Empty when the element is
+// there; nothing when neither place holds anything.
 std::optional<tstring> SettingsFileProblemIn(const std::string& folder);
 
 // Why the settings file gives no Settings element: it is missing, empty, too large
-// (TooLargeToRead) or not valid XML (with the parser's description and where it stopped), or
-// lacks the root element or the element. Empty when the element is there.
+// (TooLargeToRead), something else than a file ("Config/settings.xml is a named pipe, not a
+// file", UnreadFileProblem) or not valid XML (with the parser's description and where it
+// stopped), or lacks the root element or the element. Empty when the element is there.
 tstring SettingsFileProblem();
 
 // Why an attribute that the start-up needs from the Settings element holds no value

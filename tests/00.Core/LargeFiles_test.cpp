@@ -79,7 +79,8 @@ const LargeFile kLargeFiles[] = {
     {"Script", Stage::play, "Data/Scripts/big.txt", test::TempProject::Where::project, kPastAny,
      L"failed to load: '/scripts/big.txt': the file is larger than 2 GiB ('/scripts/main.txt' line 1)", "jump big.txt"},
     {"Json", Stage::play, "Data/big.json", test::TempProject::Where::project, kPastAny,
-     L"failed to load: 'big.json': the file is larger than 2 GiB", "var j = tdCreateVarHashMapFromJson(\"big.json\")"},
+     L"failed to load: 'big.json': the file is larger than 2 GiB ('/scripts/main.txt' line 1)",
+     "var j = tdCreateVarHashMapFromJson(\"big.json\")"},
 };
 
 class LargeFiles : public testing::TestWithParam<LargeFile> {

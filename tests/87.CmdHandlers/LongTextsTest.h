@@ -13,9 +13,9 @@
 
 namespace tdl::test {
 
-// The lines that make `name` a text of 8 * 2^doublings characters, "abcdefgh" repeated.
-inline std::string MakeText(const std::string& name, int doublings) {
-    std::string lines = "var " + name + " = \"abcdefgh\"\n";
+// The lines that make `name` a text of 8 * 2^doublings characters, `eight` repeated.
+inline std::string MakeText(const std::string& name, int doublings, const std::string& eight = "abcdefgh") {
+    std::string lines = "var " + name + " = \"" + eight + "\"\n";
     for (int i = 0; i < doublings; ++i) lines += "var " + name + " += " + name + "\n";
     return lines;
 }

@@ -25,8 +25,10 @@
 namespace tdl::test {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 // Each way a script copies the text `a` into a variable of its own.
 struct Copy {
@@ -286,6 +288,42 @@ TEST_F(LongTextsTest, ARollbackPointOfMoreTextThanASaveHoldsIsRefused) {
                 Contains(HasSubstr(L"is too large to keep: its variables hold " + std::to_wstring(characters) +
                                    L" characters of text (at most 67108864)")));
     EXPECT_TRUE(Game().RollbackPoints().empty());
+}
+
+// Every save past what a slot holds is refused the same way, whatever makes it too large: the
+// characters of its variables, or fewer characters that would pass 64 MiB in the file ("&"
+// takes five bytes there). The save says why, no check of the engine's fails, the slot keeps
+// the save it had and the game reads on.
+TEST_F(LongTextsTest, EveryOverLargeSaveIsRefusedAndTheSlotKeepsItsSave) {
+    constexpr int kDoublings = 19;  // 4 Mi characters
+    const struct {
+        const char* name;
+        const char* eight;  // doubled into the text
+        int copies;         // data variables given the text, besides the variable that made it
+        std::wstring why;
+    } cases[] = {
+        {"MoreCharactersThanASlotHolds", "abcdefgh", 17,
+         L"its variables hold 75497472 characters of text (at most 67108864)"},
+        {"AFileLargerThanASlotHolds", "&&&&&&&&", 3, L" bytes (at most 67108864)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        project.Remove("SaveData", TempProject::Where::write);
+        StartMain("globalvar vn_save_time_format = \"saved\"\ndatavar story = 0\nsave 1\nwait 50\n" +
+                  MakeText("a", kDoublings, c.eight) + CopyLines("datavar", "c", c.copies) +
+                  "save 1\ndatavar story = 1\nwait\n");
+        runner->StepFrames(1);
+        const std::string slot = project.Read("SaveData/saveslot1.mcdat", TempProject::Where::write);
+        ASSERT_FALSE(slot.empty());
+
+        runner->StepFrames(6);
+        ASSERT_EQ(TextOf(L"story"), L"1") << "the game reads on";
+        const std::wstring refused = L"'/savedata/saveslot1.xml' is too large to write: ";
+        EXPECT_THAT(Messages(), Contains(AllOf(HasSubstr(refused), HasSubstr(c.why))));
+        EXPECT_THAT(runner->FailedChecks(), IsEmpty());
+        EXPECT_EQ(project.Read("SaveData/saveslot1.mcdat", TempProject::Where::write), slot);
+    }
 }
 
 }  // namespace

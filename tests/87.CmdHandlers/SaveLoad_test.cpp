@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include "88.Managers/ObjMgr/ObjHelper.h"
@@ -325,6 +328,38 @@ TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
     runner->StepFrames(1);
     EXPECT_EQ(Gold(), 1.0);
     EXPECT_FALSE(getObjWithName(L"extra"));
+}
+
+// Something else than a file where the slot's file should be: the load says what stands there,
+// reads nothing (a pipe would wait for a writer, a device give bytes without end) and leaves
+// the game as it was.
+TEST_F(BrokenSlotTest, ASlotThatIsNoFileSaysWhatStandsThere) {
+    ASSERT_FALSE(SaveWholeSlot().empty());
+    Run(L"var loc = 2");
+    const std::string slot = project.Path("SaveData/saveslot1.xml", kWrite);
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+        const wchar_t* why;
+    } cases[] = {
+        {"ANamedPipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         L"it is a named pipe, not a file"},
+        {"ALinkToADevice", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         L"it is a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Remove("SaveData/saveslot1.xml", kWrite);
+        c.make(slot);
+        Messages();
+        EXPECT_EQ(Run(L"load 1"), R::success);
+        runner->StepFrames(1);
+        EXPECT_EQ(Core().engineState, EngineState::normal);
+        const std::vector<std::wstring> log = Messages();
+        EXPECT_THAT(log, Contains(fmt::format(L"failed to load: '/savedata/saveslot1.xml': {}", c.why)));
+        EXPECT_THAT(log, Contains(L"load failed. slot: '/savedata/saveslot1'"));
+        EXPECT_EQ(Var(L"loc"), L"2");
+    }
 }
 
 // The running game's system variables come back whole from a load that fails part-way, not

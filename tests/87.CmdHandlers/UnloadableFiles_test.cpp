@@ -146,6 +146,39 @@ TEST_F(UnloadableFileTest, EachLineThatAsksReportsTheFileOnceWithWhyAndWhere) {
     }
 }
 
+// A JSON file a line reads into a variable: whatever keeps it from giving its values, the
+// error names the line, as the error of any other file a line asks for does.
+TEST_F(UnloadableFileTest, AJsonFileThatGivesNoValuesNamesTheLineThatReadsIt) {
+    project.Write("Data/bad.json", "{\"a\": }");
+    project.Write("Data/list.json", "[1, 2]");
+    ASSERT_EQ(::mkfifo(project.Path("Data/pipe.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", project.Path("Data/zero.json"));
+    std::filesystem::create_directories(project.Path("Data/folder.json"));
+    const struct {
+        const char* file;
+        std::wstring error;  // without the place
+    } cases[] = {
+        {"gone.json", L"failed to load: 'gone.json': the file is missing"},
+        {"huge.json", L"failed to load: 'huge.json': the file is larger than 2 GiB"},
+        {"pipe.json", L"failed to load: 'pipe.json': it is a named pipe, not a file"},
+        {"zero.json", L"failed to load: 'zero.json': it is a device, not a file"},
+        {"folder.json", L"failed to load: 'folder.json': it is a folder, not a file"},
+        {"bad.json",
+         L"invalid json. filepath: 'bad.json': syntax error while parsing value - unexpected '}'; expected '[', "
+         L"'{', or a literal (at line 1, column 7, byte 6)"},
+        {"list.json", L"json top level must be an object. filepath: 'list.json'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Restart();
+        const std::string line = "var j = tdCreateVarHashMapFromJson(\"" + std::string(c.file) + "\")\n";
+        const std::vector<std::wstring> log = Play(line + line);
+        for (const int at : {1, 2}) {
+            EXPECT_EQ(Count(log, fmt::format(L"{} ('/scripts/main.txt' line {})", c.error, at)), 1) << at;
+        }
+    }
+}
+
 // A file put right while the game runs loads on the next line that asks for it.
 TEST_F(UnloadableFileTest, AFilePutRightBetweenTwoLinesLoads) {
     struct Case {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -109,6 +111,143 @@ TEST_F(ScriptConverterFunctionsTest, AStoppedFolderSwapIsMendedByTheNextRun) {
                                      "': an earlier conversion stopped between its folder moves\n";
         EXPECT_EQ(_capture.WarningChannel().find(put_back) != std::string::npos, c.folderMissingAfterwards)
             << _capture.WarningChannel();
+    }
+}
+
+// Another program writes to a script folder while the converter runs: an editor saves a
+// script, a checkout creates or removes files. The converted tree holds what was read, so
+// it must not take the folder's place: the folder stays as the writer left it, with the old
+// kept source, the entries that changed are named, and the next run converts the newest
+// text. A write that leaves the folder holding what was read changes nothing.
+struct WriterCase {
+    const char* name;
+    void (*write)(const test::TempProject& project);
+    std::vector<std::string> logged;  // the error lines, each path below the project folder
+};
+
+// Writes a new file over `path` and renames it into place, as editors save.
+void SaveByRename(const test::TempProject& project, const std::string& path, const std::string& bytes) {
+    project.Write(path + ".tmp", bytes);
+    std::filesystem::rename(project.Path(path + ".tmp"), project.Path(path));
+}
+
+const WriterCase kWriterCases[] = {
+    {"NothingWritten", [](const test::TempProject&) {}, {}},
+    {"AScriptSavedUnchanged", [](const test::TempProject& project) { SaveByRename(project, "Data/Scripts/main.txt", "haikei a\n"); },
+     {}},
+    {"AFileBesideTheFolderWritten", [](const test::TempProject& project) { project.Write("Data/notes.txt", "x\n"); },
+     {}},
+    {"AScriptSaved",
+     [](const test::TempProject& project) { project.Write("Data/Scripts/main.txt", "haikei a\nmatsu 1\n"); },
+     {"'Data/Scripts/main.txt' changed while its folder was converted"}},
+    {"AScriptSavedByRename",
+     [](const test::TempProject& project) { SaveByRename(project, "Data/Scripts/sub/s.txt", "idou c\n"); },
+     {"'Data/Scripts/sub/s.txt' changed while its folder was converted"}},
+    // A tool that keeps modification times (a copy, an unpacked archive) leaves only the
+    // time of the change itself, which no program can set.
+    {"AScriptOfTheSameSizeAndModificationTime",
+     [](const test::TempProject& project) {
+         const std::string path = project.Path("Data/Scripts/main.txt");
+         struct stat before {};
+         ASSERT_EQ(::stat(path.c_str(), &before), 0);
+         project.Write("Data/Scripts/main.txt", "haikei b\n");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+     },
+     {"'Data/Scripts/main.txt' changed while its folder was converted"}},
+    {"APictureReplaced", [](const test::TempProject& project) { project.Write("Data/Scripts/face.png", "new"); },
+     {"'Data/Scripts/face.png' changed while its folder was converted"}},
+    {"AScriptCreated", [](const test::TempProject& project) { project.Write("Data/Scripts/sub/new.txt", "idou d\n"); },
+     {"'Data/Scripts/sub/new.txt' was created while its folder was converted"}},
+    {"AFolderOfScriptsCreated",
+     [](const test::TempProject& project) { project.Write("Data/Scripts/chapter2/a.txt", "idou d\n"); },
+     {"'Data/Scripts/chapter2' was created while its folder was converted"}},
+    {"AScriptRemoved", [](const test::TempProject& project) { project.Remove("Data/Scripts/sub/s.txt"); },
+     {"'Data/Scripts/sub/s.txt' was removed while its folder was converted"}},
+    {"AScriptRenamed",
+     [](const test::TempProject& project) {
+         std::filesystem::rename(project.Path("Data/Scripts/main.txt"), project.Path("Data/Scripts/start.txt"));
+     },
+     {"'Data/Scripts/main.txt' was removed while its folder was converted",
+      "'Data/Scripts/start.txt' was created while its folder was converted"}},
+    // A checkout: past twenty the rest are counted.
+    {"ManyScriptsCreated",
+     [](const test::TempProject& project) {
+         for (int i = 10; i < 35; ++i) project.Write("Data/Scripts/m" + std::to_string(i) + ".txt", "matsu 2\n");
+     },
+     {
+      "'Data/Scripts/m10.txt' was created while its folder was converted",
+      "'Data/Scripts/m11.txt' was created while its folder was converted",
+      "'Data/Scripts/m12.txt' was created while its folder was converted",
+      "'Data/Scripts/m13.txt' was created while its folder was converted",
+      "'Data/Scripts/m14.txt' was created while its folder was converted",
+      "'Data/Scripts/m15.txt' was created while its folder was converted",
+      "'Data/Scripts/m16.txt' was created while its folder was converted",
+      "'Data/Scripts/m17.txt' was created while its folder was converted",
+      "'Data/Scripts/m18.txt' was created while its folder was converted",
+      "'Data/Scripts/m19.txt' was created while its folder was converted",
+      "'Data/Scripts/m20.txt' was created while its folder was converted",
+      "'Data/Scripts/m21.txt' was created while its folder was converted",
+      "'Data/Scripts/m22.txt' was created while its folder was converted",
+      "'Data/Scripts/m23.txt' was created while its folder was converted",
+      "'Data/Scripts/m24.txt' was created while its folder was converted",
+      "'Data/Scripts/m25.txt' was created while its folder was converted",
+      "'Data/Scripts/m26.txt' was created while its folder was converted",
+      "'Data/Scripts/m27.txt' was created while its folder was converted",
+      "'Data/Scripts/m28.txt' was created while its folder was converted",
+      "'Data/Scripts/m29.txt' was created while its folder was converted",
+      "5 more entries of 'Data/Scripts' changed while it was converted"}},
+};
+
+TEST_F(ScriptConverterFunctionsTest, AFolderWrittenToWhileItIsConvertedIsLeftAsTheWriterLeftIt) {
+    for (const WriterCase& c : kWriterCases) {
+        SCOPED_TRACE(c.name);
+        test::TempProject project;
+        project.Write("Data/Scripts/main.txt", "haikei a\n");
+        project.Write("Data/Scripts/sub/s.txt", "idou b\n");
+        project.Write("Data/Scripts/face.png", "old");
+        project.Write("Data/_source_Scripts/main.txt", "an earlier run's source\n");
+        const tstring data = NHelper::utf8ToWide(project.Path("Data/"));
+
+        test::LogCapture capture;
+        std::vector<std::pair<std::string, std::string>> written;
+        ScriptConverter converter = CurrentScriptConverter();
+        converter.SetBeforeCheck([&] {
+            c.write(project);
+            written = test::FilesBelow(project, "Data/");
+            std::erase_if(written, [](const auto& file) { return file.first.starts_with("_mod_"); });
+        });
+        std::ostringstream console;
+        const ScriptConverter::FolderResult result = converter.ConvertScriptDirectory(data, L"Scripts/", console);
+
+        std::string expected;
+        for (std::string line : c.logged) {
+            const std::size_t path = line.find("'Data/");
+            expected += line.replace(path, 1, "'" + project.Path("")) + "\n";
+        }
+        if (c.logged.empty()) {
+            EXPECT_EQ(result, ScriptConverter::FolderResult::converted);
+            EXPECT_EQ(project.Read("Data/Scripts/main.txt"), "bg a\n");
+            EXPECT_EQ(project.Read("Data/_source_Scripts/main.txt"), "haikei a\n");
+            EXPECT_EQ(capture.ErrorChannel(), "");
+            continue;
+        }
+        EXPECT_EQ(result, ScriptConverter::FolderResult::failed);
+        expected += "'" + project.Path("Data/Scripts") +
+                    "' changed while it was converted, so it is left as it was: convert it again once nothing else "
+                    "writes to it\n";
+        EXPECT_EQ(capture.ErrorChannel(), expected);
+        EXPECT_EQ(test::FilesBelow(project, "Data/"), written) << "every file as the writer left it";
+        EXPECT_FALSE(project.Exists("Data/_mod_Scripts"));
+
+        // Nothing the writer wrote is lost: the next run converts it and keeps it as the source.
+        EXPECT_EQ(CurrentScriptConverter().ConvertScriptDirectory(data, L"Scripts/", console),
+                  ScriptConverter::FolderResult::converted);
+        std::vector<std::pair<std::string, std::string>> source;
+        for (const auto& [path, bytes] : written) {
+            if (path.starts_with("Scripts/")) source.emplace_back(path.substr(8), bytes);
+        }
+        EXPECT_EQ(test::FilesBelow(project, "Data/_source_Scripts/"), source);
     }
 }
 

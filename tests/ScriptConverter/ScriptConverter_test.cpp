@@ -10,6 +10,7 @@
 
 #include "Platform/Files/FileSystem.h"
 #include "support/ConverterRun.h"
+#include "support/PlayerRun.h"
 #include "support/TempProject.h"
 
 namespace tdl {
@@ -535,6 +536,48 @@ TEST(ScriptConverterSettings, AFileItCannotUseIsNamedAndNothingIsCreated) {
         EXPECT_EQ(run.errors, c.shown);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(project.List(), before);
+    }
+}
+
+// Something else than a file where a file of the start-up should be. The player and the
+// converter start from the same two files and name what stands there in the same sentence,
+// read without waiting for a writer or reading a device.
+TEST(StartupFilesThatAreNoFiles, ThePlayerAndTheConverterSayWhatStandsThere) {
+    const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); };
+    const auto device = [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); };
+    const auto folder = [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); };
+    const struct {
+        const char* name;
+        const char* file;
+        void (*make)(const std::string& path);
+        std::string sentence;
+    } cases[] = {
+        {"SettingsANamedPipe", "Config/settings.xml", pipe, "Config/settings.xml is a named pipe, not a file"},
+        {"SettingsALinkToADevice", "Config/settings.xml", device, "Config/settings.xml is a device, not a file"},
+        {"CommandFileANamedPipe", "Config/commands.xml", pipe, "Config/commands.xml is a named pipe, not a file"},
+        {"CommandFileALinkToADevice", "Config/commands.xml", device, "Config/commands.xml is a device, not a file"},
+        {"CommandFileAFolder", "Config/commands.xml", folder, "Config/commands.xml is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject project;
+        test::WriteSettingsAndCommandFile(project);
+        project.Write("Config/settings.xml",
+                      "<Vantrelle><Settings lang=\"jap\" CommandFile=\"commands.xml\" InitialScript=\"main.txt\" "
+                      "Width=\"64\" Height=\"48\"/></Vantrelle>\n");
+        project.Write("Data/Scripts/main.txt", "背景 a\n");
+        project.Remove(c.file);
+        c.make(project.Path(c.file));
+
+        const ConverterRun converted = test::RunConverter(project);
+        EXPECT_EQ(converted.exitCode, 255);
+        EXPECT_EQ(converted.errors, c.sentence + "\n");
+        EXPECT_EQ(project.Read("Data/Scripts/main.txt"), "背景 a\n");
+
+        const test::PlayerRun played = test::RunPlayerForErrors({project.Path(""), "--headless", "--frames", "3"});
+        EXPECT_EQ(played.exitCode, 1);
+        EXPECT_TRUE(played.output.starts_with("tdl-player: the engine did not start: " + c.sentence + "; "))
+            << played.output;
     }
 }
 

@@ -132,7 +132,12 @@ std::vector<tstring> UnknownTypeWords(const CCommandMgr::Data& data) {
 // Why the command file named by the settings gave no stream.
 tstring CommandFileProblem(const pugi::xml_node& settings, const tstring& path) {
     if (tstring problem = NHelperXML::RequiredSettingProblem(settings, "CommandFile"); !problem.empty()) return problem;
-    if (CStreamLoadMgr::GetInstance().HasFile(NFilepath(path), StreamDirectory::read)) return path + L" is empty";
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    if (tstring problem = NHelperXML::UnreadFileProblem(path, loader.UnreadFault(NFilepath(path), StreamDirectory::read));
+        !problem.empty()) {
+        return problem;
+    }
+    if (loader.HasFile(NFilepath(path), StreamDirectory::read)) return path + L" is empty";
     return fmt::format(L"{} does not exist (named by CommandFile in {})", path, NHelperXML::SettingsFileName());
 }
 

@@ -35,8 +35,10 @@ public:
     // stopped half way) is put back first. An entry that is neither a file nor a folder (a
     // named pipe, a device, a link to one of them, to a folder or to nothing) is not
     // converted: it stays in the converted tree as it is, and a warning names it once the
-    // tree has taken the folder's place. Messages of a failed folder move go to `console`;
-    // a failed folder leaves no "_mod_<dir>" of its own behind.
+    // tree has taken the folder's place. A folder that another program wrote to while it was
+    // converted (a file changed, created or removed) is not swapped: the entries that changed
+    // are named, and it fails. Messages of a failed folder move go to `console`; a failed
+    // folder leaves no "_mod_<dir>" of its own behind.
     FolderResult ConvertScriptDirectory(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
 
     // The converted text of one script file; nothing (and a log line naming the file) when
@@ -51,6 +53,11 @@ public:
     // move that fails, to stop a swap half way as a killed process would.
     using FolderMove = std::function<std::error_code(const std::string& from, const std::string& to)>;
     void SetFolderMove(FolderMove move) { _moveFolder = std::move(move); }
+
+    // Runs once a folder's converted tree is built, before the folder is looked at again to
+    // see that nothing else wrote to it. Tests change the folder there, as an editor saving a
+    // script while the converter runs would.
+    void SetBeforeCheck(std::function<void()> hook) { _beforeCheck = std::move(hook); }
 
     // How many threads convert a folder's files (at least one; one converts them one after
     // another on the calling thread). The files, the log lines and the standard output come
@@ -87,6 +94,8 @@ private:
 
     // Nothing, and in `failure` why, when the file cannot be read or is not UTF-8.
     std::optional<tstring> ConvertScriptFileAt(const std::string& path, Report& failure) const;
+    // The same for the bytes read from the file at `path`.
+    std::optional<tstring> ConvertScriptBytes(const std::string& path, std::string_view bytes, Report& failure) const;
     static unsigned DefaultWorkerCount();
     FolderResult ConvertAndSwap(const tstring& dataDirectory, const tstring& dir, std::ostream& console) const;
     static std::error_code RenameFolder(const std::string& from, const std::string& to);
@@ -96,6 +105,7 @@ private:
     void AppendMappedToken(std::wstring_view token, tstring& out) const;
 
     FolderMove _moveFolder = &ScriptConverter::RenameFolder;
+    std::function<void()> _beforeCheck;
     unsigned _workers = DefaultWorkerCount();
     std::unordered_map<tstring, Mapping, WordHash, std::equal_to<>> _toEnglish;
     // A quick test before the lookup, since most tokens are names, numbers or paths: the

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "88.Managers/CommandMgr/ScriptConverter.h"
+#include "88.Managers/CommandMgr/SourceFolderRecord.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "Platform/Files/AtomicWrite.h"
+#include "Platform/Files/EntryStamp.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Text/Utf8.h"
 
@@ -95,7 +97,7 @@ void LowerTo(std::atomic<std::size_t>& value, std::size_t lower) {
 class ScriptConverter::FolderConversion {
 public:
     FolderConversion(const ScriptConverter& converter, fs::path source, fs::path target)
-        : _converter(converter), _source(std::move(source)), _target(std::move(target)) {}
+        : _converter(converter), _source(std::move(source)), _target(std::move(target)), _record(_source) {}
 
     // Builds the converted tree; false (logged) at the first entry that fails. The entries
     // are taken in the walk's order: a failure is the one a walk that converted each file
@@ -108,12 +110,32 @@ public:
         if (!fs::create_directories(_target, error) && error) {
             return Fail(Failure(L"cannot create the folder '{}': {}", _target, error));
         }
+        if (const auto made = platform::StampOf(_target.string(), false)) _record.SetStart(made->changedNs);
         const Report walkEnd = ListEntries();
         ConvertFiles();
         for (const Report& failure : _failures) {
             if (failure) return Fail(failure);
         }
         return !walkEnd || Fail(walkEnd);
+    }
+
+    // Whether the folder is still as the conversion found and read it, else (logged) which
+    // entries another program changed, created or removed meanwhile. The converted tree must
+    // not take the place of a folder written to since it was read.
+    bool SourceIsAsRead() const {
+        if (_converter._beforeCheck) _converter._beforeCheck();
+        const std::vector<SourceFolderRecord::Difference> differences = _record.Differences();
+        if (differences.empty()) return true;
+        const std::size_t named = std::min(differences.size(), kMostChangesNamed);
+        for (std::size_t i = 0; i < named; ++i) LogError(ChangeText(differences[i]));
+        if (differences.size() > named) {
+            LogError(fmt::format(L"{} more entries of '{}' changed while it was converted", differences.size() - named,
+                                 Wide(_source)));
+        }
+        LogError(fmt::format(L"'{}' changed while it was converted, so it is left as it was: convert it again once "
+                             L"nothing else writes to it",
+                             Wide(_source)));
+        return false;
     }
 
     // Names each entry the tree kept without converting it, once the tree has taken the
@@ -126,7 +148,23 @@ private:
     struct File {
         fs::path source;
         fs::path target;
+        std::size_t record = 0;  // its number in the record of the source folder
     };
+
+    // A change to a folder that is being converted touches a few files; a checkout, hundreds.
+    static constexpr std::size_t kMostChangesNamed = 20;
+
+    static tstring ChangeText(const SourceFolderRecord::Difference& difference) {
+        const tstring path = Wide(difference.path);
+        switch (difference.change) {
+            case SourceFolderRecord::Change::created:
+                return fmt::format(L"'{}' was created while its folder was converted", path);
+            case SourceFolderRecord::Change::removed:
+                return fmt::format(L"'{}' was removed while its folder was converted", path);
+            case SourceFolderRecord::Change::changed: break;
+        }
+        return fmt::format(L"'{}' changed while its folder was converted", path);
+    }
 
     // Creates the tree's folders and lists its files, up to the entry the walk stops at:
     // that entry's failure, or nothing when the walk went through.
@@ -156,15 +194,18 @@ private:
         // A link to nothing (or to what cannot be reached) is kept as a link below.
         const fs::file_status status = link ? entry.status(error) : itself;
         if (fs::is_regular_file(status)) {
-            _files.push_back({entry.path(), std::move(target)});
+            const std::size_t record = _record.Note(entry.path(), SourceFolderRecord::Kind::file);
+            _files.push_back({entry.path(), std::move(target), record});
             return {};
         }
         if (fs::is_directory(status) && !link) {
+            _record.Note(entry.path(), SourceFolderRecord::Kind::folder);
             if (!fs::create_directories(target, error) && error) {
                 return Failure(L"cannot create the folder '{}': {}", std::move(target), error);
             }
             return {};
         }
+        _record.Note(entry.path(), SourceFolderRecord::Kind::kept);
         return KeepEntry(entry.path(), target, link, status.type());
     }
 
@@ -238,18 +279,23 @@ private:
         return order;
     }
 
-    Report ConvertFile(const File& file) const {
+    Report ConvertFile(const File& file) {
         try {
+            const bool script = IsScriptFile(file.source);
+            std::optional<std::string> read = platform::ReadWholeFile(file.source.string());
+            if (!read) {
+                return script ? Failure(L"cannot read the script file '{}'", file.source)
+                              : Failure(L"cannot read the file '{}'", file.source);
+            }
+            _record.NoteRead(file.record, *read);
             std::string bytes;
-            if (IsScriptFile(file.source)) {
+            if (script) {
                 Report failure;
-                const auto text = _converter.ConvertScriptFileAt(file.source.string(), failure);
+                const auto text = _converter.ConvertScriptBytes(file.source.string(), *read, failure);
                 if (!text) return failure;
                 bytes = NHelper::wideToUtf8(*text);
             } else {
-                auto content = platform::ReadWholeFile(file.source.string());
-                if (!content) return Failure(L"cannot read the file '{}'", file.source);
-                bytes = std::move(*content);
+                bytes = std::move(*read);
             }
             // One flush for the whole tree before it is swapped in (ConvertAndSwap) costs far
             // less than one per file.
@@ -268,6 +314,7 @@ private:
     std::vector<File> _files;
     std::vector<Report> _failures;  // one per file, empty for a file that was converted
     std::vector<Report> _kept;      // the warnings naming the entries kept unconverted
+    SourceFolderRecord _record;
 };
 
 std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) const {
@@ -277,16 +324,21 @@ std::optional<tstring> ScriptConverter::ConvertScriptFile(const tstring& path) c
     return text;
 }
 
-// The walk hands over the path as the system gave it, so that a file whose name is not
-// UTF-8 is still found.
 std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& path, Report& failure) const {
     const std::optional<std::string> bytes = platform::ReadWholeFile(path);
     if (!bytes) {
-        failure = [path] { LogError(fmt::format(L"cannot read the script file '{}'", Wide(path))); };
+        failure = Failure(L"cannot read the script file '{}'", path);
         return std::nullopt;
     }
+    return ConvertScriptBytes(path, *bytes, failure);
+}
+
+// The walk hands over the path as the system gave it, so that a file whose name is not
+// UTF-8 is still named.
+std::optional<tstring> ScriptConverter::ConvertScriptBytes(const std::string& path, std::string_view bytes,
+                                                           Report& failure) const {
     platform::Utf8Error error;
-    std::optional<std::wstring> text = platform::DecodeUtf8(*bytes, &error);
+    std::optional<std::wstring> text = platform::DecodeUtf8(bytes, &error);
     if (!text) {
         failure = [path, error] { LogError(NHelper::scriptNotUtf8Message(Wide(path), error)); };
         return std::nullopt;
@@ -335,15 +387,16 @@ bool RestoreInterruptedSwap(const fs::path& source, const fs::path& kept, const 
     return true;
 }
 
+// The converted files must be on the disk before the folder that holds them replaces the
+// source folder.
+bool FlushedToDisk(const fs::path& converted) {
+    if (platform::SyncFileSystem(converted.string())) return true;
+    LogError(fmt::format(L"cannot flush the folder '{}' to the disk", Wide(converted)));
+    return false;
+}
+
 bool SwapIn(const fs::path& source, const fs::path& converted, const fs::path& kept,
             const ScriptConverter::FolderMove& move, std::ostream& console) {
-    // The converted files must be on the disk before the folder that holds them replaces
-    // the source folder.
-    if (!platform::SyncFileSystem(converted.string())) {
-        LogError(fmt::format(L"cannot flush the folder '{}' to the disk", Wide(converted)));
-        return false;
-    }
-
     // Whatever lies there goes, a link to nothing included: the move needs the name free.
     RemoveTree(kept);
     if (const std::error_code error = move(source.string(), kept.string())) {
@@ -386,7 +439,8 @@ ScriptConverter::FolderResult ScriptConverter::ConvertAndSwap(const tstring& dat
         return FolderResult::failed;
     }
     FolderConversion conversion(*this, source, converted);
-    if (conversion.Run() && SwapIn(source, converted, kept, _moveFolder, console)) {
+    if (conversion.Run() && FlushedToDisk(converted) && conversion.SourceIsAsRead() &&
+        SwapIn(source, converted, kept, _moveFolder, console)) {
         conversion.NameKeptEntries();
         return FolderResult::converted;
     }

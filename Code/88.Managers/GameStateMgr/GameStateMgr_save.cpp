@@ -179,9 +179,9 @@ bool CGameStateMgr::WriteSlotFiles(const NFilepath& slot, const pugi::xml_docume
                                    const std::optional<Screenshot>& shot) {
     const tstring filename = slot.GetText() + L".xml";
     const std::int64_t start = platform::SteadyNowNs();
-    if (!TDL_CHECK_AS(NHelperXML::SaveFile(doc, NFilepath(filename)), "NHelperXML::SaveFile(doc, filename)")) {
-        return false;
-    }
+    // A document the file cannot hold (too large, too deep) or a write the disk refuses is the
+    // game's data, not a fault of the engine's: SaveFile says why, and the slot stays as it was.
+    if (!NHelperXML::SaveFile(doc, NFilepath(filename))) return false;
     NHelper::CalcTimePassed(start, fmt::format(L"save: xml. {}", filename));
     if (!shot) return true;
     // The picture follows its document: written only once the document is in place, and

@@ -30,6 +30,14 @@ public:
     // The size of the file that ReadFresh would read, known before reading it; none when there
     // is no such file.
     virtual std::optional<std::uint64_t> StoredBytes(const NFilepath& path, StreamDirectory directory) const = 0;
+    // Why ReadFresh gave nothing (or ReadStored no bytes) for the path: what stands at the first
+    // of its places that holds anything but an empty file (a pipe, a device, a socket, a folder,
+    // a file too large or one the system would not read); missing when none does. Asked of a
+    // file that reads, it answers unreadable.
+    virtual LoadFault UnreadFault(const NFilepath& path, StreamDirectory directory) const = 0;
+    // Logs the loader's one error of a file that cannot be had, with the line that asks for it:
+    // "failed to load: '{path}': {why}{place}".
+    virtual void ReportLoadFailure(const NFilepath& path, LoadFault fault) const = 0;
     // Whether the file can be loaded through the cache, as script and resource loads do.
     virtual bool CanLoad(const NFilepath& path, StreamDirectory directory) const = 0;
     // Replaces the file whole; true when written.

@@ -69,6 +69,13 @@ public:
         CStreamLoadMgr* loader = ExistingLoader();
         return loader ? loader->StoredBytes(path, directory) : std::nullopt;
     }
+    LoadFault UnreadFault(const NFilepath& path, StreamDirectory directory) const override {
+        CStreamLoadMgr* loader = ExistingLoader();
+        return loader ? loader->UnreadFault(path, directory) : LoadFault::missing;
+    }
+    void ReportLoadFailure(const NFilepath& path, LoadFault fault) const override {
+        CStreamLoadMgr::ReportLoadFailure(path, fault);
+    }
     bool CanLoad(const NFilepath& path, StreamDirectory directory) const override {
         CStreamLoadMgr* loader = ExistingLoader();
         return loader && loader->get_stream(path, StreamLifetime::temporary, directory) != nullptr;

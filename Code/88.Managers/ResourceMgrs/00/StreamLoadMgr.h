@@ -148,6 +148,9 @@ public:
     // The text of that error: "failed to load: '{path}': {why}{place}", why as "the file is
     // missing", "the file is larger than 2 GiB", ...
     static tstring LoadFailureText(const tstring& path, LoadFault fault, const tstring& place);
+    // Where the line that asks for a file stands, to end a report with: " ('/scripts/main.txt'
+    // line 3)"; empty outside a parse pass and off the core thread.
+    static tstring AskingLinePlace();
 
     // The adapters of the command handlers; they reach the loader through its holder.
     static std::optional<CommandResult> TriggerFetchResource_ForCommand(const NFilepath& path,

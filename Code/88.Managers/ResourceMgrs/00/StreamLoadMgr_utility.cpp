@@ -27,12 +27,6 @@ namespace {
 // Set on the loader's worker thread, which must not read the core's record.
 thread_local bool t_onFetchWorker = false;
 
-// Where the line that asks for a file stands; empty off the core thread, where no line runs.
-tstring AskingLinePlace() {
-    ScriptSide* side = CoreHelper::IsCoreThread() ? ScriptSide::InstalledOrNull() : nullptr;
-    return side ? side->LinePlace() : tstring();
-}
-
 // The words for the bound on a file read whole.
 static_assert(platform::kMostWholeFileBytes == std::uint64_t{2} << 30, "the report says 2 GiB");
 
@@ -54,6 +48,12 @@ const wchar_t* ReportFormat(LoadFault fault) {
 }
 
 }  // namespace
+
+tstring CStreamLoadMgr::AskingLinePlace() {
+    // Off the core thread no line runs.
+    ScriptSide* side = CoreHelper::IsCoreThread() ? ScriptSide::InstalledOrNull() : nullptr;
+    return side ? side->LinePlace() : tstring();
+}
 
 RunMode CStreamLoadMgr::CurrentRunMode() const {
     return t_onFetchWorker ? _worker_run_mode.load() : CoreHelper::CoreVars().runMode;

@@ -102,23 +102,27 @@ TokenPtr CreateVarHashMapFromJson(const Args& args, VarParser& parser) {
     if (args.size() != 1 || !IsString(args[0])) return Token::MakeInvalid();
     // Messages show the path as the script wrote it, not in its lower-cased form.
     const tstring path = NHelper::removeQuotes(args[0]->literal);
-    if (path.empty() || !CStreamLoadMgr::Exists()) return Failure(parser, fmt::format(L"failed to load: '{}'", path));
+    // Each failure names the line that reads the file, as a failed load of any other file does.
+    const tstring place = CStreamLoadMgr::AskingLinePlace();
+    if (path.empty() || !CStreamLoadMgr::Exists()) {
+        return Failure(parser, fmt::format(L"failed to load: '{}'{}", path, place));
+    }
     CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
     const auto stream = loader.get_stream(NFilepath(path), StreamLifetime::temporary, StreamDirectory::data);
     if (!stream) {
         const LoadFault fault = loader.UnreadFault(NFilepath(path), StreamDirectory::data);
-        return Failure(parser, CStreamLoadMgr::LoadFailureText(path, fault, tstring()));
+        return Failure(parser, CStreamLoadMgr::LoadFailureText(path, fault, place));
     }
 
     Json document;
     if (const tstring problem = NHelperJSON::ParseDocument(document, stream->content()); !problem.empty()) {
-        return Failure(parser, fmt::format(L"invalid json. filepath: '{}': {}", path, problem));
+        return Failure(parser, fmt::format(L"invalid json. filepath: '{}': {}{}", path, problem, place));
     }
 
     // Only an object has names to look its values up by; a file of another kind is the
     // author's to fix, not a fault of the engine's.
     if (!document.is_object()) {
-        return Failure(parser, fmt::format(L"json top level must be an object. filepath: '{}'", path));
+        return Failure(parser, fmt::format(L"json top level must be an object. filepath: '{}'{}", path, place));
     }
     auto [value, ok] = json_to_hashmap_dfs(document);
     if (!ok) return Token::MakeInvalid();
