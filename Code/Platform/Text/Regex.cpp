@@ -183,14 +183,24 @@ std::optional<Regex> Regex::Compile(std::wstring_view pattern, RegexError* error
     return Regex(pattern, compiled);
 }
 
+Regex::Regex(std::wstring_view pattern, pcre2_real_code_32* code) : _pattern(pattern), _code(code) {
+    // PCRE2 finds a pattern anchored by its contents once, when it compiles it.
+    std::uint32_t options = 0;
+    _anchoredAtStart =
+        pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) == 0 && (options & PCRE2_ANCHORED) != 0;
+}
+
 Regex::Regex(Regex&& other) noexcept
-    : _pattern(std::move(other._pattern)), _code(std::exchange(other._code, nullptr)) {}
+    : _pattern(std::move(other._pattern)),
+      _code(std::exchange(other._code, nullptr)),
+      _anchoredAtStart(other._anchoredAtStart) {}
 
 Regex& Regex::operator=(Regex&& other) noexcept {
     if (this != &other) {
         pcre2_code_free(_code);
         _pattern = std::move(other._pattern);
         _code = std::exchange(other._code, nullptr);
+        _anchoredAtStart = other._anchoredAtStart;
     }
     return *this;
 }

@@ -51,6 +51,9 @@ public:
 
     // The pattern as it was given.
     const std::wstring& Pattern() const { return _pattern; }
+    // Whether every match starts where the text starts: each alternative of the pattern
+    // begins with "^". Such a pattern is about the start of a text alone.
+    bool AnchoredAtStart() const { return _anchoredAtStart; }
     // Whether the pattern matches somewhere in `text`.
     RegexResult Search(std::wstring_view text) const;
     // Whether the pattern matches the whole of `text`.
@@ -67,10 +70,11 @@ public:
     std::optional<std::vector<std::wstring>> Split(std::wstring_view text) const;
 
 private:
-    Regex(std::wstring_view pattern, pcre2_real_code_32* code) : _pattern(pattern), _code(code) {}
+    Regex(std::wstring_view pattern, pcre2_real_code_32* code);
 
     std::wstring _pattern;
     pcre2_real_code_32* _code = nullptr;
+    bool _anchoredAtStart = false;
 };
 
 }  // namespace tdl::platform
