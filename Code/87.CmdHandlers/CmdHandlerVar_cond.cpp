@@ -157,8 +157,8 @@ ParseType PartParseType(ParseType outer, const tstring& text) {
     return text.find(L'|') != tstring::npos ? ParseType::other_source : outer;
 }
 
-// Runs `text` as a line of the source parser of parse type `type`, one condition deeper.
-CommandResult RunNestedText(const ParseInfo& source, const tstring& text, ParseType type) {
+// Runs `handler`'s line as a line of the source parser, one condition deeper.
+CommandResult RunNestedLine(const ParseInfo& source, ParseHandler handler) {
     int& depth = Nesting().depth;
     if (depth >= kMaxConditionNesting) {
         LogOrPrint(fmt::format(L"conditions nested deeper than {} on one line{}: the rest of the line is not run",
@@ -167,15 +167,16 @@ CommandResult RunNestedText(const ParseInfo& source, const tstring& text, ParseT
         return CommandResult::failed;
     }
     const ScopedCount nested(depth);
-    ParseHandler handler = ParseHandler::PartOfLine(text, type);
     handler.warn_unheld_commands = true;
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
 }
 
-// Runs the chosen tokens as a nested line of a line of parse type `outer`.
-CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType outer) {
-    const tstring text = PartText(part);
-    return RunNestedText(source, text, PartParseType(outer, text));
+// Runs the chosen tokens as a nested line of a line of parse type `outer`, which may grow by
+// `macroRoom` yet.
+CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType outer, std::size_t macroRoom) {
+    tstring text = PartText(part);
+    const ParseType type = PartParseType(outer, text);
+    return RunNestedLine(source, ParseHandler::PartOfLine(std::move(text), type, macroRoom));
 }
 
 // An else part that is an if command of its own: the next link of a chain.
@@ -213,15 +214,24 @@ CommandResult NotInChain(CommandResult prev) {
 
 // The tokens a one-line chain ("if a ... else if b ... else if c ...") reads its links from.
 // A link is the line its else part would run as a nested line, and it is read as that line:
-// of that line's parse type. The line macros rewrote every link with the line, each as a line
-// of its own, so the tokens of the whole line serve every link and the chain's cost grows
-// with its length only.
+// of that line's parse type, and rewritten at its start by the line macros anchored there.
+// The line macros rewrote the rest of every link with the line, so the tokens of the whole
+// line serve every link the macros leave as it is, and the chain's cost grows with its length
+// only.
 struct ChainTokens {
     Tokens raw;
     // The parse type of the line the link being read is.
     ParseType type = ParseType::own_script;
+    // How much longer the line macros may make the links and the parts they run, together.
+    std::size_t macroRoom = 0;
     // The tokens before this index hold every "|" of `raw`; worked out at the first link.
     std::optional<std::size_t> pipesEnd;
+    // Whether a line macro anchored at a line's start is in effect; asked at the first link.
+    std::optional<bool> startMacros;
+    // `raw` as one text, and where each token starts in it: each link's text is the end of
+    // it. Made at the first link the macros may rewrite.
+    tstring text;
+    std::vector<std::size_t> starts;
 };
 
 std::size_t PipesEnd(const Tokens& raw) {
@@ -231,12 +241,46 @@ std::size_t PipesEnd(const Tokens& raw) {
     return 0;
 }
 
+// The text of the link that starts at token `from`, a view into `chain.text`.
+std::wstring_view LinkText(ChainTokens& chain, std::size_t from) {
+    if (chain.starts.empty()) {
+        for (const tstring& token : chain.raw) {
+            if (!chain.starts.empty()) chain.text += L' ';
+            chain.starts.push_back(chain.text.size());
+            chain.text += token;
+        }
+    }
+    return std::wstring_view(chain.text).substr(chain.starts[from]);
+}
+
+// The chain reads on from `tokens`, the link now at their start.
+void ReadLinkFrom(ChainTokens& chain, Tokens tokens) {
+    chain.raw = std::move(tokens);
+    chain.text.clear();
+    chain.starts.clear();
+    chain.pipesEnd = PipesEnd(chain.raw);
+    if (*chain.pipesEnd > 0) chain.type = ParseType::other_source;
+}
+
 // Moves the chain on to the link that starts at token `from`. Nothing when the chain goes on
-// reading the link from `chain.raw`; else the link's text, whose if a command macro makes
-// another command, to be run as the nested line it is.
-std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t from) {
+// reading the link from `chain.raw`, at `from`; else the text of a link that is no if command
+// of its own any more (the line macros made it another command, or a command macro stands for
+// its if), to be run as the nested line it is: the line macros have tried its start.
+std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t& from) {
     if (!chain.pipesEnd) chain.pipesEnd = PipesEnd(chain.raw);
     if (from < *chain.pipesEnd) chain.type = ParseType::other_source;
+    if (!chain.startMacros) chain.startMacros = ParseHandler::StartMacrosInEffect();
+    if (*chain.startMacros) {
+        if (std::optional<tstring> rewritten = ParseHandler::RewritePartStart(LinkText(chain, from), chain.macroRoom)) {
+            Tokens tokens = Tokenize(*rewritten);
+            if (tokens.empty() || !IsChainLink(tokens[0]) || ParseHandler::IsCommandMacroWord(tokens[0])) {
+                return rewritten;
+            }
+            ReadLinkFrom(chain, std::move(tokens));
+            from = 0;
+            return std::nullopt;
+        }
+    }
     if (ParseHandler::IsCommandMacroWord(chain.raw[from])) return PartText(Slice(chain.raw, from, chain.raw.size()));
     return std::nullopt;
 }
@@ -250,7 +294,10 @@ std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t from) {
 // 18 when the command a link ran waits for a background fetch, so that the whole line runs
 // again.
 CommandResult Execute_if(const ParseInfo& source) {
-    ChainTokens chain{Tokenize(source.line_non_parsed), source.parse_type, std::nullopt};
+    ChainTokens chain;
+    chain.raw = Tokenize(source.line_non_parsed);
+    chain.type = source.parse_type;
+    chain.macroRoom = source.macro_room;
     bool link = false;
     for (std::size_t at = 0;; link = true) {
         const Tokens& raw = chain.raw;
@@ -274,8 +321,9 @@ CommandResult Execute_if(const ParseInfo& source) {
                 return (*condition || elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_open;
             }
             if (!*condition && IsChainLink(raw[from])) {
-                if (const std::optional<tstring> text = EnterLink(chain, from)) {
-                    const CommandResult result = RunNestedText(source, *text, chain.type);
+                if (std::optional<tstring> text = EnterLink(chain, from)) {
+                    const CommandResult result = RunNestedLine(
+                        source, ParseHandler::RewrittenPart(std::move(*text), chain.type, chain.macroRoom));
                     const bool fetching =
                         result == CommandResult::wait_threaded_fetch || result == CommandResult::retry;
                     return fetching ? CommandResult::retry : CommandResult::success;
@@ -288,7 +336,8 @@ CommandResult Execute_if(const ParseInfo& source) {
         }
         // The chosen part, or a link too short for a condition and a command, which the
         // command table refuses as a line of its own.
-        if (RunNested(source, Slice(raw, from, to), chain.type) == CommandResult::wait_threaded_fetch) {
+        if (RunNested(source, Slice(raw, from, to), chain.type, chain.macroRoom) ==
+            CommandResult::wait_threaded_fetch) {
             return CommandResult::retry;
         }
         return (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed;
@@ -306,7 +355,7 @@ CommandResult Execute_velseif(const ParseInfo& source) {
     if (!condition) return CommandResult::failed;
     if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type) ==
+    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type, source.macro_room) ==
                    CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::chain_closed;
@@ -318,7 +367,8 @@ CommandResult Execute_else(const ParseInfo& source) {
 
     const Tokens raw = Tokenize(source.line_non_parsed);
     if (raw.size() < 2) return CommandResult::success;
-    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch
+    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type, source.macro_room) ==
+                   CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::success;
 }
@@ -340,7 +390,7 @@ CommandResult Execute_forRun(const ParseInfo& source) {
         const tstring text = FormatWithNumber(pattern, i);
         ParseHandler handler = ParseHandler::PartOfLine(
             CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text) : text,
-            ParseType::other_source);
+            ParseType::other_source, source.macro_room);
         // Every number runs, also when two of them give the same text.
         ParseHandler::DispatchLineNoEventFlag(unique_id, handler, ParseHandler::kAlwaysQueue);
         if (i == *last) break;

@@ -64,6 +64,27 @@ std::optional<bool> boundedMatch(const platform::Regex& re, const tstring& text,
     return std::nullopt;
 }
 
+// `text` with every match of `re` replaced by `destination`, no longer than the text and
+// `room`; `room` is what is left of it after. Nothing, logged, past either bound.
+std::optional<tstring> replaceWithin(const platform::Regex& re, std::wstring_view text, const tstring& destination,
+                                     std::size_t& room) {
+    tstring replaced;
+    switch (re.Replace(text, destination, text.size() + room, replaced)) {
+        case platform::ReplaceResult::replaced:
+            // A text that shrinks leaves its room to what comes after it.
+            room = room + text.size() - replaced.size();
+            return replaced;
+        case platform::ReplaceResult::over_limit: logOverLimit(re.Pattern(), tstring(text)); break;
+        case platform::ReplaceResult::too_long:
+            LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, dest:{} "
+                                   L"on {}; the text is left as it was",
+                                   kMostMacroGrowth, re.Pattern(), destination, quotedText(tstring(text))),
+                       LOG_ERROR);
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern) {
@@ -83,39 +104,33 @@ std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern) {
 }
 
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination) {
-    std::vector<tstring> parts{text};
-    if (!applyMacroToParts(parts, source, destination)) return std::nullopt;
-    return std::move(parts.front());
+    std::size_t room = kMostMacroGrowth;
+    return applyMacro(text, source, destination, room);
 }
 
-bool applyMacroToParts(std::vector<tstring>& parts, const tstring& source, const tstring& destination) {
+std::optional<tstring> applyMacro(std::wstring_view text, const tstring& source, const tstring& destination,
+                                  std::size_t& room) {
     const auto re = compiledRegex(source);
     if (!re) {
         LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
-        return false;
+        return std::nullopt;
     }
-    std::vector<tstring> replaced(parts.size());
-    // The growth still allowed: a part that shrinks gives its room to the parts after it.
-    std::size_t room = kMostMacroGrowth;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const tstring& part = parts[i];
-        switch (re->Replace(part, destination, part.size() + room, replaced[i])) {
-            case platform::ReplaceResult::replaced: break;
-            case platform::ReplaceResult::over_limit: logOverLimit(source, part); return false;
-            case platform::ReplaceResult::too_long: {
-                tstring text;
-                for (const tstring& each : parts) text += each;
-                LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, "
-                                       L"dest:{} on {}; the text is left as it was",
-                                       kMostMacroGrowth, source, destination, quotedText(text)),
-                           LOG_ERROR);
-                return false;
-            }
-        }
-        room = room + part.size() - replaced[i].size();
+    return replaceWithin(*re, text, destination, room);
+}
+
+std::optional<tstring> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
+                                         std::size_t& room) {
+    // An invalid pattern was reported where it was tried on a whole text.
+    const auto re = compiledRegex(source);
+    if (!re || !re->AnchoredAtStart()) return std::nullopt;
+    // The matcher tries such a pattern at the start alone: most texts are settled without the
+    // copy a replacement makes.
+    switch (re->Search(text)) {
+        case platform::RegexResult::match: return replaceWithin(*re, text, destination, room);
+        case platform::RegexResult::over_limit: logOverLimit(source, tstring(text)); return std::nullopt;
+        case platform::RegexResult::no_match: return std::nullopt;
     }
-    parts.swap(replaced);
-    return true;
+    return std::nullopt;
 }
 
 bool regexSearch(const tstring& text, const tstring& pattern) {
