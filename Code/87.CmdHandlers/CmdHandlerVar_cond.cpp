@@ -6,6 +6,7 @@
 #include "00.Core/CoreHelper.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
+#include "87.CmdHandlers/ConditionChain.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
@@ -179,13 +180,6 @@ CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType o
     return RunNestedLine(source, ParseHandler::PartOfLine(std::move(text), type, macroRoom));
 }
 
-// An else part that is an if command of its own: the next link of a chain.
-bool IsChainLink(const tstring& word) {
-    if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return false;
-    const NCommand& vif = *CCommandMgr::GetInstance().Commands()->vif;
-    return vif.checkCommandNameMatch(word);
-}
-
 // The position of the first token from `from` on that names the else command; -1 for none.
 int FindElse(const Tokens& raw, std::size_t from) {
     if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return -1;
@@ -212,79 +206,6 @@ CommandResult NotInChain(CommandResult prev) {
     return CommandResult::failed;
 }
 
-// The tokens a one-line chain ("if a ... else if b ... else if c ...") reads its links from.
-// A link is the line its else part would run as a nested line, and it is read as that line:
-// of that line's parse type, and rewritten at its start by the line macros anchored there.
-// The line macros rewrote the rest of every link with the line, so the tokens of the whole
-// line serve every link the macros leave as it is, and the chain's cost grows with its length
-// only.
-struct ChainTokens {
-    Tokens raw;
-    // The parse type of the line the link being read is.
-    ParseType type = ParseType::own_script;
-    // How much longer the line macros may make the links and the parts they run, together.
-    std::size_t macroRoom = 0;
-    // The tokens before this index hold every "|" of `raw`; worked out at the first link.
-    std::optional<std::size_t> pipesEnd;
-    // Whether a line macro anchored at a line's start is in effect; asked at the first link.
-    std::optional<bool> startMacros;
-    // `raw` as one text, and where each token starts in it: each link's text is the end of
-    // it. Made at the first link the macros may rewrite.
-    tstring text;
-    std::vector<std::size_t> starts;
-};
-
-std::size_t PipesEnd(const Tokens& raw) {
-    for (std::size_t i = raw.size(); i > 0; --i) {
-        if (raw[i - 1].find(L'|') != tstring::npos) return i;
-    }
-    return 0;
-}
-
-// The text of the link that starts at token `from`, a view into `chain.text`.
-std::wstring_view LinkText(ChainTokens& chain, std::size_t from) {
-    if (chain.starts.empty()) {
-        for (const tstring& token : chain.raw) {
-            if (!chain.starts.empty()) chain.text += L' ';
-            chain.starts.push_back(chain.text.size());
-            chain.text += token;
-        }
-    }
-    return std::wstring_view(chain.text).substr(chain.starts[from]);
-}
-
-// The chain reads on from `tokens`, the link now at their start.
-void ReadLinkFrom(ChainTokens& chain, Tokens tokens) {
-    chain.raw = std::move(tokens);
-    chain.text.clear();
-    chain.starts.clear();
-    chain.pipesEnd = PipesEnd(chain.raw);
-    if (*chain.pipesEnd > 0) chain.type = ParseType::other_source;
-}
-
-// Moves the chain on to the link that starts at token `from`. Nothing when the chain goes on
-// reading the link from `chain.raw`, at `from`; else the text of a link that is no if command
-// of its own any more (the line macros made it another command, or a command macro stands for
-// its if), to be run as the nested line it is: the line macros have tried its start.
-std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t& from) {
-    if (!chain.pipesEnd) chain.pipesEnd = PipesEnd(chain.raw);
-    if (from < *chain.pipesEnd) chain.type = ParseType::other_source;
-    if (!chain.startMacros) chain.startMacros = ParseHandler::StartMacrosInEffect();
-    if (*chain.startMacros) {
-        if (std::optional<tstring> rewritten = ParseHandler::RewritePartStart(LinkText(chain, from), chain.macroRoom)) {
-            Tokens tokens = Tokenize(*rewritten);
-            if (tokens.empty() || !IsChainLink(tokens[0]) || ParseHandler::IsCommandMacroWord(tokens[0])) {
-                return rewritten;
-            }
-            ReadLinkFrom(chain, std::move(tokens));
-            from = 0;
-            return std::nullopt;
-        }
-    }
-    if (ParseHandler::IsCommandMacroWord(chain.raw[from])) return PartText(Slice(chain.raw, from, chain.raw.size()));
-    return std::nullopt;
-}
-
 }  // namespace
 
 // The links of a chain are read one after the other from the tokens of the whole line, each
@@ -294,13 +215,10 @@ std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t& from) {
 // 18 when the command a link ran waits for a background fetch, so that the whole line runs
 // again.
 CommandResult Execute_if(const ParseInfo& source) {
-    ChainTokens chain;
-    chain.raw = Tokenize(source.line_non_parsed);
-    chain.type = source.parse_type;
-    chain.macroRoom = source.macro_room;
+    ConditionChain chain(source.line_non_parsed, source.parse_type, source.macro_room);
     bool link = false;
     for (std::size_t at = 0;; link = true) {
-        const Tokens& raw = chain.raw;
+        const Tokens& raw = chain.Tokens();
         const std::size_t end = raw.size();
         ConditionLine line;
         std::size_t from = at;
@@ -320,10 +238,10 @@ CommandResult Execute_if(const ParseInfo& source) {
             if (from == to) {
                 return (*condition || elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_open;
             }
-            if (!*condition && IsChainLink(raw[from])) {
-                if (std::optional<tstring> text = EnterLink(chain, from)) {
+            if (!*condition && ConditionChain::IsLinkWord(raw[from])) {
+                if (std::optional<tstring> text = chain.EnterLink(from)) {
                     const CommandResult result = RunNestedLine(
-                        source, ParseHandler::RewrittenPart(std::move(*text), chain.type, chain.macroRoom));
+                        source, ParseHandler::RewrittenPart(std::move(*text), chain.Type(), chain.MacroRoom()));
                     const bool fetching =
                         result == CommandResult::wait_threaded_fetch || result == CommandResult::retry;
                     return fetching ? CommandResult::retry : CommandResult::success;
@@ -336,7 +254,7 @@ CommandResult Execute_if(const ParseInfo& source) {
         }
         // The chosen part, or a link too short for a condition and a command, which the
         // command table refuses as a line of its own.
-        if (RunNested(source, Slice(raw, from, to), chain.type, chain.macroRoom) ==
+        if (RunNested(source, Slice(raw, from, to), chain.Type(), chain.MacroRoom()) ==
             CommandResult::wait_threaded_fetch) {
             return CommandResult::retry;
         }

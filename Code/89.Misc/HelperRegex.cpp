@@ -64,6 +64,13 @@ std::optional<bool> boundedMatch(const platform::Regex& re, const tstring& text,
     return std::nullopt;
 }
 
+void logTooLong(const tstring& source, const tstring& destination, std::wstring_view text) {
+    LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, dest:{} on {}; "
+                           L"the text is left as it was",
+                           kMostMacroGrowth, source, destination, quotedText(tstring(text))),
+               LOG_ERROR);
+}
+
 // `text` with every match of `re` replaced by `destination`, no longer than the text and
 // `room`; `room` is what is left of it after. Nothing, logged, past either bound.
 std::optional<tstring> replaceWithin(const platform::Regex& re, std::wstring_view text, const tstring& destination,
@@ -75,12 +82,7 @@ std::optional<tstring> replaceWithin(const platform::Regex& re, std::wstring_vie
             room = room + text.size() - replaced.size();
             return replaced;
         case platform::ReplaceResult::over_limit: logOverLimit(re.Pattern(), tstring(text)); break;
-        case platform::ReplaceResult::too_long:
-            LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, dest:{} "
-                                   L"on {}; the text is left as it was",
-                                   kMostMacroGrowth, re.Pattern(), destination, quotedText(tstring(text))),
-                       LOG_ERROR);
-            break;
+        case platform::ReplaceResult::too_long: logTooLong(re.Pattern(), destination, text); break;
     }
     return std::nullopt;
 }
@@ -118,18 +120,24 @@ std::optional<tstring> applyMacro(std::wstring_view text, const tstring& source,
     return replaceWithin(*re, text, destination, room);
 }
 
-std::optional<tstring> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
-                                         std::size_t& room) {
+std::optional<StartRewrite> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
+                                              std::size_t& room) {
     // An invalid pattern was reported where it was tried on a whole text.
     const auto re = compiledRegex(source);
     if (!re || !re->AnchoredAtStart()) return std::nullopt;
-    // The matcher tries such a pattern at the start alone: most texts are settled without the
-    // copy a replacement makes.
-    switch (re->Search(text)) {
-        case platform::RegexResult::match: return replaceWithin(*re, text, destination, room);
-        case platform::RegexResult::over_limit: logOverLimit(source, tstring(text)); return std::nullopt;
-        case platform::RegexResult::no_match: return std::nullopt;
+    StartRewrite rewrite;
+    switch (re->ReplaceMatches(text, destination, text.size() + room, rewrite.kept, rewrite.head)) {
+        case platform::ReplaceResult::replaced:
+            if (rewrite.head.size() <= rewrite.kept + room) {
+                room = room + rewrite.kept - rewrite.head.size();
+                if (rewrite.kept == 0 && rewrite.head.empty()) return std::nullopt;
+                return rewrite;
+            }
+            break;
+        case platform::ReplaceResult::over_limit: logOverLimit(source, tstring(text)); return std::nullopt;
+        case platform::ReplaceResult::too_long: break;
     }
+    logTooLong(source, destination, text);
     return std::nullopt;
 }
 

@@ -32,11 +32,18 @@ std::optional<tstring> applyMacro(const tstring& text, const tstring& source, co
 // after, so that the texts that make up one whole share one bound.
 std::optional<tstring> applyMacro(std::wstring_view text, const tstring& source, const tstring& destination,
                                   std::size_t& room);
+// The start of a text as a macro anchored there rewrote it: the text with the rewrite is
+// `head` followed by the text from `kept` on.
+struct StartRewrite {
+    tstring head;
+    std::size_t kept = 0;
+};
 // As above where the pattern is anchored at the start (platform::Regex::AnchoredAtStart): the
-// start of `text` is a start of its own, which the pattern is tried at. Nothing, without a
-// word, for a pattern that is not anchored there or is invalid, and where it does not match.
-std::optional<tstring> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
-                                         std::size_t& room);
+// start of `text` is a start of its own, which the pattern is tried at, and the work does not
+// grow with the text after the match. Nothing, without a word, for a pattern that is not
+// anchored there or is invalid, and where it does not match.
+std::optional<StartRewrite> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
+                                              std::size_t& room);
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
 // nothing; so does a search past the bounds.
 bool regexSearch(const tstring& text, const tstring& pattern);

@@ -109,10 +109,10 @@ public:
     // Whether a line macro anchored at a line's start is in effect: without one, no part of a
     // line is rewritten at its start.
     static bool StartMacrosInEffect();
-    // What the line macros anchored at a line's start make of `part`, a part of a line they
-    // rewrote that starts a line of its own; nothing where they leave it as it is. Its growth
-    // comes out of `room`.
-    static std::optional<tstring> RewritePartStart(std::wstring_view part, std::size_t& room);
+    // What the line macros anchored at a line's start make of the start of `part`, a part of a
+    // line they rewrote that starts a line of its own; nothing where they leave it as it is.
+    // Its growth comes out of `room`.
+    static std::optional<NHelper::StartRewrite> RewritePartStart(std::wstring_view part, std::size_t& room);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;

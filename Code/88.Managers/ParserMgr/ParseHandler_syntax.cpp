@@ -141,8 +141,28 @@ bool ParseHandler::StartMacrosInEffect() {
     });
 }
 
-std::optional<tstring> ParseHandler::RewritePartStart(std::wstring_view part, std::size_t& room) {
-    return RewriteByLineMacros(part, LineMacroOrder::Latest(), false, room);
+std::optional<NHelper::StartRewrite> ParseHandler::RewritePartStart(std::wstring_view part, std::size_t& room) {
+    if (!LineMacrosInEffect()) return std::nullopt;
+    const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
+    std::optional<NHelper::StartRewrite> result;
+    // The part as rewritten, once a macro must see the start another one rewrote: most parts
+    // meet one macro at most, and the rest of a long part is not copied for it.
+    std::optional<tstring> whole;
+    for (const auto& [pattern, macro] : macros) {
+        const auto re = NHelper::compiledRegex(pattern);
+        if (!re || !re->AnchoredAtStart()) continue;
+        if (result && !whole) whole = result->head + tstring(part.substr(result->kept));
+        std::optional<NHelper::StartRewrite> start =
+            NHelper::applyMacroAtStart(whole ? std::wstring_view(*whole) : part, pattern, macro.result, room);
+        if (!start) continue;
+        if (whole) {
+            *whole = start->head + whole->substr(start->kept);
+        } else {
+            result = std::move(start);
+        }
+    }
+    if (whole) return NHelper::StartRewrite{std::move(*whole), part.size()};
+    return result;
 }
 
 std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
@@ -164,7 +184,10 @@ std::optional<tstring> ParseHandler::RewriteByLineMacros(std::wstring_view line,
         if (!seen || macro.order > *seen) {
             replaced = NHelper::applyMacro(text, pattern, macro.result, room);
         } else if (!startRewritten) {
-            replaced = NHelper::applyMacroAtStart(text, pattern, macro.result, room);
+            if (std::optional<NHelper::StartRewrite> start =
+                    NHelper::applyMacroAtStart(text, pattern, macro.result, room)) {
+                replaced = start->head + tstring(text.substr(start->kept));
+            }
         }
         if (replaced && *replaced != text) result = std::move(replaced);
     }

@@ -215,17 +215,27 @@ RegexResult Regex::MatchWhole(std::wstring_view text) const {
 
 ReplaceResult Regex::Replace(std::wstring_view text, std::wstring_view format, std::size_t longest,
                              std::wstring& out) const {
+    std::size_t kept = 0;
+    const ReplaceResult result = ReplaceMatches(text, format, longest, kept, out);
+    if (result != ReplaceResult::replaced) return result;
+    const std::wstring_view tail = text.substr(kept);
+    if (tail.size() > longest - out.size()) return ReplaceResult::too_long;
+    out.append(tail);
+    return ReplaceResult::replaced;
+}
+
+ReplaceResult Regex::ReplaceMatches(std::wstring_view text, std::wstring_view format, std::size_t longest,
+                                    std::size_t& kept, std::wstring& out) const {
     out.clear();
     BoundedText bounded(out, longest);
-    std::size_t copied = 0;
+    kept = 0;
     const bool ended = ForEachMatch(_code, text, [&](const Matches& matches) {
-        bounded.Append(text.substr(copied, matches.Start(0) - copied));
-        AppendFormat(bounded, format, matches, text, copied);
-        copied = matches.End(0);
+        bounded.Append(text.substr(kept, matches.Start(0) - kept));
+        AppendFormat(bounded, format, matches, text, kept);
+        kept = matches.End(0);
         return !bounded.Over();
     });
     if (!ended) return ReplaceResult::over_limit;
-    bounded.Append(text.substr(copied));
     return bounded.Over() ? ReplaceResult::too_long : ReplaceResult::replaced;
 }
 

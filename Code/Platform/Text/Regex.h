@@ -65,6 +65,12 @@ public:
     // long line could otherwise ask for gigabytes. `out` holds the text only when replaced.
     ReplaceResult Replace(std::wstring_view text, std::wstring_view format, std::size_t longest,
                           std::wstring& out) const;
+    // As Replace, without the text after the last match: `text` with its matches replaced is
+    // `out` followed by `text` from `kept` on (`kept` is 0 and `out` empty without a match).
+    // The work and the result of a pattern anchored at the start do not grow with the text
+    // after its match.
+    ReplaceResult ReplaceMatches(std::wstring_view text, std::wstring_view format, std::size_t longest,
+                                 std::size_t& kept, std::wstring& out) const;
     // The non-empty pieces of `text` between the matches, in order. Empty when a match
     // attempt went over the limit.
     std::optional<std::vector<std::wstring>> Split(std::wstring_view text) const;
