@@ -108,8 +108,8 @@ TEST_F(ConditionChainLinksTest, EachPartOfALineIsRewrittenOnce) {
     });
 }
 
-// A command an object stores was rewritten with the line that made the object: it runs as
-// it was stored, whichever object runs it.
+// A command an object keeps was rewritten with the line that kept it: a macro defined before
+// it does not rewrite it again when it runs, whichever object runs it.
 TEST_F(ConditionChainLinksTest, ACommandAnObjectStoresIsRewrittenWithItsLine) {
     const std::string hp = "datavar player_hp = 5\nmacro \"hp\" \"player_hp\"\n";
     const std::string sevens = "macro \"7\" \"77\"\n";
