@@ -4,9 +4,12 @@
 // chain line a number of times through the parser in play mode, as the engine reads it, and
 // prints the time per branch of each length and their ratio (1 when the cost grows with the
 // length, 2 when it grows with its square). The branch command is the block marker `{`, the
-// cheapest command there is. The same two chains are read again with a line macro defined
-// that matches nothing: the macros rewrite each link once, so that chain's cost should also
-// grow with its length only, and stay near the cost without the macro (their ratio).
+// cheapest command there is. The same two chains are read again with a line macro defined:
+// one that matches nothing, one anchored at a line's start that matches nothing (each link
+// starts a line for it), and one anchored there that rewrites every link. The macros try
+// each place of the line once and each link's start once, so each chain's cost should also
+// grow with its length only; the cost per branch with each macro is set against the cost
+// without one (their ratio).
 //
 //   IfChain_bench [branches] [readings] [rounds]
 //
@@ -24,11 +27,24 @@
 
 namespace {
 
-// A line macro that no line of the scripts matches.
-constexpr const char* kIdleMacro = "macro \"@nowhere\" \"x\"\n";
+// What the scripts define before their chains, and how the figures name it.
+struct Head {
+    const char* name;
+    const char* script;
+};
+
+const Head kHeads[] = {
+    {"without a line macro", ""},
+    {"with a line macro that matches nothing", "macro \"@nowhere\" \"x\"\n"},
+    {"with a macro anchored at a line's start that matches nothing", "macro \"^@nowhere\" \"x\"\n"},
+    // "if (c == 7) {" becomes "if (7 == c) {" at each link's start.
+    {"with a macro anchored at a line's start that rewrites every link",
+     "macro \"^if \\(c == (\\d+)\\) \" \"if ($1 == c) \"\n"},
+};
+constexpr int kHeadCount = static_cast<int>(std::size(kHeads));
 
 // The script: the chain line of `branches` branches, `readings` times, after `head`.
-std::string Generate(int branches, int readings, const std::string& head = "") {
+std::string Generate(int branches, int readings, const std::string& head) {
     std::string line = "if (c == 1) {";
     for (int i = 2; i <= branches; ++i) line += " else if (c == " + std::to_string(i) + ") {";
     line += '\n';
@@ -38,11 +54,15 @@ std::string Generate(int branches, int readings, const std::string& head = "") {
 }
 
 // Seconds to read the script through the engine, the last branch taken; negative on failure.
-double Run(const tdl::test::TempProject& project, const wchar_t* script, int branches) {
+double Run(const tdl::test::TempProject& project, const std::wstring& script, int branches) {
     tdl::test::ScriptRunner runner(project);
     runner.SetVar(L"c", tdl::VNVar(static_cast<float>(branches), tdl::VNVarRange::TEMP_GLOBAL));
     if (!runner.Start(script)) return -1;
     return tdl::bench::ReadToEnd(runner);
+}
+
+std::wstring ScriptName(int head, bool half) {
+    return L"chain" + std::to_wstring(head) + (half ? L"_half.txt" : L"_long.txt");
 }
 
 }  // namespace
@@ -58,36 +78,42 @@ int main(int argc, char** argv) {
     }
 
     tdl::test::TempProject project;
-    project.Write("Data/Scripts/long.txt", Generate(branches, readings));
-    project.Write("Data/Scripts/half.txt", Generate(half, readings));
-    project.Write("Data/Scripts/long_macro.txt", Generate(branches, readings, kIdleMacro));
-    project.Write("Data/Scripts/half_macro.txt", Generate(half, readings, kIdleMacro));
-
-    // The best time of each script over the rounds, in the order long, half, long with the
-    // macro, half with it.
-    const wchar_t* const scripts[] = {L"long.txt", L"half.txt", L"long_macro.txt", L"half_macro.txt"};
-    const int lengths[] = {branches, half, branches, half};
-    double best[] = {1e9, 1e9, 1e9, 1e9};
-    for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 4; ++i) {
-            const double time = Run(project, scripts[i], lengths[i]);
-            if (time < 0) {
-                std::fprintf(stderr, "a run failed\n");
-                return 1;
-            }
-            best[i] = std::min(best[i], time);
+    for (int head = 0; head < kHeadCount; ++head) {
+        for (const bool isHalf : {false, true}) {
+            const std::wstring name = ScriptName(head, isHalf);
+            project.Write("Data/Scripts/" + std::string(name.begin(), name.end()),
+                          Generate(isHalf ? half : branches, readings, kHeads[head].script));
         }
     }
-    double perBranch[4];
-    for (int i = 0; i < 4; ++i) perBranch[i] = best[i] * 1e9 / (static_cast<double>(lengths[i]) * readings);
-    std::printf(
-        "chain of %d branches: %.0f ns per branch\nchain of %d branches: %.0f ns per branch\n"
-        "ratio per branch, long / half: %.2f (1 linear, 2 quadratic)\n",
-        branches, perBranch[0], half, perBranch[1], perBranch[0] / perBranch[1]);
-    std::printf(
-        "with a line macro: chain of %d branches: %.0f ns per branch\nwith a line macro: chain of %d branches: "
-        "%.0f ns per branch\nwith a line macro, ratio per branch, long / half: %.2f (1 linear, 2 quadratic)\n"
-        "ratio per branch of the long chain, with the macro / without: %.2f\n",
-        branches, perBranch[2], half, perBranch[3], perBranch[2] / perBranch[3], perBranch[2] / perBranch[0]);
+
+    // The best time of each script over the rounds, by head, long then half.
+    double best[kHeadCount][2];
+    std::fill(&best[0][0], &best[0][0] + 2 * kHeadCount, 1e9);
+    for (int round = 0; round < rounds; ++round) {
+        for (int head = 0; head < kHeadCount; ++head) {
+            for (const bool isHalf : {false, true}) {
+                const double time = Run(project, ScriptName(head, isHalf), isHalf ? half : branches);
+                if (time < 0) {
+                    std::fprintf(stderr, "a run failed\n");
+                    return 1;
+                }
+                best[head][isHalf] = std::min(best[head][isHalf], time);
+            }
+        }
+    }
+    const auto perBranch = [&](int head, bool isHalf) {
+        return best[head][isHalf] * 1e9 / (static_cast<double>(isHalf ? half : branches) * readings);
+    };
+    for (int head = 0; head < kHeadCount; ++head) {
+        std::printf(
+            "%s: chain of %d branches: %.0f ns per branch; chain of %d branches: %.0f ns per branch\n"
+            "  ratio per branch, long / half: %.2f (1 linear, 2 quadratic)\n",
+            kHeads[head].name, branches, perBranch(head, false), half, perBranch(head, true),
+            perBranch(head, false) / perBranch(head, true));
+        if (head > 0) {
+            std::printf("  ratio per branch of the long chain, with the macro / without: %.2f\n",
+                        perBranch(head, false) / perBranch(0, false));
+        }
+    }
     return 0;
 }

@@ -49,18 +49,19 @@ Parser* CurrentParser() {
 
 }  // namespace
 
-void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line) {
-    ParseHandler handler(source, line);
+void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line,
+                                     std::uint64_t macrosSeen) {
+    ParseHandler handler(source, line, macrosSeen);
     ParseHandler::DispatchLine(parserId, handler);
 }
 
-void CoreMgrScriptSide::RunLineNow(int parserId, const tstring& source, const tstring& line) {
-    ParseHandler handler(source, line);
+void CoreMgrScriptSide::RunLineNow(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) {
+    ParseHandler handler(source, line, macrosSeen);
     ParseHandler::ParseLineOnParser(parserId, handler);
 }
 
-void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const tstring& line) {
-    ParseHandler handler(source, line);
+void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen) {
+    ParseHandler handler(source, line, macrosSeen);
     ParseHandler::DispatchLineOnBaseParser(handler);
 }
 

@@ -2,6 +2,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreVars.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "80.Obj/00/NObj.h"
 #include "81.Components/SpriteAnimation/CSpriteAnimationCtrl.h"
 #include "81.Components/Terrain/CTerrain.h"
@@ -34,10 +35,10 @@ tstring TextAt(NHelper::TokenView tokens, std::size_t index) {
     return index < tokens.size() ? EvalText(tokens[index]) : tstring();
 }
 
-// Runs a line as one the object stored, on the base parser.
+// Runs a part of the walk's line now as one the object stored, on the base parser.
 void DispatchFrom(NObj& obj, const tstring& line) {
     if (line.empty()) return;
-    ParseHandler handler(obj.getName(), line);
+    ParseHandler handler(obj.getName(), line, LineMacroOrder::Latest());
     ParseHandler::DispatchLineOnBaseParser(handler);
 }
 
@@ -106,6 +107,7 @@ void WalkOne(const Walk& walk, NObj& obj) {
         static_cast<float>(walk.axis.x ? pixel->x : pixel->y) - static_cast<float>(size) * 0.5f +
         static_cast<float>(walk.axis.x ? tiles.offset_from_tile_center.x : tiles.offset_from_tile_center.y);
     tiles.command_after_movement = walk.after_command;
+    tiles.command_after_movement_macros_seen = LineMacroOrder::Latest();
     if (CoreHelper::CoreVars().gameplaymode) DispatchFrom(obj, walk.start_command);
     TweenInfo::Duration duration = walk.duration.value_or(TweenInfo::Duration{});
     if (duration.time == 0) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
@@ -34,15 +35,24 @@ CommandResult DefineMacro(const ParseInfo& info, LineTrackVar<SysVars::MacroRes>
     if (source.empty() || result.empty()) return CommandResult::invalid_tokens;
     if (checked && !NHelper::applyMacro(tstring(), source, result)) return CommandResult::failed;
     if (!CoreHelper::SysVars_Exists()) return CommandResult::failed;
-    (CoreHelper::SysVars().*table).pushCurVal()[source] = SysVars::MacroInfo{result, LocationText()};
+    SysVars::MacroRes& macros = (CoreHelper::SysVars().*table).pushCurVal();
+    // A line macro takes its place in the order of the line macros, which tells the lines kept
+    // before it from those it rewrote already. Defined again, it keeps its place: a line it
+    // rewrote is not rewritten a second time, whatever its replacement has become.
+    const bool known = macros.contains(source);
+    SysVars::MacroInfo& macro = macros[source];
+    macro.result = result;
+    macro.created_at = LocationText();
+    if (table == &SysVars::macros && !known) macro.order = LineMacroOrder::Next();
     return CommandResult::success;
 }
 
 CommandResult AddKeyTrigger(const ParseInfo& info, TdlKeyState keystate) {
     if (!TDL_CHECK(CInputMgr::Exists())) return CommandResult::failed;
     const tstring commands = NHelper::removeQuotes(ParseHandler::JoinTokensFrom(info.tokens, 2));
-    const bool added = CInputMgr::GetInstance().AddKeyTrigger(info.tokens.at(1), static_cast<std::uint8_t>(keystate),
-                                                              SysVars::KeyTriggerInfo{commands, LocationText()});
+    const bool added = CInputMgr::GetInstance().AddKeyTrigger(
+        info.tokens.at(1), static_cast<std::uint8_t>(keystate),
+        SysVars::KeyTriggerInfo{commands, LocationText(), LineMacroOrder::Latest()});
     return added ? CommandResult::success : CommandResult::failed;
 }
 

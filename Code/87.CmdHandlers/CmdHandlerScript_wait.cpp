@@ -183,8 +183,8 @@ CommandResult Execute_continueRead(const ParseInfo& info) {
         LOG_INFO);
     std::ignore = current->setParserState(ParserState::PARSE_CONT);
     if (info.tokens.size() > 1) {
-        ParseHandler handler =
-            ParseHandler::PartOfLine(ParseHandler::JoinTokensFrom(info.tokens, 1), ParseType::other_source);
+        ParseHandler handler = ParseHandler::PartOfLine(ParseHandler::JoinTokensFrom(info.tokens, 1),
+                                                        ParseType::other_source, info.macro_room);
         handler.source_text = L"Execute_continueRead";
         ParseHandler::DispatchLineOnBaseParser(handler);
     }

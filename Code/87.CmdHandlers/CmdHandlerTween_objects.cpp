@@ -2,6 +2,7 @@
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "80.Obj/00/NObj.h"
 #include "81.Components/Node/CNode.h"
 #include "81.Components/Tween/CTweenCtrl.h"
@@ -132,7 +133,9 @@ CommandResult Execute_onDestroy(const ParseInfo& info) {
     const TweenHelper::TargetObjs targets = TweenHelper::getDestroyableTargetObjs(span);
     const tstring command = ParseHandler::JoinTokensFrom(info.tokens, targets.index + 1);
     for (const auto& obj : targets.objs) {
-        obj->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>()._on_destroy = command;
+        CNode& node = obj->GetAbstractState(NStateGetMethod::PUSH).GetComponent<CNode>();
+        node._on_destroy = command;
+        node._on_destroy_macros_seen = LineMacroOrder::Latest();
     }
     return CommandResult::success;
 }
@@ -148,8 +151,8 @@ CommandResult Execute_loop(const ParseInfo& info) {
         ++commandAt;
     }
     TweenHelper::setPendingLoopInfo(playType, repetitions);
-    ParseHandler handler =
-        ParseHandler::PartOfLine(ParseHandler::JoinTokensFrom(info.tokens, commandAt), ParseType::other_source);
+    ParseHandler handler = ParseHandler::PartOfLine(ParseHandler::JoinTokensFrom(info.tokens, commandAt),
+                                                    ParseType::other_source, info.macro_room);
     std::ignore = handler.ParseLine();
     TweenHelper::setPendingLoopInfo(TweenPlayType::once, -1);
     return CommandResult::success;
@@ -191,7 +194,7 @@ CommandResult Execute_tweenListAdd(const ParseInfo& info) {
         return CommandResult::failed;
     }
     TweenStackEntry entry{NHelper::parseFloat(info.tokens[2]).value_or(0.f),
-                          NHelper::joinTokens({info.tokens.begin() + 3, info.tokens.end()})};
+                          NHelper::joinTokens({info.tokens.begin() + 3, info.tokens.end()}), LineMacroOrder::Latest()};
     return TweenCtrlOf(*obj)->AddToTweenStack(std::move(entry)) ? CommandResult::success : CommandResult::failed;
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "80.Obj/UI/Button/NButton.h"
@@ -67,7 +68,9 @@ bool ReadTrigger(NButton& button, const ParseInfo& info, int k) {
         return true;
     }
     button.triggerType = ButtonTrigger::command;
-    button.GetState().GetComponent<CClickable>().on_clicked_up_tdl_command = ParseHandler::JoinTokensFrom(tokens, k);
+    CClickable& clickable = button.GetState().GetComponent<CClickable>();
+    clickable.on_clicked_up_tdl_command = ParseHandler::JoinTokensFrom(tokens, k);
+    clickable.on_clicked_up_tdl_command_macros_seen = LineMacroOrder::Latest();
     return true;
 }
 

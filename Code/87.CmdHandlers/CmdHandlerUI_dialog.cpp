@@ -1,4 +1,5 @@
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerSystem.h"
@@ -72,8 +73,8 @@ CommandResult Execute_dialog(const ParseInfo& info) {
             return *fetch;
     }
     if (!NDialog::Exists()) return CommandResult::failed;
-    auto onYes = [askingId, trueCommand] {
-        ParseHandler handler(L"NDialog", trueCommand);
+    auto onYes = [askingId, trueCommand, macrosSeen = LineMacroOrder::Latest()] {
+        ParseHandler handler(L"NDialog", trueCommand, macrosSeen);
         ParseHandler::ParseLineOnParser(askingId, handler);
     };
     // One question at a time: while a box is open the dialog drops this one, and its command

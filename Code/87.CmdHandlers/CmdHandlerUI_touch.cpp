@@ -1,4 +1,5 @@
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/UI/Button/NButton.h"
 #include "81.Components/Clickable/CClickable.h"
@@ -82,8 +83,11 @@ CommandResult SetTouchCommand(const ParseInfo& info, TouchCommand which) {
         return CommandResult::failed;
     }
     CClickable& clickable = state.GetComponent<CClickable>();
-    (which == TouchCommand::start ? clickable.on_touch_start_tdl_command : clickable.on_touch_exit_tdl_command) =
+    const bool start = which == TouchCommand::start;
+    (start ? clickable.on_touch_start_tdl_command : clickable.on_touch_exit_tdl_command) =
         ParseHandler::JoinTokensFrom(info.tokens, kCommandFirstToken);
+    (start ? clickable.on_touch_start_tdl_command_macros_seen : clickable.on_touch_exit_tdl_command_macros_seen) =
+        LineMacroOrder::Latest();
     return CommandResult::success;
 }
 

@@ -1,3 +1,4 @@
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "80.Obj/UI/Trackbar/NTrackbar.h"
 #include "81.Components/Clickable/CClickable.h"
 #include "81.Components/Renderable/CRenderable.h"
@@ -68,7 +69,9 @@ CommandResult Execute_trackbar(const ParseInfo& info) {
     if (!trackbar) return CommandResult::failed;
     trackbar->SetIgnoreTransparentPixels(ignoreTrans);
     Colour(*trackbar, info);
-    trackbar->GetState().GetComponent<CClickable>().on_clicked_up_tdl_command = ParseHandler::JoinTokensFrom(tokens, k);
+    CClickable& clickable = trackbar->GetState().GetComponent<CClickable>();
+    clickable.on_clicked_up_tdl_command = ParseHandler::JoinTokensFrom(tokens, k);
+    clickable.on_clicked_up_tdl_command_macros_seen = LineMacroOrder::Latest();
     return ImageShared::AddReplacing(trackbar, search.foundEntity);
 }
 

@@ -6,6 +6,7 @@
 #include "00.Core/CoreHelper.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerVar.h"
+#include "87.CmdHandlers/ConditionChain.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
@@ -157,8 +158,8 @@ ParseType PartParseType(ParseType outer, const tstring& text) {
     return text.find(L'|') != tstring::npos ? ParseType::other_source : outer;
 }
 
-// Runs `text` as a line of the source parser of parse type `type`, one condition deeper.
-CommandResult RunNestedText(const ParseInfo& source, const tstring& text, ParseType type) {
+// Runs `handler`'s line as a line of the source parser, one condition deeper.
+CommandResult RunNestedLine(const ParseInfo& source, ParseHandler handler) {
     int& depth = Nesting().depth;
     if (depth >= kMaxConditionNesting) {
         LogOrPrint(fmt::format(L"conditions nested deeper than {} on one line{}: the rest of the line is not run",
@@ -167,22 +168,16 @@ CommandResult RunNestedText(const ParseInfo& source, const tstring& text, ParseT
         return CommandResult::failed;
     }
     const ScopedCount nested(depth);
-    ParseHandler handler = ParseHandler::PartOfLine(text, type);
     handler.warn_unheld_commands = true;
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
 }
 
-// Runs the chosen tokens as a nested line of a line of parse type `outer`.
-CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType outer) {
-    const tstring text = PartText(part);
-    return RunNestedText(source, text, PartParseType(outer, text));
-}
-
-// An else part that is an if command of its own: the next link of a chain.
-bool IsChainLink(const tstring& word) {
-    if (!CCommandMgr::Exists() || !CCommandMgr::GetInstance()._commands) return false;
-    const NCommand& vif = *CCommandMgr::GetInstance().Commands()->vif;
-    return vif.checkCommandNameMatch(word);
+// Runs the chosen tokens as a nested line of a line of parse type `outer`, which may grow by
+// `macroRoom` yet.
+CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType outer, std::size_t macroRoom) {
+    tstring text = PartText(part);
+    const ParseType type = PartParseType(outer, text);
+    return RunNestedLine(source, ParseHandler::PartOfLine(std::move(text), type, macroRoom));
 }
 
 // The position of the first token from `from` on that names the else command; -1 for none.
@@ -211,36 +206,6 @@ CommandResult NotInChain(CommandResult prev) {
     return CommandResult::failed;
 }
 
-// The tokens a one-line chain ("if a ... else if b ... else if c ...") reads its links from.
-// A link is the line its else part would run as a nested line, and it is read as that line:
-// of that line's parse type. The line macros rewrote every link with the line, each as a line
-// of its own, so the tokens of the whole line serve every link and the chain's cost grows
-// with its length only.
-struct ChainTokens {
-    Tokens raw;
-    // The parse type of the line the link being read is.
-    ParseType type = ParseType::own_script;
-    // The tokens before this index hold every "|" of `raw`; worked out at the first link.
-    std::optional<std::size_t> pipesEnd;
-};
-
-std::size_t PipesEnd(const Tokens& raw) {
-    for (std::size_t i = raw.size(); i > 0; --i) {
-        if (raw[i - 1].find(L'|') != tstring::npos) return i;
-    }
-    return 0;
-}
-
-// Moves the chain on to the link that starts at token `from`. Nothing when the chain goes on
-// reading the link from `chain.raw`; else the link's text, whose if a command macro makes
-// another command, to be run as the nested line it is.
-std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t from) {
-    if (!chain.pipesEnd) chain.pipesEnd = PipesEnd(chain.raw);
-    if (from < *chain.pipesEnd) chain.type = ParseType::other_source;
-    if (ParseHandler::IsCommandMacroWord(chain.raw[from])) return PartText(Slice(chain.raw, from, chain.raw.size()));
-    return std::nullopt;
-}
-
 }  // namespace
 
 // The links of a chain are read one after the other from the tokens of the whole line, each
@@ -250,10 +215,10 @@ std::optional<tstring> EnterLink(ChainTokens& chain, std::size_t from) {
 // 18 when the command a link ran waits for a background fetch, so that the whole line runs
 // again.
 CommandResult Execute_if(const ParseInfo& source) {
-    ChainTokens chain{Tokenize(source.line_non_parsed), source.parse_type, std::nullopt};
+    ConditionChain chain(source.line_non_parsed, source.parse_type, source.macro_room);
     bool link = false;
     for (std::size_t at = 0;; link = true) {
-        const Tokens& raw = chain.raw;
+        const Tokens& raw = chain.Tokens();
         const std::size_t end = raw.size();
         ConditionLine line;
         std::size_t from = at;
@@ -273,9 +238,10 @@ CommandResult Execute_if(const ParseInfo& source) {
             if (from == to) {
                 return (*condition || elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_open;
             }
-            if (!*condition && IsChainLink(raw[from])) {
-                if (const std::optional<tstring> text = EnterLink(chain, from)) {
-                    const CommandResult result = RunNestedText(source, *text, chain.type);
+            if (!*condition && ConditionChain::IsLinkWord(raw[from])) {
+                if (std::optional<tstring> text = chain.EnterLink(from)) {
+                    const CommandResult result = RunNestedLine(
+                        source, ParseHandler::RewrittenPart(std::move(*text), chain.Type(), chain.MacroRoom()));
                     const bool fetching =
                         result == CommandResult::wait_threaded_fetch || result == CommandResult::retry;
                     return fetching ? CommandResult::retry : CommandResult::success;
@@ -288,7 +254,8 @@ CommandResult Execute_if(const ParseInfo& source) {
         }
         // The chosen part, or a link too short for a condition and a command, which the
         // command table refuses as a line of its own.
-        if (RunNested(source, Slice(raw, from, to), chain.type) == CommandResult::wait_threaded_fetch) {
+        if (RunNested(source, Slice(raw, from, to), chain.Type(), chain.MacroRoom()) ==
+            CommandResult::wait_threaded_fetch) {
             return CommandResult::retry;
         }
         return (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed;
@@ -306,7 +273,7 @@ CommandResult Execute_velseif(const ParseInfo& source) {
     if (!condition) return CommandResult::failed;
     if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type) ==
+    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type, source.macro_room) ==
                    CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::chain_closed;
@@ -318,7 +285,8 @@ CommandResult Execute_else(const ParseInfo& source) {
 
     const Tokens raw = Tokenize(source.line_non_parsed);
     if (raw.size() < 2) return CommandResult::success;
-    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type) == CommandResult::wait_threaded_fetch
+    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type, source.macro_room) ==
+                   CommandResult::wait_threaded_fetch
                ? CommandResult::retry
                : CommandResult::success;
 }
@@ -340,7 +308,7 @@ CommandResult Execute_forRun(const ParseInfo& source) {
         const tstring text = FormatWithNumber(pattern, i);
         ParseHandler handler = ParseHandler::PartOfLine(
             CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text) : text,
-            ParseType::other_source);
+            ParseType::other_source, source.macro_room);
         // Every number runs, also when two of them give the same text.
         ParseHandler::DispatchLineNoEventFlag(unique_id, handler, ParseHandler::kAlwaysQueue);
         if (i == *last) break;

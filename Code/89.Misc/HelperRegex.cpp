@@ -64,6 +64,29 @@ std::optional<bool> boundedMatch(const platform::Regex& re, const tstring& text,
     return std::nullopt;
 }
 
+void logTooLong(const tstring& source, const tstring& destination, std::wstring_view text) {
+    LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, dest:{} on {}; "
+                           L"the text is left as it was",
+                           kMostMacroGrowth, source, destination, quotedText(tstring(text))),
+               LOG_ERROR);
+}
+
+// `text` with every match of `re` replaced by `destination`, no longer than the text and
+// `room`; `room` is what is left of it after. Nothing, logged, past either bound.
+std::optional<tstring> replaceWithin(const platform::Regex& re, std::wstring_view text, const tstring& destination,
+                                     std::size_t& room) {
+    tstring replaced;
+    switch (re.Replace(text, destination, text.size() + room, replaced)) {
+        case platform::ReplaceResult::replaced:
+            // A text that shrinks leaves its room to what comes after it.
+            room = room + text.size() - replaced.size();
+            return replaced;
+        case platform::ReplaceResult::over_limit: logOverLimit(re.Pattern(), tstring(text)); break;
+        case platform::ReplaceResult::too_long: logTooLong(re.Pattern(), destination, text); break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern) {
@@ -83,39 +106,39 @@ std::shared_ptr<const platform::Regex> compiledRegex(const tstring& pattern) {
 }
 
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination) {
-    std::vector<tstring> parts{text};
-    if (!applyMacroToParts(parts, source, destination)) return std::nullopt;
-    return std::move(parts.front());
+    std::size_t room = kMostMacroGrowth;
+    return applyMacro(text, source, destination, room);
 }
 
-bool applyMacroToParts(std::vector<tstring>& parts, const tstring& source, const tstring& destination) {
+std::optional<tstring> applyMacro(std::wstring_view text, const tstring& source, const tstring& destination,
+                                  std::size_t& room) {
     const auto re = compiledRegex(source);
     if (!re) {
         LogOrPrint(fmt::format(L"invalid macro expression. src:{}, dest:{}", source, destination), LOG_ERROR);
-        return false;
+        return std::nullopt;
     }
-    std::vector<tstring> replaced(parts.size());
-    // The growth still allowed: a part that shrinks gives its room to the parts after it.
-    std::size_t room = kMostMacroGrowth;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const tstring& part = parts[i];
-        switch (re->Replace(part, destination, part.size() + room, replaced[i])) {
-            case platform::ReplaceResult::replaced: break;
-            case platform::ReplaceResult::over_limit: logOverLimit(source, part); return false;
-            case platform::ReplaceResult::too_long: {
-                tstring text;
-                for (const tstring& each : parts) text += each;
-                LogOrPrint(fmt::format(L"macro result longer than its text by more than {} characters: src:{}, "
-                                       L"dest:{} on {}; the text is left as it was",
-                                       kMostMacroGrowth, source, destination, quotedText(text)),
-                           LOG_ERROR);
-                return false;
+    return replaceWithin(*re, text, destination, room);
+}
+
+std::optional<StartRewrite> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
+                                              std::size_t& room) {
+    // An invalid pattern was reported where it was tried on a whole text.
+    const auto re = compiledRegex(source);
+    if (!re || !re->AnchoredAtStart()) return std::nullopt;
+    StartRewrite rewrite;
+    switch (re->ReplaceMatches(text, destination, text.size() + room, rewrite.kept, rewrite.head)) {
+        case platform::ReplaceResult::replaced:
+            if (rewrite.head.size() <= rewrite.kept + room) {
+                room = room + rewrite.kept - rewrite.head.size();
+                if (rewrite.kept == 0 && rewrite.head.empty()) return std::nullopt;
+                return rewrite;
             }
-        }
-        room = room + part.size() - replaced[i].size();
+            break;
+        case platform::ReplaceResult::over_limit: logOverLimit(source, tstring(text)); return std::nullopt;
+        case platform::ReplaceResult::too_long: break;
     }
-    parts.swap(replaced);
-    return true;
+    logTooLong(source, destination, text);
+    return std::nullopt;
 }
 
 bool regexSearch(const tstring& text, const tstring& pattern) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "90.Utility/tstring.h"
@@ -27,10 +28,22 @@ inline constexpr std::size_t kMostMacroGrowth = std::size_t{1} << 16;
 // gives nothing; so does a match past the bounds, or a result longer than the text by more
 // than kMostMacroGrowth, and the caller keeps its text.
 std::optional<tstring> applyMacro(const tstring& text, const tstring& source, const tstring& destination);
-// Rewrites each of `parts` as applyMacro rewrites a text, each part a text of its own (its
-// start is a text's start, its end a text's end); together the parts may grow by
-// kMostMacroGrowth. False on the failures applyMacro logs, and `parts` are left as they were.
-bool applyMacroToParts(std::vector<tstring>& parts, const tstring& source, const tstring& destination);
+// As above, the result longer than the text by `room` at most; `room` is what is left of it
+// after, so that the texts that make up one whole share one bound.
+std::optional<tstring> applyMacro(std::wstring_view text, const tstring& source, const tstring& destination,
+                                  std::size_t& room);
+// The start of a text as a macro anchored there rewrote it: the text with the rewrite is
+// `head` followed by the text from `kept` on.
+struct StartRewrite {
+    tstring head;
+    std::size_t kept = 0;
+};
+// As above where the pattern is anchored at the start (platform::Regex::AnchoredAtStart): the
+// start of `text` is a start of its own, which the pattern is tried at, and the work does not
+// grow with the text after the match. Nothing, without a word, for a pattern that is not
+// anchored there or is invalid, and where it does not match.
+std::optional<StartRewrite> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
+                                              std::size_t& room);
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
 // nothing; so does a search past the bounds.
 bool regexSearch(const tstring& text, const tstring& pattern);

@@ -163,6 +163,17 @@ std::vector<BoundCase> Cases() {
                              std::wstring(189, L'q') + L"...' (60012 characters); the text is left as it was"});
     }
     {
+        // Each link of the chain starts a line, which the anchored macro lengthens by 30,002
+        // characters: the links share the line's bound, and the third link is left as written.
+        const std::string growth(30'000, 'x');
+        cases.push_back({"MacroResultOverTheLinksOfAChain", Stage::play, "bomb.txt",
+                         "macro \"^if grow \" \"if false " + growth +
+                             " \"\nif grow SystemLog 1 else if grow SystemLog 2 else if grow SystemLog 3",
+                         L"macro result longer than its text by more than 65536 characters: src:^if grow , dest:if "
+                         L"false " +
+                             NHelper::utf8ToWide(growth) + L"  on 'if grow SystemLog 3'; the text is left as it was"});
+    }
+    {
         // The string macros rewrite a text before anything else is asked of it; the line is
         // read again once the font's background read has ended (and found nothing), and its
         // refusal is said once for the line.

@@ -115,16 +115,17 @@ const MemberCase kMembers[] = {
            SysVars::CustomTextures{{L"/custom/t1", {L"rect", L"64", L"32"}}}),
     Member("VoiceAutoRes", &SysVars::voiceAutoRes,
            SysVars::VoiceAutoRes{{L"aki", {L"aki_{:03}.ogg", 12, L"vol_aki", L"vol_aki_on"}}}),
-    Member("Macros", &SysVars::macros, SysVars::MacroRes{{L"^hi (.*)$", {L"text $1", L"m.txt:1"}}}),
+    Member("Macros", &SysVars::macros,
+           SysVars::MacroRes{{L"^hi (.*)$", {L"text $1", L"m.txt:1", 3}}, {L"old", {L"new", L"m.txt:9"}}}),
     Member("CommandMacros", &SysVars::commandMacros, SysVars::MacroRes{{L"say", {L"text", L"m.txt:2"}}}),
     Member("StringMacros", &SysVars::stringMacros, SysVars::MacroRes{{L"@n", {L"Aki", L"m.txt:3"}}}),
     Member("KeyTriggers", &SysVars::keyTriggers,
            SysVars::KeyTriggerMap{
-               {L"vn_screen_space_main", {{L"space", {{0, {L"jump next", L"k.txt:1"}}, {3, {L"x", L""}}}}}}}),
+               {L"vn_screen_space_main", {{L"space", {{0, {L"jump next", L"k.txt:1", 2}}, {3, {L"x", L""}}}}}}}),
     Member("KeyTriggersActive", &SysVars::keyTriggersActive, false),
     Member("InputLockedScreenSpaces", &SysVars::input_locked_screenspaces,
            std::unordered_set<tstring>{L"vn_screen_space_main"}),
-    Member("Events", &SysVars::events, SysVars::Events{{L"onSave", {{1, L"jump saved"}, {0, L"x = 1"}}}}),
+    Member("Events", &SysVars::events, SysVars::Events{{L"onSave", {{1, {L"jump saved", 4}}, {0, {L"x = 1"}}}}}),
     Member("DataVariables", &SysVars::userVars,
            SysVars::UserVars{{L"gold", DataVar(250)}, {L"name", VNVar(tstring(L"Aki"), VNVarRange::DATA)}}),
 };
@@ -184,6 +185,24 @@ TEST(SysVarsSave, TheElementIsWrittenInItsOrder) {
     for (const pugi::xml_node& var : sysVars.child("Variables").children())
         variables.emplace_back(var.attribute("name").value());
     EXPECT_EQ(variables, std::vector<std::string>{"d"}) << "only the data variables";
+}
+
+// The count of line macros comes back with them, and goes on past every macro a file holds,
+// also where the file left the count out: no later macro takes a number a kept line has seen.
+TEST(SysVarsSave, TheCountOfLineMacrosComesBackWithThem) {
+    test::MainParserLine line(5);
+    SysVars saved;
+    saved.macros.pushCurVal() = {{L"a", {L"b", L"m.txt:1", 2}}};
+    saved.latest_line_macro = 7;
+    pugi::xml_document doc;
+    const auto loaded = RoundTrip(saved, doc);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->latest_line_macro, 7u);
+
+    doc.child("SysVars").child("Macros").remove_attribute("latest");
+    const auto withoutCount = SysVars::CreateFromData(doc);
+    ASSERT_TRUE(withoutCount);
+    EXPECT_EQ(withoutCount->latest_line_macro, 2u);
 }
 
 TEST(SysVarsSave, AnEmptyNameOfAButtonGroupIsNotWritten) {

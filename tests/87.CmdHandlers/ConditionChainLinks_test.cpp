@@ -62,6 +62,11 @@ TEST_F(ConditionChainLinksTest, LineMacrosRewriteEveryLink) {
         {"LinkRewrittenIntoAnotherCommand",
          "macro \"^if never.*\" \"var r = 9\"\nvar c = 2\nif (c == 1) var r = 1 else if never var r = 2\n", L"9",
          false},
+        // A rewritten start of more words than the link had before it is read with the rest.
+        {"LinkStartRewrittenLonger",
+         "macro \"^if more \" \"if true if true if true if true if true \"\nvar c = 2\n"
+         "if (c == 1) var r = 1 else if more var r = 2\n",
+         L"2", false},
     });
 }
 
@@ -103,8 +108,8 @@ TEST_F(ConditionChainLinksTest, EachPartOfALineIsRewrittenOnce) {
     });
 }
 
-// A command an object stores was rewritten with the line that made the object: it runs as
-// it was stored, whichever object runs it.
+// A command an object keeps was rewritten with the line that kept it: a macro defined before
+// it does not rewrite it again when it runs, whichever object runs it.
 TEST_F(ConditionChainLinksTest, ACommandAnObjectStoresIsRewrittenWithItsLine) {
     const std::string hp = "datavar player_hp = 5\nmacro \"hp\" \"player_hp\"\n";
     const std::string sevens = "macro \"7\" \"77\"\n";
@@ -127,6 +132,10 @@ TEST_F(ConditionChainLinksTest, ALinkTakesTheParseTypeOfItsLine) {
          "var c = 3\nif (c == 1) var r = 1 else if (c == 2) var r = 2 | var s = 1 else .var r = 3\n", std::nullopt,
          true},
         {"NoPipe", "var c = 2\nif (c == 1) var r = 1 else if (c == 2) .var r = 2 else var r = 3\n", L"2", false},
+        {"RewrittenLinkBeforeAPipe",
+         "macro \"^if has_(\\w+) \" \"if ($1 == 1) \"\nvar c = 1\n"
+         "if (c == 2) var r = 1 else if has_c .var r = 2 else var r = 3 | var s = 4\n",
+         std::nullopt, true},
         {"PipeBeforeTheLink",
          "var c = 3\nif (c == 1) var r = 1 | var s = 1 else if (c == 2) var r = 2 else .var r = 3\n", L"3", false},
     });

@@ -91,8 +91,8 @@ TEST_F(TimerCommandTest, EventsRegisterTheirLineByTriggerKind) {
     EXPECT_EQ(Run(L"event load after note loaded {{x}}"), R::success);
     EXPECT_EQ(Run(L"event load before note early"), R::success);
     const SysVars::Events& events = Sys().events.getCurVal(true);
-    EXPECT_EQ(events.at(L"load").at(1), L"note loaded {{x}}") << "expanded when it runs, not when registered";
-    EXPECT_EQ(events.at(L"load").at(0), L"note early");
+    EXPECT_EQ(events.at(L"load").at(1).cmd, L"note loaded {{x}}") << "expanded when it runs, not when registered";
+    EXPECT_EQ(events.at(L"load").at(0).cmd, L"note early");
 }
 
 TEST_F(TimerCommandTest, AnAfterEventRunsAfterALoadAndARollback) {

@@ -148,6 +148,7 @@ TEST_F(TimerTest, ALoadedTimerGoesOnWithItsSavedTimes) {
     const auto timer = Make(L"t", true, L"len", L"note fired");
     Frames(149);
     ASSERT_EQ(timer->GetState().passed_ms, 1500.f);
+    timer->GetState(NStateGetMethod::PUSH).exec_cmd_macros_seen = 3;
     pugi::xml_document doc;
     pugi::xml_node parent = doc.append_child("children");
     ASSERT_TRUE(timer->SaveObjToDataDFS(parent));
@@ -177,6 +178,7 @@ TEST_F(TimerTest, ALoadedTimerGoesOnWithItsSavedTimes) {
         EXPECT_EQ(loaded->GetState().passed_ms, c.passed);
         EXPECT_TRUE(loaded->GetState().repeat);
         EXPECT_EQ(loaded->GetState().exec_cmd, L"note fired");
+        EXPECT_EQ(loaded->GetState().exec_cmd_macros_seen, 3u) << "the line macros that rewrote the command";
     }
 }
 

@@ -144,9 +144,9 @@ TEST_F(VarCheckerTest, RefusedLines) {
 
 TEST_F(VarCheckerTest, NothingIsMadeWithoutANameAnExpressionOrACommand) {
     Start();
-    EXPECT_EQ(NVarChecker::Create(L"", L"x", L"note {}"), nullptr);
-    EXPECT_EQ(NVarChecker::Create(L"w", L"", L"note {}"), nullptr);
-    EXPECT_EQ(NVarChecker::Create(L"w", L"x", L""), nullptr);
+    EXPECT_EQ(NVarChecker::Create(L"", L"x", L"note {}", 0), nullptr);
+    EXPECT_EQ(NVarChecker::Create(L"w", L"", L"note {}", 0), nullptr);
+    EXPECT_EQ(NVarChecker::Create(L"w", L"x", L"", 0), nullptr);
     EXPECT_THAT(Messages(), ElementsAre(L"NVarChecker: invalid input", L"NVarChecker: invalid input",
                                         L"NVarChecker: invalid input"));
     Frame(0);

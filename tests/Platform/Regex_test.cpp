@@ -154,6 +154,27 @@ TEST(Regex, MatchWholeAndSearch) {
     EXPECT_EQ(re->Pattern(), L"ui_[0-9]+");
 }
 
+// A pattern is about the start of a text only where no match can start elsewhere.
+TEST(Regex, KnowsAPatternAnchoredAtTheStart) {
+    const struct {
+        const wchar_t* pattern;
+        bool anchored;
+    } cases[] = {
+        {L"^say (\\w+)", true}, {L"(^a)|^b", true}, {L"^(?:a|b)c", true},        {L"^a|b", false},
+        {L"say", false},        {L"a^", false},     {L"(?=^a)a", true},          {L"\\bhp", false},
+        {L"[\\^]say", false},   {L"\\^say", false}, {L"else if \\(x\\)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.pattern)));
+        const std::optional<Regex> re = Regex::Compile(c.pattern);
+        ASSERT_TRUE(re);
+        EXPECT_EQ(re->AnchoredAtStart(), c.anchored);
+        // A moved pattern keeps it.
+        const Regex moved = std::move(*std::optional<Regex>(Regex::Compile(c.pattern)));
+        EXPECT_EQ(moved.AnchoredAtStart(), c.anchored);
+    }
+}
+
 TEST(Regex, SplitKeepsTheNonEmptyPieces) {
     const std::optional<Regex> re = Regex::Compile(L"[\\s,]+");
     ASSERT_TRUE(re);

@@ -108,6 +108,7 @@ public:
     struct KeyTriggerInfo {
         tstring trigger_function;  // the command line to run; empty counts as none
         tstring created_at;
+        std::uint64_t trigger_function_macros_seen = 0;  // the latest line macro when it was bound
 
         friend bool operator==(const KeyTriggerInfo&, const KeyTriggerInfo&) = default;
     };
@@ -118,6 +119,9 @@ public:
     struct MacroInfo {
         tstring result;
         tstring created_at;
+        // A line macro's place in the order they are defined (LineMacroOrder); 0 in a save
+        // written before line macros had one.
+        std::uint64_t order = 0;
 
         friend bool operator==(const MacroInfo&, const MacroInfo&) = default;
     };
@@ -145,8 +149,15 @@ public:
     };
     using VoiceAutoRes = std::unordered_map<tstring, VoiceAutoInfo>;
 
+    // The command line an event runs, and the latest line macro when it was set.
+    struct EventCommand {
+        tstring cmd;
+        std::uint64_t cmd_macros_seen = 0;
+
+        friend bool operator==(const EventCommand&, const EventCommand&) = default;
+    };
     // Event name, then trigger kind (1 "after"), to the command line run when it is raised.
-    using Events = std::unordered_map<tstring, std::unordered_map<std::int32_t, tstring>>;
+    using Events = std::unordered_map<tstring, std::unordered_map<std::int32_t, EventCommand>>;
 
     using UserVars = VNVarTable;
 
@@ -244,6 +255,10 @@ public:
     LineTrackVar<MacroRes> macros;
     LineTrackVar<MacroRes> commandMacros;
     LineTrackVar<MacroRes> stringMacros;
+    // The number of the latest line macro defined (MacroInfo::order, LineMacroOrder). Not
+    // line-tracked, nor reset with the settings: no number is handed out twice while a line
+    // kept before it may still run.
+    std::uint64_t latest_line_macro = 0;
     LineTrackVar<bool> backlog_showing{false};
     LineTrackVar<tstring> backlog_current_speaker;
     LineTrackVar<tstring> backlog_new_page_prefix;

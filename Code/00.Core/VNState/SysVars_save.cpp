@@ -1,5 +1,6 @@
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -247,6 +248,7 @@ void SaveMacros(pugi::xml_node parent, const char* element, const char* key, con
         info.text(key, name);
         info.text("result", macro.result);
         info.text("created_at", macro.created_at);
+        if (macro.order != 0) info.uint64("order", macro.order);
     }
 }
 
@@ -261,6 +263,9 @@ void SaveKeyTriggers(pugi::xml_node inputTriggers, const SysVars::KeyTriggerMap&
                 trigger.byte("keystate", keystate);
                 trigger.text("trigger_function", info.trigger_function);
                 trigger.text("created_at", info.created_at);
+                if (info.trigger_function_macros_seen != 0) {
+                    trigger.uint64("trigger_function_macros_seen", info.trigger_function_macros_seen);
+                }
             }
         }
     }
@@ -269,11 +274,12 @@ void SaveKeyTriggers(pugi::xml_node inputTriggers, const SysVars::KeyTriggerMap&
 void SaveEvents(pugi::xml_node parent, const SysVars::Events& events) {
     pugi::xml_node node = parent.append_child("Events");
     for (const auto& [event, triggers] : events) {
-        for (const auto& [triggerOn, cmd] : triggers) {
+        for (const auto& [triggerOn, command] : triggers) {
             SettingsWriter trigger(node.append_child("Trigger"));
             trigger.text("event", event);
             trigger.integer("trigger_on", triggerOn);
-            trigger.text("cmd", cmd);
+            trigger.text("cmd", command.cmd);
+            if (command.cmd_macros_seen != 0) trigger.uint64("cmd_macros_seen", command.cmd_macros_seen);
         }
     }
 }
@@ -393,8 +399,16 @@ void LoadMacros(const pugi::xml_node& node, const char* key, LineTrackVar<SysVar
     SysVars::MacroRes& macros = member.setCurVal(member._default);
     for (const pugi::xml_node& child : node.children()) {
         macros[readTextAttribute(child, key)] = {readTextAttribute(child, "result"),
-                                                 readTextAttribute(child, "created_at")};
+                                                 readTextAttribute(child, "created_at"),
+                                                 child.attribute("order").as_ullong()};
     }
+}
+
+// The count goes on past every macro loaded, also where a file left the count out.
+void LoadLatestLineMacro(const pugi::xml_node& node, SysVars& loaded) {
+    std::uint64_t latest = node.attribute("latest").as_ullong();
+    for (const auto& entry : loaded.macros.peekLatest()) latest = std::max(latest, entry.second.order);
+    loaded.latest_line_macro = latest;
 }
 
 void LoadKeyTriggers(const pugi::xml_node& node, LineTrackVar<SysVars::KeyTriggerMap>& member) {
@@ -402,15 +416,16 @@ void LoadKeyTriggers(const pugi::xml_node& node, LineTrackVar<SysVars::KeyTrigge
     for (const pugi::xml_node& child : node.children()) {
         const auto keystate = static_cast<std::uint8_t>(child.attribute("keystate").as_int());
         triggers[readTextAttribute(child, "screenspace")][readTextAttribute(child, "key")][keystate] = {
-            readTextAttribute(child, "trigger_function"), readTextAttribute(child, "created_at")};
+            readTextAttribute(child, "trigger_function"), readTextAttribute(child, "created_at"),
+            child.attribute("trigger_function_macros_seen").as_ullong()};
     }
 }
 
 void LoadEvents(const pugi::xml_node& node, LineTrackVar<SysVars::Events>& member) {
     SysVars::Events& events = member.setCurVal(member._default);
     for (const pugi::xml_node& child : node.children()) {
-        events[readTextAttribute(child, "event")][child.attribute("trigger_on").as_int()] =
-            readTextAttribute(child, "cmd");
+        events[readTextAttribute(child, "event")][child.attribute("trigger_on").as_int()] = {
+            readTextAttribute(child, "cmd"), child.attribute("cmd_macros_seen").as_ullong()};
     }
 }
 
@@ -456,6 +471,7 @@ bool SysVars::SaveToData(pugi::xml_node parent, GlobalVarsRecord globals) {
     SaveCustomTextures(sysVarsNode, customTextures.getCurVal(true));
     SaveVoiceAutoRes(sysVarsNode, voiceAutoRes.getCurVal(true));
     SaveMacros(sysVarsNode, "Macros", "regex", macros.getCurVal(true));
+    if (latest_line_macro != 0) SettingsWriter(sysVarsNode.child("Macros")).uint64("latest", latest_line_macro);
     SaveMacros(sysVarsNode, "CommandMacros", "registered_command", commandMacros.getCurVal(true));
     SaveMacros(sysVarsNode, "StringMacros", "regex", stringMacros.getCurVal(true));
     pugi::xml_node inputTriggers = sysVarsNode.append_child("InputTriggers");
@@ -494,6 +510,7 @@ std::shared_ptr<SysVars> ReadAllButVariables(std::shared_ptr<SysVars> loaded, co
     LoadCustomTextures(sysVarsNode.child("CustomTextures"), loaded->customTextures);
     LoadVoiceAutoRes(sysVarsNode.child("voiceAutoRes"), loaded->voiceAutoRes);
     LoadMacros(sysVarsNode.child("Macros"), "regex", loaded->macros);
+    LoadLatestLineMacro(sysVarsNode.child("Macros"), *loaded);
     LoadMacros(sysVarsNode.child("CommandMacros"), "registered_command", loaded->commandMacros);
     LoadMacros(sysVarsNode.child("StringMacros"), "regex", loaded->stringMacros);
     LoadKeyTriggers(inputTriggers.child("KeyTriggers"), loaded->keyTriggers);

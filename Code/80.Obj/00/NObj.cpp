@@ -171,7 +171,9 @@ bool NObj::Destroy() {
     if (const auto children = node.ChildrenSnapshot()) {
         for (const auto& child : *children) all = child->Destroy() && all;
     }
-    if (!node._on_destroy.empty()) ScriptSide::Installed().DispatchLineOnBaseParser(getName(), node._on_destroy);
+    if (!node._on_destroy.empty()) {
+        ScriptSide::Installed().DispatchLineOnBaseParser(getName(), node._on_destroy, node._on_destroy_macros_seen);
+    }
     return all;
 }
 

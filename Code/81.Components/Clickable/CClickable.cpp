@@ -136,27 +136,35 @@ void CClickable::SetState(const ClickableState& new_state) {
     state_prev = state;
     state = new_state;
     tstring command;
+    std::uint64_t macrosSeen = 0;
     switch (new_state) {
         case ClickableState::none:
-            if (state_prev != ClickableState::none) command = on_touch_exit_tdl_command;
+            if (state_prev != ClickableState::none) {
+                command = on_touch_exit_tdl_command;
+                macrosSeen = on_touch_exit_tdl_command_macros_seen;
+            }
             Run(_on_touch_exit_func);
             break;
         case ClickableState::touch_start:
-            if (state_prev == ClickableState::none) command = on_touch_start_tdl_command;
+            if (state_prev == ClickableState::none) {
+                command = on_touch_start_tdl_command;
+                macrosSeen = on_touch_start_tdl_command_macros_seen;
+            }
             Run(_on_touch_start_func);
             break;
         case ClickableState::pressed: Run(_on_pressed_func); break;
         case ClickableState::held: Run(_on_held_func); break;
         case ClickableState::clicked_up:
             command = on_clicked_up_tdl_command;
+            macrosSeen = on_clicked_up_tdl_command_macros_seen;
             Run(_on_clicked_up_func);
             break;
         default: break;  // a value without a name has no reactions
     }
-    QueueCommand(command, new_state == ClickableState::none ? PickKind::exit : PickKind::other);
+    QueueCommand(command, macrosSeen, new_state == ClickableState::none ? PickKind::exit : PickKind::other);
 }
 
-void CClickable::QueueCommand(const tstring& line, PickKind kind) {
+void CClickable::QueueCommand(const tstring& line, std::uint64_t macrosSeen, PickKind kind) {
     if (line.empty() || !CoreHelper::IsGameplayMode()) return;
     NObj* owner = Owner();
     if (!owner) return;
@@ -166,8 +174,8 @@ void CClickable::QueueCommand(const tstring& line, PickKind kind) {
     const float depth = ownerState.GetComponent<CTransform>().GetCenterWorldR();
     const int parserId =
         ownerState.HasComponent<CLocation>() ? ownerState.GetComponent<CLocation>().GetData().parser_unique_id : -1;
-    auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded)] {
-        ScriptSide::Installed().DispatchLine(parserId, name, expanded);
+    auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded), macrosSeen] {
+        ScriptSide::Installed().DispatchLine(parserId, name, expanded, macrosSeen);
     };
     SceneSide::Installed().QueuePick(*owner, depth, kind, std::move(dispatch));
 }

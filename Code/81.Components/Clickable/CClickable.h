@@ -70,6 +70,10 @@ public:
     tstring on_touch_start_tdl_command;
     tstring on_touch_exit_tdl_command;
     tstring on_clicked_up_tdl_command;
+    // The latest line macro when each command was kept (LineMacroOrder).
+    std::uint64_t on_touch_start_tdl_command_macros_seen = 0;
+    std::uint64_t on_touch_exit_tdl_command_macros_seen = 0;
+    std::uint64_t on_clicked_up_tdl_command_macros_seen = 0;
     float touch_min_alpha = 255.0f;  // the least world alpha (0 to 255) that takes input
 
 private:
@@ -80,9 +84,9 @@ private:
     bool TouchRules(bool over, bool down);
     // The press that goes on off the object; nothing when it does not apply.
     std::optional<bool> HoldOutside(bool down);
-    // Hands the line, of that kind, to the picking manager in play mode, for an owner
-    // with a transform.
-    void QueueCommand(const tstring& line, PickKind kind);
+    // Hands the line, of that kind and kept when the latest line macro was `macrosSeen`, to
+    // the picking manager in play mode, for an owner with a transform.
+    void QueueCommand(const tstring& line, std::uint64_t macrosSeen, PickKind kind);
 
     HitTestFunc _hit_test_func;
     Func _on_touch_exit_func;

@@ -21,6 +21,12 @@ void CClickable::SaveToData(pugi::xml_node& components) const {
     NHelperXML::appendTextAttribute(node, "on_touch_start_tdl_command", on_touch_start_tdl_command);
     NHelperXML::appendTextAttribute(node, "on_touch_exit_tdl_command", on_touch_exit_tdl_command);
     NHelperXML::appendTextAttribute(node, "on_clicked_up_tdl_command", on_clicked_up_tdl_command);
+    for (const auto& [name, macrosSeen] :
+         {std::pair{"on_touch_start_tdl_command_macros_seen", on_touch_start_tdl_command_macros_seen},
+          {"on_touch_exit_tdl_command_macros_seen", on_touch_exit_tdl_command_macros_seen},
+          {"on_clicked_up_tdl_command_macros_seen", on_clicked_up_tdl_command_macros_seen}}) {
+        if (macrosSeen != 0) node.append_attribute(name) = macrosSeen;
+    }
     node.append_attribute("touch_min_alpha") = touch_min_alpha;
 }
 
@@ -35,6 +41,12 @@ std::unique_ptr<CClickable> CClickable::CreateFromData(const pugi::xml_node& com
     clickable->on_touch_start_tdl_command = NHelperXML::readTextAttribute(component_node, "on_touch_start_tdl_command");
     clickable->on_touch_exit_tdl_command = NHelperXML::readTextAttribute(component_node, "on_touch_exit_tdl_command");
     clickable->on_clicked_up_tdl_command = NHelperXML::readTextAttribute(component_node, "on_clicked_up_tdl_command");
+    clickable->on_touch_start_tdl_command_macros_seen =
+        component_node.attribute("on_touch_start_tdl_command_macros_seen").as_ullong();
+    clickable->on_touch_exit_tdl_command_macros_seen =
+        component_node.attribute("on_touch_exit_tdl_command_macros_seen").as_ullong();
+    clickable->on_clicked_up_tdl_command_macros_seen =
+        component_node.attribute("on_clicked_up_tdl_command_macros_seen").as_ullong();
     // Saved as a float, read as a whole number: a fraction is dropped.
     clickable->touch_min_alpha = static_cast<float>(component_node.attribute("touch_min_alpha").as_int());
     return clickable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,8 +66,10 @@ public:
     // Drops the last child from the list only: its link to this parent stays.
     void PopLastChild();
 
-    // The command line run when the object is destroyed; the only saved field.
+    // The command line run when the object is destroyed, and the latest line macro when it
+    // was kept; the only saved fields.
     tstring _on_destroy;
+    std::uint64_t _on_destroy_macros_seen = 0;
 
     // A node with the saved command line and no links; null, after a failed check, for an
     // element of another name.

@@ -45,6 +45,7 @@ public:
     Tile offset_from_tile_center;  // pixels between the position and the tile's centre
     Tile current_tile_x_y;
     tstring command_after_movement;
+    std::uint64_t command_after_movement_macros_seen = 0;  // the latest line macro when it was kept
 };
 
 }  // namespace tdl

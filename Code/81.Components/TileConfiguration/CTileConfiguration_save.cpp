@@ -16,6 +16,9 @@ void CTileConfiguration::SaveToData(pugi::xml_node& components) const {
     offset_from_tile_center.SaveToData(node.append_child("offset_from_tile_center"));
     current_tile_x_y.SaveToData(node.append_child("current_tile_x_y"));
     NHelperXML::appendTextAttribute(node, "command_after_movement", command_after_movement);
+    if (command_after_movement_macros_seen != 0) {
+        node.append_attribute("command_after_movement_macros_seen") = command_after_movement_macros_seen;
+    }
 }
 
 std::unique_ptr<CTileConfiguration> CTileConfiguration::CreateFromData(const pugi::xml_node& component_node) {
@@ -31,6 +34,8 @@ std::unique_ptr<CTileConfiguration> CTileConfiguration::CreateFromData(const pug
     configuration->offset_from_tile_center.LoadFromData(component_node.child("offset_from_tile_center"));
     configuration->current_tile_x_y.LoadFromData(component_node.child("current_tile_x_y"));
     configuration->command_after_movement = NHelperXML::readTextAttribute(component_node, "command_after_movement");
+    configuration->command_after_movement_macros_seen =
+        component_node.attribute("command_after_movement_macros_seen").as_ullong();
     return configuration;
 }
 

@@ -187,9 +187,9 @@ void CTweenCtrl::RunDueStackCommand(double delta_ms) {
     _tween_stack_elapsed_ms = 0;
     NObj* owner = Owner();
     if (!TDL_CHECK_AS(owner != nullptr, "GetContainer() && GetContainer()->GetOwnerObj()")) return;
-    const tstring command = std::move(_tween_stack.front().command);
+    const TweenStackEntry entry = std::move(_tween_stack.front());
     _tween_stack.pop_front();
-    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), command);
+    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), entry.command, entry.command_macros_seen);
 }
 
 void CTweenCtrl::Release() {

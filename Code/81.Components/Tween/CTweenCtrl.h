@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@ namespace tdl {
 struct TweenStackEntry {
     float wait_ms = 0;
     tstring command;
+    std::uint64_t command_macros_seen = 0;  // the latest line macro when it was queued
 };
 
 // The running tweens of one object state, stepped every frame (or fixed step) through the

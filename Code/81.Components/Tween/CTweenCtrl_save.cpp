@@ -32,6 +32,7 @@ void CTweenCtrl::SaveToData(pugi::xml_node& components) const {
         pugi::xml_node val = stack.append_child("val");
         val.append_attribute("wait_ms").set_value(fmt::format("{:.9g}", entry.wait_ms).c_str());
         NHelperXML::appendTextAttribute(val, "command", entry.command);
+        if (entry.command_macros_seen != 0) val.append_attribute("command_macros_seen") = entry.command_macros_seen;
     }
 }
 
@@ -53,7 +54,8 @@ std::unique_ptr<CTweenCtrl> CTweenCtrl::CreateFromData(const pugi::xml_node& com
             control->_tween_stack.clear();
             for (const pugi::xml_node& val : child.children()) {
                 control->_tween_stack.push_back({NHelperXML::readNumberAttribute<float>(val, "wait_ms"),
-                                                 NHelperXML::readTextAttribute(val, "command")});
+                                                 NHelperXML::readTextAttribute(val, "command"),
+                                                 val.attribute("command_macros_seen").as_ullong()});
             }
         }
     }

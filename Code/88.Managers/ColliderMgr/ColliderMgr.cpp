@@ -7,6 +7,7 @@
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
 #include "00.Core/EventFunction.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Check/FailedCheck.h"
@@ -84,6 +85,7 @@ bool CColliderMgr::RegisterCheck(const tstring& lhs_group, const tstring& rhs_gr
         return known.type == check.type;
     });
     check.command = NHelper::removeQuotes(check.command);
+    check.command_macros_seen = LineMacroOrder::Latest();
     if (CoreHelper::SysVars_Exists()) {
         if (const SysVars::ScreenSpaceInfo* space = CoreHelper::SysVars().TopScreenSpace(true)) {
             check.screenspace_name = space->name;

@@ -74,6 +74,7 @@ public:
         std::int32_t obj_rhs_group_id = 0;
         CollisionType type = CollisionType::collision_start;
         tstring command;                                 // without surrounding quotes; may hold {fmt} fields
+        std::uint64_t command_macros_seen = 0;           // the latest line macro when it was kept
         tstring trigger_condition;                       // an expression; empty means always
         std::unordered_set<int> restrict_to_directions;  // face checks only
         tstring screenspace_name;                        // current when it was registered
@@ -222,8 +223,8 @@ private:
     void ProcessCollisionChecks(const AcceptedResults& accepted, CollisionStates& states,
                                 const CollisionChecks& checks);
     void ProcessFaceCollisionCheck(const CollisionCheck& check, const std::vector<NObj*>& face_objs);
-    void FireCollisionCheck(std::int32_t source_parser_unique_id, CollisionResult result, const tstring& command,
-                            const tstring& name1, const tstring& name2, const CoreMath::Vector3<float>& position1,
+    void FireCollisionCheck(const CollisionCheck& check, CollisionResult result, const tstring& name1,
+                            const tstring& name2, const CoreMath::Vector3<float>& position1,
                             const CoreMath::Vector3<float>& position2, const CoreMath::Vector3<float>& overlap);
     // Gives the states a load brought back the group ids of their objects' colliders.
     void RestoreLoadedStateGroups(CollisionStates& states);

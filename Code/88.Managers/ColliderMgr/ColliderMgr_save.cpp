@@ -31,6 +31,7 @@ void SaveCheck(pugi::xml_node& parent, const CColliderMgr::CollisionCheck& check
     node.append_attribute("obj_rhs_group_id").set_value(static_cast<std::uint32_t>(check.obj_rhs_group_id));
     node.append_attribute("type").set_value(static_cast<int>(check.type));
     NHelperXML::appendTextAttribute(node, "command", check.command);
+    if (check.command_macros_seen != 0) node.append_attribute("command_macros_seen") = check.command_macros_seen;
     NHelperXML::appendTextAttribute(node, "trigger_condition", check.trigger_condition);
     NHelperXML::appendTextAttribute(node, "screenspace_name", check.screenspace_name);
     node.append_attribute("source_parser_unique_id").set_value(check.source_parser_unique_id);
@@ -49,6 +50,7 @@ std::optional<CColliderMgr::CollisionCheck> LoadCheck(const pugi::xml_node& node
         static_cast<std::int32_t>(NHelperXML::readNumberAttribute<std::uint32_t>(node, "obj_rhs_group_id"));
     check.type = static_cast<CollisionType>(NHelperXML::readNumberAttribute<int>(node, "type"));
     check.command = NHelperXML::readTextAttribute(node, "command");
+    check.command_macros_seen = node.attribute("command_macros_seen").as_ullong();
     check.trigger_condition = NHelperXML::readTextAttribute(node, "trigger_condition");
     check.screenspace_name = NHelperXML::readTextAttribute(node, "screenspace_name");
     check.source_parser_unique_id = NHelperXML::readNumberAttribute<int>(node, "source_parser_unique_id");

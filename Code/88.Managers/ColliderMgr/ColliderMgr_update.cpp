@@ -333,8 +333,8 @@ void CColliderMgr::ProcessCollisionChecks(const AcceptedResults& accepted, Colli
                 }
                 // The object of the check's first group comes first.
                 const bool outerFirst = state.lhs_group_id == check.obj_lhs_group_id;
-                FireCollisionCheck(check.source_parser_unique_id, state.result, check.command,
-                                   outerFirst ? outerName : innerName, outerFirst ? innerName : outerName,
+                FireCollisionCheck(check, state.result, outerFirst ? outerName : innerName,
+                                   outerFirst ? innerName : outerName,
                                    outerFirst ? state.lhs_position : state.rhs_position,
                                    outerFirst ? state.rhs_position : state.lhs_position, state.overlap);
                 state.fired_this_frame = true;
@@ -372,16 +372,16 @@ void CColliderMgr::ProcessFaceCollisionCheck(const CollisionCheck& check, const 
         }
         if (!found || !ConditionHolds(check.trigger_condition)) continue;
         const CTileConfiguration::Tile bt = tileOf(*found).GetCurrentTileXY();
-        FireCollisionCheck(check.source_parser_unique_id, CollisionResult::cont, check.command, a->getName(),
-                           found->getName(), {static_cast<float>(at.x), static_cast<float>(at.y), 0.f},
+        FireCollisionCheck(check, CollisionResult::cont, a->getName(), found->getName(),
+                           {static_cast<float>(at.x), static_cast<float>(at.y), 0.f},
                            {static_cast<float>(bt.x), static_cast<float>(bt.y), 0.f}, {});
     }
 }
 
-void CColliderMgr::FireCollisionCheck(std::int32_t source_parser_unique_id, CollisionResult result,
-                                      const tstring& command, const tstring& name1, const tstring& name2,
-                                      const Vec3& position1, const Vec3& position2, const Vec3& overlap) {
-    if (!CoreHelper::IsGameplayMode() || command.empty()) return;
+void CColliderMgr::FireCollisionCheck(const CollisionCheck& check, CollisionResult result, const tstring& name1,
+                                      const tstring& name2, const Vec3& position1, const Vec3& position2,
+                                      const Vec3& overlap) {
+    if (!CoreHelper::IsGameplayMode() || check.command.empty()) return;
     const std::array<NHelper::FormatArg, 11> args{
         NHelper::addQuotes(name1),
         NHelper::addQuotes(name2),
@@ -395,11 +395,10 @@ void CColliderMgr::FireCollisionCheck(std::int32_t source_parser_unique_id, Coll
         overlap.y,
         overlap.z,
     };
-    // The command was rewritten by the line macros with the line that stored it; the numbers
-    // after it are the collision's own.
-    ParseHandler handler = ParseHandler::PartOfLine(NHelper::formatCommand(command, args), ParseType::other_source);
+    ParseHandler handler =
+        ParseHandler::KeptLine(NHelper::formatCommand(check.command, args), check.command_macros_seen);
     handler.source_text = fmt::format(L"collision. '{}' '{}'. type: '{}'", name1, name2, static_cast<int>(result));
-    QueueCollisionCommand(source_parser_unique_id, std::move(handler));
+    QueueCollisionCommand(check.source_parser_unique_id, std::move(handler));
 }
 
 bool CColliderMgr::SpheresTouch(const Vec3& a, float radius_a, const Vec3& b, float radius_b) {

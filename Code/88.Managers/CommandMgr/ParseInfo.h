@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseType.h"
+#include "89.Misc/HelperRegex.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -38,6 +40,9 @@ struct ParseInfo {
     bool line_already_read = false;
     // The result of the command before this one (the same line's, or the parser's previous line's).
     CommandResult prev_result = CommandResult::success;
+    // How much longer the line macros may still make the parts of this line that run as lines
+    // of their own, all together.
+    std::size_t macro_room = NHelper::kMostMacroGrowth;
 
     // The source parser while it exists, else null.
     std::shared_ptr<Parser> SourceParser() const { return source_parser.lock(); }

@@ -79,9 +79,8 @@ CommandResult CInputMgr::FireKeyTrigger(const tstring& key, TdlKeyState state) {
     if (sys.input_locked_screenspaces.getCurVal(true).contains(spaceName)) return CommandResult::success;
     const SysVars::KeyTriggerInfo trigger =
         sys.keyTriggers.getCurVal(true)[spaceName][key][static_cast<std::uint8_t>(state)];
-    // The line that set the trigger was rewritten by the line macros already.
     ParseHandler handler =
-        ParseHandler::PartOfLine(NHelper::removeQuotes(trigger.trigger_function), ParseType::other_source);
+        ParseHandler::KeptLine(NHelper::removeQuotes(trigger.trigger_function), trigger.trigger_function_macros_seen);
     handler.source_text = fmt::format(L"key: '{}' state: '{}'", key, TdlKeyStateToString(state));
     return ParseHandler::ParseLineOnParser(space ? space->source_parser_unique_id : -1, handler);
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
@@ -79,15 +80,28 @@ Parser* ParserForLine(Parser* owner) {
 
 ParseHandler::ParseHandler(tstring line_, ParseType parse_type_) : line(std::move(line_)), parse_type(parse_type_) {}
 
-ParseHandler ParseHandler::PartOfLine(tstring part, ParseType parse_type_) {
+ParseHandler ParseHandler::PartOfLine(tstring part, ParseType parse_type_, std::size_t macro_room_) {
     ParseHandler handler(std::move(part), parse_type_);
-    handler.macros_applied = true;
+    handler.macros_seen = LineMacroOrder::Latest();
+    handler.macro_room = macro_room_;
     return handler;
 }
 
-ParseHandler::ParseHandler(const tstring& obj_name, tstring line_)
-    : source_text(ObjectSourceText(obj_name)), line(std::move(line_)), parse_type(ParseType::other_source) {
-    macros_applied = true;
+ParseHandler ParseHandler::RewrittenPart(tstring part, ParseType parse_type_, std::size_t macro_room_) {
+    ParseHandler handler = PartOfLine(std::move(part), parse_type_, macro_room_);
+    handler.start_rewritten = true;
+    return handler;
+}
+
+ParseHandler ParseHandler::KeptLine(tstring line_, std::uint64_t macros_seen_) {
+    ParseHandler handler(std::move(line_), ParseType::other_source);
+    handler.macros_seen = macros_seen_;
+    return handler;
+}
+
+ParseHandler::ParseHandler(const tstring& obj_name, tstring line_, std::uint64_t macros_seen_)
+    : ParseHandler(KeptLine(std::move(line_), macros_seen_)) {
+    source_text = ObjectSourceText(obj_name);
 }
 
 tstring ParseHandler::ObjectSourceText(const tstring& obj_name) { return fmt::format(L"obj: '{}'", obj_name); }
@@ -173,8 +187,10 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     const SyntaxCommands syntax;
     const std::wstring_view trimmed = NHelper::trimView(current);
     bool blank = trimmed.empty();
-    if (!macros_applied && !syntax.IsLuaLine(trimmed)) {
-        if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax)) {
+    // What the line macros may add yet, to this line and to its parts that run as lines.
+    std::size_t room = macro_room;
+    if (!syntax.IsLuaLine(trimmed)) {
+        if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax, room)) {
             current = std::move(*expanded);
             blank = NHelper::trimView(current).empty();
         }
@@ -283,6 +299,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         }
         info.line_already_read = line_already_read;
         info.prev_result = previous;
+        info.macro_room = room;
         // A command that is one expression has done its work by being evaluated.
         if (written.expression) continue;
 

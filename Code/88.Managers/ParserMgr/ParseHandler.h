@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/CommandMgr/ParseType.h"
 #include "88.Managers/ParserMgr/ParserState.h"
+#include "89.Misc/HelperRegex.h"
 #include "90.Utility/tstring.h"
 
 namespace tdl {
@@ -29,16 +31,22 @@ class SyntaxCommands;
 // their last values after the line.
 class ParseHandler {
 public:
-    // A line read by a parser (parse type 0) or from elsewhere (1).
+    // A line read by a parser (parse type 0) or from elsewhere (1): the line macros rewrite
+    // it whole.
     ParseHandler(tstring line, ParseType parse_type);
-    // A part of a command line that a command runs as a line of its own (a condition's
-    // command, a loop's, the commands of a chain's link), or keeps to run later (a key's, a
-    // collision's, an event's): the line macros rewrote it with its line, once, and leave it
-    // as it is.
-    static ParseHandler PartOfLine(tstring part, ParseType parse_type);
-    // A command line stored by the object named `obj_name`: the line macros rewrote it with
-    // the line that made the object, so it runs as it was stored.
-    ParseHandler(const tstring& obj_name, tstring line);
+    // A part of a command line that a command runs as a line of its own now (a condition's
+    // command, a chain's link, a loop's command, a forRun's line): the line macros rewrote it
+    // with its line, and those anchored at a line's start try its start, which starts a line
+    // here. It may grow by `macro_room`, what its line left.
+    static ParseHandler PartOfLine(tstring part, ParseType parse_type, std::size_t macro_room);
+    // A part of a line the line macros rewrote already, its start included: it runs as it is.
+    static ParseHandler RewrittenPart(tstring part, ParseType parse_type, std::size_t macro_room);
+    // A command line kept to run later, with the latest line macro when it was kept
+    // (`macros_seen`, LineMacroOrder): the macros up to it rewrote it with the line that kept
+    // it, and try only its start; the later ones rewrite it whole.
+    static ParseHandler KeptLine(tstring line, std::uint64_t macros_seen);
+    // A command line the object named `obj_name` kept, as above.
+    ParseHandler(const tstring& obj_name, tstring line, std::uint64_t macros_seen);
 
     // ---- execution now
 
@@ -98,14 +106,27 @@ public:
     static std::wstring_view StripLineComment(std::wstring_view text);
     // Whether a command macro stands for the command word `word`.
     static bool IsCommandMacroWord(const tstring& word);
+    // Whether a line macro anchored at a line's start is in effect: without one, no part of a
+    // line is rewritten at its start.
+    static bool StartMacrosInEffect();
+    // What the line macros anchored at a line's start make of the start of `part`, a part of a
+    // line they rewrote that starts a line of its own; nothing where they leave it as it is.
+    // Its growth comes out of `room`.
+    static std::optional<NHelper::StartRewrite> RewritePartStart(std::wstring_view part, std::size_t& room);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;
     ParseType parse_type = ParseType::other_source;
     bool line_already_read = false;
     bool is_event = false;
-    // The line is a part of a line the line macros rewrote already (PartOfLine).
-    bool macros_applied = false;
+    // The latest line macro that has rewritten the line already, with the line it was part of
+    // or kept by (LineMacroOrder): the later ones rewrite it whole, the ones up to it only at
+    // its start. Nothing for a line new to them.
+    std::optional<std::uint64_t> macros_seen;
+    // The macros anchored at a line's start have tried the line's start too.
+    bool start_rewritten = false;
+    // How much longer the line macros may make this line, and its parts together.
+    std::size_t macro_room = NHelper::kMostMacroGrowth;
     // A line a condition runs: a command that puts its parser into a wait holds none of the
     // commands after it on the line, only the lines after the condition's line, and the
     // author is warned once the engine sees it.
@@ -121,8 +142,14 @@ private:
 
     // The line macros (regular expressions over the whole line) and the command macros
     // (a command word standing for tokens); both off while the parser being read says so.
-    // The line macros answer nothing when they leave the line as it is.
-    static std::optional<tstring> ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax);
+    // The line macros answer nothing when they leave the line as it is; what they add comes
+    // out of `room`.
+    std::optional<tstring> ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
+                                           std::size_t& room) const;
+    // What the line macros in effect make of `line`, which those up to `seen` rewrote already
+    // but at its start (all of it when `startRewritten`).
+    static std::optional<tstring> RewriteByLineMacros(std::wstring_view line, std::optional<std::uint64_t> seen,
+                                                      bool startRewritten, std::size_t& room);
     // Answers whether a macro replaced the command word.
     static bool ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax);
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <iterator>
-#include <tuple>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
@@ -132,16 +132,65 @@ bool ParseHandler::IsCommandMacroWord(const tstring& word) {
     return CommandMacroFor(word, SyntaxCommands()) != nullptr;
 }
 
-std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view line, const SyntaxCommands& syntax) {
-    if (!LineMacrosInEffect() || syntax.IsMacroDefinition(line)) return std::nullopt;
+bool ParseHandler::StartMacrosInEffect() {
+    if (!LineMacrosInEffect()) return false;
     const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
-    // A link of a chain starts a line for the macros, as the line it would be written on of
-    // its own; the parts a condition runs are not rewritten again (macros_applied).
-    std::vector<tstring> links = syntax.ChainLinks(line);
-    for (const auto& [pattern, macro] : macros) std::ignore = NHelper::applyMacroToParts(links, pattern, macro.result);
-    tstring result;
-    for (const tstring& link : links) result += link;
-    if (result == line) return std::nullopt;
+    return std::ranges::any_of(macros, [](const auto& macro) {
+        const auto re = NHelper::compiledRegex(macro.first);
+        return re && re->AnchoredAtStart();
+    });
+}
+
+std::optional<NHelper::StartRewrite> ParseHandler::RewritePartStart(std::wstring_view part, std::size_t& room) {
+    if (!LineMacrosInEffect()) return std::nullopt;
+    const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
+    std::optional<NHelper::StartRewrite> result;
+    // The part as rewritten, once a macro must see the start another one rewrote: most parts
+    // meet one macro at most, and the rest of a long part is not copied for it.
+    std::optional<tstring> whole;
+    for (const auto& [pattern, macro] : macros) {
+        const auto re = NHelper::compiledRegex(pattern);
+        if (!re || !re->AnchoredAtStart()) continue;
+        if (result && !whole) whole = result->head + tstring(part.substr(result->kept));
+        std::optional<NHelper::StartRewrite> start =
+            NHelper::applyMacroAtStart(whole ? std::wstring_view(*whole) : part, pattern, macro.result, room);
+        if (!start) continue;
+        if (whole) {
+            *whole = start->head + whole->substr(start->kept);
+        } else {
+            result = std::move(start);
+        }
+    }
+    if (whole) return NHelper::StartRewrite{std::move(*whole), part.size()};
+    return result;
+}
+
+std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
+                                                     std::size_t& room) const {
+    if (syntax.IsMacroDefinition(text)) return std::nullopt;
+    return RewriteByLineMacros(text, macros_seen, start_rewritten, room);
+}
+
+std::optional<tstring> ParseHandler::RewriteByLineMacros(std::wstring_view line, std::optional<std::uint64_t> seen,
+                                                         bool startRewritten, std::size_t& room) {
+    if (!LineMacrosInEffect()) return std::nullopt;
+    const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
+    std::optional<tstring> result;
+    for (const auto& [pattern, macro] : macros) {
+        const std::wstring_view text = result ? std::wstring_view(*result) : line;
+        // Each place of a line meets each macro once: a macro that rewrote the line this part
+        // comes from has been at every place of it but its start, which starts a line only here.
+        std::optional<tstring> replaced;
+        if (!seen || macro.order > *seen) {
+            replaced = NHelper::applyMacro(text, pattern, macro.result, room);
+        } else if (!startRewritten) {
+            if (std::optional<NHelper::StartRewrite> start =
+                    NHelper::applyMacroAtStart(text, pattern, macro.result, room)) {
+                replaced = start->head + tstring(text.substr(start->kept));
+            }
+        }
+        if (replaced && *replaced != text) result = std::move(replaced);
+    }
     return result;
 }
 

@@ -1,10 +1,7 @@
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 
-#include <algorithm>
-
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
-#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 
 namespace tdl {
@@ -56,32 +53,6 @@ bool SyntaxCommands::IsMacroDefinition(std::wstring_view text) const {
 
 bool SyntaxCommands::IsMacroCommandWord(std::wstring_view word) const {
     return _table && (StartsWithName(word, *_table->macro) || StartsWithName(word, *_table->commandMacro));
-}
-
-std::vector<tstring> SyntaxCommands::ChainLinks(std::wstring_view line) const {
-    std::vector<tstring> links;
-    const NCommand* velse = _table ? _table->velse.get() : nullptr;
-    // Most lines hold no name of else at all: one search per name settles them.
-    const bool holdsElse = velse && std::any_of(velse->_accepted_names.begin(), velse->_accepted_names.end(),
-                                                [&](const tstring& name) { return line.find(name) != line.npos; });
-    std::size_t start = 0;
-    if (holdsElse) {
-        std::vector<std::wstring_view> words;
-        NHelper::tokenizeLineViews(line, {}, words);
-        tstring word;
-        bool afterElse = false;
-        for (const std::wstring_view each : words) {
-            word.assign(each);
-            if (afterElse && _table->vif->checkCommandNameMatch(word)) {
-                const auto at = static_cast<std::size_t>(each.data() - line.data());
-                links.emplace_back(line.substr(start, at - start));
-                start = at;
-            }
-            afterElse = velse->checkCommandNameMatch(word);
-        }
-    }
-    links.emplace_back(line.substr(start));
-    return links;
 }
 
 bool SyntaxCommands::StartsWithCommand(std::wstring_view text, const NCommand& command) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "90.Utility/tstring.h"
 
@@ -28,10 +27,6 @@ public:
     bool IsMacroDefinition(std::wstring_view text) const;
     // A command word that starts with the name of `macro` or `commandMacro`.
     bool IsMacroCommandWord(std::wstring_view word) const;
-    // `line` cut before the `if` of every `else if` outside quotes: the links of a chain
-    // written on one line, each of which the line macros rewrite as a line of its own. One
-    // piece, the whole line, for a line without such a link.
-    std::vector<tstring> ChainLinks(std::wstring_view line) const;
 
     const CommandTable* Table() const { return _table; }
 

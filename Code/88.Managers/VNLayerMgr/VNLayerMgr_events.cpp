@@ -1,4 +1,5 @@
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
@@ -14,9 +15,8 @@ constexpr int kCloseRequest = 1;
 
 // The event's command line runs as a line of the base parser (queued in play mode), with
 // `source` as the location that what it creates records.
-void DispatchOnBaseParser(const tstring& source, const tstring& commandLine) {
-    // The line that set the event's command was rewritten by the line macros already.
-    ParseHandler handler = ParseHandler::PartOfLine(commandLine, ParseType::other_source);
+void DispatchOnBaseParser(const tstring& source, const SysVars::EventCommand& command) {
+    ParseHandler handler = ParseHandler::KeptLine(command.cmd, command.cmd_macros_seen);
     handler.source_text = source;
     handler.is_event = true;
     ParseHandler::DispatchLineOnBaseParser(handler);
@@ -39,7 +39,7 @@ void CVNLayerMgr::ProcessSystemEvents() {
 }
 
 void CVNLayerMgr::SetEventCommand(const tstring& name, const int& kind, const tstring& commandLine) {
-    CoreHelper::SysVars().events.pushCurVal()[name][kind] = commandLine;
+    CoreHelper::SysVars().events.pushCurVal()[name][kind] = {commandLine, LineMacroOrder::Latest()};
 }
 
 bool CVNLayerMgr::TriggerEvent(const tstring& name, const int& kind) {
@@ -47,7 +47,7 @@ bool CVNLayerMgr::TriggerEvent(const tstring& name, const int& kind) {
     const auto byName = events.find(name);
     if (byName == events.end()) return false;
     const auto byKind = byName->second.find(kind);
-    if (byKind == byName->second.end() || byKind->second.empty()) return false;
+    if (byKind == byName->second.end() || byKind->second.cmd.empty()) return false;
     DispatchOnBaseParser(fmt::format(L"event: '{}' type: '{}'", name, kind), byKind->second);
     return true;
 }

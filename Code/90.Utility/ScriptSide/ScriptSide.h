@@ -38,13 +38,14 @@ public:
 
     virtual ~ScriptSide() = default;
 
-    // Runs the command `line` of the object named `source` for the parser with `parserId`:
-    // after the frame in play mode, at once otherwise.
-    virtual void DispatchLine(int parserId, const tstring& source, const tstring& line) = 0;
+    // Runs the command `line` the object named `source` kept for the parser with `parserId`:
+    // after the frame in play mode, at once otherwise. `macrosSeen` is the latest line macro
+    // when the object kept it (LineMacroOrder): the ones after it rewrite it when it runs.
+    virtual void DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) = 0;
     // As DispatchLine, at once in every mode.
-    virtual void RunLineNow(int parserId, const tstring& source, const tstring& line) = 0;
+    virtual void RunLineNow(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) = 0;
     // As DispatchLine, for the base parser.
-    virtual void DispatchLineOnBaseParser(const tstring& source, const tstring& line) = 0;
+    virtual void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen) = 0;
 
     // The number an expression evaluates to, and true when the evaluation failed (logged).
     virtual std::pair<double, bool> EvalToNumber(const tstring& expression) = 0;

@@ -183,14 +183,24 @@ std::optional<Regex> Regex::Compile(std::wstring_view pattern, RegexError* error
     return Regex(pattern, compiled);
 }
 
+Regex::Regex(std::wstring_view pattern, pcre2_real_code_32* code) : _pattern(pattern), _code(code) {
+    // PCRE2 finds a pattern anchored by its contents once, when it compiles it.
+    std::uint32_t options = 0;
+    _anchoredAtStart =
+        pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options) == 0 && (options & PCRE2_ANCHORED) != 0;
+}
+
 Regex::Regex(Regex&& other) noexcept
-    : _pattern(std::move(other._pattern)), _code(std::exchange(other._code, nullptr)) {}
+    : _pattern(std::move(other._pattern)),
+      _code(std::exchange(other._code, nullptr)),
+      _anchoredAtStart(other._anchoredAtStart) {}
 
 Regex& Regex::operator=(Regex&& other) noexcept {
     if (this != &other) {
         pcre2_code_free(_code);
         _pattern = std::move(other._pattern);
         _code = std::exchange(other._code, nullptr);
+        _anchoredAtStart = other._anchoredAtStart;
     }
     return *this;
 }
@@ -205,17 +215,27 @@ RegexResult Regex::MatchWhole(std::wstring_view text) const {
 
 ReplaceResult Regex::Replace(std::wstring_view text, std::wstring_view format, std::size_t longest,
                              std::wstring& out) const {
+    std::size_t kept = 0;
+    const ReplaceResult result = ReplaceMatches(text, format, longest, kept, out);
+    if (result != ReplaceResult::replaced) return result;
+    const std::wstring_view tail = text.substr(kept);
+    if (tail.size() > longest - out.size()) return ReplaceResult::too_long;
+    out.append(tail);
+    return ReplaceResult::replaced;
+}
+
+ReplaceResult Regex::ReplaceMatches(std::wstring_view text, std::wstring_view format, std::size_t longest,
+                                    std::size_t& kept, std::wstring& out) const {
     out.clear();
     BoundedText bounded(out, longest);
-    std::size_t copied = 0;
+    kept = 0;
     const bool ended = ForEachMatch(_code, text, [&](const Matches& matches) {
-        bounded.Append(text.substr(copied, matches.Start(0) - copied));
-        AppendFormat(bounded, format, matches, text, copied);
-        copied = matches.End(0);
+        bounded.Append(text.substr(kept, matches.Start(0) - kept));
+        AppendFormat(bounded, format, matches, text, kept);
+        kept = matches.End(0);
         return !bounded.Over();
     });
     if (!ended) return ReplaceResult::over_limit;
-    bounded.Append(text.substr(copied));
     return bounded.Over() ? ReplaceResult::too_long : ReplaceResult::replaced;
 }
 

@@ -51,6 +51,9 @@ public:
 
     // The pattern as it was given.
     const std::wstring& Pattern() const { return _pattern; }
+    // Whether every match starts where the text starts: each alternative of the pattern
+    // begins with "^". Such a pattern is about the start of a text alone.
+    bool AnchoredAtStart() const { return _anchoredAtStart; }
     // Whether the pattern matches somewhere in `text`.
     RegexResult Search(std::wstring_view text) const;
     // Whether the pattern matches the whole of `text`.
@@ -62,15 +65,22 @@ public:
     // long line could otherwise ask for gigabytes. `out` holds the text only when replaced.
     ReplaceResult Replace(std::wstring_view text, std::wstring_view format, std::size_t longest,
                           std::wstring& out) const;
+    // As Replace, without the text after the last match: `text` with its matches replaced is
+    // `out` followed by `text` from `kept` on (`kept` is 0 and `out` empty without a match).
+    // The work and the result of a pattern anchored at the start do not grow with the text
+    // after its match.
+    ReplaceResult ReplaceMatches(std::wstring_view text, std::wstring_view format, std::size_t longest,
+                                 std::size_t& kept, std::wstring& out) const;
     // The non-empty pieces of `text` between the matches, in order. Empty when a match
     // attempt went over the limit.
     std::optional<std::vector<std::wstring>> Split(std::wstring_view text) const;
 
 private:
-    Regex(std::wstring_view pattern, pcre2_real_code_32* code) : _pattern(pattern), _code(code) {}
+    Regex(std::wstring_view pattern, pcre2_real_code_32* code);
 
     std::wstring _pattern;
     pcre2_real_code_32* _code = nullptr;
+    bool _anchoredAtStart = false;
 };
 
 }  // namespace tdl::platform

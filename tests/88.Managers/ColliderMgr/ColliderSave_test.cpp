@@ -41,6 +41,7 @@ TEST_F(ColliderSaveTest, TheElementHoldsChecksStatesAndGroupNames) {
     ASSERT_TRUE(Mgr().AddFaceCollisionCheck(L"a", L"b", L"note f", L"ready", {1}));
     ASSERT_TRUE(Mgr().AddCollisionCheck(L"a", L"b", CollisionType::collision_start, L"note s", L""));
     Mgr().collision_checks.pushCurVal()[1].source_parser_unique_id = -1;
+    Mgr().collision_checks.pushCurVal()[1].command_macros_seen = 3;
     Mgr().collision_states.pushCurVal()[L"hero"][L"wall"].result = R::cont;
     const std::string text = Saved();
     // The group names come in their table's order.
@@ -49,7 +50,8 @@ TEST_F(ColliderSaveTest, TheElementHoldsChecksStatesAndGroupNames) {
           "trigger_condition=\"ready\" screenspace_name=\"vn_screen_space_main\" source_parser_unique_id=\"0\">"
           "<restrict_to_directions><_1/></restrict_to_directions></CollisionCheck>"
           "<CollisionCheck obj_lhs_group_id=\"1\" obj_rhs_group_id=\"2\" type=\"0\" command=\"note s\" "
-          "trigger_condition=\"\" screenspace_name=\"vn_screen_space_main\" source_parser_unique_id=\"-1\">"
+          "command_macros_seen=\"3\" trigger_condition=\"\" screenspace_name=\"vn_screen_space_main\" "
+          "source_parser_unique_id=\"-1\">"
           "<restrict_to_directions/></CollisionCheck>"
           "<CollisionState lhs_group_id=\"hero\" rhs_group_id=\"wall\" result=\"3\" result_previous=\"0\" "
           "objects_and_check_screenspace=\"\"/>",

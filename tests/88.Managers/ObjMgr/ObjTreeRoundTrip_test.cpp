@@ -60,6 +60,7 @@ TEST_F(ObjTreeRoundTripTest, AnEmptyObjectTreeWithEveryComponentSurvivesSaveAndL
 
     NState_Abstract& state = member->GetAbstractState(NStateGetMethod::PUSH);
     state.GetComponent<CNode>()._on_destroy = L"note gone";
+    state.GetComponent<CNode>()._on_destroy_macros_seen = 2;
     state.GetComponent<CPlayable>().SetPlayState(PlayState::paused, false);
     state.GetComponent<CRenderable>().blendMode = BlendAdd;
     state.GetComponent<CRenderable>()._camera_relationship = CameraRelationship::lock_y;
@@ -71,11 +72,15 @@ TEST_F(ObjTreeRoundTripTest, AnEmptyObjectTreeWithEveryComponentSurvivesSaveAndL
     mask.apply_type = 1;
     CClickable& clickable = *state.EmplaceComponent<CClickable>();
     clickable.on_clicked_up_tdl_command = L"note click";
+    clickable.on_touch_start_tdl_command_macros_seen = 3;
+    clickable.on_touch_exit_tdl_command_macros_seen = 4;
+    clickable.on_clicked_up_tdl_command_macros_seen = 5;
     clickable.state_forced = ClickableState::pressed;
     state.EmplaceComponent<CCollider>()->_data.size = {100, 50};
     CTileConfiguration& tiles = *state.EmplaceComponent<CTileConfiguration>();
     tiles.destination_route = {{3, 4}, {3, 5}};
     tiles.command_after_movement = L"note arrived";
+    tiles.command_after_movement_macros_seen = 6;
     state.EmplaceComponent<CTerrain>()->height_offset = 12;
 
     pugi::xml_document first;

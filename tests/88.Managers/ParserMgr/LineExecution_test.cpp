@@ -332,7 +332,7 @@ TEST_F(TextLineTest, CommandModeIgnoresTheTextBlock) {
 }
 
 TEST_F(LineTest, ParsePositionTexts) {
-    ParseHandler object(L"door", L"note a");
+    ParseHandler object(L"door", L"note a", 0);
     EXPECT_EQ(object.parse_type, ParseType::other_source);
     object.ParseLine_Actual(0, true, CommandResult::success);
     EXPECT_EQ(ParseHandler::GetCurParseLineInfo(), L"line: note a, source: obj: 'door'");
@@ -376,8 +376,8 @@ TEST_F(LineTest, DispatchedLinesWaitForTheFrameInPlay) {
         notes.push_back(ParseHandler::GetCurParseLineInfo());
         return CommandResult::success;
     });
-    ParseHandler first(L"first", L"source");
-    ParseHandler second(L"second", L"source");
+    ParseHandler first(L"first", L"source", 0);
+    ParseHandler second(L"second", L"source", 0);
     ParseHandler::DispatchLineOnBaseParser(first);
     ParseHandler::DispatchLineOnBaseParser(second);
     EXPECT_EQ(first.line, L"");
@@ -388,8 +388,8 @@ TEST_F(LineTest, DispatchedLinesWaitForTheFrameInPlay) {
 
     notes.clear();
     CoreHelper::CoreVars().gameplaymode = false;
-    ParseHandler third(L"third", L"source");
-    ParseHandler fourth(L"fourth", L"source");
+    ParseHandler third(L"third", L"source", 0);
+    ParseHandler fourth(L"fourth", L"source", 0);
     ParseHandler::DispatchLineOnCurParser(third);
     ParseHandler::DispatchLineOnCurParser(fourth);
     EXPECT_EQ(notes, (Pieces{L"line: source, source: obj: 'third'", L"line: source, source: obj: 'fourth'"}));

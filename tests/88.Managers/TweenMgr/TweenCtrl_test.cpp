@@ -313,7 +313,7 @@ TEST_F(TweenCtrlTest, SaveAndLoad) {
     Push(*a, Tween(*a, TweenType::MoveX, {0}, {100}, 1000));
     runner->StepFrames(31);
     Ctrl(*a).SetExcludedTweenTypesForced({TweenType::TileMoveX, TweenType::Jump});
-    Ctrl(*a).AddToTweenStack({250, L"move a 0 0 100"});
+    Ctrl(*a).AddToTweenStack({250, L"move a 0 0 100", 3});
     pugi::xml_document doc;
     pugi::xml_node components = doc.append_child("components");
     Ctrl(*a).SaveToData(components);
@@ -324,6 +324,7 @@ TEST_F(TweenCtrlTest, SaveAndLoad) {
     ASSERT_EQ(loaded->GetTweenStack().size(), 1u);
     EXPECT_EQ(loaded->GetTweenStack()[0].wait_ms, 250.f);
     EXPECT_EQ(loaded->GetTweenStack()[0].command, L"move a 0 0 100");
+    EXPECT_EQ(loaded->GetTweenStack()[0].command_macros_seen, 3u);
 
     auto b = Empty(L"b");
     std::unique_ptr<CComponent> component = CTweenCtrl::CreateFromData(components.child("CTweenCtrl"));

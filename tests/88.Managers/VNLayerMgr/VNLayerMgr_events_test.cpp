@@ -49,9 +49,9 @@ TEST_F(SystemEvents, LaterRegistrationReplacesTheCommandOfTheSameNameAndKind) {
     Layer().SetEventCommand(L"load", 0, L"goto kept");
     _line.Set(7);
     Layer().SetEventCommand(L"load", 1, L"goto b");
-    EXPECT_EQ(Table(), (SysVars::Events{{L"load", {{1, L"goto b"}, {0, L"goto kept"}}}}));
+    EXPECT_EQ(Table(), (SysVars::Events{{L"load", {{1, {L"goto b"}}, {0, {L"goto kept"}}}}}));
     _line.Set(6);
-    EXPECT_EQ(Table().at(L"load").at(1), L"goto a") << "a rollback brings the earlier registration back";
+    EXPECT_EQ(Table().at(L"load").at(1).cmd, L"goto a") << "a rollback brings the earlier registration back";
     _line.Set(4);
     EXPECT_TRUE(Table().empty());
 }

@@ -1,6 +1,7 @@
 #include "80.Obj/Media/SoundChecker/NSoundChecker.h"
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "81.Components/Location/CLocation.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "89.Misc/HelperText.h"
@@ -16,6 +17,7 @@ std::shared_ptr<NSoundChecker> NSoundChecker::Create(const tstring& name, const 
     if (!obj->_target.Find(targetName)) return nullptr;
     obj->_command_trigger_ms = triggerMs;
     obj->_command = command;
+    obj->_command_macros_seen = LineMacroOrder::Latest();
     return obj;
 }
 
@@ -30,7 +32,7 @@ void NSoundChecker::Update() {
     if (!player || !(player->getPositionMs() >= _command_trigger_ms)) return;
     ScriptSide& script = ScriptSide::Installed();
     const tstring line = script.EvalTextWithParentheses(_command);
-    script.DispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line);
+    script.DispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line, _command_macros_seen);
     Destroy();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "80.Obj/00/NState_Abstract.h"
@@ -41,6 +42,7 @@ private:
     TargetRef _target;
     float _command_trigger_ms = 0.f;
     tstring _command;
+    std::uint64_t _command_macros_seen = 0;  // the latest line macro when it was kept
 };
 
 }  // namespace tdl

@@ -1,6 +1,7 @@
 #include "80.Obj/System/Timer/NTimer.h"
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "80.Obj/00/SceneSide.h"
 #include "81.Components/Location/CLocation.h"
@@ -43,6 +44,7 @@ std::shared_ptr<NTimer> NTimer::Make(const tstring& name, bool repeat, const tst
     state.duration_ms = static_cast<float>(duration.value_or(0.0));
     state.passed_ms = 0.f;
     state.exec_cmd = NHelper::removeQuotes(command);
+    state.exec_cmd_macros_seen = LineMacroOrder::Latest();
     return timer;
 }
 
@@ -74,7 +76,7 @@ void NTimer::Update() {
 
 void NTimer::Fire(sTimer& state) {
     ScriptSide::Installed().DispatchLine(state.GetComponent<CLocation>().GetData().parser_unique_id, getName(),
-                                         state.exec_cmd);
+                                         state.exec_cmd, state.exec_cmd_macros_seen);
     state.passed_ms = 0.f;
     if (!state.repeat) {
         Destroy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "80.Obj/00/NState_Abstract.h"
@@ -21,8 +22,9 @@ public:
     bool repeat = false;
     float duration_ms = 0.f;
     float passed_ms = 0.f;
-    tstring duration_ms_eval_expression;  // evaluated again after each firing of a repeating timer
-    tstring exec_cmd;                     // the command line run at each firing
+    tstring duration_ms_eval_expression;     // evaluated again after each firing of a repeating timer
+    tstring exec_cmd;                        // the command line run at each firing
+    std::uint64_t exec_cmd_macros_seen = 0;  // the latest line macro when it was kept
 };
 
 // An invisible object that runs a command line after a duration, once (and then goes) or

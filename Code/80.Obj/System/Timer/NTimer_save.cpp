@@ -16,6 +16,9 @@ pugi::xml_node NTimer::SaveObjToData(pugi::xml_node& obj_node) {
     properties.append_attribute("duration_ms").set_value(state.duration_ms);
     properties.append_attribute("passed_ms").set_value(state.passed_ms);
     NHelperXML::appendTextAttribute(properties, "exec_cmd", state.exec_cmd);
+    if (state.exec_cmd_macros_seen != 0) {
+        properties.append_attribute("exec_cmd_macros_seen") = state.exec_cmd_macros_seen;
+    }
     return properties;
 }
 
@@ -34,6 +37,7 @@ std::shared_ptr<NTimer> NTimer::CreateFromData(const pugi::xml_node& obj_node) {
     sTimer& state = timer->GetState(NStateGetMethod::PUSH);
     state.duration_ms = NHelperXML::readNumberAttribute<float>(properties, "duration_ms");
     state.passed_ms = NHelperXML::readNumberAttribute<float>(properties, "passed_ms");
+    state.exec_cmd_macros_seen = properties.attribute("exec_cmd_macros_seen").as_ullong();
     return timer;
 }
 

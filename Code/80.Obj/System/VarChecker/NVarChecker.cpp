@@ -11,8 +11,8 @@ namespace tdl {
 
 NVarChecker::NVarChecker(const tstring& name) : StateObj<sVarChecker>(NType::var_checker, name) {}
 
-std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstring& expression,
-                                                 const tstring& command) {
+std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstring& expression, const tstring& command,
+                                                 std::uint64_t macrosSeen) {
     if (name.empty() || expression.empty() || command.empty()) {
         LogOrPrint(L"NVarChecker: invalid input", LOG_ERROR);
         return nullptr;
@@ -20,14 +20,15 @@ std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstr
     auto checker = std::make_shared<NVarChecker>(NHelper::removeQuotes(name));
     checker->_check_var_equation = NHelper::removeQuotes(expression);
     checker->_command_on_var_update = NHelper::removeQuotes(command);
+    checker->_command_on_var_update_macros_seen = macrosSeen;
     tstring value = checker->ValueText();
     ScriptSide& script = ScriptSide::Installed();
     const int parser_id = checker->GetObjComponent<CLocation>().GetData().parser_unique_id;
     const tstring line = FormatCommand(checker->_command_on_var_update, value);
     if (CoreHelper::CoreVars().gameplaymode) {
-        script.DispatchLine(parser_id, name, line);
+        script.DispatchLine(parser_id, name, line, macrosSeen);
     } else {
-        script.RunLineNow(parser_id, name, line);
+        script.RunLineNow(parser_id, name, line, macrosSeen);
     }
     checker->_check_var_previous_value = std::move(value);
     return checker;
@@ -50,7 +51,8 @@ void NVarChecker::Update_Fixed() {
     tstring value = ValueText();
     if (value == _check_var_previous_value) return;
     ScriptSide::Installed().DispatchLine(location.GetData().parser_unique_id, getName(),
-                                         FormatCommand(_command_on_var_update, value));
+                                         FormatCommand(_command_on_var_update, value),
+                                         _command_on_var_update_macros_seen);
     _check_var_previous_value = std::move(value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "80.Obj/00/NState_Abstract.h"
@@ -26,8 +27,10 @@ public:
     explicit NVarChecker(const tstring& name);
 
     // A checker on `expression` running `command` (a format string taking the value's
-    // text); null (logged) when any of the three is empty. Runs the command once now.
-    static std::shared_ptr<NVarChecker> Create(const tstring& name, const tstring& expression, const tstring& command);
+    // text), kept when the latest line macro was `macrosSeen` (LineMacroOrder); null (logged)
+    // when any of the three is empty. Runs the command once now.
+    static std::shared_ptr<NVarChecker> Create(const tstring& name, const tstring& expression, const tstring& command,
+                                               std::uint64_t macrosSeen);
     // `command` with every "{}" replaced by `value`; the command unchanged (logged) when it
     // is no valid format string.
     static tstring FormatCommand(const tstring& command, const tstring& value);
@@ -49,6 +52,7 @@ private:
     tstring _check_var_equation;
     tstring _check_var_previous_value;
     tstring _command_on_var_update;
+    std::uint64_t _command_on_var_update_macros_seen = 0;
 };
 
 }  // namespace tdl

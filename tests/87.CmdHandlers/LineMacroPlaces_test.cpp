@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "00.Core/InputReport.h"
+#include "00.Core/ScriptedInput.h"
+#include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ParserMgr/ParserTestBase.h"
+#include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "support/ImageFiles.h"
+#include "support/ReferenceEntries.h"
+
+// Every place a line runs, against every kind of line macro, played through the engine: each
+// script is played beside its twin, the same script with the macro's rewrite written out by
+// hand at each line start and no macro at all. Whatever the twin leaves (its variables, its
+// warnings and errors), the macro's script must leave too.
+
+namespace tdl::test {
+namespace {
+
+// A place a line runs: `line` holds the script lines that put the command "%" there. The
+// command runs as the script reads the line, or later when the place keeps it: at a trigger
+// the test sets off once the script waits at its end, or at `after`, lines read after the
+// macros.
+struct Place {
+    const char* name;
+    std::string line;
+    bool kept = false;
+    std::string after = {};
+    enum class Trigger : std::uint8_t { none, key, click, closeRequest } trigger = Trigger::none;
+};
+
+// A kind of macro: its definition, a command `written` that it rewrites, and that command as
+// the macro leaves it at a line start (`rewritten`). A macro defined `later` is defined after
+// the place's line has run or been kept.
+struct Kind {
+    const char* name;
+    std::string macro;
+    std::string written;
+    std::string rewritten;
+    bool later = false;
+};
+
+const Place kPlaces[] = {
+    {"PlainLine", "%"},
+    {"ThenPart", "if (one == 1) \"%\""},
+    {"ElsePart", "if (one == 2) datavar q = 1 else %"},
+    {"MiddleLinkCommand", "if (one == 2) datavar q = 1 else if (one == 1) \"%\" else datavar q = 3"},
+    {"LastElseOfAChain", "if (one == 2) datavar q = 1 else if (one == 3) datavar q = 2 else %"},
+    {"NestedIfInALink", "if (one == 2) datavar q = 1 else if (one == 1) if (one == 1) \"%\""},
+    {"ElseifLine", "if (one == 2) datavar q = 1\nelseif (one == 1) %"},
+    {"ElseLine", "if (one == 2) datavar q = 1\nelse %"},
+    {"ForRun", "forRun 1 2 %"},
+    {"Loop", "loop 0 x1 %"},
+    {"ContinueRead", "keyDown enter continueRead %", true, "", Place::Trigger::key},
+    {"Timer", "timer t 200 %", true},
+    {"Checker", "varChecker c \"tick\" %", true, "datavar tick = 1"},
+    {"Button", "button b up.png 0 0 0 %", true, "", Place::Trigger::click},
+    {"Key", "keyDown enter %", true, "", Place::Trigger::key},
+    {"Event", "event close_signal after %", true, "", Place::Trigger::closeRequest},
+    {"Collision", "onCollisionStart ga gb \"%\"", true, "colliderRect a ga 0 0 10 10\ncolliderRect b gb 2 0 10 10"},
+    {"OnDestroy", "empty x 0 0 0\nonDestroy x %", true, "delayedDestroy x 0"},
+};
+
+// The commands hold no parentheses, so that each may stand quoted as one part of a line.
+const Kind kKinds[] = {
+    {"AnchoredNewCommand", R"m(macro "^say (\w+)" "datavar r = $1")m", "say 7", "datavar r = 7"},
+    {"AnchoredCondition", R"m(macro "^if has_(\w+) " "if $1 ")m", "if has_true datavar r = 7", "if true datavar r = 7"},
+    {"Unanchored", R"m(macro "twelve" "12")m", "datavar r = twelve", "datavar r = 12"},
+    {"MatchesItsReplacement", R"m(macro "hp" "player_hp")m", "datavar r = hp", "datavar r = player_hp"},
+    {"AnchoredMatchesItsReplacement", R"m(macro "^datavar r = (\w+)" "datavar r = player_$1")m", "datavar r = hp",
+     "datavar r = player_hp"},
+    {"SpansElseIf", R"m(macro "else if nope" "else if true")m", "if false datavar r = 1 else if nope datavar r = 3",
+     "if false datavar r = 1 else if true datavar r = 3"},
+    {"LaterMatchesItsReplacement", R"m(macro "hp" "player_hp")m", "datavar r = hp", "datavar r = player_hp", true},
+    {"LaterAnchored", R"m(macro "^datavar r = (\w+)" "datavar r = player_$1")m", "datavar r = hp",
+     "datavar r = player_hp", true},
+};
+
+// A name rewritten twice names a variable of its own, so a second rewrite shows in `r`.
+constexpr const char* kHead =
+    "datavar one = 1\ndatavar hp = 1\ndatavar player_hp = 5\ndatavar player_player_hp = 9\ndatavar tick = 0\n";
+// Where the twin holds its macro line: the lines keep their numbers.
+constexpr const char* kNoMacro = "// no macro";
+
+std::string Replaced(std::string text, const std::string& command) {
+    for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, command);
+    return text;
+}
+
+// The script of `place` and `kind`, with the macro, or its twin without.
+std::string ScriptOf(const Place& place, const Kind& kind, bool twin) {
+    const std::string macro = twin ? kNoMacro : kind.macro;
+    // The twin runs the rewritten command wherever the command runs once the macro is defined.
+    const bool runsRewritten = !kind.later || place.kept;
+    const std::string command = twin && runsRewritten ? kind.rewritten : kind.written;
+    return std::string(kHead) + (kind.later ? kNoMacro : macro) + "\n" + Replaced(place.line, command) + "\nwait 50\n" +
+           (kind.later ? macro : kNoMacro) + "\n" + place.after + "\nwait\n";
+}
+
+class LineMacroScriptTest : public ParserTestBase {
+protected:
+    // What a script left: its variables and the log entries that tell of a fault.
+    struct Outcome {
+        std::optional<std::wstring> r;
+        std::optional<std::wstring> q;
+        std::vector<std::wstring> faults;
+    };
+
+    Outcome Play(const Place& place, const std::string& script) {
+        runner.reset();
+        project.Write("Data/Images/up.png", Png8(16, 8, 4, std::vector<std::uint8_t>(16 * 8 * 4, 255)));
+        StartMain(script);
+        runner->StepFrames(30);
+        Trigger(place.trigger);
+        runner->StepFrames(10);
+        return Left();
+    }
+
+    Outcome Left() {
+        Outcome outcome{runner->Var(L"r"), runner->Var(L"q"), {}};
+        for (std::wstring& entry : Messages()) {
+            if (IsFault(entry)) outcome.faults.push_back(std::move(entry));
+        }
+        return outcome;
+    }
+
+    void Trigger(Place::Trigger trigger) {
+        ScriptedInput& input = runner->Host().Input();
+        switch (trigger) {
+            case Place::Trigger::none: return;
+            case Place::Trigger::key:
+                input.Queue(InputReport::PlatformKey(kReturn, false));
+                runner->StepFrames(2);
+                input.Queue(InputReport::PlatformKey(kReturn, true));
+                return;
+            case Place::Trigger::click:
+                input.Queue(InputReport::PointerPosition({4, 4}));
+                runner->StepFrames(2);
+                input.Queue(InputReport::EngineKey(L"l.click", false));
+                runner->StepFrames(2);
+                input.Queue(InputReport::EngineKey(L"l.click", true));
+                return;
+            case Place::Trigger::closeRequest: CVNLayerMgr::GetInstance().QueueSystemEvent(kCloseRequest); return;
+        }
+    }
+
+    static bool IsFault(const std::wstring& entry) {
+        for (const wchar_t* word : {L"unmatched line", L"no true command", L"not a boolean", L"DOES NOT EXIST",
+                                    L"invalid", L"error", L"undefined"}) {
+            if (entry.find(word) != std::wstring::npos) return true;
+        }
+        return false;
+    }
+
+    static constexpr std::int32_t kReturn = 13;
+    static constexpr int kCloseRequest = 1;
+};
+
+class LineMacroPlacesTest : public LineMacroScriptTest, public testing::WithParamInterface<Place> {};
+
+TEST_P(LineMacroPlacesTest, EveryKindOfMacroLeavesWhatItsTwinLeaves) {
+    const Place& place = GetParam();
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string twinScript = ScriptOf(place, kind, true);
+        const Outcome twin = Play(place, twinScript);
+        // The twin itself ran its command: a row that runs nothing shows nothing.
+        EXPECT_TRUE(twin.r.has_value()) << twinScript;
+        EXPECT_THAT(twin.faults, testing::IsEmpty()) << twinScript;
+        const std::string script = ScriptOf(place, kind, false);
+        const Outcome macro = Play(place, script);
+        EXPECT_EQ(macro.r, twin.r) << script;
+        EXPECT_EQ(macro.q, twin.q) << script;
+        EXPECT_EQ(macro.faults, twin.faults) << script;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LineMacroPlacesTest, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+
+// The paths beside the places, each script beside its twin as above: a macro defined again,
+// and commands kept before and after a macro carried through a save and its load.
+TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
+    struct Neighbour {
+        const char* name;
+        std::string script;
+        std::string twin;
+        bool load = false;  // the test loads the slot the script saved, and the script goes on from it
+    };
+    const std::string hp = "macro \"hp\" \"player_hp\"\n";
+    const std::string say = "macro \"^say (\\w+)\" \"datavar r = $1\"\n";
+    const Neighbour cases[] = {
+        {"MacroDefinedAgainAsItWas", hp + "timer t 200 datavar r = hp\n" + hp, "timer t 200 datavar r = player_hp\n"},
+        {"MacroDefinedAgainOtherwise", hp + "timer t 200 datavar r = hp\nmacro \"hp\" \"player_player_hp\"\n",
+         "timer t 200 datavar r = player_hp\n"},
+        {"KeptBeforeAMacroThroughALoad", "timer t 500 datavar r = hp\nwait 50\n" + hp + "save 1\n",
+         "timer t 500 datavar r = player_hp\nwait 50\nsave 1\n", true},
+        {"KeptAfterAMacroThroughALoad", hp + "timer t 500 datavar r = hp\nsave 1\n",
+         "timer t 500 datavar r = player_hp\nsave 1\n", true},
+        {"AnchoredKeptBeforeItThroughALoad", "timer t 500 say 7\nwait 50\n" + say + "save 1\n",
+         "timer t 500 datavar r = 7\nwait 50\nsave 1\n", true},
+        {"AnchoredKeptAfterItThroughALoad", say + "timer t 500 say 7\nsave 1\n", "timer t 500 datavar r = 7\nsave 1\n",
+         true},
+    };
+    for (const Neighbour& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome left[2];
+        for (const bool twin : {true, false}) {
+            const std::string script = std::string(kHead) + (twin ? c.twin : c.script) + "wait\n";
+            runner.reset();
+            StartMain(script);
+            runner->StepFrames(10);
+            if (c.load) {
+                std::ignore = CGameStateMgr::GetInstance().loadSaveData(CGameStateMgr::SlotPath(1));
+                runner->StepFrames(2);
+                EXPECT_EQ(runner->Var(L"r"), std::nullopt) << "the timer of the game loaded has not run yet";
+            }
+            runner->StepFrames(40);
+            left[twin] = Left();
+            if (twin) EXPECT_TRUE(left[twin].r.has_value()) << script;
+        }
+        EXPECT_EQ(left[false].r, left[true].r);
+        EXPECT_EQ(left[false].faults, left[true].faults);
+    }
+}
+
+using MacroReferenceTest = LineMacroScriptTest;
+
+// The scripts the reference's `macro` entry says set `r` to 5, played as it shows them.
+TEST_F(MacroReferenceTest, TheEntrysScriptsSetRToFive) {
+    const std::string entry = ReferenceEntry("macro");
+    const std::string label = "Each of these scripts sets `r` to 5:\n";
+    std::size_t at = entry.find(label);
+    ASSERT_NE(at, std::string::npos) << "the entry shows no scripts";
+    at += label.size();
+    int scripts = 0;
+    constexpr std::string_view kFence = "\n```\n";
+    for (std::size_t open; (open = entry.find(kFence, at)) == at; ++scripts) {
+        const std::size_t start = open + kFence.size();
+        const std::size_t close = entry.find("```\n", start);
+        ASSERT_NE(close, std::string::npos);
+        const std::string script = entry.substr(start, close - start);
+        SCOPED_TRACE(script);
+        runner.reset();
+        StartMain(script);
+        runner->StepFrames(20);
+        const Outcome left = Left();
+        EXPECT_EQ(left.r, L"5");
+        EXPECT_THAT(left.faults, testing::IsEmpty());
+        at = close + 4;
+    }
+    EXPECT_EQ(scripts, 3);
+}
+
+}  // namespace
+}  // namespace tdl::test
