@@ -182,6 +182,19 @@ TEST_F(VarAssignTest, EachCommandWritesItsRangeIntoItsTable) {
     EXPECT_FALSE(Mgr().MainParser()->Variables.getCurVal(true).contains(L"b"));
 }
 
+// Each variable made outside a script keeps where it was made; a line grown long by its values
+// must not be copied whole into every one of them.
+TEST_F(VarAssignTest, WhereAVariableWasMadeOutsideAScriptIsToldByTheLinesStart) {
+    const std::wstring line = L"datavar long = \"" + std::wstring(5000, L'x') + L"\"";
+    EXPECT_EQ(Run(line), CommandResult::success);
+    const auto& table = Sys().userVars.getCurVal(true);
+    ASSERT_TRUE(table.contains(L"long"));
+    const std::wstring& createdAt = table.at(L"long").created_at;
+    EXPECT_EQ(createdAt.size(), 1025u);
+    EXPECT_EQ(createdAt.substr(0, 20), (L"temp. line: " + line).substr(0, 20));
+    EXPECT_TRUE(createdAt.ends_with(L"x…")) << createdAt.substr(1000);
+}
+
 TEST_F(VarAssignTest, RangeChangesAreRefused) {
     const auto localX = [] { SetLocal(L"x", Int(1)); };
     const auto globalG = [] { SetUser(L"g", Int(1), GLOBAL); };

@@ -21,16 +21,20 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-// Every click is refused on the hidden box; `a` is looked up twice, `b` once; a missing
-// picture is an error twice.
+// Every click is refused on the hidden box; `a` is looked up twice by one line (its warning
+// names the line, so only the same line repeats it), `b` once; a missing picture is an error
+// twice.
 constexpr const char* kScript =
     "keyDown l.click continueRead\n"
     "textAutoWait 1\n"
     "textbox0 box 4 4 10 56 40 DejaVuSans.ttf 12\n"
     "useTextbox box\n"
+    "datavar n = 0\n"
+    "bookmark again\n"
     "if (a == 1) datavar x = 1\n"
+    "datavar n += 1\n"
+    "if (n < 2) jump again\n"
     "if (b == 1) datavar x = 1\n"
-    "if (a == 1) datavar x = 1\n"
     "bg one missing.png\n"
     "bg two missing.png\n"
     "\"Hidden.\n"
@@ -39,6 +43,8 @@ constexpr const char* kScript =
 constexpr const char* kRefused =
     "(warning) (Execute_ContinueGame) main-textbox:'box' currently transparent. preventing continue";
 constexpr const char* kNoA = "(warning) [getVariableValue] value:'a' DOES NOT EXIST";
+constexpr const char* kNoAAtItsLine =
+    "(warning) [getVariableValue] value:'a' DOES NOT EXIST ('/scripts/main.txt' line 7)";
 constexpr const char* kNoB = "(warning) [getVariableValue] value:'b' DOES NOT EXIST";
 constexpr const char* kSummaryHeading = "warnings printed the first time only (debug.txt has every one):\n";
 
@@ -99,7 +105,7 @@ TEST(PlayerRepeatedWarnings, AWarningIsPrintedOnceWithItsCountAtTheEndAndDebugTx
         EXPECT_EQ(CountOf(run.output, kRefused), 2) << run.output;
         EXPECT_EQ(CountOf(run.output, kNoA), 2);
         EXPECT_EQ(CountOf(run.output, kNoB), 1);
-        const std::string summary = kSummaryHeading + HeldBack(1, kNoA) + HeldBack(refused - 1, kRefused);
+        const std::string summary = kSummaryHeading + HeldBack(1, kNoAAtItsLine) + HeldBack(refused - 1, kRefused);
         EXPECT_TRUE(run.output.ends_with(summary)) << run.output;
     }
 }

@@ -13,7 +13,20 @@ namespace {
 
 tstring LineLocationText(const tstring& script, std::int32_t line) { return fmt::format(L"{}:{}", script, line); }
 
-tstring TempLocationText() { return L"temp. " + ParseHandler::GetCurParseLineInfo(); }
+// Everything made outside a script (a rollback or a load rebuilding objects, a command an
+// object runs) keeps this text as where it was made. The line it names may have grown to
+// megabytes by the values put into it, and each such thing would keep its own copy: the
+// place is told by its start.
+constexpr std::size_t kMostTempLocationCharacters = 1024;
+
+tstring TempLocationText() {
+    tstring text = L"temp. " + ParseHandler::GetCurParseLineInfo();
+    if (text.size() > kMostTempLocationCharacters) {
+        text.resize(kMostTempLocationCharacters);
+        text += L"…";
+    }
+    return text;
+}
 
 }  // namespace
 
