@@ -196,18 +196,22 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
     };
     const std::string hp = "macro \"hp\" \"player_hp\"\n";
     const std::string say = "macro \"^say (\\w+)\" \"datavar r = $1\"\n";
+    // A twin keeps each macro's line as a comment, so that what is reported stands at the same
+    // line in both.
+    const std::string none = "// no macro\n";
     const Neighbour cases[] = {
-        {"MacroDefinedAgainAsItWas", hp + "timer t 200 datavar r = hp\n" + hp, "timer t 200 datavar r = player_hp\n"},
+        {"MacroDefinedAgainAsItWas", hp + "timer t 200 datavar r = hp\n" + hp,
+         none + "timer t 200 datavar r = player_hp\n" + none},
         {"MacroDefinedAgainOtherwise", hp + "timer t 200 datavar r = hp\nmacro \"hp\" \"player_player_hp\"\n",
-         "timer t 200 datavar r = player_hp\n"},
+         none + "timer t 200 datavar r = player_hp\n" + none},
         {"KeptBeforeAMacroThroughALoad", "timer t 500 datavar r = hp\nwait 50\n" + hp + "save 1\n",
-         "timer t 500 datavar r = player_hp\nwait 50\nsave 1\n", true},
+         "timer t 500 datavar r = player_hp\nwait 50\n" + none + "save 1\n", true},
         {"KeptAfterAMacroThroughALoad", hp + "timer t 500 datavar r = hp\nsave 1\n",
-         "timer t 500 datavar r = player_hp\nsave 1\n", true},
+         none + "timer t 500 datavar r = player_hp\nsave 1\n", true},
         {"AnchoredKeptBeforeItThroughALoad", "timer t 500 say 7\nwait 50\n" + say + "save 1\n",
-         "timer t 500 datavar r = 7\nwait 50\nsave 1\n", true},
-        {"AnchoredKeptAfterItThroughALoad", say + "timer t 500 say 7\nsave 1\n", "timer t 500 datavar r = 7\nsave 1\n",
-         true},
+         "timer t 500 datavar r = 7\nwait 50\n" + none + "save 1\n", true},
+        {"AnchoredKeptAfterItThroughALoad", say + "timer t 500 say 7\nsave 1\n",
+         none + "timer t 500 datavar r = 7\nsave 1\n", true},
     };
     for (const Neighbour& c : cases) {
         SCOPED_TRACE(c.name);
