@@ -105,7 +105,12 @@ TEST(PlayerRepeatedWarnings, AWarningIsPrintedOnceWithItsCountAtTheEndAndDebugTx
         EXPECT_EQ(CountOf(run.output, kRefused), 2) << run.output;
         EXPECT_EQ(CountOf(run.output, kNoA), 2);
         EXPECT_EQ(CountOf(run.output, kNoB), 1);
-        const std::string summary = kSummaryHeading + HeldBack(1, kNoAAtItsLine) + HeldBack(refused - 1, kRefused);
+        // The summary lists them in the order they first came; in real time a click may come
+        // before the script reaches `a`.
+        const bool aFirst = run.output.find(kNoA) < run.output.find(kRefused);
+        const std::string a = HeldBack(1, kNoAAtItsLine);
+        const std::string refusals = HeldBack(refused - 1, kRefused);
+        const std::string summary = kSummaryHeading + (aFirst ? a + refusals : refusals + a);
         EXPECT_TRUE(run.output.ends_with(summary)) << run.output;
     }
 }
