@@ -44,12 +44,6 @@ void Log(CVarParserMgr& mgr, const tstring& text, int kind) {
     LogOrPrint(text, kind);
 }
 
-// Where the line being parsed stands, to end a warning with; empty outside a parse pass.
-tstring ParsedLinePlace() {
-    ScriptSide* side = ScriptSide::InstalledOrNull();
-    return side ? side->LinePlace() : tstring();
-}
-
 }  // namespace
 
 void CVarParserMgr::RegisterFunction(const tstring& name, BuiltinFunction function) {
@@ -192,7 +186,7 @@ CVarParserMgr::TokenPtr CVarParserMgr::MissingValue(const tstring& name, const V
         return Calc::Token::MakeUndefined();
     }
     if (!_watched || !_watched->Said(name)) {
-        const tstring place = _warningPlace ? *_warningPlace : ParsedLinePlace();
+        const tstring place = _warningPlace ? *_warningPlace : ScriptSide::InstalledLinePlace();
         Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST{}", name, place), LOG_WARNING);
     }
     return Calc::Token::MakeUndefined();

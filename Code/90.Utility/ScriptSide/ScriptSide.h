@@ -105,6 +105,11 @@ public:
     // " ('/scripts/main.txt' line 3)": the script and line of the parser whose line is being
     // parsed, to end a message with; empty outside a parse pass.
     virtual tstring LinePlace() = 0;
+    // LinePlace of the installed side; empty while none is installed.
+    static tstring InstalledLinePlace() {
+        ScriptSide* side = InstalledOrNull();
+        return side ? side->LinePlace() : tstring();
+    }
     // The path prefix of the parser whose line is being parsed, which script paths start
     // from; empty outside a parse pass.
     virtual tstring ScriptPathPrefix() = 0;

@@ -51,8 +51,7 @@ const wchar_t* ReportFormat(LoadFault fault) {
 
 tstring CStreamLoadMgr::AskingLinePlace() {
     // Off the core thread no line runs.
-    ScriptSide* side = CoreHelper::IsCoreThread() ? ScriptSide::InstalledOrNull() : nullptr;
-    return side ? side->LinePlace() : tstring();
+    return CoreHelper::IsCoreThread() ? ScriptSide::InstalledLinePlace() : tstring();
 }
 
 RunMode CStreamLoadMgr::CurrentRunMode() const {

@@ -37,9 +37,9 @@ tstring Expanded(const tstring& text) {
 
 // A rectangle the recipe cannot make, said with the script line that asked for it.
 void RefuseRect(const tstring& name, const tstring& problem) {
-    ScriptSide* side = ScriptSide::InstalledOrNull();
-    LogOrPrint(fmt::format(L"cannot create custom texture: '{}'. {}{}", name, problem, side ? side->LinePlace() : L""),
-               LOG_ERROR);
+    LogOrPrint(
+        fmt::format(L"cannot create custom texture: '{}'. {}{}", name, problem, ScriptSide::InstalledLinePlace()),
+        LOG_ERROR);
 }
 
 // The recipe's words from `from` up to `to` (those it has), as the line wrote them.
