@@ -96,12 +96,31 @@ Calc::VarParser& Evaluator() { return *CVarParserMgr::GetInstance().GetVarParser
 TokenPtr Evaluate(const tstring& text) { return Evaluator().Evaluate(text, true); }
 
 // Where the element the left side names stands: its container, and its index in a list or
-// its key in a hash map.
+// its key in a hash map. Found once an assignment: the groups of the left side are worked
+// out once.
 struct ElementPlace {
     TokenPtr parent;
     std::size_t index = 0;
     TokenPtr key;
 };
+
+CommandResult RefuseOutOfBounds(std::int32_t index, std::size_t count) {
+    LogError(
+        fmt::format(L"child_key_value: {} out of list bounds: [0, {}]", index, static_cast<std::int64_t>(count) - 1));
+    return CommandResult::failed;
+}
+
+// The element at the place: a list's own element, a hash map's entry or UNDEFINED.
+TokenPtr ElementAt(const ElementPlace& place) {
+    if (place.parent->type == TokenType::LIST) {
+        const auto& elements = static_cast<const Calc::ListToken&>(*place.parent).elements;
+        if (place.index < elements.size() && elements[place.index]) return elements[place.index];
+        return Token::MakeUndefined();
+    }
+    const auto& entries = static_cast<const Calc::HashMapToken&>(*place.parent).entries;
+    const auto found = entries.find(Calc::HashMapToken::KeyText(*place.key));
+    return found != entries.end() && found->second ? found->second : Token::MakeUndefined();
+}
 
 // The element's place; a result instead, logged, when the left side names none. The
 // container is the variable's value at the current line, so earlier lines keep theirs.
@@ -127,9 +146,7 @@ std::variant<ElementPlace, CommandResult> FindElement(const ParseInfo& source, c
         const auto& elements = static_cast<Calc::ListToken&>(*place.parent).elements;
         const std::int32_t index = NHelper::doubleToInt32(place.key->number);
         if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) {
-            LogError(fmt::format(L"child_key_value: {} out of list bounds: [0, {}]", index,
-                                 static_cast<std::int64_t>(elements.size()) - 1));
-            return CommandResult::failed;
+            return RefuseOutOfBounds(index, elements.size());
         }
         place.index = static_cast<std::size_t>(index);
         return place;
@@ -138,35 +155,40 @@ std::variant<ElementPlace, CommandResult> FindElement(const ParseInfo& source, c
     return place;
 }
 
-// Replaces the element the left side names inside its container.
-CommandResult StoreElement(const ParseInfo& source, const Assignment& a, const TokenPtr& value) {
+// The element's place in `place`, found now unless it was before. A place that cannot be
+// found (an index past the end of its list, a container that is none) is reported once.
+std::optional<CommandResult> PlaceElement(const ParseInfo& source, const Assignment& a,
+                                          std::optional<ElementPlace>& place) {
+    if (place) return std::nullopt;
     std::variant<ElementPlace, CommandResult> found = FindElement(source, a);
     if (const auto* failed = std::get_if<CommandResult>(&found)) return *failed;
-    const ElementPlace& place = std::get<ElementPlace>(found);
+    place = std::get<ElementPlace>(std::move(found));
+    return std::nullopt;
+}
+
+// Replaces the element the left side names inside its container, at the place found when
+// its current value was read: the right side may have shortened the list since.
+CommandResult StoreElement(const ParseInfo& source, const Assignment& a, std::optional<ElementPlace>& place,
+                           const TokenPtr& value) {
+    if (const std::optional<CommandResult> failed = PlaceElement(source, a, place)) return *failed;
     // The element stands one level below its container, wherever that stands in its variable.
-    if (!Calc::ValueBounds::Place(*value, place.parent->level + 1)) return RefuseTooDeep(a);
-    if (place.parent->type == TokenType::LIST) {
-        static_cast<Calc::ListToken&>(*place.parent).elements[place.index] = value;
+    if (!Calc::ValueBounds::Place(*value, place->parent->level + 1)) return RefuseTooDeep(a);
+    if (place->parent->type == TokenType::LIST) {
+        auto& elements = static_cast<Calc::ListToken&>(*place->parent).elements;
+        if (place->index >= elements.size()) {
+            return RefuseOutOfBounds(static_cast<std::int32_t>(place->index), elements.size());
+        }
+        elements[place->index] = value;
     } else {
-        static_cast<Calc::HashMapToken&>(*place.parent).entries[Calc::HashMapToken::KeyText(*place.key)] = value;
+        static_cast<Calc::HashMapToken&>(*place->parent).entries[Calc::HashMapToken::KeyText(*place->key)] = value;
     }
     return CommandResult::success;
 }
 
-// The value of the element the left side names. One that cannot be read (an index past
-// the end of its list, a container that is none) is reported once, as what is wrong with its
-// place, not as the read's failure and then again as a value of no type.
-std::variant<TokenPtr, CommandResult> ReadElement(const ParseInfo& source, const Assignment& a) {
-    TokenPtr value = Evaluator().Evaluate(a.lhs, false);
-    if (value->type != TokenType::INVALID) return value;
-    std::variant<ElementPlace, CommandResult> found = FindElement(source, a);
-    if (const auto* failed = std::get_if<CommandResult>(&found)) return *failed;
-    return Evaluate(a.lhs);
-}
-
-// The current value of the left side when `vars` holds the name; refuses another range.
+// The current value of the left side when `vars` holds the name; refuses another range. An
+// element's place is kept in `place` for the store.
 std::optional<CommandResult> ReadCurrent(const ParseInfo& source, const VNVarTable& vars, const Assignment& a,
-                                         VNVarRange range, TokenPtr& current) {
+                                         VNVarRange range, TokenPtr& current, std::optional<ElementPlace>& place) {
     const auto found = vars.find(a.name);
     if (found == vars.end()) return std::nullopt;
     if (found->second.range != range) {
@@ -181,9 +203,8 @@ std::optional<CommandResult> ReadCurrent(const ParseInfo& source, const VNVarTab
         current = Evaluate(a.lhs);
         return std::nullopt;
     }
-    std::variant<TokenPtr, CommandResult> element = ReadElement(source, a);
-    if (const auto* failed = std::get_if<CommandResult>(&element)) return *failed;
-    current = std::get<TokenPtr>(std::move(element));
+    if (const std::optional<CommandResult> failed = PlaceElement(source, a, place)) return *failed;
+    current = ElementAt(*place);
     return std::nullopt;
 }
 
@@ -266,11 +287,15 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
 
     // A script-local variable hides a user variable of the same name.
     TokenPtr current = Token::MakeUndefined();
+    std::optional<ElementPlace> place;
     if (parser) {
-        if (auto failed = ReadCurrent(source, parser->Variables.getCurVal(true), a, range, current)) return *failed;
+        if (auto failed = ReadCurrent(source, parser->Variables.getCurVal(true), a, range, current, place)) {
+            return *failed;
+        }
     }
     if (current->type == TokenType::UNDEFINED) {
-        if (auto failed = ReadCurrent(source, CoreHelper::SysVars().userVars.getCurVal(true), a, range, current)) {
+        if (auto failed =
+                ReadCurrent(source, CoreHelper::SysVars().userVars.getCurVal(true), a, range, current, place)) {
             return *failed;
         }
     }
@@ -291,7 +316,7 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
         VNVar& var = table[a.name];
         var.value = value;
         var.range = range;
-    } else if (const CommandResult stored = StoreElement(source, a, value); stored != CommandResult::success) {
+    } else if (const CommandResult stored = StoreElement(source, a, place, value); stored != CommandResult::success) {
         return stored;
     }
     if (const auto found = table.find(a.name); found != table.end()) {

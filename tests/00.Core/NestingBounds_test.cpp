@@ -148,10 +148,10 @@ std::vector<BoundCase> Cases() {
                              L" \nerror info: \nnested deeper than 256 levels"});
     }
     {
-        // The line's outermost parentheses are worked out first: the first name stays outside.
+        // The assignment works out its right side itself, whole.
         const std::string expression = Repeated("f(", 20'000) + "1" + Repeated(")", 20'000);
         cases.push_back({"NestedCalls", Stage::play, "bomb.txt", "var x = " + expression,
-                         L"invalid calc expression: " + NHelper::utf8ToWide(expression.substr(1)) +
+                         L"invalid calc expression: " + NHelper::utf8ToWide(expression) +
                              L" \nerror info: \nnested deeper than 256 levels"});
     }
     {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +9,14 @@
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "support/ReferenceEntries.h"
 
 // Groupings of "&&" and "||" played as script lines give what the same groupings give in
-// C++: a false left side of "&&" makes its own group false, and the expression around the
-// group reads on. Every place a script writes an expression, with the evaluator's caches
-// on and off.
+// C++, and expressions played at every place a script writes one give their values worked
+// out by hand: a false left side of "&&" skips only its right operand, an operator inside a
+// call's parentheses belongs to its argument, and the line's groups are worked out once
+// whatever the command (a pop or a push in them happens once). With the evaluator's step
+// reading and with its compiled forms.
 
 namespace tdl::test {
 namespace {
@@ -67,7 +71,75 @@ const Place kPlaces[] = {
     {"a command's argument", [](const std::string& text) { return "note " + text + "\n"; }},
 };
 
-class LogicGroupsTest : public ParserTestBase {};
+// Before each expression: t and f, and a deck of two sevens that the expressions pop from
+// and push to.
+constexpr const char* kBefore = "datavar t = true\ndatavar f = false\ndatavar deck = tdCreateVarList(2, 7)\n";
+
+struct Expression {
+    const char* text;   // parenthesised, as a script writes a group
+    const char* value;  // worked out by hand, as the log prints it
+};
+
+const Expression kExpressions[] = {
+    // A pop leaves one card of two, a push three: popped or pushed twice, they would leave 0
+    // or 4.
+    {"(tdSize(tdListPopFront(deck)))", "1"},
+    {"(tdSize(tdListPushBack(deck, 9)))", "3"},
+    {"(f && t || t)", "true"},
+    {"(f && nope || t)", "true"},
+    {"(t && f || t)", "true"},
+    {"((f && nope) || t)", "true"},
+    {"(f && nope || f)", "false"},
+    {"(f || t && f)", "false"},
+    {"(f && !nope[0] || t && t)", "true"},
+    {"(f && tdNope(nope) || (f && (nope)) || t)", "true"},
+    {"(f && tdListPopFront(deck) || (tdSize(deck) == 2))", "true"},
+    {"(tdSize(tdCreateVarList(2, t && t)))", "2"},
+    {"(tdSize(tdCreateVarList(1 + 1, f && nope || t)))", "2"},
+    {"(tdCreateVarList(2, f && nope)[1] || t && f)", "false"},
+};
+
+// Where a script writes one of those expressions: the line that works out expression `k` and
+// makes the probe note its value.
+struct ExpressionPlace {
+    const char* name;
+    std::string (*line)(const Expression& expression, const std::string& k);
+};
+
+const ExpressionPlace kExpressionPlaces[] = {
+    {"var", [](const Expression& e,
+               const std::string& k) { return "var r" + k + " = " + e.text + "\nnote {{r" + k + "}}\n"; }},
+    {"datavar", [](const Expression& e,
+                   const std::string& k) { return "datavar d" + k + " = " + e.text + "\nnote {{d" + k + "}}\n"; }},
+    {"if",
+     [](const Expression& e, const std::string&) {
+         return "if (" + std::string(e.text) + " == " + e.value + ") note " + e.value + " else note other\n";
+     }},
+    {"a command's group", [](const Expression& e, const std::string&) { return "note " + std::string(e.text) + "\n"; }},
+    {"braces in a text",
+     [](const Expression& e, const std::string&) { return "note {{" + std::string(e.text) + "}}\n"; }},
+};
+
+class LogicGroupsTest : public ParserTestBase {
+protected:
+    // Plays `script` to its end with the evaluator's caches and compiled forms on or off.
+    void Play(const std::string& script, bool caching) {
+        runner.reset();
+        notes.clear();
+        Runner();
+        CVarParserMgr::GetInstance().GetVarParser()->SetCaching(caching);
+        StartMain(script);
+        runner->RunUntilIdle();
+    }
+    // What the run logged, its jumps and waits left out.
+    std::vector<std::wstring> Reported() {
+        std::vector<std::wstring> reported = Messages();
+        std::erase_if(reported, [](const std::wstring& entry) {
+            return entry.starts_with(L"\n[warp_to_bookmark]") || entry.starts_with(L"setting parser idx");
+        });
+        return reported;
+    }
+};
 
 TEST_F(LogicGroupsTest, EachGroupingGivesWhatCxxGivesAtEveryPlace) {
     for (const bool caching : {true, false}) {
@@ -79,12 +151,7 @@ TEST_F(LogicGroupsTest, EachGroupingGivesWhatCxxGivesAtEveryPlace) {
                 script += place.line(grouping.text);
                 expected.push_back(grouping.value ? L"true" : L"false");
             }
-            runner.reset();
-            notes.clear();
-            Runner();
-            CVarParserMgr::GetInstance().GetVarParser()->SetCaching(caching);
-            StartMain(script);
-            runner->RunUntilIdle();
+            Play(script, caching);
             EXPECT_EQ(notes, expected);
             EXPECT_THAT(Messages(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
         }
@@ -103,6 +170,62 @@ TEST_F(LogicGroupsTest, AFalseAndLeavesTheRestOfItsGroupUnread) {
     EXPECT_EQ(runner->Var(L"s"), L"false");
     EXPECT_EQ(runner->Var(L"u"), L"1");
     EXPECT_THAT(Messages(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
+}
+
+TEST_F(LogicGroupsTest, EachExpressionGivesItsValueAtEveryPlace) {
+    for (const bool caching : {false, true}) {
+        for (const int runs : {1, 3}) {
+            for (const ExpressionPlace& place : kExpressionPlaces) {
+                SCOPED_TRACE(std::string(place.name) + (caching ? ", compiled" : ", step by step") + ", " +
+                             std::to_string(runs) + " run(s)");
+                std::string script = "datavar run = 0\nbookmark again\n";
+                std::vector<std::wstring> expected;
+                for (int k = 0; k < static_cast<int>(std::size(kExpressions)); ++k) {
+                    script += kBefore + place.line(kExpressions[k], std::to_string(k));
+                }
+                script += "datavar run += 1\nif (run < " + std::to_string(runs) + ") jump again\n";
+                for (int run = 0; run < runs; ++run) {
+                    for (const Expression& e : kExpressions)
+                        expected.emplace_back(e.value, e.value + std::strlen(e.value));
+                }
+                Play(script, caching);
+                EXPECT_EQ(notes, expected);
+                EXPECT_THAT(Reported(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
+            }
+        }
+    }
+}
+
+// A command that waits for a file runs again with the values its groups had: a line's groups
+// are worked out once a run of the line, and again at each run of it in a loop.
+TEST_F(LogicGroupsTest, ACommandRunAgainAfterAWaitForAFileKeepsItsValues) {
+    ScriptRunner& run = StartMain(
+        "datavar deck = tdCreateVarList(2, 7)\nbookmark again\nfetch (tdSize(tdListPopFront(deck))) | note "
+        "{{tdSize(deck)}}\nif (tdSize(deck) > 0) jump again\n");
+    std::vector<std::wstring> fetched;
+    run.AddCommand(L"fetch", [&fetched](const ParseInfo& info) {
+        fetched.push_back(info.tokens.at(1));
+        return fetched.size() % 2 == 1 ? CommandResult::wait_threaded_fetch : CommandResult::success;
+    });
+    run.StepFrames(10);
+    EXPECT_EQ(fetched, (std::vector<std::wstring>{L"1", L"1", L"0", L"0"}));
+    EXPECT_EQ(notes, (std::vector<std::wstring>{L"1", L"0"}));
+    EXPECT_THAT(Reported(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
+}
+
+// The if entry's example of a false "&&" and of a "&&" inside a call's parentheses runs both
+// of its commands, with nothing logged.
+TEST_F(LogicGroupsTest, TheReferencesConditionsRunTheirCommands) {
+    const std::string entry = ReferenceEntry("if");
+    const std::string label = "Both lines below run\ntheir command:\n\n```\n";
+    const std::size_t block = entry.find(label);
+    ASSERT_NE(block, std::string::npos) << "the entry shows no such conditions";
+    const std::size_t start = block + label.size();
+    StartMain(entry.substr(start, entry.find("```", start) - start));
+    runner->RunUntilIdle();
+    EXPECT_EQ(runner->Var(L"greet"), L"1");
+    EXPECT_EQ(runner->Var(L"pair"), L"1");
+    EXPECT_THAT(Reported(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
 }
 
 }  // namespace

@@ -131,9 +131,14 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
     // A line run within another line's run (a condition's command, say) is part of it.
     std::optional<LineRun> once;
     std::optional<LineRun::Scope> run;
+    bool ownRun = false;
     if (!LineRun::Current()) {
         if (parse_type == ParseType::own_script && parser) {
-            if (!parser->run_info.continue_parsing_command_index) parser->_line_run.Clear();
+            ownRun = true;
+            if (!parser->run_info.continue_parsing_command_index) {
+                parser->_line_run.Clear();
+                parser->_resumed_command.reset();
+            }
             run.emplace(parser->_line_run);
         } else {
             run.emplace(once.emplace());
@@ -146,7 +151,7 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
     if (!textLine) current.resize(StripLineComment(current).size());
     if (!current.empty() && current.back() == L'\r') current.pop_back();
     if (textLine) return ExecuteTextLine(parser, prev_result);
-    return ExecuteCommandLine(unique_id, Source(owner), parser, prev_result);
+    return ExecuteCommandLine(unique_id, Source(owner), parser, prev_result, ownRun);
 }
 
 const std::weak_ptr<Parser>& ParseHandler::Source(Parser* owner) {
@@ -182,7 +187,7 @@ CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_r
 }
 
 CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_ptr<Parser>& source, Parser* parser,
-                                               CommandResult prev_result) {
+                                               CommandResult prev_result, bool ownRun) {
     tstring& current = CurParsePosition::Line();
     const SyntaxCommands syntax;
     const std::wstring_view trimmed = NHelper::trimView(current);
@@ -232,64 +237,74 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             if (parser) std::ignore = parser->setParserState(ParserState::TRY_WAIT_CMDFIN);
         }
 
-        std::vector<tstring>& rawTokens = scratch.rawTokens;
-        // The text the raw tokens were split from, and whether they give it back when joined.
-        std::wstring_view tokenText = command;
-        bool rawRejoins = written.rejoins;
-        // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
-        bool evaluatedChanged = false;
-        // A condition chain's command is expanded once, when it runs as a line of its own.
-        if (written.asWritten) {
-            rawTokens = written.tokens;
+        ParseInfo& info = scratch.info;
+        // A command that asked to run again (after a wait for a file) runs with the values its
+        // groups were given: a line's groups are worked out once a run of the line.
+        const bool resumed =
+            ownRun && index == start && parser->_resumed_command && parser->_resumed_command->index == index;
+        if (resumed) {
+            info = std::move(parser->_resumed_command->info);
+            parser->_resumed_command.reset();
         } else {
-            Calc::Splices values;
-            if (!written.plain)
-                ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
-            const std::wstring_view withValues = written.plain ? command : std::wstring_view(scratch.expanded);
-            if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
-            tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
-            if (written.plain) {
+            std::vector<tstring>& rawTokens = scratch.rawTokens;
+            // The text the raw tokens were split from, and whether they give it back when joined.
+            std::wstring_view tokenText = command;
+            bool rawRejoins = written.rejoins;
+            // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
+            bool evaluatedChanged = false;
+            // A condition chain's command is expanded once, when it runs as a line of its own.
+            if (written.asWritten) {
                 rawTokens = written.tokens;
-            } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
-                rawRejoins = written.shape->Rejoins();
             } else {
-                rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
-            }
-            if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
-            // Without a "(" the parentheses step gives the text back as it is.
-            if (withValues.find(L'(') != std::wstring_view::npos) {
-                const tstring evaluated = ExpandParentheses(withValues, values);
-                if (evaluated != tokenText) {
-                    NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
-                    evaluatedChanged = true;
+                Calc::Splices values;
+                if (!written.plain)
+                    ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
+                const std::wstring_view withValues = written.plain ? command : std::wstring_view(scratch.expanded);
+                if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
+                tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
+                if (written.plain) {
+                    rawTokens = written.tokens;
+                } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
+                    rawRejoins = written.shape->Rejoins();
+                } else {
+                    rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
+                }
+                if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
+                // Without a "(" the parentheses step gives the text back as it is. An assignment
+                // works out its groups itself: each is worked out once.
+                if (withValues.find(L'(') != std::wstring_view::npos && !WorksOutItsGroups(rawTokens, syntax)) {
+                    const tstring evaluated = ExpandParentheses(withValues, values);
+                    if (evaluated != tokenText) {
+                        NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
+                        evaluatedChanged = true;
+                    }
                 }
             }
-        }
-        if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
-            LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
-            continue;
-        }
+            if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+                LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
+                continue;
+            }
 
-        ParseInfo& info = scratch.info;
-        std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
-        const bool macro = ApplyCommandMacros(executed, syntax);
-        info.tokens.swap(executed);
-        // The record's texts are cleared and appended to: assigning over them weighs more,
-        // and nothing they are made from lies inside them.
-        if (!evaluatedChanged && !macro && rawRejoins) {
-            info.line.clear();
-            info.line.append(tokenText);
-        } else {
-            NHelper::joinTokens(info.tokens, info.line);
+            std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
+            const bool macro = ApplyCommandMacros(executed, syntax);
+            info.tokens.swap(executed);
+            // The record's texts are cleared and appended to: assigning over them weighs more,
+            // and nothing they are made from lies inside them.
+            if (!evaluatedChanged && !macro && rawRejoins) {
+                info.line.clear();
+                info.line.append(tokenText);
+            } else {
+                NHelper::joinTokens(info.tokens, info.line);
+            }
+            if (evaluatedChanged) {
+                ApplyCommandMacros(rawTokens, syntax);
+                NHelper::joinTokens(rawTokens, info.line_non_parsed);
+            } else {
+                info.line_non_parsed.assign(info.line);
+            }
+            info.line_as_written.clear();
+            info.line_as_written.append(command);
         }
-        if (evaluatedChanged) {
-            ApplyCommandMacros(rawTokens, syntax);
-            NHelper::joinTokens(rawTokens, info.line_non_parsed);
-        } else {
-            info.line_non_parsed.assign(info.line);
-        }
-        info.line_as_written.clear();
-        info.line_as_written.append(command);
         info.parse_type = parse_type;
         info.source_parser_unique_id = unique_id;
         // A record that names the parser already keeps its pointer: an assignment would
@@ -321,7 +336,12 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             WarnUnheldCommands(*parser, info.line_as_written);
             warnUnheld = false;
         }
-        if (UpdateContinueIndex(result, index, count, parser)) break;
+        if (UpdateContinueIndex(result, index, count, parser)) {
+            if (ownRun && parser->run_info.continue_parsing_command_index == index) {
+                parser->_resumed_command = {index, info};
+            }
+            break;
+        }
     }
     if (parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
         std::ignore = parser->setParserState(ParserState::PARSE_CONT);

@@ -152,14 +152,18 @@ private:
                                                       bool startRewritten, std::size_t& room);
     // Answers whether a macro replaced the command word.
     static bool ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax);
+    // Whether the command of `tokens`, its command macro applied, works out the groups of its
+    // arguments itself, so that the line leaves them as written.
+    static bool WorksOutItsGroups(const std::vector<tstring>& tokens, const SyntaxCommands& syntax);
 
     // A weak pointer to `owner` (empty for none), kept from line to line while it is the
     // same live parser: making one changes atomic counts.
     const std::weak_ptr<Parser>& Source(Parser* owner);
     CommandResult ExecuteTextLine(Parser* parser, CommandResult prev_result);
-    // `source` is the parser with `unique_id` (empty when there is none).
+    // `source` is the parser with `unique_id` (empty when there is none). `ownRun` for a
+    // line the parser reads from its script, which keeps its run while it resumes.
     CommandResult ExecuteCommandLine(int unique_id, const std::weak_ptr<Parser>& source, Parser* parser,
-                                     CommandResult prev_result);
+                                     CommandResult prev_result, bool ownRun);
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
     // clears the parser's continue index accordingly.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;

@@ -194,6 +194,13 @@ std::optional<tstring> ParseHandler::RewriteByLineMacros(std::wstring_view line,
     return result;
 }
 
+bool ParseHandler::WorksOutItsGroups(const std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
+    if (tokens.empty()) return false;
+    const SysVars::MacroInfo* macro = CommandMacroFor(tokens.front(), syntax);
+    return syntax.IsAssignmentWord(macro ? SyntaxCommands::FirstWord(NHelper::trimStartView(macro->result))
+                                         : tokens.front());
+}
+
 bool ParseHandler::ApplyCommandMacros(std::vector<tstring>& tokens, const SyntaxCommands& syntax) {
     const SysVars::MacroInfo* macro = tokens.empty() ? nullptr : CommandMacroFor(tokens.front(), syntax);
     if (!macro) return false;

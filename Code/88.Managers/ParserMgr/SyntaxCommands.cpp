@@ -47,6 +47,15 @@ bool SyntaxCommands::IsConditionWord(const tstring& word) const {
     return _table->vif->checkCommandNameMatch(word) || _table->elseif->checkCommandNameMatch(word);
 }
 
+bool SyntaxCommands::IsAssignmentWord(const tstring& word) const {
+    if (!_table) return false;
+    for (const auto* command :
+         {&_table->var, &_table->datavar, &_table->globalvar, &_table->systemvar, &_table->temp_globalvar}) {
+        if ((*command)->checkCommandNameMatch(word)) return true;
+    }
+    return false;
+}
+
 bool SyntaxCommands::IsMacroDefinition(std::wstring_view text) const {
     return _table && (StartsWithCommand(text, *_table->macro) || StartsWithCommand(text, *_table->commandMacro));
 }

@@ -10,7 +10,7 @@ class CommandTable;
 class NCommand;
 
 // The commands whose names the line syntax itself knows (lua, if, elseif, else, macro,
-// commandMacro, the dialogue lines), looked up in the command table once per line. Without
+// commandMacro, the assignments, the dialogue lines), looked up in the command table once per line. Without
 // a command manager no text names any of them. One object serves one line: the command
 // table does not change while a line is read.
 class SyntaxCommands {
@@ -23,6 +23,9 @@ public:
     bool IsConditionLine(std::wstring_view text) const;
     // Its first word names `if`, `elseif` or `else`: the line is never split.
     bool IsConditionChainLine(std::wstring_view text) const;
+    // Names an assignment (var, datavar, globalvar, systemvar, temp_globalvar): its handler
+    // works out the groups of its sides itself, so the line leaves them as written.
+    bool IsAssignmentWord(const tstring& word) const;
     // Starts with the name of `macro` or `commandMacro`: macros never rewrite it.
     bool IsMacroDefinition(std::wstring_view text) const;
     // A command word that starts with the name of `macro` or `commandMacro`.

@@ -1,7 +1,7 @@
 // Which texts get a compiled form. A text compiles only where every token has its plain
 // meaning; the others keep the evaluator's own reading of them, whose odd answers (an
-// index holding "-1" reads the 1, a comma in a group drops the value before it, a "&&"
-// inside a call's arguments calls the function early) scripts may rely on. Compiling one
+// index holding "-1" reads the 1, a comma in a group drops the value before it) scripts
+// may rely on. Compiling one
 // of those would change its answer, so the boundary is pinned here; that compiled texts
 // give the same answers is the caching test's part.
 #include <memory>
@@ -52,7 +52,8 @@ TEST_F(CompiledExpressionTest, OnlyTextsWithPlainMeaningsCompile) {
         {"IndexWithoutOperand", L"[0]", false},
         {"DoubledPrefix", L"--x", false},
         {"CommaInGroup", L"(1, 2)", false},
-        {"AndInCallArguments", L"f(a && b)", false},
+        {"AndInCallArguments", L"f(a && b, c || d && !e, (g && h))", true},
+        {"AndInIndex", L"l[a && b]", false},
         {"EmptyArgument", L"f(1,,2)", false},
         {"UnclosedGroup", L"(x + 1", false},
         {"StrayClosingParenthesis", L"x) + 1", false},

@@ -122,8 +122,10 @@ void AddGenerated(std::vector<Input>& inputs) {
         L"e[0]",
         L"s[0]",
         // Nesting that compiles: groups, calls and indexes are worked out before the
-        // operands around them are read, and a false "&&" ends everything.
+        // operands around them are read, and a false "&&" skips its right operand.
         L"(t && (x > 1))",
+        L"tdArgs(t && x)",
+        L"tdArgs(x, t && (x > 1) || t, l[0])",
         L"tdArgs(-x, (nope), l[0], s, (y) + 1)",
         L"(false && tdArgs(nope))",
         L"(nope + (gone * 2))",
@@ -132,7 +134,7 @@ void AddGenerated(std::vector<Input>& inputs) {
         L"m[s]",
         L"tdArgs()",
         // and that does not: the evaluator's reading of these stays.
-        L"tdArgs(t && x)",
+        L"l[t && x]",
         L"l[-1]",
         L"(x, y)",
     };
@@ -185,8 +187,12 @@ void AddCompiledShapes(std::vector<Input>& inputs) {
         L"t && tdArgs((t && (x > 1)))",
         L"!(t && t) || -(x) < +(y * 2)",
         L"(t) && ((t)) && (((t && x > 0)))",
-        // A false "&&" skips the rest of its own group; the groups around it read on.
+        // A false "&&" skips its right operand; the rest of its group reads on.
         L"(t && nope) || (x > 1)",
+        L"x > 1 && nope || t && (x > 0)",
+        L"x > 1 && tdBad(nope)[0] || -(x) < 0 && !nope",
+        L"tdArgs(x > 1 && (nope) || t, tdArgs(x) == \"x\" && t, t && l[9] || t) && t",
+        L"tdMax(x, y) > 1 && tdArgs((y && t)) || nope",
         L"((t && (x > 1) && nope) || !t) && (t || (t && l[9]))",
         L"tdArgs((t && tdBad()), (t && (x > 0)), -(t && nope))",
         L"(t && (t && nope) && t) == (t && (m[s] == x))",

@@ -181,7 +181,7 @@ TEST_F(EvalTest, EvaluationOrderQuirks) {
         {"OrEvaluatesBothSides", L"true || y", L"INVALID invalid",
          L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
          L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\noperator '||' got true (a boolean) and undefined: it needs booleans on both sides\n"},
-        {"FalseAndStopsEverything", L"false && y", L"BFALSE false"},
+        {"FalseAndLeavesItsRightUnread", L"false && y", L"BFALSE false"},
         {"ComparisonThenAndReadsLeftToRight", L"x == 1 && x == 1", L"INVALID invalid",
          L"invalid calc expression: x == 1 && x == 1 \nerror info: \noperator '&&' got true (a boolean) and 1 (a number): it needs booleans on both sides. Operators apply left to right, with no precedence: give each comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
         {"TwoValuesNoOperator", L"1 2", L"INVALID invalid",
@@ -199,11 +199,23 @@ TEST_F(EvalTest, EvaluationOrderQuirks) {
     Run(cases, std::size(cases));
 }
 
-// A false left side of "&&" makes its own group false without reading the rest of the
-// group: nothing there is looked up, called or indexed. The expression around the group
-// reads on with that false.
-TEST_F(EvalTest, AFalseAndEndsOnlyItsOwnGroup) {
+// A false left side of "&&" makes the "&&" false without reading its right operand:
+// nothing there is looked up, called or indexed. The group reads on with that false, left
+// to right as always.
+TEST_F(EvalTest, AFalseAndSkipsOnlyItsRightOperand) {
     const Case cases[] = {
+        {"ThenOr", L"f0 && t || t", L"BTRUE true"},
+        {"UnreadNameThenOr", L"f0 && nope || t", L"BTRUE true"},
+        {"TrueAndFalseThenOr", L"t && f0 || t", L"BTRUE true"},
+        {"ThenOrFalse", L"f0 && nope || f0", L"BFALSE false"},
+        {"ThenAnotherAnd", L"f0 && nope && t", L"BFALSE false"},
+        {"ThenComparison", L"f0 && nope == false", L"BTRUE true"},
+        {"PrefixedOperandUnread", L"f0 && !nope || t", L"BTRUE true"},
+        {"GroupUnread", L"f0 && (nope + 1) || t", L"BTRUE true"},
+        {"CallUnread", L"f0 && tdBad(nope) || t", L"BTRUE true"},
+        {"IndexesUnread", L"f0 && l[9][0] || t", L"BTRUE true"},
+        {"CallAndIndexUnread", L"f0 && tdBad()[0] || t", L"BTRUE true"},
+        {"InsideAGroup", L"(x == 2 && nope || t) && t", L"BTRUE true"},
         {"GroupThenOr", L"(false && nope) || true", L"BTRUE true"},
         {"OrThenGroup", L"t || (f0 && nope)", L"BTRUE true"},
         {"NotOfTheGroup", L"!(false && nope)", L"BTRUE true"},
@@ -225,6 +237,13 @@ TEST_F(EvalTest, AFalseAndEndsOnlyItsOwnGroup) {
 TEST_F(EvalTest, Calls) {
     const Case cases[] = {
         {"ArgumentsReducedBetweenCommas", L"tdArgs(1 + 2, 3)", L"STRING \"[INTEGER 3][INTEGER 3]\""},
+        // An operator inside the parentheses belongs to its argument, "&&" too.
+        {"AndInAnArgument", L"tdArgs(1, t && f0, 2)", L"STRING \"[INTEGER 1][BFALSE false][INTEGER 2]\""},
+        {"AndInTheFirstArgument", L"tdArgs(t && t)", L"STRING \"[BTRUE true]\""},
+        {"FalseAndInArguments", L"tdArgs(f0 && nope, f0 && nope || t)", L"STRING \"[BFALSE false][BTRUE true]\""},
+        {"AndAfterAnOperatorInAnArgument", L"tdArgs(x + 1, x == 1 && t, s)",
+         L"STRING \"[INTEGER 2][BTRUE true][STRING \"ab\"]\""},
+        {"AndInAnArgumentThenIndexed", L"tdDevTestFunction(l, t && t)[1]", L"INTEGER 20"},
         {"NoArguments", L"tdArgs()", L"STRING \"\""},
         {"BlankBeforeParenthesis", L"tdArgs (2)", L"STRING \"[INTEGER 2]\""},
         {"BlanksSeparateArguments", L"tdArgs(1 2)", L"STRING \"[INTEGER 1][INTEGER 2]\""},
@@ -252,6 +271,11 @@ TEST_F(EvalTest, Indexing) {
         {"GroupedIndex", L"l[(1 + 1)]", L"INTEGER 30"},
         {"UngroupedIndexHasThreeValues", L"l[1 + 1]", L"INVALID invalid",
          L"invalid calc expression: l[1 + 1] \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
+        // A "&&" there belongs to the index as any operator does, false left side or not.
+        {"AndInsideAnIndex", L"l[t && t] || t", L"INVALID invalid",
+         L"invalid calc expression: l[t && t] || t \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
+        {"FalseAndInsideAnIndex", L"l[f0 && nope]", L"INVALID invalid",
+         L"invalid calc expression: l[f0 && nope] \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
         {"PastTheEnd", L"l[3]", L"INVALID invalid",
          L"invalid calc expression: l[3] \nerror info: \nindex: '3' out of range: [0, 2]\n"},
         {"Negative", L"l[neg]", L"INVALID invalid",

@@ -51,11 +51,13 @@ struct Link {
 // Items joined by operators.
 using Chain = std::vector<Link>;
 
-// A group's chains are joined by "&&" (each later chain starts with that operator); a
-// call's chains are its arguments.
+// Chains joined by "&&": each later chain starts with that operator.
+using Clause = std::vector<Chain>;
+
+// A group is one clause; a call's clauses are its arguments.
 struct Level {
     bool call = false;
-    std::vector<Chain> chains;
+    std::vector<Clause> clauses;
 };
 
 struct Shape {
@@ -81,6 +83,7 @@ public:
             _out.levels[id] = std::move(level);
             return id;
         }
+        Clause clause;
         Chain chain;
         std::optional<TokenType> op;
         for (;;) {
@@ -102,13 +105,13 @@ public:
             ++_pos;
             if (next == TokenType::RPAREN && closed) break;
             if (next == TokenType::COMMA && call) {
-                level.chains.push_back(std::move(chain));
+                clause.push_back(std::move(chain));
+                level.clauses.push_back(std::move(clause));
+                clause = Clause();
                 chain = Chain();
                 op.reset();
             } else if (next == TokenType::AND) {
-                // Inside a call a "&&" has the evaluator call the function at once.
-                if (call) return std::nullopt;
-                level.chains.push_back(std::move(chain));
+                clause.push_back(std::move(chain));
                 chain = Chain();
                 op = next;
             } else if (IsOperator(next)) {
@@ -117,7 +120,8 @@ public:
                 return std::nullopt;
             }
         }
-        level.chains.push_back(std::move(chain));
+        clause.push_back(std::move(chain));
+        level.clauses.push_back(std::move(clause));
         _out.levels[id] = std::move(level);
         return id;
     }
@@ -182,22 +186,9 @@ public:
         : _tokens(tokens), _shape(shape), _steps(steps) {}
 
     void WriteLevel(const Level& level, std::uint16_t target) {
-        std::vector<std::size_t> tests;
-        for (std::size_t i = 0; i < level.chains.size(); ++i) {
-            const Chain& chain = level.chains[i];
-            const bool continued = i > 0;
-            std::vector<Step> operands = WorkOut(chain, continued ? std::nullopt : std::optional(target));
-            WriteLinks(chain, operands, target, continued);
-            if (i + 1 < level.chains.size()) {
-                Step test;
-                test.code = Code::AndTest;
-                test.target = target;
-                tests.push_back(_steps.size());
-                _steps.push_back(test);
-            }
-        }
-        // A false test goes on after the level's last step.
-        for (const std::size_t test : tests) _steps[test].from = static_cast<std::uint32_t>(_steps.size());
+        const Clause& clause = level.clauses.front();
+        std::vector<Step> operands = WorkOutClause(clause, target);
+        WriteLinks(clause.back(), operands, target, clause.size() > 1);
     }
 
     // The registers written, or none when a register or an argument count is more than a
@@ -220,23 +211,47 @@ private:
 
     // Works out a chain's groups, calls and indexes, a first one into `head` (the chain's
     // own register when it starts the chain's value), and answers where each link's operand
-    // is taken from.
-    std::vector<Step> WorkOut(const Chain& chain, std::optional<std::uint16_t> head) {
+    // is taken from. A false AndTest at `test` skips the working out of the first link.
+    std::vector<Step> WorkOut(const Chain& chain, std::optional<std::uint16_t> head,
+                              std::optional<std::size_t> test = std::nullopt) {
         std::vector<Step> operands;
         for (std::size_t k = 0; k < chain.size(); ++k) {
             const Item& item = _shape.items[chain[k].item];
             if (item.kind == ItemKind::Operand) {
                 operands.push_back(OperandAt(item.token));
-                continue;
+            } else {
+                const std::uint16_t into = k == 0 && head ? *head : NewRegister();
+                WriteItem(item, into);
+                Step step;
+                step.source = Source::Register;
+                step.from = into;
+                operands.push_back(step);
             }
-            const std::uint16_t into = k == 0 && head ? *head : NewRegister();
-            WriteItem(item, into);
-            Step step;
-            step.source = Source::Register;
-            step.from = into;
-            operands.push_back(step);
+            if (k == 0 && test) _steps[*test].from = static_cast<std::uint32_t>(_steps.size());
         }
         return operands;
+    }
+
+    // Writes a clause into `target` up to its last chain, whose items it works out: the
+    // links of the last chain are left to the caller (a call applies them once all its
+    // arguments are worked out, as the evaluator does at its ")"), with the operands answered
+    // here. Each chain after a "&&" is tested for first.
+    std::vector<Step> WorkOutClause(const Clause& clause, std::uint16_t target) {
+        for (std::size_t i = 0;; ++i) {
+            const Chain& chain = clause[i];
+            const bool continued = i > 0;
+            std::optional<std::size_t> test;
+            if (continued) {
+                Step step;
+                step.code = Code::AndTest;
+                step.target = target;
+                test = _steps.size();
+                _steps.push_back(step);
+            }
+            std::vector<Step> operands = WorkOut(chain, continued ? std::nullopt : std::optional(target), test);
+            if (i + 1 == clause.size()) return operands;
+            WriteLinks(chain, operands, target, continued);
+        }
     }
 
     // Applies the links of a chain, their operands worked out, into `target`: the first
@@ -245,7 +260,7 @@ private:
         for (std::size_t k = 0; k < chain.size(); ++k) {
             Step& step = operands[k];
             const bool head = k == 0 && !continued;
-            step.code = head ? Code::Head : Code::Apply;
+            step.code = head ? Code::Head : (k == 0 ? Code::And : Code::Apply);
             step.target = target;
             if (head && step.source == Source::Register && step.from == target) step.source = Source::Here;
             if (chain[k].op) step.op = *chain[k].op;
@@ -272,24 +287,30 @@ private:
 
     // An argument that is one link without a prefix is handed over as it stands: a literal
     // copied, a name read by the call, a worked-out value as it came.
-    static bool StandsAlone(const Chain& chain) { return chain.size() == 1 && !chain.front().prefix; }
+    static bool StandsAlone(const Clause& clause) {
+        return clause.size() == 1 && clause.front().size() == 1 && !clause.front().front().prefix;
+    }
 
     void WriteCall(const Level& level, std::uint32_t name, std::uint16_t target) {
         // Every argument's groups, calls and indexes are worked out before any argument's
-        // operands are read.
+        // operands are read, save those on the left of a "&&", which decide first.
         std::vector<std::vector<Step>> operands;
         std::vector<std::uint16_t> registers;
-        for (const Chain& chain : level.chains) {
-            const bool plain = StandsAlone(chain) && _shape.items[chain.front().item].kind == ItemKind::Operand;
-            registers.push_back(plain ? 0 : NewRegister());
-            operands.push_back(WorkOut(chain, plain ? std::nullopt : std::optional(registers.back())));
+        for (const Clause& clause : level.clauses) {
+            if (StandsAlone(clause) && _shape.items[clause.front().front().item].kind == ItemKind::Operand) {
+                registers.push_back(0);
+                operands.push_back(WorkOut(clause.front(), std::nullopt));
+            } else {
+                registers.push_back(NewRegister());
+                operands.push_back(WorkOutClause(clause, registers.back()));
+            }
         }
         std::vector<Step> arguments;
-        for (std::size_t k = 0; k < level.chains.size(); ++k) {
-            const Chain& chain = level.chains[k];
+        for (std::size_t k = 0; k < level.clauses.size(); ++k) {
+            const Clause& clause = level.clauses[k];
             Step argument = operands[k].front();
-            if (!StandsAlone(chain)) {
-                WriteLinks(chain, operands[k], registers[k], false);
+            if (!StandsAlone(clause)) {
+                WriteLinks(clause.back(), operands[k], registers[k], clause.size() > 1);
                 argument.source = Source::Register;
                 argument.from = registers[k];
             }

@@ -23,15 +23,14 @@ constexpr TokenType PrefixOf(TokenType t) {
 // few registers (operands). It holds token positions, never values, so variables are still
 // read at each evaluation. Only lists whose every token has its plain meaning compile:
 // operands joined by infix operators, one prefix before an operand, closed groups, calls
-// whose arguments are separated by single commas, "&&" outside calls, and indexes holding
-// one operand. Everything else (stray brackets, commas in groups, doubled prefixes, a value
+// whose arguments are separated by single commas, and indexes holding one operand. Everything else (stray brackets, commas in groups, doubled prefixes, a value
 // where an operator belongs) is left to the evaluator's reading of the tokens, whose answers
 // to such texts are kept exactly as they are.
 //
 // The steps come in the order the evaluator takes them: a chain's groups, calls and indexes
 // are worked out (each into a register of its own) before the chain's operands are read,
 // and a chain after a "&&" only once the chains before it are true: a false one skips the
-// rest of its group.
+// right operand of the "&&", and the rest of the chain applies to that false.
 class CompiledExpression {
 public:
     // Where a step's operand comes from.
@@ -51,10 +50,14 @@ public:
         // target = target `op` the operand (resolved, with its prefix): the names read
         // meanwhile pin the target first when the read runs other code.
         Apply,
-        // The target, the chains of a group before a "&&", must be true to go on; false
-        // makes it the group's value and the run goes on at step `from`, past the group's
-        // steps; anything else fails the evaluation.
+        // The target, the chains of a group or an argument before a "&&", must be a
+        // boolean. False is the value of the "&&": the run goes on at step `from`, past the
+        // working out of its right operand, and its And step leaves the false as it is.
+        // Anything else fails the evaluation.
         AndTest,
+        // An Apply of "&&", after its AndTest: a false target stays as it is, its operand
+        // unread.
+        And,
         // target = the operand, resolved, which must be a container.
         Container,
         // target = the container in register `other` [the operand, resolved].
@@ -80,8 +83,8 @@ public:
         TokenType op = TokenType::PLUS;
         std::uint16_t target = 0;
         std::uint16_t other = 0;
-        // The token of a Literal or Name, the register of a Register; the step after its
-        // group for an AndTest.
+        // The token of a Literal or Name, the register of a Register; for an AndTest, the
+        // step after the working out of the right operand.
         std::uint32_t from = 0;
     };
 

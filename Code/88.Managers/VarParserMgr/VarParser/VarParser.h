@@ -23,9 +23,10 @@ class CVarParserMgr;
 namespace tdl::Calc {
 
 // The expression evaluator. There is no operator precedence: within one pair of
-// parentheses, one index or one call the operators apply strictly left to right, a prefix
-// "+", "-" or "!" binds to the operand after it, and a false left side of "&&" makes its
-// group false without reading the rest of the group. Scripts rely on each of these rules.
+// parentheses, one index or one call's argument the operators apply strictly left to right,
+// a prefix "+", "-" or "!" binds to the operand after it, and a false left side of "&&"
+// makes the "&&" false without reading its right operand, the rest of the group reading on
+// from there. Scripts rely on each of these rules.
 //
 // Core thread only: one evaluation at a time (a built-in function may start a nested one).
 class VarParser {
@@ -87,6 +88,12 @@ private:
     struct Level {
         std::vector<Operand> values;
         std::vector<TokenType> ops;
+        // Where the operand being read starts in `values` and `ops`: past a call's name and
+        // past each comma. A "&&" takes its left side from there.
+        std::size_t firstValue = 0;
+        std::size_t firstOp = 0;
+        // Opened by "[": an index holds one value, so an operator there is refused.
+        bool index = false;
     };
 
     // A text's tokens and, for a text cached as it is, their compiled form.
@@ -124,6 +131,8 @@ private:
 
     // Reduces one level; empties both lists.
     bool EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector<Operand>& values);
+    // Reduces the left side of a "&&": the level's operand being read (see Level).
+    bool EvalLeftOfAnd(Operand& result, Level& level);
     // What each operator does with its operands. `result` may be the operand `lhs` or
     // `val` itself: it is written only once the operands have been read.
     bool EvalInfixOp(Operand& result, const Operand& lhs, TokenType op, const Operand& rhs);

@@ -7,7 +7,7 @@
 // that every variable read, call, log line and error message comes as it would: groups,
 // calls and indexes are worked out where they stand, operands are read when their operator
 // applies, and each level's operators apply from left to right once its operands are in
-// (at its end, or at a "&&").
+// (at its end, or, for the operand a "&&" stands in, at the "&&").
 
 namespace tdl::Calc {
 
@@ -61,6 +61,10 @@ bool VarParser::Run(const Parsed& parsed, Operand* registers) {
                 if (at->flag) target.Pin();
                 break;
             case Code::Resolve: ResolveIn(parsed, target, std::nullopt, nullptr); break;
+            case Code::And:
+                // The AndTest before found the left side false: the right operand stays unread.
+                if (target.Type() == TokenType::BFALSE) break;
+                [[fallthrough]];
             case Code::Apply:
                 Load(parsed, *at, registers, rhs, &target);
                 if (at->prefixed && !EvalPrefixOp(rhs, at->prefix, rhs)) return false;
@@ -68,7 +72,7 @@ bool VarParser::Run(const Parsed& parsed, Operand* registers) {
                 break;
             case Code::AndTest:
                 if (target.Type() == TokenType::BFALSE) {
-                    // The group's value, its own and not a variable's.
+                    // The value of the "&&", its own and not a variable's.
                     target = Operand::Bool(false);
                     at = steps.data() + at->from - 1;
                 } else if (target.Type() != TokenType::BTRUE) {

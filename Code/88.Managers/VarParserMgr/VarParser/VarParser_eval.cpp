@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -32,6 +34,29 @@ std::size_t EndOfLevel(const std::vector<TokenType>& types, std::size_t from) {
     return types.size();
 }
 
+// The position just past the operand that starts at `from`: its prefixes, its value (a
+// token, a group or a call) and the indexes after it. Only the prefixes when no value
+// follows them.
+std::size_t EndOfOperand(const std::vector<TokenType>& types, std::size_t from) {
+    const std::size_t n = types.size();
+    std::size_t i = from;
+    while (i < n && IsPrefixCandidate(types[i])) ++i;
+    if (i == n) return n;
+    const TokenType type = types[i];
+    if (type == TokenType::LPAREN) {
+        i = EndOfLevel(types, i + 1) + 1;
+    } else if (type == TokenType::IDENTIFIER && i + 1 < n && types[i + 1] == TokenType::LPAREN) {
+        i = EndOfLevel(types, i + 2) + 1;
+    } else if (IsOperator(type) || type == TokenType::COMMA || type == TokenType::RPAREN ||
+               type == TokenType::LBRACKET || type == TokenType::RBRACKET) {
+        return i;
+    } else {
+        ++i;
+    }
+    while (i < n && types[i] == TokenType::LBRACKET) i = EndOfLevel(types, i + 1) + 1;
+    return std::min(i, n);
+}
+
 // A kept item with its storage, or a new one.
 template <class T>
 T TakeSpare(std::vector<T>& spares) {
@@ -46,6 +71,9 @@ T TakeSpare(std::vector<T>& spares) {
 void VarParser::ReturnLevel(Level&& level) {
     level.values.clear();
     level.ops.clear();
+    level.firstValue = 0;
+    level.firstOp = 0;
+    level.index = false;
     _spareLevels.push_back(std::move(level));
 }
 
@@ -124,6 +152,7 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                     openLevel();
                     types[i - 1] = TokenType::FUNCTION;
                     level.values.push_back(Operand::Borrowed(*tokens[i - 1], TokenType::FUNCTION));
+                    level.firstValue = 1;
                 } else {
                     openLevel();
                 }
@@ -157,9 +186,14 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 }
                 openLevel();
                 level.values.push_back(std::move(container));
+                level.index = true;
                 continue;
             }
-            case TokenType::COMMA: level.ops.push_back(type); continue;
+            case TokenType::COMMA:
+                level.ops.push_back(type);
+                level.firstValue = level.values.size();
+                level.firstOp = level.ops.size();
+                continue;
             default: break;
         }
         if (IsPrefixCandidate(type) && i + 1 < n &&
@@ -170,16 +204,20 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
         } else if (!IsOperator(type)) {
             level.values.push_back(Operand::Borrowed(t, type));
         } else if (type == TokenType::AND) {
-            // The left side decides first: false makes the group false without reading the
-            // rest of it (so a name there need not exist), and the expression around the
-            // group goes on with that false.
-            if (!EvalOp(result, level.ops, level.values)) return false;
+            if (level.index) {
+                PushMisplaced(kOneIndex);
+                return false;
+            }
+            // The left side decides first: false is the value of the "&&" without its right
+            // operand being read (so a name there need not exist), and the group reads on
+            // from that false.
+            if (!EvalLeftOfAnd(result, level)) return false;
             if (result.Type() == TokenType::BTRUE) {
                 level.values.push_back(std::move(result));
                 level.ops.push_back(type);
             } else if (result.Type() == TokenType::BFALSE) {
                 level.values.push_back(Operand::Bool(false));
-                i = EndOfLevel(types, i + 1) - 1;
+                i = EndOfOperand(types, i + 1) - 1;
             } else {
                 PushRefusedLeftOfAnd(result);
                 return false;
@@ -191,6 +229,21 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
     // Groups left open are dropped: an unclosed "(" gives the value of the innermost group.
     hand.ok = EvalOp(result, level.ops, level.values);
     return hand.ok;
+}
+
+bool VarParser::EvalLeftOfAnd(Operand& result, Level& level) {
+    if (level.firstValue == 0 && level.firstOp == 0) return EvalOp(result, level.ops, level.values);
+    // The operand being read is reduced on its own: the values and commas before it stay.
+    Level left = TakeSpare(_spareLevels);
+    const auto firstValue = static_cast<std::ptrdiff_t>(std::min(level.firstValue, level.values.size()));
+    const auto firstOp = static_cast<std::ptrdiff_t>(std::min(level.firstOp, level.ops.size()));
+    std::move(level.values.begin() + firstValue, level.values.end(), std::back_inserter(left.values));
+    level.values.erase(level.values.begin() + firstValue, level.values.end());
+    left.ops.assign(level.ops.begin() + firstOp, level.ops.end());
+    level.ops.erase(level.ops.begin() + firstOp, level.ops.end());
+    const bool ok = EvalOp(result, left.ops, left.values);
+    ReturnLevel(std::move(left));
+    return ok;
 }
 
 // Both lists are read in place and emptied at the end; a result goes back in front of the
