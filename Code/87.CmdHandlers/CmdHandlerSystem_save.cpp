@@ -43,6 +43,12 @@ bool SlotExists(const tstring& slotText) {
     return CGameStateMgr::Exists() && CGameStateMgr::GetInstance().SaveExists(slotText);
 }
 
+// A slot never saved is no error for a load; a folder or a pipe in its place is one the load
+// names, and leaves as it is.
+bool SlotTaken(const tstring& slotText) {
+    return CGameStateMgr::Exists() && CGameStateMgr::GetInstance().SlotTaken(slotText);
+}
+
 bool RemoveWritten(const NFilepath& path, const tstring& shown) {
     if (CStreamLoadMgr::Exists() && CStreamLoadMgr::GetInstance().RemoveFile(path, StreamDirectory::write)) return true;
     LogOrPrint(fmt::format(L"could not remove file: '{}'", shown), LOG_ERROR);
@@ -95,7 +101,7 @@ CommandResult Execute_load(const ParseInfo& info) {
     if (!InPlayMode()) return CommandResult::play_mode_only;
     if (!NHelper::checkTokensAreNumbers(info.tokens, {1})) return CommandResult::invalid_tokens;
     const int slot = LeadingInteger(info.tokens[1]);
-    if (slot < 0 || !SlotExists(std::to_wstring(slot))) return CommandResult::failed_assumed_handled;
+    if (slot < 0 || !SlotTaken(std::to_wstring(slot))) return CommandResult::failed_assumed_handled;
     return Load(CGameStateMgr::SlotPath(slot));
 }
 
@@ -111,7 +117,7 @@ CommandResult Execute_quickSave(const ParseInfo& info) {
 
 CommandResult Execute_quickLoad(const ParseInfo&) {
     if (!InPlayMode()) return CommandResult::play_mode_only;
-    if (!SlotExists(L"0")) return CommandResult::success;
+    if (!SlotTaken(L"0")) return CommandResult::success;
     return Load(CGameStateMgr::SlotPath(0));
 }
 

@@ -1,3 +1,5 @@
+#include <fmt/xchar.h>
+
 #include "80.Obj/Text/Textbox/NTextbox.h"
 #include "87.CmdHandlers/CmdHandlerScript_shared.h"
 #include "87.CmdHandlers/CmdHandlerText.h"
@@ -8,6 +10,7 @@
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
+#include "90.Utility/Log/Log.h"
 
 namespace tdl::NCommands {
 
@@ -21,6 +24,15 @@ constexpr int kRowToken = 2;
 
 NFilepath TablePath(const tstring& token) { return NFilepath::CreateFromScriptPath(L"Scripts/", EvalText(token)); }
 
+// A row that is no number reads the table on, as a line without one does; the author
+// meant a row, and hears that it was not one.
+void WarnNoRowNumber(bool is_new_line, const ParseInfo& info, int rowToken) {
+    LogOrPrint(fmt::format(L"{}: '{}' is no row number{}: the table's next row is read",
+                           is_new_line ? L"textTableLine" : L"textTableLineCont",
+                           info.tokens[static_cast<std::size_t>(rowToken)], ScriptShared::LinePlace(info)),
+               LOG_WARNING);
+}
+
 CommandResult HandleTableLine(bool is_new_line, const ParseInfo& info) {
     const auto& tokens = info.tokens;
     if (!CCSVMgr::Exists()) return CommandResult::failed;
@@ -32,13 +44,22 @@ CommandResult HandleTableLine(bool is_new_line, const ParseInfo& info) {
     const NFilepath path = TablePath(tokens[fileToken]);
     std::optional<tstring> text;
     int row = 0;
-    const bool numbered = NHelper::checkTokensAreNumbers(tokens, {fileToken + 1});
+    const int rowToken = fileToken + 1;
+    const bool numbered = NHelper::checkTokensAreNumbers(tokens, {rowToken});
     if (numbered) {
-        row = IntAt(info, fileToken + 1);
+        row = IntAt(info, rowToken);
+        // A row before the first is the script's slip, as one past the last is.
+        if (row < 0) {
+            CCSVMgr::LogMissingLine(path.GetText(), row);
+            return CommandResult::failed;
+        }
         text = tables.get_line(path, row);
-    } else if (auto next = tables.get_next_line(path)) {
-        row = next->first;
-        text = std::move(next->second);
+    } else {
+        if (static_cast<int>(tokens.size()) > rowToken) WarnNoRowNumber(is_new_line, info, rowToken);
+        if (auto next = tables.get_next_line(path)) {
+            row = next->first;
+            text = std::move(next->second);
+        }
     }
     if (!text) return CommandResult::failed;
     ParseInfo line = info;

@@ -12,6 +12,7 @@
 #include "89.Misc/HelperTime.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/HelperXmlParse.h"
+#include "89.Misc/XmlMemoryWatch.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Foundation/Statics.h"
@@ -110,12 +111,18 @@ bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path)
 // an unusable one is there but not valid XML, or too large to read.
 enum class LoadOutcome { loaded, missing, unusable };
 
-LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
-    const StreamAccess* loader = StreamAccess::Loader();
-    if (!loader) {
-        LogRequiresLoader();
-        return LoadOutcome::missing;
-    }
+// A file whose bytes or document could not be held: neither missing nor broken, and the
+// load says so rather than what the shortage made it look like.
+LoadOutcome RefuseRanOut(pugi::xml_document& document, const NFilepath& path) {
+    document.reset();
+    LogOrPrint(fmt::format(L"'{}' cannot be read: memory ran out while it was read", path.GetText()), LOG_ERROR);
+    return LoadOutcome::unusable;
+}
+
+// A file's bytes into `document`. An allocation that fails quietly on the way (the bytes
+// read as none, the parser stops) is told from a missing or broken file by `memory`.
+LoadOutcome ReadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory,
+                         const StreamAccess* loader, const XmlMemoryWatch& memory) {
     const std::int64_t start = platform::SteadyNowNs();
     const bool encrypted = isEncryptedFilepath(path);
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
@@ -132,6 +139,7 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     }
     std::optional<std::string> content = loader->ReadFresh(stored, directory);
     if (!content) {
+        if (memory.RanOut()) return RefuseRanOut(document, path);
         // What stands there instead of a file is no missing file: the load says what it is.
         const LoadFault fault = loader->UnreadFault(stored, directory);
         if (fault == LoadFault::missing) return LoadOutcome::missing;
@@ -142,11 +150,26 @@ LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, St
     std::string bytes = std::move(*content);
     if (encrypted) NEncrypt::EncryptText(bytes, -1);
     if (const tstring problem = ParseDocument(document, bytes); !problem.empty()) {
+        if (memory.RanOut()) return RefuseRanOut(document, path);
         LogOrPrint(fmt::format(L"'{}' is not valid XML: {}", path.GetText(), problem), LOG_ERROR);
         return LoadOutcome::unusable;
     }
     NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));
     return LoadOutcome::loaded;
+}
+
+// A large slot read when memory is short must cost the player the load, not the game: the
+// bytes, their copies and the document are let go, and the file stays as it is.
+LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!loader) {
+        LogRequiresLoader();
+        return LoadOutcome::missing;
+    }
+    const XmlMemoryWatch memory;
+    std::optional<LoadOutcome> outcome;
+    memory.Run([&] { outcome = ReadDocument(document, path, directory, loader, memory); });
+    return outcome ? *outcome : RefuseRanOut(document, path);
 }
 
 // Where a settings file lies: at the read directory's top, else in its Config/ folder. A
@@ -217,18 +240,9 @@ namespace {
 // Whether a file whose stored bytes already match may be left as it is.
 enum class Rewrite { always, when_changed };
 
-bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory,
-                  Rewrite rewrite) {
-    const StreamAccess* loader = StreamAccess::Loader();
-    if (!loader) {
-        LogRequiresLoader();
-        return false;
-    }
-    // A file the engine would refuse to read back must not replace the one it has.
-    if (const tstring problem = DepthProblem(document); !problem.empty()) {
-        LogOrPrint(fmt::format(L"'{}' is too deep to write: {}", path.GetText(), problem), LOG_ERROR);
-        return false;
-    }
+// The document's text, in place of the stored file unless that holds the very bytes.
+bool WriteText(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory, Rewrite rewrite,
+               const StreamAccess* loader) {
     TextCollector text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
     if (text.Size() > kMaxFileBytes) {
@@ -257,6 +271,36 @@ bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, Str
     }
     NHelper::CalcTimePassed(writeStart, fmt::format(L"xml: write_string. {}", stored.GetText()));
     return true;
+}
+
+bool SaveDocument(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory,
+                  Rewrite rewrite) {
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!loader) {
+        LogRequiresLoader();
+        return false;
+    }
+    // Something else than a file where the file goes (a folder, a pipe another program reads)
+    // is the player's, not the engine's: it is named and left as it is.
+    if (const wchar_t* kind = NotAFileKind(loader->UnreadFault(getStoredFilepath(path), directory))) {
+        LogOrPrint(fmt::format(L"'{}' cannot be written: it is {}, not a file", path.GetText(), kind), LOG_ERROR);
+        return false;
+    }
+    // A file the engine would refuse to read back must not replace the one it has.
+    if (const tstring problem = DepthProblem(document); !problem.empty()) {
+        LogOrPrint(fmt::format(L"'{}' is too deep to write: {}", path.GetText(), problem), LOG_ERROR);
+        return false;
+    }
+    // The text takes the document's size again, and its scrambled copy and the stored bytes
+    // compared with it as much: memory running out there costs the write, not the game, and
+    // the file stays as it was.
+    const XmlMemoryWatch memory;
+    std::optional<bool> written;
+    memory.Run([&] { written = WriteText(document, path, directory, rewrite, loader); });
+    if (written) return *written;
+    LogOrPrint(fmt::format(L"'{}' cannot be written: memory ran out while it was written out", path.GetText()),
+               LOG_ERROR);
+    return false;
 }
 
 }  // namespace

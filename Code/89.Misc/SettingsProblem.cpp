@@ -89,14 +89,9 @@ tstring TooLargeToRead(const tstring& name, std::size_t bytes) {
 }
 
 tstring UnreadFileProblem(const tstring& name, LoadFault fault) {
-    switch (fault) {
-        case LoadFault::named_pipe: return NotAFile(name, L"a named pipe");
-        case LoadFault::device: return NotAFile(name, L"a device");
-        case LoadFault::socket: return NotAFile(name, L"a socket");
-        case LoadFault::folder: return NotAFile(name, L"a folder");
-        case LoadFault::unreadable: return fmt::format(L"{} cannot be read", name);
-        default: return tstring();
-    }
+    if (const wchar_t* kind = NotAFileKind(fault)) return NotAFile(name, kind);
+    if (fault == LoadFault::unreadable) return fmt::format(L"{} cannot be read", name);
+    return tstring();
 }
 
 tstring SettingsFileName() {

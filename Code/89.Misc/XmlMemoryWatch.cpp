@@ -9,17 +9,13 @@ namespace tdl::NHelperXML {
 
 namespace {
 
-// This thread's failed allocations of the library: a document is made on one thread, and
-// another thread's failure says nothing about it.
-thread_local std::uint64_t t_failures = 0;
-
 void* FromMalloc(std::size_t bytes) { return std::malloc(bytes); }
 
 std::atomic<XmlMemoryWatch::Source> g_source{&FromMalloc};
 
 void* Allocate(std::size_t bytes) {
     void* block = g_source.load(std::memory_order_relaxed)(bytes);
-    if (block == nullptr) ++t_failures;
+    if (block == nullptr) platform::NoteAllocationFailed();
     return block;
 }
 
@@ -33,9 +29,9 @@ struct Installer {
 
 }  // namespace
 
-XmlMemoryWatch::XmlMemoryWatch() : _failuresBefore(t_failures) {}
+XmlMemoryWatch::XmlMemoryWatch() : _failuresBefore(platform::AllocationFailures()) {}
 
-bool XmlMemoryWatch::RanOut() const { return t_failures != _failuresBefore; }
+bool XmlMemoryWatch::RanOut() const { return platform::AllocationFailures() != _failuresBefore; }
 
 void XmlMemoryWatch::SetSource(Source source) {
     g_source.store(source != nullptr ? source : &FromMalloc, std::memory_order_relaxed);

@@ -331,12 +331,11 @@ TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
 }
 
 // Something else than a file where the slot's file should be: the load says what stands there,
-// reads nothing (a pipe would wait for a writer, a device give bytes without end) and leaves
-// the game as it was.
+// reads nothing (a pipe would wait for a writer, a device give bytes without end), leaves it
+// there and the game as it was.
 TEST_F(BrokenSlotTest, ASlotThatIsNoFileSaysWhatStandsThere) {
     ASSERT_FALSE(SaveWholeSlot().empty());
     Run(L"var loc = 2");
-    const std::string slot = project.Path("SaveData/saveslot1.xml", kWrite);
     const struct {
         const char* name;
         void (*make)(const std::string& path);
@@ -346,19 +345,79 @@ TEST_F(BrokenSlotTest, ASlotThatIsNoFileSaysWhatStandsThere) {
          L"it is a named pipe, not a file"},
         {"ALinkToADevice", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
          L"it is a device, not a file"},
+        {"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         L"it is a folder, not a file"},
+    };
+    // Both loads of a numbered slot.
+    const struct {
+        const wchar_t* line;
+        const char* slot;
+    } loads[] = {{L"load 1", "saveslot1"}, {L"quickLoad", "saveslot0"}};
+    for (const auto& c : cases) {
+        for (const auto& load : loads) {
+            SCOPED_TRACE(std::string(c.name) + " " + NHelper::wideToUtf8(load.line));
+            const std::string file = std::string("SaveData/") + load.slot + ".xml";
+            const std::string path = project.Path(file, kWrite);
+            project.Remove(file, kWrite);
+            c.make(path);
+            const std::filesystem::file_type standing = std::filesystem::symlink_status(path).type();
+            Messages();
+            EXPECT_EQ(Run(load.line), R::success);
+            runner->StepFrames(1);
+            EXPECT_EQ(Core().engineState, EngineState::normal);
+            const std::vector<std::wstring> log = Messages();
+            const std::wstring shown = L"/savedata/" + NHelper::utf8ToWide(load.slot);
+            EXPECT_THAT(log, Contains(fmt::format(L"failed to load: '{}.xml': {}", shown, c.why)));
+            EXPECT_THAT(log, Contains(fmt::format(L"load failed. slot: '{}'", shown)));
+            EXPECT_EQ(Var(L"loc"), L"2");
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), standing);
+            project.Remove(file, kWrite);
+        }
+    }
+}
+
+// Something else than a file where a slot's file or the global file goes: a save, and the end
+// of the game, name what stands there and leave it there.
+TEST_F(BrokenSlotTest, ASaveWritesOverNothingButAFile) {
+    using Kind = std::filesystem::file_type;
+    const struct {
+        const char* name;
+        const char* place;
+        Kind standing;
+        const wchar_t* line;  // the line that writes there; null for the end of the game
+        R result;
+        const wchar_t* refusal;
+    } cases[] = {
+        {"AFolderForTheSlot", "SaveData/saveslot1.xml", Kind::directory, L"save 1", R::failed,
+         L"'/savedata/saveslot1.xml' cannot be written: it is a folder, not a file"},
+        {"ANamedPipeForTheSlot", "SaveData/saveslot1.xml", Kind::fifo, L"save 1", R::failed,
+         L"'/savedata/saveslot1.xml' cannot be written: it is a named pipe, not a file"},
+        {"AFolderForTheGlobalFileAtASave", "SaveData/global0.xml", Kind::directory, L"save 1", R::success,
+         L"'/savedata/global0.xml' cannot be written: it is a folder, not a file"},
+        {"AFolderForTheGlobalFileAtTheEnd", "SaveData/global0.xml", Kind::directory, nullptr, R::success,
+         L"'/savedata/global0.xml' cannot be written: it is a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        project.Remove("SaveData/saveslot1.xml", kWrite);
-        c.make(slot);
-        Messages();
-        EXPECT_EQ(Run(L"load 1"), R::success);
-        runner->StepFrames(1);
-        EXPECT_EQ(Core().engineState, EngineState::normal);
-        const std::vector<std::wstring> log = Messages();
-        EXPECT_THAT(log, Contains(fmt::format(L"failed to load: '/savedata/saveslot1.xml': {}", c.why)));
-        EXPECT_THAT(log, Contains(L"load failed. slot: '/savedata/saveslot1'"));
-        EXPECT_EQ(Var(L"loc"), L"2");
+        runner.reset();
+        project.Remove("SaveData/", kWrite);
+        project.MakeFolder("SaveData/", kWrite);
+        const std::string place = project.Path(c.place, kWrite);
+        if (c.standing == Kind::fifo) {
+            ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(place);
+        }
+        Begin();
+        Run(L"globalvar seen = 1");
+        if (c.line) {
+            EXPECT_EQ(Run(c.line), c.result);
+            EXPECT_THAT(Messages(), Contains(c.refusal));
+        } else {
+            runner.reset();
+            EXPECT_THAT(project.Read("debug.txt", kWrite), testing::HasSubstr(NHelper::wideToUtf8(c.refusal)));
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(place).type(), c.standing);
     }
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::IsSupersetOf;
 
 // Dialogue from the table Scripts/t.csv, whose columns are English and French, shown in the
@@ -90,6 +91,20 @@ TEST_F(TextTablesTest, AnOverflowingRowIsRetriedOnItself) {
     EXPECT_THAT(results, ElementsAre(0));
 }
 
+// A row that is no number is read as no row: the table reads on, and the author hears which
+// line held what.
+TEST_F(TextTablesTest, ARowThatIsNoNumberReadsOnWithAWarning) {
+    RunScript("textTableLine t.csv one\ntextTableLineCont box t.csv x");
+    EXPECT_THAT(results, ElementsAre(0));
+    EXPECT_EQ(Text(), L"onetwo");
+    EXPECT_THAT(log, IsSupersetOf({
+                         L"(warning) textTableLine: 'one' is no row number ('/scripts/main.txt' line 6): the table's "
+                         L"next row is read",
+                         L"(warning) textTableLineCont: 'x' is no row number ('/scripts/main.txt' line 7): the "
+                         L"table's next row is read",
+                     }));
+}
+
 TEST_F(TextTablesTest, BadTablesRowsAndTokensAnswerWithTheirMessages) {
     struct Case {
         const char* name;
@@ -106,6 +121,16 @@ TEST_F(TextTablesTest, BadTablesRowsAndTokensAnswerWithTheirMessages) {
          "textTableLine t.csv 9",
          12,
          {L"could not read line idx: 9 (from: '/scripts/t.csv')"}},
+        {"a row before the table",
+         nullptr,
+         "textTableLine t.csv -1",
+         12,
+         {L"could not read line idx: -1 (from: '/scripts/t.csv')"}},
+        {"a row before the table, continued",
+         nullptr,
+         "textTableLineCont t.csv -2",
+         12,
+         {L"could not read line idx: -2 (from: '/scripts/t.csv')"}},
         {"reading on past the table",
          nullptr,
          "textTableLoad t.csv 2\ntextTableLine t.csv\ntextTableLine t.csv",
@@ -130,6 +155,8 @@ TEST_F(TextTablesTest, BadTablesRowsAndTokensAnswerWithTheirMessages) {
         RunScript(c.lines);
         EXPECT_THAT(results, ElementsAre(c.result));
         EXPECT_THAT(log, IsSupersetOf(c.messages));
+        // The script's slips are the author's to read, not the engine's broken assumptions.
+        EXPECT_THAT(runner->FailedChecks(), IsEmpty());
         if (c.table) Script("t.csv", "eng,fra\nzero,nul\none,un\ntwo,deux\n");
     }
 }

@@ -91,7 +91,7 @@ std::optional<tstring> CCSVMgr::get_line(const NFilepath& path, int line_to_read
     if (column < 0) return std::nullopt;
     if (!TDL_CHECK_AS(line_to_read >= 0, "line_to_read >= 0")) return std::nullopt;
     if (static_cast<std::size_t>(line_to_read) >= table.reader->LineCount()) {
-        LogOrPrint(fmt::format(L"could not read line idx: {} (from: '{}')", line_to_read, table.filepath), LOG_ERROR);
+        LogMissingLine(table.filepath, line_to_read);
         return std::nullopt;
     }
     return LineText(table, column, line_to_read);
@@ -126,6 +126,10 @@ int CCSVMgr::set_col_to_read(const tstring& column) {
     if (_col_to_read.getCurVal(true) == column) return kColumnUnchanged;
     _col_to_read.setCurVal(column);
     return kColumnChanged;
+}
+
+void CCSVMgr::LogMissingLine(const tstring& filepath, int line_to_read) {
+    LogOrPrint(fmt::format(L"could not read line idx: {} (from: '{}')", line_to_read, filepath), LOG_ERROR);
 }
 
 std::optional<int> CCSVMgr::get_next_line_to_read(const NFilepath& path) {

@@ -46,6 +46,9 @@ public:
     // Selects the column every read takes its text from (see ColumnChange).
     int set_col_to_read(const tstring& column);
     std::optional<int> get_next_line_to_read(const NFilepath& path);
+    // Logs that the table of `filepath` has no row `line_to_read`, as get_line does for one
+    // past its last: "could not read line idx: {} (from: '{}')".
+    static void LogMissingLine(const tstring& filepath, int line_to_read);
 
     // Once per frame: follows the current line and drops the tables without a position
     // (outside play mode, every table while no column is selected).

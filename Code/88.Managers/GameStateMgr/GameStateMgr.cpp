@@ -18,6 +18,10 @@ const tstring kSaveFolder = L"SaveData/";
 const tstring kScreenshotFolder = L"Screenshots/";
 const tstring kSlotPrefix = L"saveslot";
 
+NFilepath StoredSlotFile(const tstring& slot) {
+    return NHelperXML::getStoredFilepath(NFilepath(kSaveFolder + kSlotPrefix + slot + L".xml"));
+}
+
 }  // namespace
 
 CGameStateMgr::CGameStateMgr() : _recorded_globals(std::make_unique<RecordedGlobals>()) {}
@@ -52,9 +56,14 @@ NFilepath CGameStateMgr::SlotPath(std::int32_t slot) {
 
 bool CGameStateMgr::SaveExists(const tstring& slot) {
     if (!CStreamLoadMgr::Exists()) return false;
-    const NFilepath stored = NHelperXML::getStoredFilepath(NFilepath(kSaveFolder + kSlotPrefix + slot + L".xml"));
     // Asked of the disk each time: a slot removed or written since must not answer from a cache.
-    return CStreamLoadMgr::GetInstance().HasFile(stored, StreamDirectory::write);
+    return CStreamLoadMgr::GetInstance().HasFile(StoredSlotFile(slot), StreamDirectory::write);
+}
+
+bool CGameStateMgr::SlotTaken(const tstring& slot) {
+    if (SaveExists(slot)) return true;
+    return CStreamLoadMgr::Exists() && CStreamLoadMgr::GetInstance().UnreadFault(
+                                           StoredSlotFile(slot), StreamDirectory::write) != LoadFault::missing;
 }
 
 }  // namespace tdl

@@ -58,6 +58,9 @@ public:
     void Update();
     // Whether the stored file of "SaveData/saveslot" + `slot` + ".xml" is in the write directory.
     bool SaveExists(const tstring& slot);
+    // Whether anything stands where that file goes: the file, or something else than a file
+    // (a folder, a pipe), which a load of the slot names instead of reading it.
+    bool SlotTaken(const tstring& slot);
     // "SaveData/saveslot" + the number.
     static NFilepath SlotPath(std::int32_t slot);
 
@@ -109,9 +112,10 @@ public:
     bool loadSaveData(const NFilepath& slot);
     // Reads the slot file and loads it; on failure the game is as it was.
     bool LoadSlotFile(const NFilepath& slot);
-    // Replaces the running game by the document's. A document that is not a whole save is
-    // refused untouched; a step that fails puts the game back as it was. In both cases the
-    // engine state is normal afterwards and the reason has been logged.
+    // Replaces the running game by the document's. A document that is not a whole save, or
+    // one memory runs out checking, is refused untouched; a step that fails (memory running
+    // out among them) puts the game back as it was. In both cases the engine state is normal
+    // afterwards and the reason has been logged.
     bool execute_load(pugi::xml_document& doc, bool is_rollback);
 
     // Keeps the current position as the newest rollback point (play mode only).
@@ -148,6 +152,8 @@ private:
     // The rebuild of every manager and object tree from a checked document; false at the
     // first step that fails, after logging it.
     bool RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars, SysVarsOrigin origin);
+    // RebuildFrom, with memory running out part-way as a step that fails.
+    bool RebuildWhole(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars, SysVarsOrigin origin);
     // After a failed rebuild: the managers and objects of `backup` again, with the running
     // game's own system variables (`running`, set aside before the load: a save document
     // keeps neither the temporary and in-memory variables nor the unsaved settings, and the

@@ -73,24 +73,30 @@ bool CGameStateMgr::record_global_variables() {
     const NHelperXML::XmlMemoryWatch memory;
     // Built apart, so that a variable that cannot be written leaves the element as it was.
     pugi::xml_document built;
-    pugi::xml_node globalVarsNode = built.append_child("GlobalVars");
     HeldTexts texts;
     VNVarList recorded;
-    if (vars) {
-        const HeldTexts::Writing holding(built, texts);
-        for (const auto& varPair : *vars) {
-            if (varPair.second.range != VNVarRange::GLOBAL) continue;
-            if (!AppendGlobalVar(globalVarsNode, varPair.first, varPair.second)) return false;
-            recorded.push_back(varPair);
+    bool appended = true;
+    pugi::xml_node copy;
+    memory.Run([&] {
+        pugi::xml_node globalVarsNode = built.append_child("GlobalVars");
+        if (vars) {
+            const HeldTexts::Writing holding(built, texts);
+            for (const auto& varPair : *vars) {
+                if (varPair.second.range != VNVarRange::GLOBAL) continue;
+                appended = AppendGlobalVar(globalVarsNode, varPair.first, varPair.second);
+                if (!appended) return;
+                recorded.push_back(varPair);
+            }
         }
-    }
-    const pugi::xml_node copy = old ? doc.insert_copy_before(globalVarsNode, old) : doc.append_copy(globalVarsNode);
+        copy = old ? doc.insert_copy_before(globalVarsNode, old) : doc.append_copy(globalVarsNode);
+    });
     if (memory.RanOut()) {
-        doc.remove_child(copy);
+        if (copy) doc.remove_child(copy);
         LogOrPrint(tstring(L"the global variables cannot be recorded: memory ran out while they were written"),
                    LOG_ERROR);
         return false;
     }
+    if (!appended) return false;
     if (old) doc.remove_child(old);
     _recorded_globals->Keep(std::move(recorded), std::move(texts));
     return true;
@@ -118,22 +124,26 @@ bool CGameStateMgr::SaveGlobalInfo(bool force) {
     if (_recorded_globals->Texts().Characters() == 0) return NHelperXML::SaveFileIfChanged(*_global_doc, file);
     const NHelperXML::XmlMemoryWatch memory;
     pugi::xml_document whole;
-    for (const pugi::xml_node& node : _global_doc->children()) {
-        if (node.type() != pugi::node_element || std::strcmp(node.name(), "GlobalVars") != 0) {
-            whole.append_copy(node);
-            continue;
+    bool appended = true;
+    memory.Run([&] {
+        for (const pugi::xml_node& node : _global_doc->children()) {
+            if (node.type() != pugi::node_element || std::strcmp(node.name(), "GlobalVars") != 0) {
+                whole.append_copy(node);
+                continue;
+            }
+            // Its long texts written out, as the file holds them.
+            pugi::xml_node globalVarsNode = whole.append_child("GlobalVars");
+            for (const auto& varPair : recorded) {
+                appended = AppendGlobalVar(globalVarsNode, varPair.first, varPair.second);
+                if (!appended) return;
+            }
         }
-        // Its long texts written out, as the file holds them.
-        pugi::xml_node globalVarsNode = whole.append_child("GlobalVars");
-        for (const auto& varPair : recorded) {
-            if (!AppendGlobalVar(globalVarsNode, varPair.first, varPair.second)) return false;
-        }
-    }
+    });
     if (memory.RanOut()) {
         LogOrPrint(fmt::format(L"'{}' cannot be written: memory ran out while it was made", file.GetText()), LOG_ERROR);
         return false;
     }
-    return NHelperXML::SaveFileIfChanged(whole, file);
+    return appended && NHelperXML::SaveFileIfChanged(whole, file);
 }
 
 bool CGameStateMgr::DeleteGlobalInfo() {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/CoreState.h"
@@ -30,6 +31,7 @@
 #include "88.Managers/VarParserMgr/VNVar.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/XmlMemoryWatch.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
@@ -122,10 +124,22 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
     return true;
 }
 
+bool CGameStateMgr::RebuildWhole(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars,
+                                 SysVarsOrigin origin) {
+    // Memory running out part-way is a step that fails: what was rebuilt so far is replaced
+    // again by the game put back.
+    try {
+        return RebuildFrom(doc, std::move(sysVars), origin);
+    } catch (const std::bad_alloc&) {
+        LogLoadProblem(L"load step failed: memory ran out");
+        return false;
+    }
+}
+
 void CGameStateMgr::RestoreAfterFailedLoad(const pugi::xml_document& backup, const HeldTexts& backupTexts,
                                            std::shared_ptr<SysVars> running, std::deque<RollbackPoint> points) {
     const HeldTexts::Reading reading(backup, backupTexts);
-    if (!running || !RebuildFrom(backup, std::move(running), SysVarsOrigin::running_game)) {
+    if (!running || !RebuildWhole(backup, std::move(running), SysVarsOrigin::running_game)) {
         LogLoadProblem(L"the game could not be put back as it was before the load");
     }
     _rollback_points = std::move(points);
@@ -159,39 +173,50 @@ bool CGameStateMgr::FinishLoad(bool is_rollback) {
 bool CGameStateMgr::execute_load(pugi::xml_document& doc, bool is_rollback) {
     CoreVars& core = CoreHelper::CoreVars();
     std::shared_ptr<SysVars> sysVars;
-    if (!CheckSaveDocument(doc, sysVars)) {
-        core.engineState = EngineState::normal;
-        return false;
-    }
-    // The loaded game reads its global variables back from the global document, which holds
-    // them as the last save or rollback point wrote them. A key, a button, a timer, an event
-    // or Lua may have changed them since: they are the player's, not the story's, so the
-    // values they have now are written first. Global data deleted on purpose, and not
-    // recorded again since, is not written back.
-    if (!_global_doc_deleted && CoreHelper::SysVars_Exists()) record_global_variables();
-    if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
-        CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
-    }
-    // The running game, kept to be put back should a step of the load fail. It leaves the
-    // global document alone: the load reads the global variables back from there.
-    // Kept in memory, it holds the long texts of the running game's variables as they are.
     HeldTexts backupTexts;
-    const Document backup = BuildSaveDocument(GlobalVarsRecord::leave, SysVarsElement::left_out, &backupTexts);
-    if (!backup) {
+    Document backup;
+    std::deque<RollbackPoint> points;
+    std::shared_ptr<SysVars> running;
+    // Nothing of the running game is replaced yet: memory running out on the way refuses the
+    // load, and the game goes on as it was.
+    const NHelperXML::XmlMemoryWatch memory;
+    bool checked = false;
+    memory.Run([&] {
+        checked = CheckSaveDocument(doc, sysVars);
+        if (!checked) return;
+        // The loaded game reads its global variables back from the global document, which
+        // holds them as the last save or rollback point wrote them. A key, a button, a timer,
+        // an event or Lua may have changed them since: they are the player's, not the story's,
+        // so the values they have now are written first. Global data deleted on purpose, and
+        // not recorded again since, is not written back.
+        if (!_global_doc_deleted && CoreHelper::SysVars_Exists()) record_global_variables();
+        if (CParserMgr::Exists() && CParserMgr::GetInstance().HasMainParser()) {
+            CParserMgr::GetInstance().MainParser()->SaveCurReadlineTracker();
+        }
+        // The running game, kept to be put back should a step of the load fail. It leaves the
+        // global document alone: the load reads the global variables back from there.
+        // Kept in memory, it holds the long texts of the running game's variables as they are.
+        backup = BuildSaveDocument(GlobalVarsRecord::leave, SysVarsElement::left_out, &backupTexts);
+        points = _rollback_points;
+        // Its system variables are set aside whole, as a copy: a save document holds of them
+        // only what a slot holds, so the temporary variables, the in-memory values and the
+        // unsaved settings would otherwise end with a load that never happened; and the
+        // teardown at the start of the rebuild writes into the record in place (the retired
+        // parsers close their screen spaces).
+        const std::shared_ptr<SysVars>& current = CoreHelper::CurVNState().pSysVars;
+        running = current ? std::make_shared<SysVars>(*current) : nullptr;
+    });
+    if (memory.RanOut()) {
+        LogLoadProblem(L"load refused: memory ran out before the game was replaced");
+    } else if (checked && !backup) {
         LogLoadProblem(L"load refused: the running game could not be kept to return to");
+    }
+    if (memory.RanOut() || !backup) {
         core.engineState = EngineState::normal;
         return false;
     }
-    std::deque<RollbackPoint> points = _rollback_points;
-    // Its system variables are set aside whole, as a copy: a save document holds of them only
-    // what a slot holds, so the temporary variables, the in-memory values and the unsaved
-    // settings would otherwise end with a load that never happened; and the teardown at the
-    // start of the rebuild writes into the record in place (the retired parsers close their
-    // screen spaces).
-    const std::shared_ptr<SysVars>& current = CoreHelper::CurVNState().pSysVars;
-    std::shared_ptr<SysVars> running = current ? std::make_shared<SysVars>(*current) : nullptr;
     LogOrPrint(tstring(L"\nLOAD STARTED"), LOG_INFO);
-    if (!RebuildFrom(doc, std::move(sysVars), SysVarsOrigin::loaded)) {
+    if (!RebuildWhole(doc, std::move(sysVars), SysVarsOrigin::loaded)) {
         RestoreAfterFailedLoad(*backup, backupTexts, std::move(running), std::move(points));
         return false;
     }

@@ -248,13 +248,9 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
     const tstring filename = slot.GetText() + L".xml";
     if (!VariableTextsFit(slot, options.in_memory)) return false;
     LogOrPrint(tstring(L"\nSAVE STARTED"), LOG_INFO);
-    const NHelperXML::XmlMemoryWatch memory;
-    HeldTexts held;
-    Document doc =
-        BuildSaveDocument(GlobalVarsRecord::record, SysVarsElement::written, options.in_memory ? &held : nullptr);
-    if (!doc) return false;
-    // A document with values missing is no save: the slot or the last point stays as it was.
-    if (memory.RanOut()) {
+    // A document with values missing is no save, nor is one memory ran out making: the slot or
+    // the last point stays as it was, and the game goes on.
+    const auto refuseRanOut = [&] {
         if (options.in_memory) {
             LogOrPrint(
                 fmt::format(L"rollback point '{}' cannot be kept: memory ran out while it was made", slot.GetText()),
@@ -263,12 +259,23 @@ bool CGameStateMgr::saveSaveData(const NFilepath& slot, SaveDataOptions options)
             LogOrPrint(fmt::format(L"'{}' cannot be written: memory ran out while it was made", filename), LOG_ERROR);
         }
         return false;
-    }
+    };
+    const NHelperXML::XmlMemoryWatch memory;
+    HeldTexts held;
+    Document doc;
+    memory.Run([&] {
+        doc = BuildSaveDocument(GlobalVarsRecord::record, SysVarsElement::written, options.in_memory ? &held : nullptr);
+    });
+    if (memory.RanOut()) return refuseRanOut();
+    if (!doc) return false;
     NHelper::CalcTimePassed(start, fmt::format(L"save: in-memory. {}", filename));
 
     if (options.in_memory) {
         const RollbackDocument* previous = _rollback_points.empty() ? nullptr : _rollback_points.front().second.get();
-        _rollback_points.emplace_front(slot.GetText(), RollbackDocument::Pack(*doc, previous, std::move(held)));
+        memory.Run([&] {
+            _rollback_points.emplace_front(slot.GetText(), RollbackDocument::Pack(*doc, previous, std::move(held)));
+        });
+        if (memory.RanOut()) return refuseRanOut();
     } else {
         if (!WriteSlotFiles(slot, *doc, shot)) return false;
         if (!TDL_CHECK_AS(CParserMgr::GetInstance().HasMainParser() &&

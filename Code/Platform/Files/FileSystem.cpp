@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Platform/Debug/OutputChannel.h"
+#include "Platform/Memory/AllocationFailures.h"
 
 namespace tdl::platform {
 
@@ -104,6 +105,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t 
             try {
                 result = ReadOpenFile(path, fd, size, mostBytes);
             } catch (const std::bad_alloc&) {
+                NoteAllocationFailed();
                 ReportTooLarge(path, size);
             } catch (const std::length_error&) {
                 ReportTooLarge(path, size);

@@ -28,8 +28,9 @@ inline constexpr std::uint64_t kMostWholeFileBytes = std::uint64_t{1} << 31;
 
 // The whole file; nothing when it is missing, no regular file (a folder, a pipe, a device:
 // read without waiting for a writer), unreadable or too large to hold (which the error output
-// reports). A file of more than `mostBytes` is too large: its size is known before anything
-// is read, so it takes neither the memory nor the time of its bytes.
+// reports, and AllocationFailures counts). A file of more than `mostBytes` is too large: its
+// size is known before anything is read, so it takes neither the memory nor the time of its
+// bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t mostBytes = kMostWholeFileBytes);
 
 // The size in bytes of the regular file at the path (a link counts by what it points to);

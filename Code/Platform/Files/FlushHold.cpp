@@ -1,6 +1,7 @@
 #include "Platform/Files/FlushHold.h"
 
 #include <mutex>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -63,7 +64,12 @@ bool FlushHold::Take(const std::string& path) {
     Held& held = ProcessState::Get<Held>();
     std::lock_guard lock(held.mutex);
     if (held.holds == 0) return false;
-    held.files.insert(path);
+    // Asked once the file is in place: a write that has replaced the file must not fail now.
+    try {
+        held.files.insert(path);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 

@@ -21,7 +21,8 @@ public:
 
     // Whether a hold is open now.
     static bool Active();
-    // Hands a file just written to the open hold; false when no hold is open any more.
+    // Hands a file just written to the open hold; false when no hold is open any more, or
+    // when memory ran out as it was noted (its writer then flushes it itself).
     static bool Take(const std::string& path);
     // Whether the open hold has taken the file.
     static bool Holds(const std::string& path);

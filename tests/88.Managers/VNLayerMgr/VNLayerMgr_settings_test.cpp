@@ -167,15 +167,15 @@ TEST_F(ProjectSettings, ThePictureBudgetIsAWholeNumberAboveZero) {
 }
 
 // A settings file that cannot be written back (a folder stands where the write directory's
-// copy would go) does not stop the start-up: the failed save is logged and the game starts
-// on what was read, the steps after the save done.
+// copy would go) does not stop the start-up: the failed save is logged, naming the folder
+// that is left there, and the game starts on what was read, the steps after the save done.
 TEST_F(ProjectSettings, ASettingsFileThatCannotBeSavedStillStartsTheGame) {
     project.MakeFolder("Config/settings.xml", test::TempProject::Where::write);
     Start("", NumberVar("vn_sysTextSpeed", 12));
     ASSERT_TRUE(started);
     EXPECT_TRUE(engine->Core().IsInitialised());
     EXPECT_TRUE(CParserMgr::GetInstance().HasMainParser());
-    EXPECT_THAT(engine->Log(), Contains(L"xml file: /config/settings.xml could not be saved"));
+    EXPECT_THAT(engine->Log(), Contains(L"'/config/settings.xml' cannot be written: it is a folder, not a file"));
     EXPECT_EQ(Var(L"vn_sysTextSpeed").GetNumber(), 12.0);
     EXPECT_FALSE(Var(L"vn_sysTextAutoOn").GetBool());
     EXPECT_THAT(engine->FailedChecks(), Not(Contains(testing::HasSubstr("tdl::CVNLayerMgr::GetInstance().Init()"))));

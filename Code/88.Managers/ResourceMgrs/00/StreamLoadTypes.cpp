@@ -58,6 +58,16 @@ std::string ToString(LoadFault value) {
     return EnumText("LoadFault", kLoadFaultNames, static_cast<std::int64_t>(value));
 }
 
+const wchar_t* NotAFileKind(LoadFault fault) {
+    switch (fault) {
+        case LoadFault::named_pipe: return L"a named pipe";
+        case LoadFault::device: return L"a device";
+        case LoadFault::socket: return L"a socket";
+        case LoadFault::folder: return L"a folder";
+        default: return nullptr;
+    }
+}
+
 std::string ToString(DataMode value) { return EnumText("DataMode", kDataModeNames, static_cast<std::int64_t>(value)); }
 
 }  // namespace tdl

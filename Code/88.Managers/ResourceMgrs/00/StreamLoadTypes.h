@@ -55,6 +55,10 @@ enum class LoadFault : std::int32_t {
 // "LoadFault::corrupt"; a number without a name prints as "LoadFault(10)".
 std::string ToString(LoadFault value);
 
+// What stands where a file should, for the faults that are something else than a file: "a
+// named pipe", "a device", "a socket", "a folder"; null for the others.
+const wchar_t* NotAFileKind(LoadFault fault);
+
 // How the project stores its data, detected from the data directory.
 enum class DataMode : std::int32_t {
     undetected = 0,

@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "87.CmdHandlers/LongTextsTest.h"
+#include "88.Managers/ParserMgr/ParseHandler.h"
+#include "89.Misc/HelperUtf8.h"
+#include "OutOfMemory/FailingAllocations.h"
+
+// A save slot or the global file written out, or a slot read back, when memory runs out on
+// the way: the write or the load is refused with its reason, the file stays as it was, and
+// the game reads on.
+
+namespace tdl::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr auto kWrite = TempProject::Where::write;
+constexpr const char* kSlotFile = "SaveData/saveslot1.mcdat";
+constexpr const char* kGlobalFile = "SaveData/global0.mcdat";
+
+// 64 Ki characters: 64 KiB of a file, 256 KiB as the wide text a variable holds.
+constexpr int kDoublings = 13;
+
+// The lines that put one text into sixteen variables of the command's kind: a file of over
+// 1 MiB, whose text takes a block that large when it is written out or read.
+std::string SixteenCopies(const std::string& command) {
+    return MakeText("a", kDoublings) + CopyLines(command, "v", 16);
+}
+
+class MemoryRunsOutTest : public LongTextsTest {
+protected:
+    // main.txt, with `memoryShort`, from which on the allocations of `bytes` or more fail
+    // (the slot and the global file as they stand then are kept), and `memoryBack`.
+    void Start(const std::string& lines, std::size_t bytes) {
+        ScriptRunner& run = StartMain("globalvar vn_save_time_format = \"saved\"\n" + lines);
+        run.AddCommand(L"memoryShort", [this, bytes](const ParseInfo&) {
+            slotBefore = project.Read(kSlotFile, kWrite);
+            globalBefore = project.Read(kGlobalFile, kWrite);
+            failing.emplace(bytes);
+            return CommandResult::success;
+        });
+        run.AddCommand(L"memoryBack", [this](const ParseInfo&) {
+            failed = failing->Failed();
+            failing.reset();
+            return CommandResult::success;
+        });
+    }
+    // The line as a key bound to it runs it for the main script.
+    static void RunLine(const wchar_t* line) {
+        ParseHandler handler(line, ParseType::other_source);
+        handler.ParseLine_Actual(0, true, CommandResult::success);
+    }
+    std::string Before(const char* file) const { return file == kSlotFile ? slotBefore : globalBefore; }
+
+    std::optional<FailingAllocations> failing;
+    int failed = 0;
+    std::string slotBefore;
+    std::string globalBefore;
+};
+
+// Larger than any one value's block, smaller than a whole file's text.
+constexpr std::size_t kFileSized = std::size_t{512} << 10;
+
+// A slot and the global file written out by `save`, the global file by the end of the game,
+// and a slot read by `load`, each when the text of the whole file cannot be held: refused with
+// its reason, the file there kept byte for byte, and the game goes on.
+TEST_F(MemoryRunsOutTest, AFileWrittenOrReadWhenMemoryRunsOutIsRefusedAndKept) {
+    struct Case {
+        const char* name;
+        std::string lines;  // the first save, then the one memory runs out for
+        const char* file;
+        const wchar_t* refusal;
+        bool gameEnds;  // the global file is written as the engine closes
+    };
+    const Case cases[] = {
+        {"SlotWrittenBySave", SixteenCopies("datavar") + "save 1\ndatavar story = 1\nmemoryShort\nsave 1\nmemoryBack\n",
+         kSlotFile, L"'/savedata/saveslot1.xml' cannot be written: memory ran out while it was written out", false},
+        {"GlobalFileWrittenBySave",
+         SixteenCopies("globalvar") + "save 1\nglobalvar story = 1\nmemoryShort\nsave 1\nmemoryBack\n", kGlobalFile,
+         L"'/savedata/global0.xml' cannot be written: memory ran out while it was written out", false},
+        {"GlobalFileWrittenAsTheGameEnds", SixteenCopies("globalvar") + "save 1\nglobalvar story = 1\nmemoryShort\n",
+         kGlobalFile, L"'/savedata/global0.xml' cannot be written: memory ran out while it was written out", true},
+        {"SlotReadByLoad", SixteenCopies("datavar") + "save 1\ndatavar story = 1\nmemoryShort\nload 1\nmemoryBack\n",
+         kSlotFile, L"'/savedata/saveslot1.xml' cannot be read: memory ran out while it was read", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.Remove(kSlotFile, kWrite);
+        project.Remove(kGlobalFile, kWrite);
+        failed = 0;
+        Start(c.lines + "datavar after = 1\n", kFileSized);
+        runner->RunUntilIdle();
+        // The game that goes on writes the global file anew as it ends.
+        const auto expectKept = [&] {
+            ASSERT_FALSE(Before(c.file).empty());
+            EXPECT_TRUE(project.Read(c.file, kWrite) == Before(c.file)) << "the file was replaced";
+        };
+        if (!c.gameEnds) {
+            expectKept();
+            EXPECT_EQ(TextOf(L"story"), L"1");
+            EXPECT_EQ(TextOf(L"after"), L"1") << "the script did not read on";
+        }
+        runner.reset();
+        if (c.gameEnds) failed = failing->Failed();
+        failing.reset();
+        if (c.gameEnds) expectKept();
+        EXPECT_GT(failed, 0) << "memory never ran out";
+        EXPECT_THAT(project.Read("debug.txt", kWrite), HasSubstr(NHelper::wideToUtf8(c.refusal)));
+    }
+}
+
+// Memory running out at each of a load's large allocations in turn, once: the bytes read and
+// their copy, the slot's variables, the game rebuilt from them. Each load is refused or undone,
+// and the game is as it was, until the first load that memory suffices for, which loads the
+// slot; the script then reads on from where the slot was saved.
+TEST_F(MemoryRunsOutTest, ALoadThatRunsOutOfMemoryAnywhereLeavesTheGameAsItWas) {
+    Start(SixteenCopies("datavar") + "save 1\nwait\ndatavar after = 1\n", kFileSized);
+    runner->RunUntilIdle();
+    const std::string slot = project.Read(kSlotFile, kWrite);
+    ASSERT_FALSE(slot.empty());
+    runner->SetVar(L"story", VNVar(1.0f, VNVarRange::DATA));
+    runner->Log();
+    constexpr std::size_t kValueSized = std::size_t{128} << 10;
+    constexpr int kMostAllocations = 100;
+    int skip = 0;
+    bool rebuildRanOut = false;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        bool ranOut = false;
+        {
+            const FailingAllocations failingOnce(kValueSized, skip, 1);
+            RunLine(L"load 1");
+            runner->StepFrames(1);
+            ranOut = failingOnce.Failed() > 0;
+        }
+        if (!ranOut) break;
+        const std::vector<std::wstring> log = runner->Log();
+        EXPECT_THAT(log, Contains(HasSubstr(L"memory ran out")));
+        EXPECT_THAT(log, Contains(L"load failed. slot: '/savedata/saveslot1'"));
+        EXPECT_THAT(log, Not(Contains(L"the game could not be put back as it was before the load")));
+        rebuildRanOut = rebuildRanOut || std::ranges::count(log, L"load step failed: memory ran out") > 0;
+        EXPECT_EQ(CoreHelper::CoreVars().engineState, EngineState::normal);
+        EXPECT_EQ(TextOf(L"story"), L"1");
+        EXPECT_EQ(TextOf(L"v15"), TextOf(L"a"));
+        EXPECT_TRUE(project.Read(kSlotFile, kWrite) == slot);
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_TRUE(rebuildRanOut) << "memory never ran out while the game was rebuilt";
+    EXPECT_EQ(TextOf(L"story"), L"missing") << "the slot was not loaded";
+    // A load locks the input until the story's load event lets it go.
+    RunLine(L"inputLock false");
+    runner->RunUntilIdle();
+    RunLine(L"continueRead");
+    runner->RunUntilIdle();
+    EXPECT_EQ(TextOf(L"after"), L"1");
+}
+
+}  // namespace
+}  // namespace tdl::test
