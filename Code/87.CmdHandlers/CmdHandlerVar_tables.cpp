@@ -79,7 +79,7 @@ bool IsProtectedRange(VNVarRange range) {
 void RemoveFilesBelow(const std::string& folder, bool& allRemoved) {
     const auto names = platform::ListFolder(folder);
     if (!names) {
-        LogError(fmt::format(L"could not remove: '{}'", NHelper::utf8ToWide(folder)));
+        LogError(fmt::format(L"could not remove: '{}'", NHelper::utf8ToWideEscaped(folder)));
         allRemoved = false;
         return;
     }
@@ -88,7 +88,7 @@ void RemoveFilesBelow(const std::string& folder, bool& allRemoved) {
         if (platform::IsFolderNotLink(path)) {
             RemoveFilesBelow(path, allRemoved);
         } else if (!platform::RemovePath(path)) {
-            LogError(fmt::format(L"could not remove: '{}'", NHelper::utf8ToWide(path)));
+            LogError(fmt::format(L"could not remove: '{}'", NHelper::utf8ToWideEscaped(path)));
             allRemoved = false;
         }
     }

@@ -12,7 +12,7 @@ namespace tdl::NHelper {
 namespace {
 
 void ReportNotUtf8(std::string_view s) {
-    platform::OutputLine(platform::OutputChannel::Error) << "failed to convert: " + std::string(s);
+    platform::OutputLine(platform::OutputChannel::Error) << L"failed to convert: " + utf8ToWideEscaped(s);
 }
 
 }  // namespace
@@ -31,6 +31,20 @@ tstring utf8ToWide(std::string_view s) {
 tstring scriptNotUtf8Message(const tstring& path, const platform::Utf8Error& error) {
     return fmt::format(L"the script file '{}' is not valid UTF-8 (byte {}: {})", path, error.offset,
                        utf8ToWide(error.reason));
+}
+
+tstring utf8ToWideEscaped(std::string_view s) { return platform::DecodeUtf8Escaping(s); }
+
+std::string_view utf16ByteOrderMark(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return "FF FE";
+    if (bytes.starts_with("\xFE\xFF")) return "FE FF";
+    return {};
+}
+
+tstring scriptUtf16Message(const tstring& path, std::string_view mark) {
+    return fmt::format(
+        L"the script file '{}' is UTF-16 (it starts with the bytes {}) and is not read: save it as UTF-8", path,
+        utf8ToWide(mark));
 }
 
 std::string wideToUtf8(const tstring& s) { return platform::EncodeUtf8Lossy(s); }

@@ -13,6 +13,7 @@
 #include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Log/StartupError.h"
 #include "Platform/Debug/Console.h"
+#include "Platform/Debug/TerminalText.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Memory/Allocator.h"
 
@@ -50,7 +51,7 @@ int EndFailedStart(platform::Console& console) {
     } else {
         console.Discard();
         // One write: a line is never split.
-        std::cerr << (NHelper::wideToUtf8(reason) + "\n") << std::flush;
+        std::cerr << platform::TerminalText(NHelper::wideToUtf8(reason) + "\n") << std::flush;
     }
     return kExitFailedStart;
 }
@@ -62,8 +63,9 @@ int EndFailedStart(platform::Console& console) {
 // are ignored. Exit code 0 when every folder was converted (a missing one is skipped), 1 when
 // a folder failed (a script not UTF-8 or too large, a folder move refused, ...), -1 when the
 // folder above holds no settings file the engine can use or the stream loader or the command
-// manager cannot be brought up. Its progress is on the standard output; the standard error
-// shows the log's warnings and errors (the whole log is in debug.txt).
+// manager cannot be brought up. The standard output holds its progress alone ("converting
+// directory: " and each folder's result, and a failed folder move), for a build step to read;
+// the standard error shows the log's warnings and errors (the whole log is in debug.txt).
 int main() {
     // Each worker of the conversion reads, converts and writes one file after another.
     platform::RetainFreedMemory();
@@ -75,19 +77,20 @@ int main() {
     const std::optional<tstring> settingsProblem = NHelperXML::SettingsFileProblemIn(projectFolder);
     if (!settingsProblem) {
         const std::string folder = platform::WithSlash(platform::RealPath(projectFolder).value_or(projectFolder));
-        std::cerr << ("'" + folder +
-                      "' has no settings file (Config/settings.xml): tdl-convert converts the project one folder "
-                      "above the one it is started in\n")
+        std::cerr << platform::TerminalText(
+                         "'" + folder +
+                         "' has no settings file (Config/settings.xml): tdl-convert converts the project one folder "
+                         "above the one it is started in\n")
                   << std::flush;
         return kExitFailedStart;
     }
     if (!settingsProblem->empty()) {
-        std::cerr << (NHelper::wideToUtf8(*settingsProblem) + "\n") << std::flush;
+        std::cerr << platform::TerminalText(NHelper::wideToUtf8(*settingsProblem) + "\n") << std::flush;
         return kExitFailedStart;
     }
 
     // Made before the managers and gone after them; held until they have started.
-    platform::Console console({.keepStandardOutput = true});
+    platform::Console console({});
     console.Hold();
     CStreamLoadMgr& loader = CStreamLoadMgr::Create(std::uint8_t{1});
     const tstring projectDirectory = NHelper::utf8ToWide(projectFolder);
@@ -110,6 +113,8 @@ int main() {
     // Waits for a key, so that the console stays readable; the end of the input counts.
     std::getchar();
 
+    // The managers' last words go to debug.txt while the log still takes them.
+    CCommandMgr::Destroy();
     CLogMgr::Destroy();
     CStreamLoadMgr::Destroy();
     return exitCode;

@@ -486,7 +486,7 @@ TEST(SysVarsFromSlot, ANameMetTwiceKeepsItsLaterValue) {
     EXPECT_EQ(vars.at(L"x"), VNVar(tstring(L"two"), VNVarRange::GLOBAL));
     EXPECT_EQ(vars.at(L"x").created_at,
               std::wstring(NHelper::kInvalidUtf8Text.begin(), NHelper::kInvalidUtf8Text.end()));
-    EXPECT_NE(capture.ErrorChannel().find("failed to convert: b\xFF"), std::string::npos);
+    EXPECT_NE(capture.ErrorChannel().find("failed to convert: b\\xFF"), std::string::npos);
 }
 
 // ---- the global variables

@@ -21,13 +21,23 @@ TEST(HelperUtf8, RoundTripsEveryPlane) {
               L"\uFEFFabc");
 }
 
+// The report shows the bytes escaped: printed raw, they would be a text that is not UTF-8
+// in the log, which the log could not take in its turn.
 TEST(HelperUtf8, InvalidInputIsReportedAndBecomesInvalidString) {
-    const char* const cases[] = {"\x80", "a\xC3", "\xE3\x81x", "\xF4\x90\x80\x80"};
-    for (const char* bytes : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"\x80", "\\x80"},
+        {"a\xC3", "a\\xC3"},
+        {"\xE3\x81x", "\\xE3\\x81x"},
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
         test::LogCapture capture;
-        EXPECT_EQ(utf8ToWide(bytes), L"invalid_string");
-        EXPECT_EQ(capture.ErrorChannel(), std::string("failed to convert: ") + bytes + "\n");
+        EXPECT_EQ(utf8ToWide(c.bytes), L"invalid_string");
+        EXPECT_EQ(capture.ErrorChannel(), std::string("failed to convert: ") + c.shown + "\n");
     }
 }
 

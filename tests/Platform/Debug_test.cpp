@@ -14,6 +14,7 @@
 #include "Platform/Debug/Debugger.h"
 #include "Platform/Debug/DebuggerOutput.h"
 #include "Platform/Debug/OutputChannel.h"
+#include "Platform/Debug/TerminalText.h"
 
 namespace tdl::platform {
 namespace {
@@ -50,6 +51,26 @@ TEST(Debugger, UnderATracerBreakStopsWithATrap) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kRanOn);
+}
+
+// What a terminal is shown of a text from outside (a script's line, a file's name): every
+// control character and every byte that is not UTF-8 as "\xNN", nothing a terminal acts on.
+TEST(TerminalText, ShowsControlsAndBadBytesEscaped) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"PlainLinesStay", "unmatched line: 'bg a'\n\tnext\n", "unmatched line: 'bg a'\n\tnext\n"},
+        {"OtherScriptsStay", "\xE8\x83\x8C\xE6\x99\xAF caf\xC3\xA9 \xF0\x9F\x98\x80",
+         "\xE8\x83\x8C\xE6\x99\xAF caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"NulBytesOfAUtf16Line", std::string("d\0a\0t\0", 6), "d\\x00a\\x00t\\x00"},
+        {"AnEscapeSequence", "\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {"ACarriageReturnAndABackspace", "shown\rhidden\b", "shown\\x0Dhidden\\x08"},
+        {"DeleteAndAC1Control", "a\x7F b\xC2\x9B[2J", "a\\x7F b\\xC2\\x9B[2J"},
+        {"BytesThatAreNotUtf8", "caf\xE9.txt \xFF\xFE", "caf\\xE9.txt \\xFF\\xFE"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.name;
 }
 
 TEST(OutputChannel, LineSeparatesValuesWithBlanksAndEndsTheLine) {

@@ -579,6 +579,36 @@ TEST_F(Player, AByteThatIsNotUtf8CostsItsCharacterAndTheRestRuns) {
     EXPECT_EQ(CentrePixel(shot), (Rgb{255, 0, 0}));
 }
 
+// What a script holds reaches the terminal only as text: a script saved as UTF-16 is named
+// once for what it is (before, each of its lines came as an error block full of NUL bytes),
+// and the control characters of a line shown in an error are escaped, never sent to the
+// terminal to act on.
+TEST_F(Player, AScriptsBytesNeverDriveTheTerminal) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("bg red red.png\nwait\n")) utf16 += {c, '\0'};
+    const struct {
+        const char* name;
+        std::string script;
+        const char* shown;
+    } cases[] = {
+        {"SavedAsUtf16", utf16,
+         "\nthe script file '/scripts/main.txt' is UTF-16 (it starts with the bytes FF FE) and is not read: save it "
+         "as UTF-8\n"},
+        {"ControlCharactersInALine", std::string("\x1B[2J\x1B]0;x\x07red\0\x7F\xC2\x9B\nwait\n", 23),
+         "unmatched line: '\\x1B[2J\\x1B]0;x\\x07red\\x00\\x7F\\xC2\\x9B'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EngineRun::WriteGame(project, "main.txt", c.script);
+        const test::PlayerRun run = HeadlessErrors({"--frames", "3", "--fixed-time-step", "16"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_THAT(run.output, HasSubstr(c.shown));
+        EXPECT_EQ(run.output.find_first_of(std::string("\0\x07\x1B\x7F\r", 5)), std::string::npos) << run.output;
+        EXPECT_THAT(run.output, Not(HasSubstr("\xC2\x9B")));
+        EXPECT_THAT(run.output, Not(HasSubstr("is not valid UTF-8")));
+    }
+}
+
 // A click from the input file reaches the game the way a real one does, headless and in a
 // window alike: the script waits for the reader, then shows a red picture. Without it nothing
 // moves.

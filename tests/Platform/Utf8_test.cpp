@@ -12,6 +12,8 @@ struct DecodeCase {
     std::size_t errorOffset = 0;
     // The decode that replaces each bad byte; the whole decode where it has none.
     std::wstring replaced = {};
+    // The decode that escapes each bad byte; the whole decode where it has none.
+    std::wstring escaped = {};
 };
 
 const DecodeCase kDecodeCases[] = {
@@ -21,22 +23,23 @@ const DecodeCase kDecodeCases[] = {
     {"ThreeByte", "\xE3\x81\x82", L"\u3042"},
     {"FourByte", "\xF0\x9F\x98\x80", L"\U0001F600"},
     {"ByteOrderMarkIsKept", "\xEF\xBB\xBFx", L"\uFEFFx"},
-    {"StrayContinuation", "a\x80", std::nullopt, 1, L"a\uFFFD"},
-    {"CutByEnd", "ab\xE3\x81", std::nullopt, 2, L"ab\uFFFD\uFFFD"},
-    {"CutByNonContinuation", "\xE3\x41\x42", std::nullopt, 0, L"\uFFFDAB"},
-    {"Overlong", "\xC0\xAF", std::nullopt, 0, L"\uFFFD\uFFFD"},
-    {"OverlongThreeByte", "a\xE0\x80\xAF", std::nullopt, 1, L"a\uFFFD\uFFFD\uFFFD"},
-    {"ThreeByteCutAtItsLastByte", "\xE3\x81\x41", std::nullopt, 0, L"\uFFFD\uFFFDA"},
+    {"StrayContinuation", "a\x80", std::nullopt, 1, L"a\uFFFD", L"a\\x80"},
+    {"CutByEnd", "ab\xE3\x81", std::nullopt, 2, L"ab\uFFFD\uFFFD", L"ab\\xE3\\x81"},
+    {"CutByNonContinuation", "\xE3\x41\x42", std::nullopt, 0, L"\uFFFDAB", L"\\xE3AB"},
+    {"Overlong", "\xC0\xAF", std::nullopt, 0, L"\uFFFD\uFFFD", L"\\xC0\\xAF"},
+    {"OverlongThreeByte", "a\xE0\x80\xAF", std::nullopt, 1, L"a\uFFFD\uFFFD\uFFFD", L"a\\xE0\\x80\\xAF"},
+    {"ThreeByteCutAtItsLastByte", "\xE3\x81\x41", std::nullopt, 0, L"\uFFFD\uFFFDA", L"\\xE3\\x81A"},
     {"ThreeByteRunsThenSurrogate", "\xE3\x81\x82\xE3\x81\x84\xED\xBF\xBF", std::nullopt, 6,
-     L"\u3042\u3044\uFFFD\uFFFD\uFFFD"},
-    {"Surrogate", "\xED\xA0\x80", std::nullopt, 0, L"\uFFFD\uFFFD\uFFFD"},
-    {"AboveMax", "\xF4\x90\x80\x80", std::nullopt, 0, L"\uFFFD\uFFFD\uFFFD\uFFFD"},
-    {"InvalidLead", "\xFF", std::nullopt, 0, L"\uFFFD"},
+     L"\u3042\u3044\uFFFD\uFFFD\uFFFD", L"\u3042\u3044\\xED\\xBF\\xBF"},
+    {"Surrogate", "\xED\xA0\x80", std::nullopt, 0, L"\uFFFD\uFFFD\uFFFD", L"\\xED\\xA0\\x80"},
+    {"AboveMax", "\xF4\x90\x80\x80", std::nullopt, 0, L"\uFFFD\uFFFD\uFFFD\uFFFD", L"\\xF4\\x90\\x80\\x80"},
+    {"InvalidLead", "\xFF", std::nullopt, 0, L"\uFFFD", L"\\xFF"},
     // Long ASCII runs are read in blocks; what follows a block must still be read right.
     {"AsciiBlocksThenTwoByte", "abcdefghijklmnop\xC3\xA4q", L"abcdefghijklmnop\u00E4q"},
     {"AsciiBlockThenTail", "abcdefghij", L"abcdefghij"},
-    {"ErrorAfterAsciiBlocks", "abcdefghijklmnopqrs\x80tuvwxyz", std::nullopt, 19, L"abcdefghijklmnopqrs\uFFFDtuvwxyz"},
-    {"CutAfterAsciiBlock", "abcdefgh\xE3\x81", std::nullopt, 8, L"abcdefgh\uFFFD\uFFFD"},
+    {"ErrorAfterAsciiBlocks", "abcdefghijklmnopqrs\x80tuvwxyz", std::nullopt, 19, L"abcdefghijklmnopqrs\uFFFDtuvwxyz",
+     L"abcdefghijklmnopqrs\\x80tuvwxyz"},
+    {"CutAfterAsciiBlock", "abcdefgh\xE3\x81", std::nullopt, 8, L"abcdefgh\uFFFD\uFFFD", L"abcdefgh\\xE3\\x81"},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
@@ -77,6 +80,12 @@ TEST_P(DecodeTest, TheReplacingDecodeKeepsEveryGoodByte) {
     EXPECT_EQ(DecodeUtf8ReplacingAppend(c.bytes, text, &first), c.expected.has_value());
     EXPECT_EQ(text, L"kept " + c.expected.value_or(c.replaced));
     if (!c.expected) EXPECT_EQ(first.offset, c.errorOffset);
+}
+
+// A name from the disk keeps every byte it holds: each bad one is shown as "\xNN".
+TEST_P(DecodeTest, TheEscapingDecodeShowsEveryBadByte) {
+    const auto& c = GetParam();
+    EXPECT_EQ(DecodeUtf8Escaping(c.bytes), c.expected.value_or(c.escaped));
 }
 
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kDecodeCases),

@@ -159,6 +159,11 @@ const WriterCase kWriterCases[] = {
      {"'Data/Scripts/face.png' changed while its folder was converted"}},
     {"AScriptCreated", [](const test::TempProject& project) { project.Write("Data/Scripts/sub/new.txt", "idou d\n"); },
      {"'Data/Scripts/sub/new.txt' was created while its folder was converted"}},
+    // Named by its bytes: before, the name came out as "invalid_string" among reports of
+    // the failed conversion.
+    {"AScriptWithANameThatIsNotUtf8Created",
+     [](const test::TempProject& project) { project.Write("Data/Scripts/caf\xE9.txt", "idou d\n"); },
+     {"'Data/Scripts/caf\\xE9.txt' was created while its folder was converted"}},
     {"AFolderOfScriptsCreated",
      [](const test::TempProject& project) { project.Write("Data/Scripts/chapter2/a.txt", "idou d\n"); },
      {"'Data/Scripts/chapter2' was created while its folder was converted"}},

@@ -135,8 +135,8 @@ TEST_F(ScriptConverterTest, ASecondRunConvertsAgainAndKeepsTheFolderAsItFoundIt)
 }
 
 // The standard error is for what an author must look at: a clean conversion leaves it
-// empty (the log is in debug.txt), and the standard output keeps the progress and the
-// loader's notes printed before the log exists.
+// empty (the log is in debug.txt). The standard output is the progress alone, which a build
+// step reads: the managers' notes and their timings, which differ from run to run, stay off it.
 TEST_F(ScriptConverterTest, ACleanConversionPrintsNoLogLine) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
     _project.Write("Data/Plugins/p.txt", "消去 a\n");
@@ -144,10 +144,9 @@ TEST_F(ScriptConverterTest, ACleanConversionPrintsNoLogLine) {
     const ConverterRun run = test::RunConverter(_project);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.errors, "");
-    EXPECT_TRUE(run.output.starts_with("CStreamLoadMgr::Init complete. write success at: tdl_write_check.png\n"))
-        << run.output;
-    EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
+    EXPECT_EQ(run.output, "converting directory: Scripts/\ncomplete\nconverting directory: Plugins/\ncomplete\n");
     EXPECT_NE(DebugLog().find("log created (d-m-y): "), std::string::npos) << DebugLog();
+    EXPECT_NE(DebugLog().find("CalcTimePassed: "), std::string::npos) << DebugLog();
 }
 
 // A project without plugins is whole: its missing folder is skipped, and the run succeeds.
@@ -210,15 +209,15 @@ TEST_F(ScriptConverterTest, AMissingLanguageBecomesJapAndIsSaved) {
 }
 
 // The first character read ends the wait; so does the end of the input. The command
-// manager outlives the log manager, so its last words go to the debug output.
+// manager goes before the log manager, so its last words are in debug.txt, not in the
+// progress.
 TEST_F(ScriptConverterTest, OneCharacterOfInputEndsTheWait) {
     _project.Write("Data/Scripts/main.txt", "背景 a\n");
     _project.Write("Data/Plugins/p.txt", "消去 a\n");
     const ConverterRun run = test::RunConverter(_project, "\nmore input that is never read\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(test::ProgressLines(run.output), kBothComplete);
-    EXPECT_TRUE(run.output.ends_with("\n[~CCommandMgr] DESTRUCTION COMPLETE\n")) << run.output;
-    EXPECT_EQ(DebugLog().find("DESTRUCTION COMPLETE"), std::string::npos);
+    EXPECT_NE(DebugLog().find("[~CCommandMgr] DESTRUCTION COMPLETE"), std::string::npos) << DebugLog();
 }
 
 // A folder that fails: what the project holds before the run (all of it must stay as it
@@ -242,6 +241,19 @@ const FailedFolderCase kFailedFolders[] = {
     {"AFileThatIsNotUtf8",
      {{"Data/Scripts/good.txt", "背景 a\n"}, {"Data/Scripts/bad.txt", "背景 a\n\xC3\x28 broken\n背景 b\n"}},
      "the script file '../Data/Scripts/bad.txt' is not valid UTF-8 (byte 9: "},
+    // Saved as UTF-16, little or big endian: one message says so, not one for its first byte.
+    {"AFileSavedAsUtf16",
+     {{"Data/Scripts/good.txt", "背景 a\n"}, {"Data/Scripts/wide.txt", std::string("\xFF\xFEx\0 \0a\0\n\0", 10)}},
+     "the script file '../Data/Scripts/wide.txt' is UTF-16 (it starts with the bytes FF FE) and is not read: save "
+     "it as UTF-8"},
+    {"AFileSavedAsBigEndianUtf16",
+     {{"Data/Scripts/wide.txt", std::string("\xFE\xFF\0x\0 \0a\0\n", 10)}},
+     "the script file '../Data/Scripts/wide.txt' is UTF-16 (it starts with the bytes FE FF) and is not read: save "
+     "it as UTF-8"},
+    // A name that is not UTF-8 is shown with its bytes, never as a text put in its place.
+    {"AFileThatIsNotUtf8UnderANameThatIsNotUtf8",
+     {{"Data/Scripts/caf\xE9.txt", "\xE9t\xE9\n"}},
+     "the script file '../Data/Scripts/caf\\xE9.txt' is not valid UTF-8 (byte 0: "},
     // The converted tree is built under a name the project may use for a file of its own.
     {"AFileWhereTheConvertedTreeGoes",
      {{"Data/Scripts/main.txt", "背景 a\n"}, {"Data/_mod_Scripts", "the project's own file\n"}},
@@ -287,6 +299,9 @@ TEST_P(ScriptConverterFailedFolderTest, KeepsItsFilesAndTheNextIsStillConverted)
     EXPECT_EQ(_project.Read("Data/Plugins/p.txt"), "fadeout a\n");
     EXPECT_NE(DebugLog().find(GetParam().logged), std::string::npos) << DebugLog();
     EXPECT_NE(run.errors.find(GetParam().logged), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find(GetParam().logged), run.errors.rfind(GetParam().logged)) << "said once";
+    EXPECT_EQ(run.errors.find("invalid_string"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\0'), std::string::npos) << run.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptConverterFailedFolderTest, testing::ValuesIn(kFailedFolders),

@@ -28,11 +28,7 @@ std::vector<std::string> ProgressLines(const std::string& output) {
     while (start < output.size()) {
         std::size_t end = output.find('\n', start);
         if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(start, end - start);
-        if (line.starts_with("converting directory: ") || line == "complete" || line == "failed" || line == "skipped" ||
-            line.starts_with("rename failed.")) {
-            lines.push_back(line);
-        }
+        lines.push_back(output.substr(start, end - start));
         start = end + 1;
     }
     return lines;

@@ -20,9 +20,9 @@ struct ConverterRun {
 ConverterRun RunConverter(const TempProject& project, const std::string& input = "",
                           const std::string& folder = "tools/");
 
-// The lines of the standard output that the converter prints itself (its progress: each
-// folder's "complete", "failed" or "skipped", and failed folder moves), without the debug
-// lines of the managers.
+// The lines of the standard output, which holds the converter's progress alone (each
+// folder's "converting directory: ", its "complete", "failed" or "skipped", and failed folder
+// moves): a build step reads it, so any other line there is a fault the caller sees.
 std::vector<std::string> ProgressLines(const std::string& output);
 
 // The settings and the command file of the fixture projects: "jap" names for a few

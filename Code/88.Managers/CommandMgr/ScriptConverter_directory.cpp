@@ -30,8 +30,9 @@ namespace {
 
 void LogError(const tstring& text) { LogOrPrint(text, LOG_ERROR); }
 
-tstring Wide(const fs::path& path) { return NHelper::utf8ToWide(path.string()); }
-tstring Wide(const std::error_code& error) { return NHelper::utf8ToWide(error.message()); }
+// The names come from the disk: one that is not UTF-8 is shown with its bytes escaped.
+tstring Wide(const fs::path& path) { return NHelper::utf8ToWideEscaped(path.string()); }
+tstring Wide(const std::error_code& error) { return NHelper::utf8ToWideEscaped(error.message()); }
 
 // Script files are told by the exact, case-sensitive text from the last "." of the name.
 bool IsScriptFile(const fs::path& path) {
@@ -337,6 +338,10 @@ std::optional<tstring> ScriptConverter::ConvertScriptFileAt(const std::string& p
 // UTF-8 is still named.
 std::optional<tstring> ScriptConverter::ConvertScriptBytes(const std::string& path, std::string_view bytes,
                                                            Report& failure) const {
+    if (const std::string_view mark = NHelper::utf16ByteOrderMark(bytes); !mark.empty()) {
+        failure = [path, mark] { LogError(NHelper::scriptUtf16Message(Wide(path), mark)); };
+        return std::nullopt;
+    }
     platform::Utf8Error error;
     std::optional<std::wstring> text = platform::DecodeUtf8(bytes, &error);
     if (!text) {
@@ -365,8 +370,8 @@ ScriptConverter::FolderResult ScriptConverter::ConvertScriptDirectory(const tstr
     try {
         return ConvertAndSwap(dataDirectory, dir, console);
     } catch (const std::exception& exception) {
-        LogError(
-            fmt::format(L"converting '{}' stopped: {}", dataDirectory + dir, NHelper::utf8ToWide(exception.what())));
+        LogError(fmt::format(L"converting '{}' stopped: {}", dataDirectory + dir,
+                             NHelper::utf8ToWideEscaped(exception.what())));
         return FolderResult::failed;
     }
 }

@@ -263,7 +263,9 @@ void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCa
 
 void CLogMgr::WriteExternText(const std::string& capture, int kind, const LogEntryFilter& filter) {
     if (capture.empty()) return;
-    WriteEntry(kind, NHelper::utf8ToWide("\n<<extern>>\n" + capture + "\n"), filter);
+    // A library prints bytes as it has them: a file name that is not UTF-8 is shown escaped,
+    // not replaced by one failed conversion that would be captured in its turn.
+    WriteEntry(kind, NHelper::utf8ToWideEscaped("\n<<extern>>\n" + capture + "\n"), filter);
 }
 
 void CLogMgr::WriteEntry(int kind, const tstring& text, const LogEntryFilter& filter) {
@@ -318,7 +320,7 @@ void CLogMgr::ShowQueuedErrorMessages() {
         ShowErrorMessage(message);
     }
     const std::string extern_text = _errorCapture.str();
-    if (!extern_text.empty()) ShowErrorMessage(NHelper::utf8ToWide("\n<<extern>>\n" + extern_text + "\n"));
+    if (!extern_text.empty()) ShowErrorMessage(NHelper::utf8ToWideEscaped("\n<<extern>>\n" + extern_text + "\n"));
 }
 
 void CLogMgr::ShowErrorMessage(const tstring& message) {

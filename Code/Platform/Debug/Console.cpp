@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -13,6 +12,7 @@
 #include "Platform/Debug/MessageBox.h"
 #include "Platform/Debug/OutputChannel.h"
 #include "Platform/Debug/RepeatedWarnings.h"
+#include "Platform/Debug/TerminalText.h"
 #include "Platform/Text/Utf8.h"
 
 namespace tdl::platform {
@@ -34,7 +34,8 @@ struct Piece {
 };
 
 void Print(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    const std::string shown = TerminalText(text);
+    std::fwrite(shown.data(), 1, shown.size(), stream);
     std::fflush(stream);
 }
 
@@ -78,7 +79,6 @@ struct Console::Outputs {
             SetMessageBoxSink([this](MessageBoxKind kind, std::string_view text, std::string_view title) {
                 Show({stderr, Weight::matters, MessageBoxText(kind, text, title)});
             });
-        if (!options.keepStandardOutput) debugRedirect.emplace(OutputChannel::Debug, debugStream);
     }
     ~Outputs() {
         SetMessageBoxSink(std::move(previousMessageBox));
@@ -142,10 +142,9 @@ struct Console::Outputs {
     std::ostream debugStream{&debugBuffer};
     std::ostream warningStream{&warningBuffer};
     std::ostream errorStream{&errorBuffer};
+    OutputRedirect debugRedirect{OutputChannel::Debug, debugStream};
     OutputRedirect warningRedirect{OutputChannel::Warning, warningStream};
     OutputRedirect errorRedirect{OutputChannel::Error, errorStream};
-    // None while the standard output stays the program's.
-    std::optional<OutputRedirect> debugRedirect;
 };
 
 Console::Console(Options options) : _outputs(std::make_unique<Outputs>(options)) {}

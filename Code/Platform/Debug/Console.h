@@ -9,7 +9,9 @@ namespace tdl::platform {
 // default it shows the log's warnings and errors and the boxes a window would show (an
 // error with the script's place, a failed check, the game's own messages); `verbose`, every
 // log line and the platform's notes on the standard output as well. The whole log is in
-// debug.txt either way.
+// debug.txt either way. Without `verbose` the standard output stays the program's own (the
+// converter's progress, which a build step reads). Every text is printed as TerminalText:
+// what a script or a file name holds never drives the terminal.
 //
 // A warning is printed the first time its text comes (RepeatedWarnings): one that a game
 // gives at every click would bury the few that matter. When the console ends it prints how
@@ -23,9 +25,6 @@ public:
     struct Options {
         // Every log line and the platform's notes, not only what an author must look at.
         bool verbose = false;
-        // The standard output stays the program's own: the platform's notes go there as they
-        // come, neither held nor dropped (the converter's progress is read there among them).
-        bool keepStandardOutput = false;
     };
 
     // Takes the engine's debugger output and message boxes, and the output channels of the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Debug/ReplaceableSink.h"
+#include "Platform/Debug/TerminalText.h"
 #include "Platform/Memory/ProcessState.h"
 #include "Platform/Text/Utf8.h"
 
@@ -22,7 +23,7 @@ ReplaceableSink<DebuggerOutputSink>& sink() { return ProcessState::Get<DebuggerO
 
 void WriteDebuggerOutput(std::wstring_view text, DebuggerOutputLevel level) {
     if (sink().Call(text, level)) return;
-    const std::string bytes = EncodeUtf8Lossy(text);
+    const std::string bytes = TerminalText(EncodeUtf8Lossy(text));
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
 }

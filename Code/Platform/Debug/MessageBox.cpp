@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Debug/ReplaceableSink.h"
+#include "Platform/Debug/TerminalText.h"
 #include "Platform/Memory/ProcessState.h"
 
 namespace tdl::platform {
@@ -34,7 +35,7 @@ std::string MessageBoxText(MessageBoxKind kind, std::string_view utf8Text, std::
 
 void ShowMessageBox(MessageBoxKind kind, std::string_view utf8Text, std::string_view utf8Title) {
     if (sink().Call(kind, utf8Text, utf8Title)) return;
-    const std::string text = MessageBoxText(kind, utf8Text, utf8Title);
+    const std::string text = TerminalText(MessageBoxText(kind, utf8Text, utf8Title));
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }

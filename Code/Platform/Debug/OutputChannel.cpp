@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "Platform/Debug/TerminalText.h"
 #include "Platform/Memory/ProcessState.h"
 #include "Platform/Text/Utf8.h"
 
@@ -64,9 +65,14 @@ void WriteOutputLine(OutputChannel channel, std::string_view text) {
     std::ostream* target = nullptr;
     auto found = t.perThread.find(std::this_thread::get_id());
     if (found != t.perThread.end()) target = found->second[index(channel)];
-    std::ostream& out = target ? *target : defaultTarget(channel);
-    out << text << '\n';
-    out.flush();
+    // A redirection's target decides what it shows; the standard streams are a terminal's.
+    if (target) {
+        *target << text << '\n';
+    } else {
+        target = &defaultTarget(channel);
+        *target << TerminalText(text) << '\n';
+    }
+    target->flush();
 }
 
 }  // namespace tdl::platform

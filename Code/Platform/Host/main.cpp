@@ -26,6 +26,7 @@
 #include "Platform/Audio/FixedStepMix.h"
 #include "Platform/Audio/WavExport.h"
 #include "Platform/Debug/Console.h"
+#include "Platform/Debug/TerminalText.h"
 #include "Platform/Files/FileSystem.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/InputScript.h"
@@ -58,7 +59,7 @@ void OnCloseSignal(int) { g_signalledClose = true; }
 
 int Fail(int code, const std::string& message) {
     // One write: the log's own lines, written by other threads, never split the line.
-    std::cerr << ("tdl-player: " + message + "\n");
+    std::cerr << platform::TerminalText("tdl-player: " + message + "\n");
     return code;
 }
 
@@ -293,7 +294,7 @@ int main(int argc, char** argv) {
     const auto options = PlayerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (options) error = OutputFiles(*options).Clash();
     if (!options || !error.empty()) {
-        std::cerr << "tdl-player: " << error << "\n" << PlayerOptions::kUsage << "\n";
+        std::cerr << platform::TerminalText("tdl-player: " + error + "\n") << PlayerOptions::kUsage << "\n";
         return kExitUsage;
     }
     return Play(*options);

@@ -166,6 +166,24 @@ bool DecodeUtf8ReplacingAppend(std::string_view bytes, std::wstring& out, Utf8Er
     return clean;
 }
 
+void AppendByteEscape(unsigned char byte, std::wstring& out) {
+    constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+    out += L"\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+std::wstring DecodeUtf8Escaping(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    const auto put = [&out](wchar_t c) { out += c; };
+    Utf8Error error;
+    for (std::size_t from = 0; !DecodeEach(bytes.substr(from), &error, put); from += error.offset + 1) {
+        AppendByteEscape(static_cast<unsigned char>(bytes[from + error.offset]), out);
+    }
+    return out;
+}
+
 bool IsUtf8(std::string_view bytes, Utf8Error* error) {
     return DecodeEach(bytes, error, [](wchar_t) {});
 }

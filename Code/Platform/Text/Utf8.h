@@ -24,6 +24,11 @@ bool DecodeUtf8Append(std::string_view bytes, std::wstring& out, Utf8Error* erro
 // bad bytes keeps all the others. False when a byte was replaced, the first one then in
 // `firstError`.
 bool DecodeUtf8ReplacingAppend(std::string_view bytes, std::wstring& out, Utf8Error* firstError = nullptr);
+// The same decode, with "\xNN" (the byte in upper-case hex) in place of each byte that does
+// not decode: a name that came from the disk, shown in a message, says which bytes it holds.
+std::wstring DecodeUtf8Escaping(std::string_view bytes);
+// Appends "\xNN" for the byte, as the escaping decode writes it.
+void AppendByteEscape(unsigned char byte, std::wstring& out);
 // Whether `bytes` decode, by the same rules, without keeping the text.
 bool IsUtf8(std::string_view bytes, Utf8Error* error = nullptr);
 

@@ -204,6 +204,75 @@ TEST(ScriptEncodingBound, AFileBadOnEveryLineNamesAFewLinesAndCountsTheRestOnce)
                                                L"more lines, read the same way")}));
 }
 
+// A script saved as UTF-16 (an editor's "Unicode") holds a NUL byte beside each of its
+// characters. It is not read as lines of them: whoever reads it first in the run (the start,
+// a call, a parallel script, a jump, a bookmark search) says once that it is UTF-16 and must
+// be saved as UTF-8, and it reads as a script with nothing in it. Each place plays as its
+// twin, where the file holds one empty line, with nothing else said.
+struct Utf16Place {
+    const char* name;
+    const char* started;
+    std::string main;
+};
+
+const Utf16Place kUtf16Places[] = {
+    {"TheStartedScript", "sub.txt", ""},
+    {"ACalledScript", "main.txt", "script sub.txt\ndatavar after = 1\n"},
+    {"ACalledScriptAtABookmark", "main.txt", "script sub.txt lab\ndatavar after = 1\n"},
+    {"AParallelScript", "main.txt", "parallel_script sub.txt\ndatavar after = 1\n"},
+    {"AJump", "main.txt", "datavar after = 1\njump sub.txt\ndatavar skipped = 1\n"},
+    {"AJumpToABookmark", "main.txt", "datavar after = 1\njump sub.txt lab\ndatavar skipped = 1\n"},
+    {"CalledTwice", "main.txt", "script sub.txt\nscript sub.txt lab\ndatavar after = 1\n"},
+};
+
+// The ASCII text as UTF-16 after its byte-order mark.
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+}
+
+struct Utf16Played {
+    std::vector<std::wstring> log;
+    std::vector<std::optional<std::wstring>> values;
+};
+
+Utf16Played PlayUtf16(const Utf16Place& place, const std::string& sub) {
+    test::TempProject project;
+    project.Write("Data/Scripts/main.txt", place.main);
+    project.Write("Data/Scripts/sub.txt", sub);
+    test::ScriptRunner runner(project);
+    Utf16Played played;
+    if (!runner.Start(NHelper::utf8ToWide(place.started))) return played;
+    runner.StepFrames(10);
+    played.log = runner.Log();
+    for (const wchar_t* name : {L"inSub", L"subAfter", L"skipped", L"after"}) played.values.push_back(runner.Var(name));
+    return played;
+}
+
+TEST(ScriptEncodingUtf16, AScriptSavedAsUtf16IsNamedOnceAndReadsAsEmpty) {
+    const std::string subText = "datavar inSub = 1\nbookmark lab\ndatavar subAfter = 1\n";
+    for (const Utf16Place& place : kUtf16Places) {
+        const Utf16Played twin = PlayUtf16(place, "\n");
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(place.name) + (bigEndian ? " FE FF" : " FF FE"));
+            const Utf16Played played = PlayUtf16(place, Utf16(subText, bigEndian));
+            EXPECT_EQ(played.values, twin.values);
+            std::vector<std::wstring> said;
+            for (const std::wstring& line : played.log) {
+                if (line.find(L"UTF") != std::wstring::npos || line.find(L"does not exist") != std::wstring::npos ||
+                    line.find(L"unmatched line") != std::wstring::npos) {
+                    said.push_back(line);
+                }
+            }
+            EXPECT_THAT(said, ElementsAreArray({fmt::format(L"the script file '/scripts/sub.txt' is UTF-16 (it starts "
+                                                            L"with the bytes {}) and is not read: save it as UTF-8",
+                                                            bigEndian ? L"FE FF" : L"FF FE")}));
+            EXPECT_THAT(played.log, Not(Contains(HasSubstr(std::wstring(1, L'\0')))));
+        }
+    }
+}
+
 // The guide's example of the message is the one the comment line above gives.
 TEST(ScriptEncodingGuide, ShowsTheMessageOfACommentLine) {
     std::ifstream file(std::string(TDL_SOURCE_DIR) + "/docs/authoring.md", std::ios::binary);

@@ -62,7 +62,9 @@ std::optional<std::int32_t> FindBookmark(ScriptStream& stream, const tstring& bo
     return std::nullopt;
 }
 
-void LogMissingBookmark(const tstring& bookmark) {
+// A file saved as UTF-16 holds no bookmark the player reads, and that is said of it already.
+void LogMissingBookmark(const ScriptStream& stream, const tstring& bookmark) {
+    if (stream.Utf16()) return;
     LogOrPrint(
         fmt::format(L"[warp_to_bookmark] bookmark: '{}' does not exist. \nscript will be in invalid state.", bookmark),
         LOG_ERROR);
@@ -78,7 +80,7 @@ bool Parser::warp_to_bookmark(const tstring& bookmark) {
     tstring lineText;
     const std::optional<std::int32_t> found = FindBookmark(_script_stream, bookmark, lineText);
     // Reported while the parser's line is still the one that asked for the move.
-    if (!found) LogMissingBookmark(bookmark);
+    if (!found) LogMissingBookmark(_script_stream, bookmark);
     _cur_line_text = std::move(lineText);
     // A failed search has read the script to its end, and the parser is left there: its next
     // read ends the script instead of running the lines after a jump that went nowhere.
@@ -143,7 +145,7 @@ bool Parser::warp_to_script(const NFilepath& dest, const tstring& bookmark) {
     tstring lineText;
     if (!bookmark.empty()) {
         found = FindBookmark(script, bookmark, lineText);
-        if (!found) LogMissingBookmark(bookmark);
+        if (!found) LogMissingBookmark(script, bookmark);
     }
     _custom_id.setCurVal(MakeCustomId(dest, bookmark, {}));
     _filepath_from_tdl_top = dest;

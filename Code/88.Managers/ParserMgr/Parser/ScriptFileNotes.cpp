@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "89.Misc/HelperUtf8.h"
@@ -56,6 +57,13 @@ void ScriptFileNotes::LineNotUtf8(const tstring& path, std::string_view text, st
         LogOrPrint(fmt::format(L"the script file '{}' is not valid UTF-8 on {} more {}, read the same way", path,
                                others, others == 1 ? L"line" : L"lines"),
                    LOG_ERROR);
+    });
+}
+
+void ScriptFileNotes::SavedAsUtf16(const tstring& path, std::string_view mark) {
+    WithFile(path, [&](File& notes) {
+        if (std::exchange(notes.utf16Said, true)) return;
+        LogOrPrint(NHelper::scriptUtf16Message(path, mark), LOG_ERROR);
     });
 }
 

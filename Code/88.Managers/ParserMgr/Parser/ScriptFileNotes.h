@@ -15,12 +15,13 @@ struct Utf8Error;
 
 namespace tdl {
 
-// What the player says of a script file's own faults: bytes that are not UTF-8, a block
-// still open at the file's end, a bookmark written twice. Each is said once a run for each
-// file, whoever reads the file and however often: a loop, a jump back into the file, a load
-// or a second script on it read the same lines again, and the log should hold each fault
-// once. The parser manager keeps the notes of the run and hands them on when a load
-// replaces it; without one each fault is said as it is found. Core thread only.
+// What the player says of a script file's own faults: a file saved as UTF-16, bytes that are
+// not UTF-8, a block still open at the file's end, a bookmark written twice. Each is said
+// once a run for each file, whoever reads the file and however often: a loop, a jump back
+// into the file, a load or a second script on it read the same lines again, and the log
+// should hold each fault once. The parser manager keeps the notes of the run and hands them
+// on when a load replaces it; without one each fault is said as it is found. Core thread
+// only.
 class ScriptFileNotes {
 public:
     // The lines that are not UTF-8 are named one by one up to this many; one more message
@@ -32,6 +33,9 @@ public:
     // that are not UTF-8, the first described by `error` (counted from the file's start).
     static void LineNotUtf8(const tstring& path, std::string_view text, std::size_t lineStart,
                             const platform::Utf8Error& error);
+
+    // The file was saved as UTF-16 (`mark` is its byte-order mark) and none of it is read.
+    static void SavedAsUtf16(const tstring& path, std::string_view mark);
 
     enum class Block { comment, text };
     // Whether the file's end inside a block is still to be said.
@@ -53,6 +57,7 @@ private:
         // Where the lines named so far start, at most kMostLinesNamed.
         std::vector<std::size_t> namedLines;
         bool otherLinesCounted = false;
+        bool utf16Said = false;
         bool endSaid = false;
         std::unordered_set<tstring> foundBookmarks;
     };

@@ -29,6 +29,12 @@ void ScriptStream::Use(std::shared_ptr<const std::string> utf8, tstring path) {
     _path = std::move(path);
     _position = 0;
     _lastLineBytes = 0;
+    const std::string_view utf16Mark = NHelper::utf16ByteOrderMark(_text);
+    _utf16 = !utf16Mark.empty();
+    if (_utf16) {
+        ScriptFileNotes::SavedAsUtf16(_path, utf16Mark);
+        _text = {};
+    }
 }
 
 // The line is decoded onto the cleared text, which keeps its room: the loop reads a line

@@ -17,8 +17,10 @@ class NStream;
 // decoded as it is read: a script costs its file's size, not four bytes a character more.
 // A byte that is not UTF-8 (of a file saved in another encoding) reads as U+FFFD and costs
 // only its own character: its line keeps its place in the script's comments and text
-// blocks. Every reader of a script's lines reads them here, so each such line is reported
-// (ScriptFileNotes) whoever reads it first.
+// blocks. A file saved as UTF-16 (it starts with a UTF-16 byte-order mark) would read as
+// lines of NUL bytes between its characters: it reads as an empty script instead. Every
+// reader of a script's lines reads them here, so each such fault is reported
+// (ScriptFileNotes) whoever reads the file first.
 //
 // It keeps the two flags of a standard input stream that the parser's rules are written
 // in: end of file (the last read reached the end of the text) and failure (a read found
@@ -41,6 +43,9 @@ public:
     void str(const tstring& text, tstring path);
     // The path of the file the text is, as its messages name it.
     const tstring& Path() const { return _path; }
+    // Whether the file was saved as UTF-16 and none of it is read: what it lacks (a
+    // bookmark) is not missing from a script, and that it is not read has been said.
+    bool Utf16() const { return _utf16; }
 
     // The line up to the next line feed, decoded (the line feed is consumed, not stored).
     // Reaching the end of the text sets the end-of-file flag; a read that extracts nothing
@@ -82,6 +87,7 @@ private:
     tstring _path;
     Position _position = 0;
     std::size_t _lastLineBytes = 0;
+    bool _utf16 = false;
     bool _eof = false;
     bool _fail = false;
 };
