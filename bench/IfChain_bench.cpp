@@ -4,12 +4,14 @@
 // chain line a number of times through the parser in play mode, as the engine reads it, and
 // prints the time per branch of each length and their ratio (1 when the cost grows with the
 // length, 2 when it grows with its square). The branch command is the block marker `{`, the
-// cheapest command there is. The same two chains are read again with a line macro defined:
+// cheapest command there is. The same two chains are read again with line macros defined:
 // one that matches nothing, one anchored at a line's start that matches nothing (each link
-// starts a line for it), and one anchored there that rewrites every link. The macros try
-// each place of the line once and each link's start once, so each chain's cost should also
-// grow with its length only; the cost per branch with each macro is set against the cost
-// without one (their ratio).
+// starts a line for it), one anchored there that rewrites every link, that one beside
+// another that writes each link's start as it was, and those two among 48 more that match
+// nothing, each tried on what the macros before it left. The macros try each place of the
+// line once and each link's start once, so each chain's cost should also grow with its
+// length only; the cost per branch with the macros is set against the cost without one
+// (their ratio).
 //
 //   IfChain_bench [branches] [readings] [rounds]
 //
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "ReadToEnd.h"
 #include "support/ScriptRunner.h"
@@ -30,18 +33,33 @@ namespace {
 // What the scripts define before their chains, and how the figures name it.
 struct Head {
     const char* name;
-    const char* script;
+    std::string script;
 };
+
+// "if (c == 7) {" becomes "if (7 == c) {" at each link's start.
+const std::string kRewritesEveryLink = "macro \"^if \\(c == (\\d+)\\) \" \"if ($1 == c) \"\n";
+// Matches each link's start and writes it as it was: whichever of it and the one above comes
+// first, the second sees the start the first rewrote.
+const std::string kKeepsEveryLink = "macro \"^if \\(\" \"if (\"\n";
+
+// `count` shorthands anchored at a line's start, "say0 ..." and on, that no link starts with.
+std::string Shorthands(int count) {
+    std::string script;
+    for (int i = 0; i < count; ++i) script += "macro \"^say" + std::to_string(i) + " (\\w+)\" \"SystemLog $1\"\n";
+    return script;
+}
 
 const Head kHeads[] = {
     {"without a line macro", ""},
     {"with a line macro that matches nothing", "macro \"@nowhere\" \"x\"\n"},
     {"with a macro anchored at a line's start that matches nothing", "macro \"^@nowhere\" \"x\"\n"},
-    // "if (c == 7) {" becomes "if (7 == c) {" at each link's start.
-    {"with a macro anchored at a line's start that rewrites every link",
-     "macro \"^if \\(c == (\\d+)\\) \" \"if ($1 == c) \"\n"},
+    {"with a macro anchored at a line's start that rewrites every link", kRewritesEveryLink},
+    {"with two macros anchored at a line's start, one rewriting every link, one writing it as it was",
+     kRewritesEveryLink + kKeepsEveryLink},
+    {"with fifty macros anchored at a line's start, those two and 48 that match nothing",
+     kRewritesEveryLink + kKeepsEveryLink + Shorthands(48)},
 };
-constexpr int kHeadCount = static_cast<int>(std::size(kHeads));
+constexpr int kHeadCount = static_cast<int>(std::extent_v<decltype(kHeads)>);
 
 // The script: the chain line of `branches` branches, `readings` times, after `head`.
 std::string Generate(int branches, int readings, const std::string& head) {

@@ -1,13 +1,13 @@
 #include "87.CmdHandlers/ConditionChain.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "89.Misc/HelperLineTokens.h"
-#include "89.Misc/HelperRegex.h"
 #include "89.Misc/HelperText.h"
 
 namespace tdl::NCommands {
@@ -37,16 +37,19 @@ std::optional<tstring> ConditionChain::EnterLink(std::size_t& from) {
     if (from < *_pipesEnd) _type = ParseType::other_source;
     if (!_startMacros) _startMacros = ParseHandler::StartMacrosInEffect();
     if (*_startMacros) {
-        if (std::optional<NHelper::StartRewrite> start = ParseHandler::RewritePartStart(LinkText(from), _macroRoom)) {
-            return ReadRewrittenLink(from, start->head, start->kept);
+        std::size_t at = LinkStart(from);
+        const std::size_t size = _text.size();
+        if (const std::optional<std::size_t> end = ParseHandler::RewritePartStart(_text, at, _macroRoom)) {
+            _front += _text.size() - size;
+            return ReadRewrittenLink(from, at, *end);
         }
     }
     if (!ParseHandler::IsCommandMacroWord(_raw[from])) return std::nullopt;
     // A single token is unquoted, as any part a condition runs.
-    return from + 1 == _raw.size() ? NHelper::removeQuotes(_raw[from]) : tstring(LinkText(from));
+    return from + 1 == _raw.size() ? NHelper::removeQuotes(_raw[from]) : _text.substr(LinkStart(from));
 }
 
-std::wstring_view ConditionChain::LinkText(std::size_t from) {
+std::size_t ConditionChain::LinkStart(std::size_t from) {
     if (_starts.empty() || from < _textFrom) {
         _text.clear();
         _starts.clear();
@@ -56,27 +59,28 @@ std::wstring_view ConditionChain::LinkText(std::size_t from) {
             _text += token;
         }
         _textFrom = 0;
+        _front = 0;
     }
-    return std::wstring_view(_text).substr(_starts[from]);
+    return _front + _starts[from];
 }
 
-std::optional<tstring> ConditionChain::ReadRewrittenLink(std::size_t& from, const tstring& head, std::size_t kept) {
-    const std::size_t end = _starts[from] + kept;
+std::optional<tstring> ConditionChain::ReadRewrittenLink(std::size_t& from, std::size_t at, std::size_t end) {
     // The first token at or after the end of the rewritten start: it and those after it stay.
-    const auto stays = std::lower_bound(_starts.begin() + static_cast<std::ptrdiff_t>(from), _starts.end(), end);
+    const auto stays =
+        std::lower_bound(_starts.begin() + static_cast<std::ptrdiff_t>(from), _starts.end(), end - _front);
     const auto k = static_cast<std::size_t>(stays - _starts.begin());
-    const std::size_t staysAt = k < _raw.size() ? _starts[k] : _text.size();
-    const tstring headText = head + _text.substr(end, staysAt - end);
-    std::vector<tstring> headTokens = NHelper::tokenizeLine(headText, {});
+    const std::size_t staysAt = k < _raw.size() ? _front + _starts[k] : _text.size();
+    const std::wstring_view headText = std::wstring_view(_text).substr(at, staysAt - at);
+    std::vector<tstring> headTokens;
+    NHelper::tokenizeLine(headText, {}, headTokens);
     const tstring noWord;
     const tstring& first = !headTokens.empty() ? headTokens.front() : k < _raw.size() ? _raw[k] : noWord;
-    if (first.empty() || !IsLinkWord(first) || ParseHandler::IsCommandMacroWord(first)) {
-        return headText + _text.substr(staysAt);
-    }
+    if (first.empty() || !IsLinkWord(first) || ParseHandler::IsCommandMacroWord(first)) return _text.substr(at);
     // A quote or a comment mark in the head may reach past it, and a head of more tokens than
     // stand before the ones that stay has no room: the chain reads the rewritten link anew.
-    if (headText.find(L'"') != tstring::npos || headText.find(L"//") != tstring::npos || headTokens.size() > k) {
-        ReadLinkFrom(headText + _text.substr(staysAt));
+    if (headText.find(L'"') != std::wstring_view::npos || headText.find(L"//") != std::wstring_view::npos ||
+        headTokens.size() > k) {
+        ReadLinkFrom(_text.substr(at));
         from = 0;
         return std::nullopt;
     }

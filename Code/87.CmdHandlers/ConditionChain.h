@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "88.Managers/CommandMgr/ParseType.h"
@@ -37,12 +36,12 @@ public:
     std::optional<tstring> EnterLink(std::size_t& from);
 
 private:
-    // The text of the link that starts at token `from`: the end of `_text`.
-    std::wstring_view LinkText(std::size_t from);
-    // The link at `from` as the line macros rewrote its start: `head` stands for the link's
-    // text up to `kept`. The tokens after the rewritten start stay; the head's take the
-    // places of those it covers, and `from` moves to the first of them.
-    std::optional<tstring> ReadRewrittenLink(std::size_t& from, const tstring& head, std::size_t kept);
+    // Where the link that starts at token `from` starts in `_text`: its text is the end of it.
+    std::size_t LinkStart(std::size_t from);
+    // The link at `from` as the line macros rewrote its start: its text is `_text` from `at`
+    // on, as it was from `end` on. The tokens after the rewritten start stay; the head's take
+    // the places of those it covers, and `from` moves to the first of them.
+    std::optional<tstring> ReadRewrittenLink(std::size_t& from, std::size_t at, std::size_t end);
     // Reads the chain on from the link `text`, anew.
     void ReadLinkFrom(const tstring& text);
     // Notes the "|" of the tokens from `from` to `to`, which took a rewritten start: a link
@@ -58,10 +57,13 @@ private:
     // Whether a line macro anchored at a line's start is in effect; asked at the first link.
     std::optional<bool> _startMacros;
     // `_raw` joined with single blanks, and where each token starts in it, valid from token
-    // `_textFrom` on; made at the first link the macros may rewrite.
+    // `_textFrom` on; made at the first link the macros may rewrite. The rewritten starts of
+    // links are written over the text before them, which has been read: the text keeps its
+    // end, and grows at its front by `_front` where that text was too short for them.
     tstring _text;
     std::vector<std::size_t> _starts;
     std::size_t _textFrom = 0;
+    std::size_t _front = 0;
 };
 
 }  // namespace tdl::NCommands

@@ -1,5 +1,6 @@
 #include "89.Misc/HelperRegex.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -139,6 +140,20 @@ std::optional<StartRewrite> applyMacroAtStart(std::wstring_view text, const tstr
     }
     logTooLong(source, destination, text);
     return std::nullopt;
+}
+
+void writeStartInPlace(tstring& text, std::size_t& at, const StartRewrite& rewrite) {
+    std::size_t end = at + rewrite.kept;
+    const std::size_t size = rewrite.head.size();
+    if (size > end) {
+        // Room for the next heads too, so that heads that keep growing move the text a few
+        // times at most.
+        const std::size_t room = std::max(size - end, text.size() / 2);
+        text.insert(0, room, L' ');
+        end += room;
+    }
+    at = end - size;
+    std::copy(rewrite.head.begin(), rewrite.head.end(), text.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 bool regexSearch(const tstring& text, const tstring& pattern) {

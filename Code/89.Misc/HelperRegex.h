@@ -44,6 +44,12 @@ struct StartRewrite {
 // anchored there or is invalid, and where it does not match.
 std::optional<StartRewrite> applyMacroAtStart(std::wstring_view text, const tstring& source, const tstring& destination,
                                               std::size_t& room);
+// Writes `rewrite`, made of the part of `text` from `at` on, over that part's start: its head
+// ends where the start it rewrote ended, over what stands before, which the caller has read
+// already, and the text after it is neither moved nor copied; `at` moves to the head. Where
+// too little stands before, room is made at the front of `text`: the text keeps its end, so a
+// place counted from the end stays where it was.
+void writeStartInPlace(tstring& text, std::size_t& at, const StartRewrite& rewrite);
 // Whether `pattern` matches somewhere in `text`. An invalid pattern is logged and matches
 // nothing; so does a search past the bounds.
 bool regexSearch(const tstring& text, const tstring& pattern);

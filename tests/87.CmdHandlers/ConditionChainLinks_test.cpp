@@ -67,6 +67,14 @@ TEST_F(ConditionChainLinksTest, LineMacrosRewriteEveryLink) {
          "macro \"^if more \" \"if true if true if true if true if true \"\nvar c = 2\n"
          "if (c == 1) var r = 1 else if more var r = 2\n",
          L"2", false},
+        // Each macro tries what the one before it left at each link's start, whichever comes
+        // first: the second writes every start again as it was, and the first makes the start
+        // of its links longer than all the text before the first of them.
+        {"LinksOfTwoMacros",
+         "macro \"^if m_(\\w+) \" \"if (a_rather_long_variable_name_here == $1) \"\nmacro \"^if \" \"if \"\n"
+         "var a_rather_long_variable_name_here = 2\nvar c = 2\n"
+         "if (c == 1) var r = 1 else if m_1 var r = 2 else if false var r = 3 else if m_2 var r = 4 else var r = 5\n",
+         L"4", false},
     });
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "00.Core/InputReport.h"
 #include "00.Core/ScriptedInput.h"
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
@@ -27,7 +29,8 @@ namespace {
 // A place a line runs: `line` holds the script lines that put the command "%" there. The
 // command runs as the script reads the line, or later when the place keeps it: at a trigger
 // the test sets off once the script waits at its end, or at `after`, lines read after the
-// macros.
+// macros. Where `line` holds "@", the macro is defined there, earlier on the same line, and
+// its twin runs a command that defines nothing in its place.
 struct Place {
     const char* name;
     std::string line;
@@ -66,6 +69,12 @@ const Place kPlaces[] = {
     {"Event", "event close_signal after %", true, "", Place::Trigger::closeRequest},
     {"Collision", "onCollisionStart ga gb \"%\"", true, "colliderRect a ga 0 0 10 10\ncolliderRect b gb 2 0 10 10"},
     {"OnDestroy", "empty x 0 0 0\nonDestroy x %", true, "delayedDestroy x 0"},
+    {"LaterCommandOfTheMacrosLine", "@ | %"},
+    {"ThenPartOnTheMacrosLine", "@ | if (one == 1) \"%\""},
+    // The line is read again after the wait, from the macro on.
+    {"AfterAWaitBeforeTheMacroOnItsLine", "wait 10 | @ | %"},
+    {"TimerOnTheMacrosLine", "@ | timer t 200 %", true},
+    {"KeyOnTheMacrosLine", "@ | keyDown enter %", true, "", Place::Trigger::key},
 };
 
 // The commands hold no parentheses, so that each may stand quoted as one part of a line.
@@ -88,19 +97,24 @@ constexpr const char* kHead =
     "datavar one = 1\ndatavar hp = 1\ndatavar player_hp = 5\ndatavar player_player_hp = 9\ndatavar tick = 0\n";
 // Where the twin holds its macro line: the lines keep their numbers.
 constexpr const char* kNoMacro = "// no macro";
+// What the twin runs where the macro is defined on the place's line.
+constexpr const char* kNoDefinition = "datavar nothing = 0";
 
-std::string Replaced(std::string text, const std::string& command) {
-    for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, command);
+std::string Replaced(std::string text, char mark, const std::string& by) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 1, by);
     return text;
 }
 
 // The script of `place` and `kind`, with the macro, or its twin without.
 std::string ScriptOf(const Place& place, const Kind& kind, bool twin) {
     const std::string macro = twin ? kNoMacro : kind.macro;
+    const bool onThePlacesLine = !kind.later && place.line.find('@') != std::string::npos;
     // The twin runs the rewritten command wherever the command runs once the macro is defined.
     const bool runsRewritten = !kind.later || place.kept;
     const std::string command = twin && runsRewritten ? kind.rewritten : kind.written;
-    return std::string(kHead) + (kind.later ? kNoMacro : macro) + "\n" + Replaced(place.line, command) + "\nwait 50\n" +
+    const std::string line =
+        Replaced(Replaced(place.line, '%', command), '@', onThePlacesLine && !twin ? kind.macro : kNoDefinition);
+    return std::string(kHead) + (kind.later || onThePlacesLine ? kNoMacro : macro) + "\n" + line + "\nwait 50\n" +
            (kind.later ? macro : kNoMacro) + "\n" + place.after + "\nwait\n";
 }
 
@@ -151,6 +165,17 @@ protected:
         }
     }
 
+    // Plays `script` to its end, where it must have set `r` to 5 and reported no fault.
+    void ExpectRIsFive(const std::string& script) {
+        SCOPED_TRACE(script);
+        runner.reset();
+        StartMain(script);
+        runner->StepFrames(20);
+        const Outcome left = Left();
+        EXPECT_EQ(left.r, L"5");
+        EXPECT_THAT(left.faults, testing::IsEmpty());
+    }
+
     static bool IsFault(const std::wstring& entry) {
         for (const wchar_t* word : {L"unmatched line", L"no true command", L"not a boolean", L"DOES NOT EXIST",
                                     L"invalid", L"error", L"undefined"}) {
@@ -186,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Places, LineMacroPlacesTest, testing::ValuesIn(kPlaces)
                          [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 // The paths beside the places, each script beside its twin as above: a macro defined again,
-// and commands kept before and after a macro carried through a save and its load.
+// commands kept before and after a macro carried through a save and its load, and the
+// commands after a macro's definition on its line.
 TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
     struct Neighbour {
         const char* name;
@@ -194,8 +220,13 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
         std::string twin;
         bool load = false;  // the test loads the slot the script saved, and the script goes on from it
     };
-    const std::string hp = "macro \"hp\" \"player_hp\"\n";
-    const std::string say = "macro \"^say (\\w+)\" \"datavar r = $1\"\n";
+    const std::string hpMacro = "macro \"hp\" \"player_hp\"";
+    const std::string sayMacro = R"m(macro "^say (\w+)" "datavar r = $1")m";
+    const std::string hp = hpMacro + "\n";
+    const std::string say = sayMacro + "\n";
+    // The second rewrites "tell"; the first would rewrite the second's expression.
+    const std::string swap = R"m(macro "\(l\)" "(x)")m";
+    const std::string tell = R"m(macro "^te(l)l" "datavar r = 5")m";
     // A twin keeps each macro's line as a comment, so that what is reported stands at the same
     // line in both.
     const std::string none = "// no macro\n";
@@ -212,6 +243,20 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
          "timer t 500 datavar r = 7\nwait 50\n" + none + "save 1\n", true},
         {"AnchoredKeptAfterItThroughALoad", say + "timer t 500 say 7\nsave 1\n",
          none + "timer t 500 datavar r = 7\nsave 1\n", true},
+        // The macros in effect read the commands after a definition, a second definition aside:
+        // were it rewritten, "(l)" would become "(x)" and "tell" would stay unmatched.
+        {"SecondDefinitionOnAMacrosLine", swap + " | " + tell + "\n" + none + "tell\n",
+         swap + "\n" + tell + "\ntell\n"},
+        {"EarlierMacroOnAMacrosLine", hp + "macro \"twelve\" \"12\" | datavar r = hp\n",
+         none + "datavar nothing = 0 | datavar r = player_hp\n"},
+        {"MacroDefinedInAThenPart", "if (one == 1) " + hpMacro + " | datavar r = hp\n",
+         "if (one == 1) datavar nothing = 0 | datavar r = player_hp\n"},
+        // A macro's line read again after a wait is read as it was before: from the command
+        // after the definition, which is where an anchored macro may match.
+        {"MacrosLineGoingOnAfterAWait", hpMacro + " | wait 10 | datavar r = hp\n",
+         "datavar nothing = 0 | wait 10 | datavar r = player_hp\n"},
+        {"AnchoredMacrosLineGoingOnAfterAWait", sayMacro + " | wait 10 | say 7 | datavar r = 3\n",
+         "datavar nothing = 0 | wait 10 | say 7 | datavar r = 3\n"},
     };
     for (const Neighbour& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,17 +295,20 @@ TEST_F(MacroReferenceTest, TheEntrysScriptsSetRToFive) {
         const std::size_t start = open + kFence.size();
         const std::size_t close = entry.find("```\n", start);
         ASSERT_NE(close, std::string::npos);
-        const std::string script = entry.substr(start, close - start);
-        SCOPED_TRACE(script);
-        runner.reset();
-        StartMain(script);
-        runner->StepFrames(20);
-        const Outcome left = Left();
-        EXPECT_EQ(left.r, L"5");
-        EXPECT_THAT(left.faults, testing::IsEmpty());
+        ExpectRIsFive(entry.substr(start, close - start));
         at = close + 4;
     }
     EXPECT_EQ(scripts, 3);
+}
+
+// The guide's script of a macro defined on the line of the commands it rewrites.
+TEST_F(MacroReferenceTest, TheGuidesMacroBeforeCommandsOnItsLineSetsRToFive) {
+    const std::vector<CodeBlock> blocks = CodeBlocks(GuideSection("## Scripts"));
+    const auto found = std::ranges::find_if(blocks, [](const CodeBlock& block) {
+        return block.text.find("macro \"hp\" \"player_hp\" | ") != std::string::npos;
+    });
+    ASSERT_NE(found, blocks.end()) << "the guide shows no such script";
+    ExpectRIsFive(found->text);
 }
 
 }  // namespace

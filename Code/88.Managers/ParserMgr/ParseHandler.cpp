@@ -51,6 +51,24 @@ tstring ExpandParentheses(std::wstring_view text, const Calc::Splices& values) {
                                    : tstring(text);
 }
 
+// The commands of `form` from `from` on, as their line held them.
+tstring JoinCommands(const LineForms::Form& form, std::size_t from) {
+    tstring text;
+    for (std::size_t i = from; i < form.size(); ++i) {
+        if (i > from) text += L" | ";
+        text += form[i].text;
+    }
+    return text;
+}
+
+// The first command after the first of `form` that the line macros read; the size of the
+// form where they leave all of them as written.
+int FirstCommandRead(const LineForms::Form& form, const SyntaxCommands& syntax) {
+    std::size_t at = 1;
+    while (at < form.size() && syntax.IsLeftAsWritten(form[at].text)) ++at;
+    return static_cast<int>(at);
+}
+
 // An expression command may assign variables: they get an entry for this line first.
 void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
     if (const std::shared_ptr<Parser> parser = owner.lock()) parser->Variables.pushCurVal();
@@ -194,11 +212,14 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     bool blank = trimmed.empty();
     // What the line macros may add yet, to this line and to its parts that run as lines.
     std::size_t room = macro_room;
-    if (!syntax.IsLuaLine(trimmed)) {
-        if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax, room)) {
-            current = std::move(*expanded);
-            blank = NHelper::trimView(current).empty();
-        }
+    // The latest line macro that has read the line's text.
+    std::optional<std::uint64_t> seen = macros_seen;
+    // The line starts with commands the line macros leave as written: what follows them is
+    // read once they have run.
+    const bool leftAsWritten = syntax.IsLeftAsWritten(trimmed);
+    if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax, seen, start_rewritten, room)) {
+        current = std::move(*expanded);
+        blank = NHelper::trimView(current).empty();
     }
     if (blank) {
         if (parser) parser->run_info.continue_parsing_command_index.reset();
@@ -206,11 +227,13 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     }
 
     // Held for the line's time: a command may load another script into the parser.
-    const std::shared_ptr<const LineForms::Form> form =
+    std::shared_ptr<const LineForms::Form> form =
         parse_type == ParseType::own_script && parser && LineForms::Caching()
             ? parser->_line_forms.Get(current, syntax)
             : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax, false));
-    const int count = static_cast<int>(form->size());
+    int count = static_cast<int>(form->size());
+    // The index of the line's command that `form` starts with.
+    int base = 0;
     int start = 0;
     if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {
         start = *parser->run_info.continue_parsing_command_index;
@@ -226,7 +249,23 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     Scratch& scratch = _scratch;
     bool warnUnheld = warn_unheld_commands && parser;
     for (int index = start; index < count; ++index) {
-        const LineForms::Command& written = (*form)[static_cast<std::size_t>(index)];
+        // The commands after one that has run are read after it: by a line macro it defined,
+        // and by those in effect where the line starts with commands they leave as written,
+        // from the first command after those, whether the line runs from its start or goes
+        // on after a wait.
+        if (index > 0 && MacrosUnread(seen)) {
+            const int from = seen || !leftAsWritten ? index : FirstCommandRead(*form, syntax);
+            if (from <= index) {
+                const tstring rest = JoinCommands(*form, static_cast<std::size_t>(from - base));
+                if (std::optional<tstring> rewritten = ApplyLineMacros(rest, syntax, seen, true, room)) {
+                    form =
+                        std::make_shared<const LineForms::Form>(LineForms::Make(SplitAtSeparators(*rewritten), syntax));
+                    base = from;
+                    count = from + static_cast<int>(form->size());
+                }
+            }
+        }
+        const LineForms::Command& written = (*form)[static_cast<std::size_t>(index - base)];
         std::wstring_view command = written.text;
         if (!command.empty() && command.front() == L'.') {
             if (parse_type == ParseType::other_source) {

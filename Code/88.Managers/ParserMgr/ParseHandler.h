@@ -101,6 +101,9 @@ public:
     // parentheses; if/elseif/else lines stay whole.
     static std::vector<tstring> SplitCommands(const tstring& line);
     static std::vector<tstring> SplitCommands(const tstring& line, const SyntaxCommands& syntax);
+    // As SplitCommands, also where the text starts with if, elseif or else: the commands
+    // after one of a line that was split.
+    static std::vector<tstring> SplitAtSeparators(std::wstring_view text);
     // The text before the first "//" outside quotes, unless that "//" follows a ":"; a
     // view of the start of `text`.
     static std::wstring_view StripLineComment(std::wstring_view text);
@@ -109,19 +112,23 @@ public:
     // Whether a line macro anchored at a line's start is in effect: without one, no part of a
     // line is rewritten at its start.
     static bool StartMacrosInEffect();
-    // What the line macros anchored at a line's start make of the start of `part`, a part of a
-    // line they rewrote that starts a line of its own; nothing where they leave it as it is.
-    // Its growth comes out of `room`.
-    static std::optional<NHelper::StartRewrite> RewritePartStart(std::wstring_view part, std::size_t& room);
+    // The line macros anchored at a line's start rewrite, each on what the ones before it
+    // left, the start of the part of `text` from `at` on: a part of a line they rewrote that
+    // starts a line of its own. Each rewritten start is written over what stands before it
+    // (NHelper::writeStartInPlace), which the caller has read, so that the rest of a long part
+    // is not copied once for each macro; `at` moves to where the part starts now, and the
+    // text keeps its end. Answers where the part as it was goes on after its rewritten start;
+    // nothing where they leave it as it is. Its growth comes out of `room`.
+    static std::optional<std::size_t> RewritePartStart(tstring& text, std::size_t& at, std::size_t& room);
 
     tstring source_text;  // where a line that is no script line comes from
     tstring line;
     ParseType parse_type = ParseType::other_source;
     bool line_already_read = false;
     bool is_event = false;
-    // The latest line macro that has rewritten the line already, with the line it was part of
-    // or kept by (LineMacroOrder): the later ones rewrite it whole, the ones up to it only at
-    // its start. Nothing for a line new to them.
+    // The latest line macro that has read the line already, with the line it was part of or
+    // kept by (LineMacroOrder): the later ones rewrite it whole, the ones up to it only at its
+    // start. Nothing for a line new to them.
     std::optional<std::uint64_t> macros_seen;
     // The macros anchored at a line's start have tried the line's start too.
     bool start_rewritten = false;
@@ -142,11 +149,17 @@ private:
 
     // The line macros (regular expressions over the whole line) and the command macros
     // (a command word standing for tokens); both off while the parser being read says so.
-    // The line macros answer nothing when they leave the line as it is; what they add comes
-    // out of `room`.
-    std::optional<tstring> ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
-                                           std::size_t& room) const;
-    // What the line macros in effect make of `line`, which those up to `seen` rewrote already
+    // The line macros read `text` as a line: those after `seen` rewrite it whole, those up
+    // to it its start alone, unless `startRewritten`. They answer nothing when they leave it
+    // as it is; what they add comes out of `room`. Lua code and a macro's definition at the
+    // start are not read; a text they read has seen the latest macro (`seen`).
+    static std::optional<tstring> ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
+                                                  std::optional<std::uint64_t>& seen, bool startRewritten,
+                                                  std::size_t& room);
+    // Whether line macros are in effect that have not read a text that those up to `seen`
+    // read.
+    static bool MacrosUnread(std::optional<std::uint64_t> seen);
+    // What the line macros, in effect, make of `line`, which those up to `seen` rewrote already
     // but at its start (all of it when `startRewritten`).
     static std::optional<tstring> RewriteByLineMacros(std::wstring_view line, std::optional<std::uint64_t> seen,
                                                       bool startRewritten, std::size_t& room);

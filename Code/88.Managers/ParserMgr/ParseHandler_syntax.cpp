@@ -65,6 +65,10 @@ std::vector<tstring> ParseHandler::SplitCommands(const tstring& line, const Synt
     std::wstring_view s = NHelper::trimStartView(line);
     if (!s.empty() && s.front() == L'~') s.remove_prefix(1);
     if (syntax.IsConditionChainLine(s)) return OnePiece(s);
+    return SplitAtSeparators(s);
+}
+
+std::vector<tstring> ParseHandler::SplitAtSeparators(std::wstring_view s) {
     if (s.find(L'|') == std::wstring_view::npos) return OnePiece(ClosePiece(s));
 
     std::vector<tstring> pieces;
@@ -141,39 +145,38 @@ bool ParseHandler::StartMacrosInEffect() {
     });
 }
 
-std::optional<NHelper::StartRewrite> ParseHandler::RewritePartStart(std::wstring_view part, std::size_t& room) {
+std::optional<std::size_t> ParseHandler::RewritePartStart(tstring& text, std::size_t& at, std::size_t& room) {
     if (!LineMacrosInEffect()) return std::nullopt;
     const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
-    std::optional<NHelper::StartRewrite> result;
-    // The part as rewritten, once a macro must see the start another one rewrote: most parts
-    // meet one macro at most, and the rest of a long part is not copied for it.
-    std::optional<tstring> whole;
+    // Where the text as it was goes on, counted from the end, which the rewrites keep.
+    std::optional<std::size_t> keptFromEnd;
     for (const auto& [pattern, macro] : macros) {
-        const auto re = NHelper::compiledRegex(pattern);
-        if (!re || !re->AnchoredAtStart()) continue;
-        if (result && !whole) whole = result->head + tstring(part.substr(result->kept));
-        std::optional<NHelper::StartRewrite> start =
-            NHelper::applyMacroAtStart(whole ? std::wstring_view(*whole) : part, pattern, macro.result, room);
+        const std::optional<NHelper::StartRewrite> start =
+            NHelper::applyMacroAtStart(std::wstring_view(text).substr(at), pattern, macro.result, room);
         if (!start) continue;
-        if (whole) {
-            *whole = start->head + whole->substr(start->kept);
-        } else {
-            result = std::move(start);
-        }
+        const std::size_t fromEnd = text.size() - at - start->kept;
+        keptFromEnd = std::min(keptFromEnd.value_or(fromEnd), fromEnd);
+        NHelper::writeStartInPlace(text, at, *start);
     }
-    if (whole) return NHelper::StartRewrite{std::move(*whole), part.size()};
-    return result;
+    if (!keptFromEnd) return std::nullopt;
+    return text.size() - *keptFromEnd;
 }
 
 std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
-                                                     std::size_t& room) const {
-    if (syntax.IsMacroDefinition(text)) return std::nullopt;
-    return RewriteByLineMacros(text, macros_seen, start_rewritten, room);
+                                                     std::optional<std::uint64_t>& seen, bool startRewritten,
+                                                     std::size_t& room) {
+    if (syntax.IsLeftAsWritten(text) || !LineMacrosInEffect()) return std::nullopt;
+    std::optional<tstring> rewritten = RewriteByLineMacros(text, seen, startRewritten, room);
+    seen = LineMacroOrder::Latest();
+    return rewritten;
+}
+
+bool ParseHandler::MacrosUnread(std::optional<std::uint64_t> seen) {
+    return (!seen || *seen < LineMacroOrder::Latest()) && LineMacrosInEffect();
 }
 
 std::optional<tstring> ParseHandler::RewriteByLineMacros(std::wstring_view line, std::optional<std::uint64_t> seen,
                                                          bool startRewritten, std::size_t& room) {
-    if (!LineMacrosInEffect()) return std::nullopt;
     const SysVars::MacroRes& macros = CoreHelper::SysVarsIfAny()->macros.getCurVal(true);
     std::optional<tstring> result;
     for (const auto& [pattern, macro] : macros) {

@@ -28,6 +28,8 @@ public:
     bool IsAssignmentWord(const tstring& word) const;
     // Starts with the name of `macro` or `commandMacro`: macros never rewrite it.
     bool IsMacroDefinition(std::wstring_view text) const;
+    // Lua code or a macro's definition: the line macros leave it as it is written.
+    bool IsLeftAsWritten(std::wstring_view text) const { return IsLuaLine(text) || IsMacroDefinition(text); }
     // A command word that starts with the name of `macro` or `commandMacro`.
     bool IsMacroCommandWord(std::wstring_view word) const;
 

@@ -1,6 +1,8 @@
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
@@ -35,6 +37,12 @@ LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool 
     return command;
 }
 
+LineForms::Form FormOf(std::vector<tstring> pieces, const SyntaxCommands& syntax, bool keep) {
+    LineForms::Form form;
+    for (tstring& text : pieces) form.push_back(CommandForm(std::move(text), syntax, keep));
+    return form;
+}
+
 }  // namespace
 
 std::shared_ptr<const LineForms::Form> LineForms::Get(const tstring& line, const SyntaxCommands& syntax) {
@@ -46,11 +54,11 @@ std::shared_ptr<const LineForms::Form> LineForms::Get(const tstring& line, const
 }
 
 LineForms::Form LineForms::Make(const tstring& line, const SyntaxCommands& syntax, bool keep) {
-    Form form;
-    for (tstring& text : ParseHandler::SplitCommands(line, syntax)) {
-        form.push_back(CommandForm(std::move(text), syntax, keep));
-    }
-    return form;
+    return FormOf(ParseHandler::SplitCommands(line, syntax), syntax, keep);
+}
+
+LineForms::Form LineForms::Make(std::vector<tstring> pieces, const SyntaxCommands& syntax) {
+    return FormOf(std::move(pieces), syntax, false);
 }
 
 void LineForms::SetCaching(bool on) { CachingFlag() = on; }

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<const Form> Get(const tstring& line, const SyntaxCommands& syntax);
     // The form of `line`, made anew; `keep` for a form kept for later readings.
     static Form Make(const tstring& line, const SyntaxCommands& syntax, bool keep);
+    // The form of the commands `pieces`, split from a line already, made anew.
+    static Form Make(std::vector<tstring> pieces, const SyntaxCommands& syntax);
     void Clear() { _forms.clear(); }
 
     // Whether parsers keep forms at all; without, every line is split at every reading.
