@@ -165,8 +165,8 @@ public:
     // The split of the lines read from the script text; dropped with the text.
     LineForms _line_forms;
     tstring _cur_line_text;
-    // What the line the parser stands on has reported, kept while the line is read again to
-    // resume it; never saved.
+    // What the commands of the line the parser stands on have reported, kept while the line
+    // is read again to resume it; never saved.
     LineRun _line_run;
     LineTrackVar<CommandResult> _previous_command_result{CommandResult::success};
     LineTrackVar<bool> parsing_scenario{false};
