@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -119,7 +120,7 @@ TEST(DebuggerOutput, ReplacingWaitsForTheCallUnderWay) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> first{true};
-    DebuggerOutputSink previous = SetDebuggerOutputSink([&](std::wstring_view, DebuggerOutputLevel) {
+    DebuggerOutputSink previous = SetDebuggerOutputSink([&](std::wstring_view, DebuggerOutputLevel, std::uint64_t) {
         if (first.exchange(false)) entered.set_value();
         released.wait();
     });

@@ -115,5 +115,39 @@ TEST(PlayerRepeatedWarnings, AWarningIsPrintedOnceWithItsCountAtTheEndAndDebugTx
     }
 }
 
+// Each command of a line is its own report, also after a wait on the line: debug.txt keeps
+// each, the standard error prints each error, and each warning text once with its repeats
+// counted. Two warnings longer than a log entry holds, the same up to where the entry is cut,
+// are two texts, and both are printed.
+TEST(PlayerRepeatedWarnings, EachCommandIsItsOwnReportAndALongWarningIsCountedByItsWholeText) {
+    // `s` doubles to 131,072 characters; each line of it is unmatched, a warning cut short
+    // in the log with the same start.
+    std::string script =
+        "bogusOne 1 | wait 100 | bogusOne 1\n"
+        "datavar a = {{nope}} | wait 100 | datavar b = {{nope}}\n"
+        "datavar s = \"abcdefgh\"\n";
+    for (int i = 0; i < 14; ++i) script += "datavar s += s\n";
+    script += "errorOnNoCommandMatch false\n{{s}}1\n{{s}}2\n";
+    test::TempProject project;
+    test::EngineRun::WriteGame(project, "main.txt", script);
+    const test::PlayerRun run =
+        test::RunPlayerForErrors({project.Path(""), "--headless", "--frames", "60", "--fixed-time-step", "16"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = project.Read("debug.txt");
+
+    constexpr const char* kBogus = "unmatched line: 'bogusOne 1'";
+    constexpr const char* kNope =
+        "(warning) [getVariableValue] value:'nope' DOES NOT EXIST ('/scripts/main.txt' line 2)";
+    constexpr const char* kCut = "(warning) unmatched line: 'abcdefghabcdefgh";
+    EXPECT_EQ(CountOf(log, kBogus), 2);
+    EXPECT_EQ(CountOf(log, kNope), 2);
+    EXPECT_EQ(CountOf(log, kCut), 2);
+
+    EXPECT_EQ(CountOf(run.output, std::string("[Tandrel] \n") + kBogus), 2) << run.output;
+    // Printed as they came, each after its frame: the summary holds neither.
+    EXPECT_EQ(CountOf(run.output, std::string("] ") + kCut), 2);
+    EXPECT_TRUE(run.output.ends_with(kSummaryHeading + HeldBack(1, kNope))) << run.output;
+}
+
 }  // namespace
 }  // namespace tdl

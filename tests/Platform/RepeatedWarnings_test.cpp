@@ -19,6 +19,20 @@ TEST(RepeatedWarnings, AWarningAtAnotherFrameIsTheSameAndAnotherTextIsNot) {
               "  2 more times: (warning) refused\n");
 }
 
+// The log cuts a very long warning short; the fingerprint of its whole text tells two that
+// differ past the cut apart, and the summary shows the text as it was printed.
+TEST(RepeatedWarnings, AWarningCutShortIsTheSameAsAnotherOnlyByItsWholeText) {
+    RepeatedWarnings warnings;
+    const std::string cut = "[frame 3] (warning) unmatched line: 'xx... (9 of 70000 characters left out)\n";
+    EXPECT_TRUE(warnings.FirstTime(cut, 11));
+    EXPECT_TRUE(warnings.FirstTime(cut, 12));
+    EXPECT_FALSE(warnings.FirstTime(cut, 12));
+    EXPECT_TRUE(warnings.FirstTime(cut));
+    EXPECT_EQ(warnings.Summary(),
+              "warnings printed the first time only (debug.txt has every one):\n"
+              "  1 more time: (warning) unmatched line: 'xx... (9 of 70000 characters left out)\n");
+}
+
 // A game that gives ever new warnings must not make the console grow without end: past
 // the bound a new text is printed each time, and what was remembered is still held back.
 TEST(RepeatedWarnings, PastItsBoundANewTextIsPrintedEveryTime) {

@@ -1,14 +1,17 @@
 #include "support/LogCapture.h"
 
+#include <cstdint>
+
 #include "89.Misc/HelperUtf8.h"
 
 namespace tdl::test {
 
 LogCapture::LogCapture() {
-    _previousDebugger = platform::SetDebuggerOutputSink([this](std::wstring_view text, platform::DebuggerOutputLevel) {
-        std::lock_guard lock(_mutex);
-        _debuggerEntries.emplace_back(text);
-    });
+    _previousDebugger =
+        platform::SetDebuggerOutputSink([this](std::wstring_view text, platform::DebuggerOutputLevel, std::uint64_t) {
+            std::lock_guard lock(_mutex);
+            _debuggerEntries.emplace_back(text);
+        });
     _previousMessageBox = platform::SetMessageBoxSink(
         [this](platform::MessageBoxKind kind, std::string_view text, std::string_view title) {
             std::lock_guard lock(_mutex);

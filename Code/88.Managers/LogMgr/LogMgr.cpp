@@ -1,5 +1,7 @@
 #include "88.Managers/LogMgr/LogMgr.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,6 +91,14 @@ tstring EntryText(const tstring& text) {
                                       text.size() - kMaxEntryCharacters, text.size());
     if (entry.back() != L'\n') entry += L'\n';
     return entry;
+}
+
+// The fingerprint of a text EntryText cuts short, which tells it from another of the same
+// start (WriteDebuggerOutput); 0 for a text written whole.
+std::uint64_t WholeTextOf(const tstring& text) {
+    if (text.size() <= kMaxEntryCharacters) return 0;
+    const std::uint64_t hash = std::hash<tstring>{}(text);
+    return hash != 0 ? hash : 1;
 }
 
 platform::DebuggerOutputLevel DebuggerLevelOf(int kind) {
@@ -213,16 +223,16 @@ void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) { Log(NHelpe
 
 void CLogMgr::Log(const tstring& text, int kind, bool wait) {
     if (text.empty()) return;
-    // A script line's fault is one report, however often the line's steps meet it.
+    // A command's fault is one report, however often the command's steps meet it.
     LineRun* run = kind == LOG_WARNING || kind == LOG_ERROR ? LineRun::Current() : nullptr;
     if (run && !run->FirstReport(text)) return;
     tstring entry = EntryText(text);
     if (kind == LOG_WARNING) entry = L"(warning) " + entry;
     const bool errorBlock = kind == LOG_ERROR && (!run || run->TakeErrorBlock());
-    Enqueue(std::move(entry), kind, wait, wait, errorBlock);
+    Enqueue(std::move(entry), WholeTextOf(text), kind, wait, wait, errorBlock);
 }
 
-void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool errorBlock) {
+void CLogMgr::Enqueue(tstring text, std::uint64_t wholeText, int kind, bool wait, bool flushBacklog, bool errorBlock) {
     const LogEntryFilter filter = CurrentFilter();
     if (errorBlock) QueueErrorMessage(text, filter);
     if (!_active) return;
@@ -234,9 +244,10 @@ void CLogMgr::Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool
         debugCapture = TakeStream(_debugCapture);
         errorCapture = TakeStream(_errorCapture);
     }
-    LogFrames::Entry entry = [this, kind, text = _frames.Stamped(text), debugCapture = std::move(debugCapture),
+    LogFrames::Entry entry = [this, kind, text = _frames.Stamped(text), wholeText,
+                              debugCapture = std::move(debugCapture),
                               errorCapture = std::move(errorCapture)](const LogEntryFilter& writtenAs) {
-        RunEntry(kind, text, debugCapture, errorCapture, writtenAs);
+        RunEntry(kind, text, wholeText, debugCapture, errorCapture, writtenAs);
     };
     // An entry someone waits for is written at once: holding it would hold its caller.
     if (!wait && _frames.Hold(entry)) return;
@@ -253,23 +264,23 @@ void CLogMgr::EndFrame() {
     for (LogFrames::Entry& entry : held) _writer.Push([entry = std::move(entry), frameEnd] { entry(frameEnd); });
 }
 
-void CLogMgr::RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,
-                       const LogEntryFilter& filter) {
+void CLogMgr::RunEntry(int kind, const tstring& text, std::uint64_t wholeText, const std::string& debugCapture,
+                       const std::string& errorCapture, const LogEntryFilter& filter) {
     t_onLogWriter = true;
     WriteExternText(debugCapture, LOG_INFO, filter);
     WriteExternText(errorCapture, LOG_ERROR, filter);
-    WriteEntry(kind, text, filter);
+    WriteEntry(kind, text, wholeText, filter);
 }
 
 void CLogMgr::WriteExternText(const std::string& capture, int kind, const LogEntryFilter& filter) {
     if (capture.empty()) return;
     // A library prints bytes as it has them: a file name that is not UTF-8 is shown escaped,
     // not replaced by one failed conversion that would be captured in its turn.
-    WriteEntry(kind, NHelper::utf8ToWideEscaped("\n<<extern>>\n" + capture + "\n"), filter);
+    WriteEntry(kind, NHelper::utf8ToWideEscaped("\n<<extern>>\n" + capture + "\n"), 0, filter);
 }
 
-void CLogMgr::WriteEntry(int kind, const tstring& text, const LogEntryFilter& filter) {
-    platform::WriteDebuggerOutput(text, DebuggerLevelOf(kind));
+void CLogMgr::WriteEntry(int kind, const tstring& text, std::uint64_t wholeText, const LogEntryFilter& filter) {
+    platform::WriteDebuggerOutput(text, DebuggerLevelOf(kind), wholeText);
     if (!_active) return;
     if (filter.runMode == RunMode::no_managers || kind == LOG_DEBUGGER) return;
     if (!_logDuringSkip && filter.gameplaymode && filter.skippingText && kind != LOG_ERROR) return;
@@ -292,7 +303,7 @@ void CLogMgr::ReportFailedCheck(const tstring& text) {
     // Unlike Log(.., true), the entries queued before the report are written, not dropped:
     // they are what led up to it.
     if (text.empty()) return;
-    Enqueue(EntryText(text), LOG_INFO, true, false, false);
+    Enqueue(EntryText(text), WholeTextOf(text), LOG_INFO, true, false, false);
 }
 
 void CLogMgr::Flush() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -35,8 +36,8 @@ public:
     // Queues one entry. An empty text is ignored; a text of more than 65,536 characters is
     // cut there and ends with "... ({n} of {total} characters left out)"; a "\n" is added unless
     // the text ends with one; kind 1 gets "(warning) " in front; kind 2 is also queued for a
-    // message box. Within the run of a script line (LineRun) a warning or error already
-    // logged is not logged again, and only the first error is queued for a message box.
+    // message box. Within the run of a command of a script line (LineRun) a warning or error
+    // already logged is not logged again, and only the first error is queued for a message box.
     // `wait` drops the entries still queued and returns once this one is written.
     void Log(const tstring& text, int kind, bool wait);
     void Log(const std::string& utf8Text, int kind, bool wait);
@@ -101,12 +102,14 @@ protected:
 
 private:
     LogEntryFilter CurrentFilter();
-    // `errorBlock`: the entry is also queued for an error message box.
-    void Enqueue(tstring text, int kind, bool wait, bool flushBacklog, bool errorBlock);
-    void RunEntry(int kind, const tstring& text, const std::string& debugCapture, const std::string& errorCapture,
-                  const LogEntryFilter& filter);
+    // `wholeText`: the fingerprint of the whole text an entry cut short was cut from, 0 for a
+    // whole one (WriteDebuggerOutput). `errorBlock`: the entry is also queued for an error
+    // message box.
+    void Enqueue(tstring text, std::uint64_t wholeText, int kind, bool wait, bool flushBacklog, bool errorBlock);
+    void RunEntry(int kind, const tstring& text, std::uint64_t wholeText, const std::string& debugCapture,
+                  const std::string& errorCapture, const LogEntryFilter& filter);
     void WriteExternText(const std::string& capture, int kind, const LogEntryFilter& filter);
-    void WriteEntry(int kind, const tstring& text, const LogEntryFilter& filter);
+    void WriteEntry(int kind, const tstring& text, std::uint64_t wholeText, const LogEntryFilter& filter);
     void QueueErrorMessage(const tstring& text, const LogEntryFilter& filter);
     void ShowQueuedErrorMessages();
 

@@ -144,23 +144,26 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
 
     Parser* owner = ParserWithId(unique_id);
     Parser* parser = ParserForLine(owner);
-    // The run the line's reports belong to: a script's line keeps its run while its parser
-    // reads it again to resume it (after a wait for a file, say); any other line runs once.
-    // A line run within another line's run (a condition's command, say) is part of it.
+    // The run the line's reports belong to. A line its parser reads from its script is a run
+    // of its own, which the parser keeps while it reads the line again to resume it (after a
+    // wait for a file, say). A line a command runs now (a condition's command, an object's
+    // line) is a line of that command's run; any other line runs once.
     std::optional<LineRun> once;
     std::optional<LineRun::Scope> run;
+    std::optional<LineRun::Line> within;
+    // A line its parser reads from its script may stop at a command and go on there later.
     bool ownRun = false;
-    if (!LineRun::Current()) {
-        if (parse_type == ParseType::own_script && parser) {
-            ownRun = true;
-            if (!parser->run_info.continue_parsing_command_index) {
-                parser->_line_run.Clear();
-                parser->_resumed_command.reset();
-            }
-            run.emplace(parser->_line_run);
-        } else {
-            run.emplace(once.emplace());
+    if (!command_mode && parser && !parser->_line_run.InUse()) {
+        if (!parser->run_info.continue_parsing_command_index) {
+            parser->_line_run.Clear();
+            parser->_resumed_command.reset();
         }
+        ownRun = parse_type == ParseType::own_script;
+        run.emplace(parser->_line_run);
+    } else if (LineRun* enclosing = LineRun::Current()) {
+        within.emplace(*enclosing);
+    } else {
+        run.emplace(once.emplace());
     }
     if (parser && !current.empty() && NHelper::firstNonSpaceChar(current) == L'~') {
         parser->parsing_scenario.setCurVal(false);
@@ -265,6 +268,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
                 }
             }
         }
+        // What the command reports from its expansion on is its own.
+        const LineRun::Command place(index);
         const LineForms::Command& written = (*form)[static_cast<std::size_t>(index - base)];
         std::wstring_view command = written.text;
         if (!command.empty() && command.front() == L'.') {

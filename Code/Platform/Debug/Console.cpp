@@ -1,5 +1,6 @@
 #include "Platform/Debug/Console.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <ostream>
@@ -31,6 +32,8 @@ struct Piece {
     std::FILE* stream;
     Weight weight;
     std::string text;
+    // The fingerprint of the whole text of a log entry cut short; 0 for a whole text.
+    std::uint64_t wholeText = 0;
 };
 
 void Print(std::FILE* stream, const std::string& text) {
@@ -71,9 +74,10 @@ struct Console::Outputs {
     };
 
     explicit Outputs(Options options) : verbose(options.verbose) {
-        previousDebugger = SetDebuggerOutputSink([this](std::wstring_view text, DebuggerOutputLevel level) {
-            Show({stderr, WeightOf(level), EncodeUtf8Lossy(text)});
-        });
+        previousDebugger =
+            SetDebuggerOutputSink([this](std::wstring_view text, DebuggerOutputLevel level, std::uint64_t wholeText) {
+                Show({stderr, WeightOf(level), EncodeUtf8Lossy(text), wholeText});
+            });
         // Every box is shown: a window would stop for it.
         previousMessageBox =
             SetMessageBoxSink([this](MessageBoxKind kind, std::string_view text, std::string_view title) {
@@ -123,7 +127,7 @@ struct Console::Outputs {
 
     // Called with the mutex held.
     void PrintOnce(const Piece& piece) {
-        if (piece.weight == Weight::warning && !verbose && !repeated.FirstTime(piece.text)) return;
+        if (piece.weight == Weight::warning && !verbose && !repeated.FirstTime(piece.text, piece.wholeText)) return;
         Print(piece.stream, piece.text);
     }
 

@@ -21,8 +21,8 @@ ReplaceableSink<DebuggerOutputSink>& sink() { return ProcessState::Get<DebuggerO
 
 }  // namespace
 
-void WriteDebuggerOutput(std::wstring_view text, DebuggerOutputLevel level) {
-    if (sink().Call(text, level)) return;
+void WriteDebuggerOutput(std::wstring_view text, DebuggerOutputLevel level, std::uint64_t wholeText) {
+    if (sink().Call(text, level, wholeText)) return;
     const std::string bytes = TerminalText(EncodeUtf8Lossy(text));
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <string>
+#include <utility>
 
 namespace tdl::platform {
 
@@ -30,27 +32,29 @@ std::string_view RepeatedWarnings::Key(std::string_view text) {
     return text;
 }
 
-bool RepeatedWarnings::FirstTime(std::string_view text) {
-    const std::string_view key = Key(text);
-    if (const auto found = _heldBack.find(std::string(key)); found != _heldBack.end()) {
-        ++found->second;
+bool RepeatedWarnings::FirstTime(std::string_view text, std::uint64_t wholeText) {
+    const std::string_view shown = Key(text);
+    std::string key(shown);
+    if (wholeText != 0) key += fmt::format("\n#{:016x}", wholeText);
+    if (const auto found = _heldBack.find(key); found != _heldBack.end()) {
+        ++found->second.times;
         return false;
     }
     if (_order.size() < kMostTexts && _bytes + key.size() <= kMostBytes) {
         _bytes += key.size();
-        _order.push_back(&_heldBack.emplace(std::string(key), 0).first->first);
+        _order.push_back(&*_heldBack.emplace(std::move(key), Held{0, shown.size()}).first);
     }
     return true;
 }
 
 std::string RepeatedWarnings::Summary() const {
     std::string summary;
-    for (const std::string* key : _order) {
-        const std::size_t heldBack = _heldBack.at(*key);
+    for (const auto* warning : _order) {
+        const std::size_t heldBack = warning->second.times;
         if (heldBack == 0) continue;
         // The lines of a warning of several lines stand under its first.
         std::string text;
-        for (const char c : *key) {
+        for (const char c : std::string_view(warning->first).substr(0, warning->second.shown)) {
             text += c;
             if (c == '\n') text += "    ";
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <thread>
@@ -118,15 +119,16 @@ TEST_F(LogMgrTest, SkippingTextKeepsOnlyErrors) {
 class HeldWriter {
 public:
     HeldWriter()
-        : _previous(platform::SetDebuggerOutputSink([this](std::wstring_view text, platform::DebuggerOutputLevel) {
-              if (text != L"hold\n") return;
-              _held.set_value();
-              _gate.wait();
-              if (_onRelease) {
-                  _onRelease();
-                  _ran.set_value();
-              }
-          })) {}
+        : _previous(platform::SetDebuggerOutputSink(
+              [this](std::wstring_view text, platform::DebuggerOutputLevel, std::uint64_t) {
+                  if (text != L"hold\n") return;
+                  _held.set_value();
+                  _gate.wait();
+                  if (_onRelease) {
+                      _onRelease();
+                      _ran.set_value();
+                  }
+              })) {}
     ~HeldWriter() {
         Release();
         platform::SetDebuggerOutputSink(std::move(_previous));

@@ -103,6 +103,13 @@ const FileCase kEnds[] = {
     {"TildeThenANewDialogueLine",
      {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n~\"Another.\ndatavar hidden = 1\n"}}, true},
      {TextAtEnd("main.txt", 6)}},
+    // Nothing after the block's first line is read as text: nothing is lost.
+    {"EndsWithADialogueLine", {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n"}}, true}, {}},
+    {"EndsWithADialogueLineAndBlankLines", {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n\n  \n"}}, true}, {}},
+    {"EndsWithADialogueLineWithoutALineFeed", {{{"main.txt", kBox + "datavar a = 1\n\"A line."}}, true}, {}},
+    {"EndsWithTwoDialogueLines",
+     {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n\"Another.\n"}}, true},
+     {TextAtEnd("main.txt", 5)}},
     {"ClosedBlocksSayNothing",
      {{{"main.txt", kBox + "/* a note\n*/\n\"A line.\n-\" more\n~\ndatavar a = 1\n"}}, true},
      {}},

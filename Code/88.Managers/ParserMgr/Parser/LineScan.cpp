@@ -61,11 +61,19 @@ std::optional<std::vector<tstring>> LineScan::Take(const tstring& text) {
     const CommandTable* table = _syntax.Table();
     if (!table) return std::nullopt;
     if (Matches(table->line, tokens) || Matches(table->lineCont, tokens)) {
-        if (!_textBlock) _blockBegun = _line;
+        if (_textBlock) {
+            _textFollows = true;
+        } else {
+            _blockBegun = _line;
+            _textFollows = false;
+        }
         _textBlock = true;
         return std::nullopt;
     }
-    if (_textBlock) return std::nullopt;
+    if (_textBlock) {
+        if (!tokens.empty()) _textFollows = true;
+        return std::nullopt;
+    }
     if (Matches(table->blockCommentStart, tokens)) {
         _comment = CommandResult::in_block_comment;
         _blockBegun = _line;
@@ -76,7 +84,7 @@ std::optional<std::vector<tstring>> LineScan::Take(const tstring& text) {
 void LineScan::NoteOpenBlockAtEnd() const {
     if (_comment == CommandResult::in_block_comment) {
         ScriptFileNotes::EndsInsideBlock(_stream.Path(), ScriptFileNotes::Block::comment, _blockBegun);
-    } else if (_textBlock) {
+    } else if (_textBlock && _textFollows) {
         ScriptFileNotes::EndsInsideBlock(_stream.Path(), ScriptFileNotes::Block::text, _blockBegun);
     }
 }

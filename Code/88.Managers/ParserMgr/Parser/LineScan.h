@@ -16,7 +16,9 @@ class ScriptStream;
 // line execution does, so that a move never lands inside either. Block comments and text
 // blocks start closed whatever a parser's own values say: a scan always begins outside
 // both. A scan that reaches the end of the file inside a block says where the block began
-// (ScriptFileNotes): the lines after it never run as commands.
+// (ScriptFileNotes): the lines after it never run as commands. A text block is said only
+// when lines that are not blank follow its first: a script that ends with a dialogue line
+// loses nothing.
 class LineScan {
 public:
     // Rewinds the stream to its top.
@@ -50,6 +52,8 @@ private:
     bool _textBlock = false;
     // The line that began the block comment or text block the scan stands in.
     std::int32_t _blockBegun = 0;
+    // A line that is not blank followed the line that began the text block, and reads as text.
+    bool _textFollows = false;
 };
 
 }  // namespace tdl

@@ -166,8 +166,8 @@ public:
     // The split of the lines read from the script text; dropped with the text.
     LineForms _line_forms;
     tstring _cur_line_text;
-    // What the line the parser stands on has reported, kept while the line is read again to
-    // resume it; never saved.
+    // What the commands of the line the parser stands on have reported, kept while the line
+    // is read again to resume it; never saved.
     LineRun _line_run;
     // The command at which that line resumes when it asked to run again (a wait for a file),
     // as it was expanded: it runs again with the values its groups were given. Never saved:
