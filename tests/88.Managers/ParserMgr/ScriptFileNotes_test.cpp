@@ -103,7 +103,12 @@ const FileCase kEnds[] = {
     {"TildeThenANewDialogueLine",
      {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n~\"Another.\ndatavar hidden = 1\n"}}, true},
      {TextAtEnd("main.txt", 6)}},
-    // Nothing after the block's first line is read as text: nothing is lost.
+    // Nothing after the block's first line is skipped or read as text: nothing is lost.
+    {"EndsWithACommentLine", {{{"main.txt", "datavar a = 1\n/* a note\n"}}}, {}},
+    {"EndsWithACommentLineAndBlankLines", {{{"main.txt", "datavar a = 1\n/* a note\n\n  \n"}}}, {}},
+    {"EndsWithACommentOfTwoLines",
+     {{{"main.txt", "datavar a = 1\n/* a note\n   on two lines\n"}}},
+     {CommentAtEnd("main.txt", 2)}},
     {"EndsWithADialogueLine", {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n"}}, true}, {}},
     {"EndsWithADialogueLineAndBlankLines", {{{"main.txt", kBox + "datavar a = 1\n\"A line.\n\n  \n"}}, true}, {}},
     {"EndsWithADialogueLineWithoutALineFeed", {{{"main.txt", kBox + "datavar a = 1\n\"A line."}}, true}, {}},
@@ -115,10 +120,10 @@ const FileCase kEnds[] = {
      {}},
     // A script that reaches its end twice in a run says so once.
     {"CalledScriptTwice",
-     {{{"main.txt", "script sub.txt\nscript sub.txt\n"}, {"sub.txt", "datavar a = 1\n/* a note\n"}}},
+     {{{"main.txt", "script sub.txt\nscript sub.txt\n"}, {"sub.txt", "datavar a = 1\n/* a note\ndatavar hidden = 1\n"}}},
      {CommentAtEnd("sub.txt", 2)}},
     {"ParallelScript",
-     {{{"main.txt", "parallel_script sub.txt\n"}, {"sub.txt", "datavar a = 1\n/* a note\n"}}},
+     {{{"main.txt", "parallel_script sub.txt\n"}, {"sub.txt", "datavar a = 1\n/* a note\ndatavar hidden = 1\n"}}},
      {CommentAtEnd("sub.txt", 2)}},
     {"JumpIntoAnotherFile",
      {{{"main.txt", "jump other.txt\n"}, {"other.txt", "datavar a = 1\n/* a note\ndatavar hidden = 1\n"}}},

@@ -50,6 +50,7 @@ void LineScan::ToEnd() {
 std::optional<std::vector<tstring>> LineScan::Take(const tstring& text) {
     const tstring trimmed = NHelper::trim(text);
     if (_comment == CommandResult::in_block_comment) {
+        if (!trimmed.empty()) _blockFollows = true;
         if (trimmed.size() >= 2 && trimmed.ends_with(L"*/")) _comment = CommandResult::success;
         return std::nullopt;
     }
@@ -62,29 +63,31 @@ std::optional<std::vector<tstring>> LineScan::Take(const tstring& text) {
     if (!table) return std::nullopt;
     if (Matches(table->line, tokens) || Matches(table->lineCont, tokens)) {
         if (_textBlock) {
-            _textFollows = true;
+            _blockFollows = true;
         } else {
             _blockBegun = _line;
-            _textFollows = false;
+            _blockFollows = false;
         }
         _textBlock = true;
         return std::nullopt;
     }
     if (_textBlock) {
-        if (!tokens.empty()) _textFollows = true;
+        if (!tokens.empty()) _blockFollows = true;
         return std::nullopt;
     }
     if (Matches(table->blockCommentStart, tokens)) {
         _comment = CommandResult::in_block_comment;
         _blockBegun = _line;
+        _blockFollows = false;
     }
     return tokens;
 }
 
 void LineScan::NoteOpenBlockAtEnd() const {
+    if (!_blockFollows) return;
     if (_comment == CommandResult::in_block_comment) {
         ScriptFileNotes::EndsInsideBlock(_stream.Path(), ScriptFileNotes::Block::comment, _blockBegun);
-    } else if (_textBlock && _textFollows) {
+    } else if (_textBlock) {
         ScriptFileNotes::EndsInsideBlock(_stream.Path(), ScriptFileNotes::Block::text, _blockBegun);
     }
 }

@@ -52,8 +52,9 @@ private:
     bool _textBlock = false;
     // The line that began the block comment or text block the scan stands in.
     std::int32_t _blockBegun = 0;
-    // A line that is not blank followed the line that began the text block, and reads as text.
-    bool _textFollows = false;
+    // A line that is not blank followed the line that began the block, and is skipped as a
+    // comment or read as text: only then has the open block at the file's end cost anything.
+    bool _blockFollows = false;
 };
 
 }  // namespace tdl
