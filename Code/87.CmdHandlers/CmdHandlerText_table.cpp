@@ -24,13 +24,25 @@ constexpr int kRowToken = 2;
 
 NFilepath TablePath(const tstring& token) { return NFilepath::CreateFromScriptPath(L"Scripts/", EvalText(token)); }
 
+const wchar_t* CommandName(bool is_new_line) { return is_new_line ? L"textTableLine" : L"textTableLineCont"; }
+
 // A row that is no number reads the table on, as a line without one does; the author
 // meant a row, and hears that it was not one.
 void WarnNoRowNumber(bool is_new_line, const ParseInfo& info, int rowToken) {
-    LogOrPrint(fmt::format(L"{}: '{}' is no row number{}: the table's next row is read",
-                           is_new_line ? L"textTableLine" : L"textTableLineCont",
+    LogOrPrint(fmt::format(L"{}: '{}' is no row number{}: the table's next row is read", CommandName(is_new_line),
                            info.tokens[static_cast<std::size_t>(rowToken)], ScriptShared::LinePlace(info)),
                LOG_WARNING);
+}
+
+// Whether the table, when loaded, has a row to read next. One whose load failed (the column
+// check, say) stays without one until the frame ends: that is the script's slip, which the
+// author hears with the table and the line, where the table's read would take it for its own.
+bool HasRowToRead(CCSVMgr& tables, bool is_new_line, const ParseInfo& info, const NFilepath& path) {
+    if (tables.get_next_line_to_read(path).value_or(0) >= 0) return true;
+    LogOrPrint(fmt::format(L"{}: '{}' has no row to read next{}: it was not loaded with one", CommandName(is_new_line),
+                           path.GetText(), ScriptShared::LinePlace(info)),
+               LOG_ERROR);
+    return false;
 }
 
 CommandResult HandleTableLine(bool is_new_line, const ParseInfo& info) {
@@ -56,6 +68,7 @@ CommandResult HandleTableLine(bool is_new_line, const ParseInfo& info) {
         text = tables.get_line(path, row);
     } else {
         if (static_cast<int>(tokens.size()) > rowToken) WarnNoRowNumber(is_new_line, info, rowToken);
+        if (!HasRowToRead(tables, is_new_line, info, path)) return CommandResult::failed;
         if (auto next = tables.get_next_line(path)) {
             row = next->first;
             text = std::move(next->second);

@@ -147,6 +147,26 @@ TEST_F(TextTablesTest, BadTablesRowsAndTokensAnswerWithTheirMessages) {
          12,
          {L"csv cell is not valid UTF-8. line idx: 0 (filename: '/scripts/t.csv')"}},
         {"a quote left open", "eng\n\"open,\n", "textTableLine t.csv 0", 0, {}},
+        {"reading on where the load failed this frame",
+         "fra\nun\n",
+         "textTableColumn fra\ntextTableLine t.csv",
+         12,
+         {L"[loadcsv] csv column doesn't exist: 'eng' (filename: '/scripts/t.csv')",
+          L"textTableLine: '/scripts/t.csv' has no row to read next ('/scripts/main.txt' line 7): it was not loaded "
+          L"with one"}},
+        {"reading on where the load failed this frame, continued",
+         "fra\nun\n",
+         "textTableColumn fra\ntextTableLineCont box t.csv",
+         12,
+         {L"textTableLineCont: '/scripts/t.csv' has no row to read next ('/scripts/main.txt' line 7): it was not "
+          L"loaded with one"}},
+        {"reading on in a table never loaded", nullptr, "textTableLine other.csv", 12, {L"file not loaded"}},
+        {"reading on in a column the table lacks",
+         nullptr,
+         "textTableColumn deu\ntextTableLineCont t.csv",
+         12,
+         {L"[get_next_line] csv column doesn't exist: 'deu' (filename: '/scripts/t.csv')"}},
+        {"loading before the first row", nullptr, "textTableLoad t.csv -1", 12, {L"next_line_to_read: -1 < 0"}},
         {"no file token after a box name", nullptr, "textTableLine box", 15, {}},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,9 @@
 #include "89.Misc/HelperUtf8.h"
 #include "OutOfMemory/FailingAllocations.h"
 
-// A save slot or the global file written out, or a slot read back, when memory runs out on
-// the way: the write or the load is refused with its reason, the file stays as it was, and
+// A save slot or the global file written out, a slot or the global file read back, a
+// rollback point made or gone back to, when memory runs out on the way: the write, the load
+// or the rollback is refused with its reason, the file and the game stay as they were, and
 // the game reads on.
 
 namespace tdl::test {
@@ -161,6 +163,149 @@ TEST_F(MemoryRunsOutTest, ALoadThatRunsOutOfMemoryAnywhereLeavesTheGameAsItWas) 
     RunLine(L"continueRead");
     runner->RunUntilIdle();
     EXPECT_EQ(TextOf(L"after"), L"1");
+}
+
+// The global file read as the engine starts, when its text cannot be held: it stays where it
+// is (it is no unreadable file), and no write of the run, whose global variables never got
+// what it holds, replaces it: neither a save's nor the one as the game ends. The next start
+// with memory enough reads it whole.
+TEST_F(MemoryRunsOutTest, AGlobalFileReadWhenMemoryRunsOutIsLeftAndNotWrittenOver) {
+    Start(SixteenCopies("globalvar"), kFileSized);
+    runner->RunUntilIdle();
+    runner.reset();
+    const std::string global = project.Read(kGlobalFile, kWrite);
+    ASSERT_FALSE(global.empty());
+    {
+        const FailingAllocations failingAtStart(kFileSized);
+        Runner();
+        EXPECT_GT(failingAtStart.Failed(), 0) << "memory never ran out";
+    }
+    Script("main.txt", "globalvar seen = 1\nsave 1\ndatavar after = 1\n");
+    ASSERT_TRUE(runner->Start(L"main.txt"));
+    runner->RunUntilIdle();
+    EXPECT_EQ(TextOf(L"after"), L"1") << "the script did not read on";
+    EXPECT_EQ(TextOf(L"v15"), L"missing");
+    runner.reset();
+    EXPECT_TRUE(project.Read(kGlobalFile, kWrite) == global) << "the global file was replaced";
+    EXPECT_FALSE(project.Exists("SaveData/global0.mcdat.unreadable", kWrite));
+    const std::string log = project.Read("debug.txt", kWrite);
+    EXPECT_THAT(log, HasSubstr("'/savedata/global0.xml' cannot be read: memory ran out while it was read"));
+    const std::string refusal =
+        "'/savedata/global0.xml' is kept as it was: memory ran out while it was read, and the global variables lack "
+        "what it holds";
+    std::size_t refusals = 0;
+    for (std::size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) ++refusals;
+    EXPECT_EQ(refusals, 2u) << "the save and the end of the game";
+
+    StartMain("");
+    EXPECT_EQ(TextOf(L"v15"), Text(kDoublings));
+}
+
+// A game of 20,000 data variables and as many global ones: a rollback point of over a MiB of
+// text, which is read back whole, and a table of variables that takes a block of 128 KiB or
+// more each time it is made, the global ones joined to it as the game is rebuilt.
+constexpr int kVariables = 20000;
+constexpr std::size_t kTableSized = std::size_t{128} << 10;
+constexpr int kMostAllocations = 100;
+
+class RollbackMemoryTest : public MemoryRunsOutTest {
+protected:
+    // The game of a point, at its wait: `story` is 0 at the point, 1 after it.
+    void StartAtTheWait() {
+        Start("datavar story = 0\nrollback_point\ndatavar story = 1\nwait\ndatavar after = 1\n", kFileSized);
+        for (int i = 0; i < kVariables; ++i) {
+            runner->SetVar(L"v" + std::to_wstring(i), VNVar(static_cast<float>(i), VNVarRange::DATA));
+            runner->SetVar(L"g" + std::to_wstring(i), VNVar(static_cast<float>(i), VNVarRange::GLOBAL));
+        }
+        runner->RunUntilIdle();
+        ASSERT_EQ(TextOf(L"story"), L"1");
+        ASSERT_EQ(Game().RollbackPoints().size(), 1u);
+        points = Game().RollbackPoints();
+        runner->Log();
+    }
+    // `line`, run as a key runs it with the large allocation `skip` failing, and the frame
+    // that runs what it queued; whether that allocation failed.
+    bool RunWhenShort(const wchar_t* line, int skip) {
+        const FailingAllocations failingOnce(kTableSized, skip, 1);
+        RunLine(line);
+        runner->StepFrames(1);
+        return failingOnce.Failed() > 0;
+    }
+    // The game of before, its points the very ones it had.
+    void ExpectAsItWas() {
+        EXPECT_EQ(CoreHelper::CoreVars().engineState, EngineState::normal);
+        EXPECT_EQ(TextOf(L"story"), L"1");
+        EXPECT_EQ(TextOf(L"v19999"), L"19999");
+        EXPECT_EQ(TextOf(L"g19999"), L"19999");
+        ASSERT_EQ(Game().RollbackPoints().size(), points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(Game().RollbackPoints()[i].first, points[i].first);
+            EXPECT_EQ(Game().RollbackPoints()[i].second, points[i].second);
+        }
+    }
+
+    std::deque<CGameStateMgr::RollbackPoint> points;
+};
+
+// Memory running out at each large allocation of a rollback in turn, once: the point's text
+// read back, its variables, the game kept to return to and rebuilt. Each rollback is refused
+// or undone, the game and its points as they were, until the first one memory suffices for,
+// which goes back to the point; the script then reads on from there.
+TEST_F(RollbackMemoryTest, ARollbackThatRunsOutOfMemoryAnywhereLeavesTheGameAsItWas) {
+    StartAtTheWait();
+    const std::wstring failedLoad = L"load failed. slot: '" + points.front().first + L"'";
+    int skip = 0;
+    bool readBackRanOut = false;
+    bool rebuildRanOut = false;
+    bool landingRanOut = false;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        const bool ranOut = RunWhenShort(L"rollback", skip);
+        const std::vector<std::wstring> log = runner->Log();
+        if (TextOf(L"story") == L"0") {
+            // Gone back: memory ran out, if at all, for the point where the rollback lands,
+            // which is refused as any point is.
+            landingRanOut = ranOut;
+            if (ranOut) EXPECT_THAT(log, Contains(HasSubstr(L"cannot be kept: memory ran out while it was made")));
+            break;
+        }
+        ASSERT_TRUE(ranOut) << "the rollback did not go back, yet memory sufficed";
+        EXPECT_THAT(log, Contains(HasSubstr(L"memory ran out")));
+        EXPECT_THAT(log, Contains(failedLoad));
+        EXPECT_THAT(log, Not(Contains(L"the game could not be put back as it was before the load")));
+        readBackRanOut = readBackRanOut || std::ranges::count(log, L"rollback point '" + points.front().first +
+                                                                        L"' cannot be read back: memory ran out "
+                                                                        L"while it was read") > 0;
+        rebuildRanOut = rebuildRanOut || std::ranges::count(log, L"load step failed: memory ran out") > 0;
+        ExpectAsItWas();
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_TRUE(readBackRanOut) << "memory never ran out while the point was read back";
+    EXPECT_TRUE(rebuildRanOut) << "memory never ran out while the game was rebuilt";
+    EXPECT_EQ(Game().RollbackPoints().size(), landingRanOut ? 0u : 1u);
+    // A rollback locks the input until the story's event lets it go.
+    RunLine(L"inputLock false");
+    runner->RunUntilIdle();
+    EXPECT_EQ(TextOf(L"story"), L"1");
+    RunLine(L"continueRead");
+    runner->RunUntilIdle();
+    EXPECT_EQ(TextOf(L"after"), L"1");
+}
+
+// Memory running out at each large allocation of a new point in turn: the point is refused,
+// the game and its points as they were, until the first one memory suffices for.
+TEST_F(RollbackMemoryTest, ARollbackPointThatRunsOutOfMemoryIsRefused) {
+    StartAtTheWait();
+    int skip = 0;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        if (!RunWhenShort(L"rollback_point", skip)) break;
+        EXPECT_THAT(runner->Log(), Contains(HasSubstr(L"cannot be kept: memory ran out while it was made")));
+        ExpectAsItWas();
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_GT(skip, 0) << "memory never ran out";
+    EXPECT_EQ(Game().RollbackPoints().size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "88.Managers/GameStateMgr/SaveDataOptions.h"
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
@@ -67,7 +68,8 @@ public:
     // ---- the global document (GameStateMgr_global.cpp)
 
     // The global document, read from the global file on first use (empty when there is
-    // none). Every call marks it changed: a caller takes it to write into it.
+    // none, or it cannot be read). Every call marks it changed: a caller takes it to write
+    // into it.
     pugi::xml_document& GetGlobalDoc();
     // Rewrites "GlobalVars" with every GLOBAL variable of the current line; writes no file.
     // False, after its failed check, when a variable cannot be written; "GlobalVars" then
@@ -80,7 +82,8 @@ public:
     // without writing when there is nothing to write. The global variables are recorded
     // first; a file that could not hold them as they are (they could not be recorded, they
     // hold more text than a file may, memory ran out) is not written, and the one there
-    // stays as it was.
+    // stays as it was; nor is any while the document lacks what the file holds (memory ran
+    // out as it was read).
     bool SaveGlobalInfo(bool force);
     // Removes the stored global file (when a document is held) and forgets the document;
     // false when the file could not be removed.
@@ -163,8 +166,10 @@ private:
     // The end of a load that replaced the game: the frame's queues, the new tree's first
     // update, the rollback point, rendering and input, the event.
     bool FinishLoad(bool is_rollback);
-    // Loads the point's document as a rollback; logs the failure when it cannot.
-    bool LoadRollbackPoint(const RollbackPoint& point);
+    // Loads the document of the last of `taken` (the points a rollback took off the front, in
+    // their order) as a rollback; logs the failure when it cannot. When memory ran out on the
+    // way, `taken` goes back in front of the points, as the game stays as it was.
+    bool LoadRollbackPoint(const std::vector<RollbackPoint>& taken);
     // Queues `work` as the kind-0 event function of a load.
     static void QueueLoad(std::function<void()> work);
 
@@ -174,6 +179,9 @@ private:
     bool _global_doc_changed = false;
     // Set by DeleteGlobalInfo until the global variables are recorded again.
     bool _global_doc_deleted = false;
+    // Set when memory ran out as the global file was read: the file is left as it is, and
+    // SaveGlobalInfo writes nothing over it until DeleteGlobalInfo.
+    bool _global_file_unread = false;
 };
 
 // True when the folder exists or was made with its missing parents.

@@ -54,10 +54,17 @@ pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
     if (!_global_doc) {
         _global_doc = std::make_shared<pugi::xml_document>();
         _recorded_globals->Forget();
+        const NHelperXML::XmlMemoryWatch memory;
         // A missing file leaves the document empty: a first run has none.
         if (!NHelperXML::LoadFile_FromWriteDirectory(*_global_doc, NHelperXML::getGlobalSaveFilepath())) {
             _global_doc->reset();
-            KeepUnreadableGlobalFile();
+            // Memory running out says nothing of the file: it stays where it is, and holds
+            // what this run's global variables never got, so no write of the run replaces it.
+            if (memory.RanOut()) {
+                _global_file_unread = true;
+            } else {
+                KeepUnreadableGlobalFile();
+            }
         }
     }
     _global_doc_changed = true;
@@ -105,6 +112,13 @@ bool CGameStateMgr::record_global_variables() {
 bool CGameStateMgr::SaveGlobalInfo(bool force) {
     if (!_global_doc || (!force && !_global_doc_changed)) return true;
     const NFilepath file = NHelperXML::getGlobalSaveFilepath();
+    if (_global_file_unread) {
+        LogOrPrint(fmt::format(L"'{}' is kept as it was: memory ran out while it was read, and the global variables "
+                               L"lack what it holds",
+                               file.GetText()),
+                   LOG_ERROR);
+        return false;
+    }
     // A file without the variables as they are now would lose the player's: the one there
     // stays as it was.
     if (!record_global_variables()) {
@@ -159,6 +173,8 @@ bool CGameStateMgr::DeleteGlobalInfo() {
     _recorded_globals->Forget();
     _global_doc_changed = false;
     _global_doc_deleted = true;
+    // Removed on purpose, or left to be read again by the next fetch.
+    _global_file_unread = false;
     return removed;
 }
 

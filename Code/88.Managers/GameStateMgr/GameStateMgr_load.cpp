@@ -35,6 +35,7 @@
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
+#include "Platform/Memory/AllocationFailures.h"
 
 // The save loader and the rollback points: a load replaces the whole running game from a
 // save document, or, when it cannot, leaves the game as it was.
@@ -127,10 +128,11 @@ bool CGameStateMgr::RebuildFrom(const pugi::xml_document& doc, std::shared_ptr<S
 bool CGameStateMgr::RebuildWhole(const pugi::xml_document& doc, std::shared_ptr<SysVars> sysVars,
                                  SysVarsOrigin origin) {
     // Memory running out part-way is a step that fails: what was rebuilt so far is replaced
-    // again by the game put back.
+    // again by the game put back. It is counted, as the caller's watch tells by it.
     try {
         return RebuildFrom(doc, std::move(sysVars), origin);
     } catch (const std::bad_alloc&) {
+        platform::NoteAllocationFailed();
         LogLoadProblem(L"load step failed: memory ran out");
         return false;
     }
@@ -159,7 +161,12 @@ bool CGameStateMgr::FinishLoad(bool is_rollback) {
     if (const auto textarea = CoreHelper::SysVars().GetCurUseTextarea(); backlog && textarea) {
         backlog->pushNewLine(textarea->GetState().WrittenText(), true);
     }
-    if (is_rollback && !AddRollbackPoint()) return false;
+    if (is_rollback) {
+        // The point where the rollback lands, which memory does not suffice for, is refused
+        // with its reason as any other point is; the rollback itself is done, and finishes.
+        const NHelperXML::XmlMemoryWatch memory;
+        if (!AddRollbackPoint() && !memory.RanOut()) return false;
+    }
     RunAfterLoad(&CommandTable::allowRender, L"false",
                  "NCommands::Execute_allowRender(info) == CommandResult::success");
     RunAfterLoad(&CommandTable::inputLock, L"true", "NCommands::Execute_inputLock(info) == CommandResult::success");
@@ -233,14 +240,24 @@ bool CGameStateMgr::LoadSlotFile(const NFilepath& slot) {
     return execute_load(doc, false);
 }
 
-bool CGameStateMgr::LoadRollbackPoint(const RollbackPoint& point) {
+bool CGameStateMgr::LoadRollbackPoint(const std::vector<RollbackPoint>& taken) {
+    const RollbackPoint& point = taken.back();
+    // Memory running out anywhere on the way leaves the game as it was (execute_load puts it
+    // back), and the points where they were: the player can go back once memory suffices.
+    const NHelperXML::XmlMemoryWatch memory;
     pugi::xml_document doc;
     const HeldTexts::Reading reading(doc, point.second->Held());
-    if (!point.second->Unpack(doc)) {
+    bool unpacked = false;
+    memory.Run([&] { unpacked = point.second->Unpack(doc); });
+    if (memory.RanOut()) {
+        LogLoadProblem(
+            fmt::format(L"rollback point '{}' cannot be read back: memory ran out while it was read", point.first));
+    } else if (!unpacked) {
         LogLoadProblem(fmt::format(L"rollback point '{}' cannot be read back", point.first));
     } else if (execute_load(doc, true)) {
         return true;
     }
+    if (memory.RanOut()) _rollback_points.insert(_rollback_points.begin(), taken.begin(), taken.end());
     LogLoadFailed(point.first);
     return false;
 }
@@ -306,14 +323,17 @@ void CGameStateMgr::ClearRollbackPoints() { std::deque<RollbackPoint>().swap(_ro
 bool CGameStateMgr::Rollback() {
     if (!CoreHelper::IsGameplayMode() || _rollback_points.empty()) return true;
     const NFilepath current = GetRollbackSlotName();
+    // The points taken off the front, the one gone back to last.
+    std::vector<RollbackPoint> taken;
     while (NFilepath(_rollback_points.front().first) == current) {
         if (_rollback_points.size() == 1) return true;
+        taken.push_back(std::move(_rollback_points.front()));
         _rollback_points.pop_front();
     }
-    RollbackPoint point = std::move(_rollback_points.front());
+    taken.push_back(std::move(_rollback_points.front()));
     _rollback_points.pop_front();
-    if (CoreHelper::CoreVars().runMode == RunMode::no_managers) return LoadRollbackPoint(point);
-    QueueLoad([point] { GetInstance().LoadRollbackPoint(point); });
+    if (CoreHelper::CoreVars().runMode == RunMode::no_managers) return LoadRollbackPoint(taken);
+    QueueLoad([taken = std::move(taken)] { GetInstance().LoadRollbackPoint(taken); });
     return true;
 }
 
