@@ -1,5 +1,7 @@
 #include "89.Misc/HelperLineTokens.h"
 
+#include <algorithm>
+
 namespace tdl::NHelper {
 
 std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) {
@@ -63,6 +65,28 @@ void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vec
             tokens.push_back(line.substr(begin, i - begin));
         }
         begin = i + 1;
+    }
+}
+
+void tokenizeKeepingBraces(std::wstring_view line, std::vector<std::wstring_view>& tokens) {
+    const auto countOf = [](std::wstring_view text, std::wstring_view pair) {
+        int count = 0;
+        for (std::size_t at = text.find(pair); at != std::wstring_view::npos; at = text.find(pair, at + 2)) ++count;
+        return count;
+    };
+    std::vector<std::wstring_view> pieces;
+    tokenizeLineViews(line, {}, pieces);
+    tokens.clear();
+    int open = 0;
+    for (const std::wstring_view piece : pieces) {
+        if (open > 0) {
+            const std::wstring_view& last = tokens.back();
+            tokens.back() = std::wstring_view(last.data(), static_cast<std::size_t>(piece.data() - last.data()) +
+                                                               piece.size());
+        } else {
+            tokens.push_back(piece);
+        }
+        open = std::max(0, open + countOf(piece, L"{{") - countOf(piece, L"}}"));
     }
 }
 
