@@ -41,7 +41,7 @@ int LeadingInteger(const tstring& text) {
 
 tstring CommandAsWritten(const ParseInfo& info, int start) {
     std::vector<std::wstring_view> tokens;
-    NHelper::tokenizeKeepingBraces(info.line_as_written, tokens);
+    NHelper::tokenizeKeepingGroups(info.line_as_written, tokens);
     tstring command;
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < tokens.size(); ++i) {
         if (!command.empty()) command += L' ';

@@ -20,6 +20,7 @@
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
+#include "89.Misc/TokenGroups.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/ScopedCount.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -46,31 +47,10 @@ Tokens Slice(const Tokens& tokens, std::size_t from, std::size_t to) {
 // command at `at`: the condition ends with the token that closes its parentheses and {{...}}
 // groups, so a spaced condition such as "( a == 1 )" is one condition whatever words it holds.
 std::size_t ConditionEnd(const Tokens& raw, std::size_t at) {
-    int parens = 0;
-    int braces = 0;
-    bool quoted = false;
+    NHelper::TokenGroups groups;
     for (std::size_t i = at + 1; i < raw.size(); ++i) {
-        const tstring& token = raw[i];
-        for (std::size_t j = 0; j < token.size(); ++j) {
-            const wchar_t c = token[j];
-            const bool pairs = j + 1 < token.size() && token[j + 1] == c;
-            if (c == L'"' && (j == 0 || token[j - 1] != L'\\')) {
-                quoted = !quoted;
-            } else if (quoted) {
-                continue;
-            } else if (c == L'(') {
-                ++parens;
-            } else if (c == L')' && parens > 0) {
-                --parens;
-            } else if (c == L'{' && pairs) {
-                ++braces;
-                ++j;
-            } else if (c == L'}' && pairs && braces > 0) {
-                --braces;
-                ++j;
-            }
-        }
-        if (parens == 0 && braces == 0 && !quoted) return i + 1;
+        groups.Read(raw[i]);
+        if (!groups.Open()) return i + 1;
     }
     return raw.size();
 }

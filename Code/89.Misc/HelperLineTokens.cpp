@@ -1,6 +1,6 @@
 #include "89.Misc/HelperLineTokens.h"
 
-#include <algorithm>
+#include "89.Misc/TokenGroups.h"
 
 namespace tdl::NHelper {
 
@@ -68,25 +68,20 @@ void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vec
     }
 }
 
-void tokenizeKeepingBraces(std::wstring_view line, std::vector<std::wstring_view>& tokens) {
-    const auto countOf = [](std::wstring_view text, std::wstring_view pair) {
-        int count = 0;
-        for (std::size_t at = text.find(pair); at != std::wstring_view::npos; at = text.find(pair, at + 2)) ++count;
-        return count;
-    };
+void tokenizeKeepingGroups(std::wstring_view line, std::vector<std::wstring_view>& tokens) {
     std::vector<std::wstring_view> pieces;
     tokenizeLineViews(line, {}, pieces);
     tokens.clear();
-    int open = 0;
+    TokenGroups groups;
     for (const std::wstring_view piece : pieces) {
-        if (open > 0) {
+        if (groups.Open()) {
             const std::wstring_view& last = tokens.back();
             tokens.back() = std::wstring_view(last.data(), static_cast<std::size_t>(piece.data() - last.data()) +
                                                                piece.size());
         } else {
             tokens.push_back(piece);
         }
-        open = std::max(0, open + countOf(piece, L"{{") - countOf(piece, L"}}"));
+        groups.Read(piece);
     }
 }
 

@@ -76,7 +76,7 @@ std::size_t SyntaxCommands::KeptLineStart(std::wstring_view command) const {
         return std::wstring_view::npos;
     }
     std::vector<std::wstring_view> tokens;
-    NHelper::tokenizeKeepingBraces(command, tokens);
+    NHelper::tokenizeKeepingGroups(command, tokens);
     const auto at = static_cast<std::size_t>(kept);
     return at < tokens.size() ? static_cast<std::size_t>(tokens[at].data() - command.data())
                               : std::wstring_view::npos;
