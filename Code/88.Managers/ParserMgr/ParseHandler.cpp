@@ -257,13 +257,9 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         ParseInfo& info = scratch.info;
         // A command that asked to run again (after a wait for a file) runs with the values its
         // groups were given: a line's groups are worked out once a run of the line.
-        std::optional<ParseInfo> resumed;
-        if (index == start && (resume_at || (ownRun && !parser->_resume_path.Empty()))) {
-            resumed = TakeResumed(parser, index, ownRun);
-        }
-        if (resumed) {
-            info = std::move(*resumed);
-        } else {
+        const bool resumed = index == start && (resume_at || (ownRun && !parser->_resume_path.Empty())) &&
+                             TakeResumed(parser, index, ownRun, info);
+        if (!resumed) {
             std::vector<tstring>& rawTokens = scratch.rawTokens;
             // What the line expands: all of the command but a command line it keeps as written.
             const std::wstring_view head = LineForms::Head(written, command);
@@ -377,9 +373,13 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     return result;
 }
 
-std::optional<ParseInfo> ParseHandler::TakeResumed(Parser* parser, int index, bool ownRun) {
-    if (resume_at) return std::exchange(resume_at->info, std::nullopt);
-    return ownRun ? parser->_resume_path.TakeLine(index) : std::nullopt;
+bool ParseHandler::TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo& info) {
+    std::optional<ParseInfo> taken = resume_at ? std::exchange(resume_at->info, std::nullopt)
+                                     : ownRun  ? parser->_resume_path.TakeLine(index)
+                                               : std::nullopt;
+    if (!taken) return false;
+    info = std::move(*taken);
+    return true;
 }
 
 bool ParseHandler::StopsToGoOn(CommandResult result, const Parser* parser, std::size_t laid) const {

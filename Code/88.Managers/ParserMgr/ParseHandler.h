@@ -176,9 +176,10 @@ private:
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
     // clears the parser's continue index accordingly.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;
-    // The command at `index`, where the line goes on, as it was expanded before the line
-    // stopped there; nothing where it is expanded now. `ownRun` as for ExecuteCommandLine.
-    std::optional<ParseInfo> TakeResumed(Parser* parser, int index, bool ownRun);
+    // Puts into `info` the command at `index`, where the line goes on, as it was expanded
+    // before the line stopped there; false where it is expanded now. `ownRun` as for
+    // ExecuteCommandLine.
+    bool TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo& info);
     // Whether a resumable part stops at the command that answered `result` to go on there
     // later: it waits for a file, or a part within it stopped (`parser`'s path grew past
     // `laid` steps).
