@@ -40,22 +40,14 @@ int LeadingInteger(const tstring& text) {
 }
 
 tstring CommandAsWritten(const ParseInfo& info, int start) {
-    const auto countOf = [](const tstring& text, const wchar_t* part) {
-        int count = 0;
-        for (std::size_t at = text.find(part); at != tstring::npos; at = text.find(part, at + 2)) ++count;
-        return count;
-    };
-    std::vector<tstring> tokens;
-    int open = 0;
-    for (tstring& piece : NHelper::tokenizeLine(info.line_as_written, {})) {
-        if (open > 0) {
-            tokens.back() += L' ' + piece;
-        } else {
-            tokens.push_back(piece);
-        }
-        open = std::max(0, open + countOf(piece, L"{{") - countOf(piece, L"}}"));
+    std::vector<std::wstring_view> tokens;
+    NHelper::tokenizeKeepingGroups(info.line_as_written, tokens);
+    tstring command;
+    for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < tokens.size(); ++i) {
+        if (!command.empty()) command += L' ';
+        command += tokens[i];
     }
-    return ParseHandler::JoinTokensFrom(tokens, start);
+    return command;
 }
 
 tstring LocationText() { return CParserMgr::GetScriptLocationText(); }

@@ -13,6 +13,7 @@
 #include "88.Managers/CommandMgr/CommandHelper.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
+#include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/AudioMgr.h"
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
@@ -33,7 +34,6 @@ const tstring kSfxFolder = L"SFX/";
 const tstring kVoicesFolder = L"Voices/";
 const tstring kBgmFolder = L"BGM/";
 const tstring kDefaultMusicName = L"vn_sysBGM";
-constexpr int kCheckerCommandToken = 4;
 
 // A switch of the system settings set at the current line from a "true" or "false" token.
 CommandResult SetSwitch(const ParseInfo& info, LineTrackVar<bool> SysVars::*member) {
@@ -118,7 +118,7 @@ CommandResult Execute_soundChecker(const ParseInfo& info) {
     if (!search.is_valid_search) return CommandResult::failed;
     const auto checker = NSoundChecker::Create(name, EvalText(info.tokens[2]),
                                                static_cast<float>(ScriptShared::LeadingInteger(info.tokens[3])),
-                                               ScriptShared::CommandAsWritten(info, kCheckerCommandToken));
+                                               ScriptShared::CommandAsWritten(info, SyntaxCommands::kSoundCheckerCommandToken));
     if (!checker) return CommandResult::failed;
     return ReplaceAndAdd(search.foundEntity, checker);
 }

@@ -11,6 +11,7 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ObjMgr/ObjMgr.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/SyntaxCommands.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
@@ -55,8 +56,9 @@ CommandResult Execute_timer(const ParseInfo& info) {
 CommandResult Execute_event(const ParseInfo& info) {
     if (!CVNLayerMgr::Exists()) return CommandResult::invalid_tokens;
     const int kind = isTokenCmdOption(info.tokens, 2, L"after") ? kAfterEvent : kOtherEvent;
-    // The line runs later, with the values of then.
-    CVNLayerMgr::GetInstance().SetEventCommand(info.tokens[1], kind, ScriptShared::CommandAsWritten(info, 3));
+    // The line runs later, with the values of then: its groups are worked out then only.
+    CVNLayerMgr::GetInstance().SetEventCommand(info.tokens[1], kind,
+                                               ScriptShared::CommandAsWritten(info, SyntaxCommands::kEventCommandToken));
     return CommandResult::success;
 }
 

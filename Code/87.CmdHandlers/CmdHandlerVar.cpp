@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/BraceGroups.h"
 #include "88.Managers/VarParserMgr/HashMapToken.h"
 #include "88.Managers/VarParserMgr/ListToken.h"
 #include "88.Managers/VarParserMgr/ValueBounds.h"
@@ -71,6 +73,20 @@ bool KeyPartIsClosed(const Assignment& a) {
     if (a.lhs == a.name) return true;
     const tstring key = KeyPart(a);
     return key.size() >= 2 && key.back() == L']';
+}
+
+// Whether `text` opens a "(" that it does not close, outside quotes: the evaluator would take
+// the open group's value alone, dropping what stands before it.
+bool LeavesAGroupOpen(std::wstring_view text) {
+    bool quoted = false;
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (BraceGroups::QuoteFlips(text, i)) quoted = !quoted;
+        if (quoted) continue;
+        if (text[i] == L'(') ++open;
+        if (text[i] == L')' && open > 0) --open;
+    }
+    return open > 0;
 }
 
 CommandResult RefuseUnclosedKey(const Assignment& a) {
@@ -280,6 +296,8 @@ CommandResult ExecuteVarSet(const ParseInfo& source, VNVarRange range) {
         return CommandResult::invalid_tokens;
     }
     const Assignment a = SplitAssignment(source.line_non_parsed.substr(wordLength));
+    // The side that opens a group it does not close is refused, as a condition that does is.
+    if (LeavesAGroupOpen(a.lhs) || LeavesAGroupOpen(a.rhs)) return CommandResult::invalid_tokens;
     if (!IsValidVarName(a.name)) {
         LogError(fmt::format(L"variable name is of invalid format. name: {}", a.name));
         return CommandResult::failed;

@@ -10,6 +10,7 @@
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/VarParserMgr/VarParser/Splices.h"
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
@@ -19,6 +20,7 @@
 #include "89.Misc/HelperNumbers.h"
 #include "89.Misc/HelperText.h"
 #include "89.Misc/HelperTokens.h"
+#include "89.Misc/TokenGroups.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/ScopedCount.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -45,31 +47,10 @@ Tokens Slice(const Tokens& tokens, std::size_t from, std::size_t to) {
 // command at `at`: the condition ends with the token that closes its parentheses and {{...}}
 // groups, so a spaced condition such as "( a == 1 )" is one condition whatever words it holds.
 std::size_t ConditionEnd(const Tokens& raw, std::size_t at) {
-    int parens = 0;
-    int braces = 0;
-    bool quoted = false;
+    NHelper::TokenGroups groups;
     for (std::size_t i = at + 1; i < raw.size(); ++i) {
-        const tstring& token = raw[i];
-        for (std::size_t j = 0; j < token.size(); ++j) {
-            const wchar_t c = token[j];
-            const bool pairs = j + 1 < token.size() && token[j + 1] == c;
-            if (c == L'"' && (j == 0 || token[j - 1] != L'\\')) {
-                quoted = !quoted;
-            } else if (quoted) {
-                continue;
-            } else if (c == L'(') {
-                ++parens;
-            } else if (c == L')' && parens > 0) {
-                --parens;
-            } else if (c == L'{' && pairs) {
-                ++braces;
-                ++j;
-            } else if (c == L'}' && pairs && braces > 0) {
-                --braces;
-                ++j;
-            }
-        }
-        if (parens == 0 && braces == 0 && !quoted) return i + 1;
+        groups.Read(raw[i]);
+        if (!groups.Open()) return i + 1;
     }
     return raw.size();
 }
@@ -159,7 +140,7 @@ ParseType PartParseType(ParseType outer, const tstring& text) {
 }
 
 // Runs `handler`'s line as a line of the source parser, one condition deeper.
-CommandResult RunNestedLine(const ParseInfo& source, ParseHandler handler) {
+CommandResult RunNestedLine(const ParseInfo& source, ParseHandler& handler) {
     int& depth = Nesting().depth;
     if (depth >= kMaxConditionNesting) {
         LogOrPrint(fmt::format(L"conditions nested deeper than {} on one line{}: the rest of the line is not run",
@@ -172,12 +153,55 @@ CommandResult RunNestedLine(const ParseInfo& source, ParseHandler handler) {
     return ParseHandler::ParseLineOnParser(source.source_parser_unique_id, handler);
 }
 
-// Runs the chosen tokens as a nested line of a line of parse type `outer`, which may grow by
-// `macroRoom` yet.
-CommandResult RunNested(const ParseInfo& source, const Tokens& part, ParseType outer, std::size_t macroRoom) {
+// Where the line of `source` goes on after a wait for a file, when it is a line that goes on
+// where it stopped (a script's own line); null for any other.
+ResumePath* PathOf(const ParseInfo& source) {
+    if (!source.resumable) return nullptr;
+    Parser* parser = ScriptShared::SourceParser(source);
+    return parser ? &parser->_resume_path : nullptr;
+}
+
+// Runs `part`, the part of the line of `source` that the condition chose, and answers what the
+// condition answers: `finished` once the part has run, 18 when the part waits for a file. In a
+// line that goes on where it stopped, the part stops at the command that waits and is kept:
+// when the line is read again it goes on there, the condition not tested again. In any other
+// line the whole condition runs again. `chained`: the part is an if of its own, whose 18 says
+// that its part waits.
+CommandResult RunPart(const ParseInfo& source, ParseHandler part, CommandResult finished, bool chained = false) {
+    ResumePath* path = PathOf(source);
+    const std::size_t laid = path ? path->Size() : 0;
+    part.resumable = path != nullptr;
+    const CommandResult result = RunNestedLine(source, part);
+    if (path && path->Size() > laid) {
+        path->KeepPart({part.line, part.parse_type, part.macro_room, part.start_rewritten, finished});
+        return CommandResult::retry;
+    }
+    const bool waits =
+        result == CommandResult::wait_threaded_fetch || (chained && result == CommandResult::retry);
+    return waits ? CommandResult::retry : finished;
+}
+
+// Runs the chosen tokens as the part of a line of parse type `outer`, which may grow by
+// `macroRoom` yet, as RunPart does.
+CommandResult RunChosen(const ParseInfo& source, const Tokens& part, ParseType outer, std::size_t macroRoom,
+                        CommandResult finished) {
     tstring text = PartText(part);
     const ParseType type = PartParseType(outer, text);
-    return RunNestedLine(source, ParseHandler::PartOfLine(std::move(text), type, macroRoom));
+    return RunPart(source, ParseHandler::PartOfLine(std::move(text), type, macroRoom), finished);
+}
+
+// The part the condition of `source` chose before its line stopped to wait for a file, run on
+// from the command that waited; nothing when the condition runs anew.
+std::optional<CommandResult> GoOnWithChosenPart(const ParseInfo& source) {
+    ResumePath* path = PathOf(source);
+    std::optional<ResumePath::Step> step = path ? path->TakePart() : std::nullopt;
+    if (!step) return std::nullopt;
+    ResumePath::Part& part = *step->part;
+    ParseHandler handler = part.startRewritten
+                               ? ParseHandler::RewrittenPart(std::move(part.text), part.type, part.macroRoom)
+                               : ParseHandler::PartOfLine(std::move(part.text), part.type, part.macroRoom);
+    handler.resume_at = std::move(step->at);
+    return RunPart(source, std::move(handler), part.finished);
 }
 
 // The position of the first token from `from` on that names the else command; -1 for none.
@@ -212,9 +236,9 @@ CommandResult NotInChain(CommandResult prev) {
 // as its own if would read them: running each as a line of its own would split the rest of
 // the line again at every link, and a long chain would cost the square of its length. A
 // link answers nothing of its own: the first if answers as for any else part it ran, 0, or
-// 18 when the command a link ran waits for a background fetch, so that the whole line runs
-// again.
+// 18 when the command a link ran waits for a background fetch (RunPart).
 CommandResult Execute_if(const ParseInfo& source) {
+    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source)) return *resumed;
     ConditionChain chain(source.line_non_parsed, source.parse_type, source.macro_room);
     bool link = false;
     for (std::size_t at = 0;; link = true) {
@@ -240,11 +264,9 @@ CommandResult Execute_if(const ParseInfo& source) {
             }
             if (!*condition && ConditionChain::IsLinkWord(raw[from])) {
                 if (std::optional<tstring> text = chain.EnterLink(from)) {
-                    const CommandResult result = RunNestedLine(
-                        source, ParseHandler::RewrittenPart(std::move(*text), chain.Type(), chain.MacroRoom()));
-                    const bool fetching =
-                        result == CommandResult::wait_threaded_fetch || result == CommandResult::retry;
-                    return fetching ? CommandResult::retry : CommandResult::success;
+                    return RunPart(source,
+                                   ParseHandler::RewrittenPart(std::move(*text), chain.Type(), chain.MacroRoom()),
+                                   CommandResult::success, true);
                 }
                 at = from;
                 continue;
@@ -254,15 +276,13 @@ CommandResult Execute_if(const ParseInfo& source) {
         }
         // The chosen part, or a link too short for a condition and a command, which the
         // command table refuses as a line of its own.
-        if (RunNested(source, Slice(raw, from, to), chain.Type(), chain.MacroRoom()) ==
-            CommandResult::wait_threaded_fetch) {
-            return CommandResult::retry;
-        }
-        return (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed;
+        return RunChosen(source, Slice(raw, from, to), chain.Type(), chain.MacroRoom(),
+                         (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed);
     }
 }
 
 CommandResult Execute_velseif(const ParseInfo& source) {
+    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source)) return *resumed;
     if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
     if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
 
@@ -273,22 +293,18 @@ CommandResult Execute_velseif(const ParseInfo& source) {
     if (!condition) return CommandResult::failed;
     if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunNested(source, Slice(raw, line.command, raw.size()), source.parse_type, source.macro_room) ==
-                   CommandResult::wait_threaded_fetch
-               ? CommandResult::retry
-               : CommandResult::chain_closed;
+    return RunChosen(source, Slice(raw, line.command, raw.size()), source.parse_type, source.macro_room,
+                     CommandResult::chain_closed);
 }
 
 CommandResult Execute_else(const ParseInfo& source) {
+    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source)) return *resumed;
     if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
     if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
 
     const Tokens raw = Tokenize(source.line_non_parsed);
     if (raw.size() < 2) return CommandResult::success;
-    return RunNested(source, Slice(raw, 1, raw.size()), source.parse_type, source.macro_room) ==
-                   CommandResult::wait_threaded_fetch
-               ? CommandResult::retry
-               : CommandResult::success;
+    return RunChosen(source, Slice(raw, 1, raw.size()), source.parse_type, source.macro_room, CommandResult::success);
 }
 
 CommandResult Execute_forRun(const ParseInfo& source) {

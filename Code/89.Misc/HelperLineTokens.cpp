@@ -1,5 +1,7 @@
 #include "89.Misc/HelperLineTokens.h"
 
+#include "89.Misc/TokenGroups.h"
+
 namespace tdl::NHelper {
 
 std::vector<tstring> tokenizeLine(const tstring& line, TokenizeOptions options) {
@@ -63,6 +65,23 @@ void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vec
             tokens.push_back(line.substr(begin, i - begin));
         }
         begin = i + 1;
+    }
+}
+
+void tokenizeKeepingGroups(std::wstring_view line, std::vector<std::wstring_view>& tokens) {
+    std::vector<std::wstring_view> pieces;
+    tokenizeLineViews(line, {}, pieces);
+    tokens.clear();
+    TokenGroups groups;
+    for (const std::wstring_view piece : pieces) {
+        if (groups.Open()) {
+            const std::wstring_view& last = tokens.back();
+            tokens.back() = std::wstring_view(last.data(), static_cast<std::size_t>(piece.data() - last.data()) +
+                                                               piece.size());
+        } else {
+            tokens.push_back(piece);
+        }
+        groups.Read(piece);
     }
 }
 

@@ -35,4 +35,9 @@ bool tokenizeLine(std::wstring_view line, TokenizeOptions options, std::vector<t
 // split many lines and keep no token (the script converter).
 void tokenizeLineViews(std::wstring_view line, TokenizeOptions options, std::vector<std::wstring_view>& tokens);
 
+// The tokens of a command line as the line's expansion will make them, as views into `line`
+// as the script wrote it: those of tokenizeLineViews, but a {{...}} group or a (...) group
+// outside quotes that holds blanks is one token with the blanks it holds, as its value will be.
+void tokenizeKeepingGroups(std::wstring_view line, std::vector<std::wstring_view>& tokens);
+
 }  // namespace tdl::NHelper

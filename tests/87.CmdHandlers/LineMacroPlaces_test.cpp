@@ -15,6 +15,7 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "support/ImageFiles.h"
 #include "support/ReferenceEntries.h"
 
@@ -37,6 +38,9 @@ struct Place {
     bool kept = false;
     std::string after = {};
     enum class Trigger : std::uint8_t { none, key, click, closeRequest } trigger = Trigger::none;
+    // A kept command that the place keeps as written (an event's, a quoted one), whose groups
+    // are worked out when it runs; any other is kept with their values.
+    bool asWritten = false;
 };
 
 // A kind of macro: its definition, a command `written` that it rewrites, and that command as
@@ -66,8 +70,9 @@ const Place kPlaces[] = {
     {"Checker", "varChecker c \"tick\" %", true, "datavar tick = 1"},
     {"Button", "button b up.png 0 0 0 %", true, "", Place::Trigger::click},
     {"Key", "keyDown enter %", true, "", Place::Trigger::key},
-    {"Event", "event close_signal after %", true, "", Place::Trigger::closeRequest},
-    {"Collision", "onCollisionStart ga gb \"%\"", true, "colliderRect a ga 0 0 10 10\ncolliderRect b gb 2 0 10 10"},
+    {"Event", "event close_signal after %", true, "", Place::Trigger::closeRequest, true},
+    {"Collision", "onCollisionStart ga gb \"%\"", true, "colliderRect a ga 0 0 10 10\ncolliderRect b gb 2 0 10 10",
+     Place::Trigger::none, true},
     {"OnDestroy", "empty x 0 0 0\nonDestroy x %", true, "delayedDestroy x 0"},
     {"LaterCommandOfTheMacrosLine", "@ | %"},
     {"ThenPartOnTheMacrosLine", "@ | if (one == 1) \"%\""},
@@ -209,6 +214,24 @@ TEST_P(LineMacroPlacesTest, EveryKindOfMacroLeavesWhatItsTwinLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Places, LineMacroPlacesTest, testing::ValuesIn(kPlaces),
                          [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+
+// A kept command's groups are worked out once: when the command is kept, into the values it
+// keeps, or when it runs, where the place keeps it as written. A pop in them takes one card.
+TEST_F(LineMacroScriptTest, AKeptCommandsGroupsAreWorkedOutOnce) {
+    for (const Place& place : kPlaces) {
+        if (!place.kept) continue;
+        SCOPED_TRACE(place.name);
+        const std::string script = std::string(kHead) + "datavar deck = tdCreateVarList(3, 7)\n" +
+                                   Replaced(place.line, "datavar r = (tdSize(tdListPopFront(deck)))") +
+                                   "\nnote kept {{tdSize(deck)}}\nwait 50\n" + place.after + "\nwait\n";
+        notes.clear();
+        const Outcome left = Play(place, script);
+        EXPECT_THAT(notes, testing::ElementsAre(place.asWritten ? L"kept 3" : L"kept 2")) << script;
+        EXPECT_EQ(left.r, L"2") << script;
+        EXPECT_EQ(CVarParserMgr::GetInstance().EvalToNumber(L"tdSize(deck)").first, 2.0) << script;
+        EXPECT_THAT(left.faults, testing::IsEmpty()) << script;
+    }
+}
 
 // The paths beside the places, each script beside its twin as above: a macro defined again,
 // commands kept before and after a macro carried through a save and its load, and the

@@ -274,6 +274,16 @@ TEST_F(SoundCommandTest, ASoundCheckerReadsItsCommandWhenItFires) {
     EXPECT_FALSE(Exists(L"c"));
 }
 
+// The groups of the checker's command are worked out once, when it fires: a pop in them takes
+// one card, none when the checker is made. Those of its position are worked out when it is.
+TEST_F(SoundCommandTest, ASoundCheckerWorksOutItsGroupsWhenItFires) {
+    Run("datavar deck = tdCreateVarList(3, 7)\nbgm m theme.wav repeat\n"
+        "soundChecker c m (50 + 50) datavar r = (tdSize(tdListPopFront(deck)))\nnote {{tdSize(deck)}}\nwait 400\n"
+        "note {{tdSize(deck)}}\nnote {{r}}\n");
+    EXPECT_THAT(notes, ElementsAre(L"3", L"2", L"2"));
+    EXPECT_FALSE(Exists(L"c"));
+}
+
 TEST_F(SoundCommandTest, ASoundCheckerDiesWithItsTarget) {
     Run("soundEffect s click.wav repeat\nsoundChecker c s 99999 note fired\n");
     ASSERT_TRUE(Exists(L"c"));

@@ -111,7 +111,8 @@ TEST_F(ConditionTest, SpacedConditionHoldingTheCommandWord) {
     });
 }
 
-// A nested line that waits for a background fetch makes the whole line run again.
+// In a line of another source, which nothing reads again to go on where it stopped, a
+// nested line that waits for a background fetch asks for the whole line to run again.
 TEST_F(ConditionTest, NestedFetchWaitAsksForARetry) {
     struct RetryCase {
         const wchar_t* line;
@@ -248,7 +249,7 @@ TEST_F(ConditionTest, ChainAcrossScriptLines) {
     }
 }
 
-// A retried if evaluates its condition again when the line is read again.
+// A retried if runs its waiting command again when the line is read again.
 TEST_F(ConditionTest, RetriedIfRunsAgainAtTheNextTurn) {
     runner.reset();
     int calls = 0;

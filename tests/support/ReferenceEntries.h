@@ -30,4 +30,14 @@ inline std::string ReferenceEntry(std::string_view name) {
     return reference.substr(start, reference.find("\n### ", start + 1) - start);
 }
 
+// The text of `entry` between `label` and the next `end` after it; none when the entry has
+// no such label.
+inline std::optional<std::string> EntryTextAfter(const std::string& entry, std::string_view label,
+                                                 std::string_view end) {
+    const std::size_t at = entry.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t start = at + label.size();
+    return entry.substr(start, entry.find(end, start) - start);
+}
+
 }  // namespace tdl::test

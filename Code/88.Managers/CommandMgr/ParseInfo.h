@@ -43,6 +43,9 @@ struct ParseInfo {
     // How much longer the line macros may still make the parts of this line that run as lines
     // of their own, all together.
     std::size_t macro_room = NHelper::kMostMacroGrowth;
+    // The line goes on at this command when the command asks to run again after a wait for a
+    // file: a script's own line, or a part of one that a condition runs (ResumePath).
+    bool resumable = false;
 
     // The source parser while it exists, else null.
     std::shared_ptr<Parser> SourceParser() const { return source_parser.lock(); }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/LineMacroOrder.h"
@@ -75,6 +76,18 @@ void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
     if (CoreHelper::SysVars_Exists()) CoreHelper::SysVars().userVars.pushCurVal();
 }
 
+// The command line a command keeps as written, after its head: the line leaves it to work its
+// groups out when it runs.
+void AppendKeptLine(const LineForms::Command& written, ParseInfo& info) {
+    info.tokens.insert(info.tokens.end(), written.keptTokens.begin(), written.keptTokens.end());
+    for (tstring* text : {&info.line, &info.line_non_parsed}) {
+        for (const tstring& token : written.keptTokens) {
+            if (!text->empty()) *text += L' ';
+            *text += token;
+        }
+    }
+}
+
 // The slow-line timer's label for the handler `handler`.
 tstring SlowLineLabel(const void* handler) {
     const auto& of = *static_cast<const ParseHandler*>(handler);
@@ -102,6 +115,7 @@ ParseHandler ParseHandler::PartOfLine(tstring part, ParseType parse_type_, std::
     ParseHandler handler(std::move(part), parse_type_);
     handler.macros_seen = LineMacroOrder::Latest();
     handler.macro_room = macro_room_;
+    handler.is_part = true;
     return handler;
 }
 
@@ -156,7 +170,7 @@ CommandResult ParseHandler::ParseLine_Actual(int unique_id, bool command_mode, C
     if (!command_mode && parser && !parser->_line_run.InUse()) {
         if (!parser->run_info.continue_parsing_command_index) {
             parser->_line_run.Clear();
-            parser->_resumed_command.reset();
+            parser->_resume_path.Clear();
         }
         ownRun = parse_type == ParseType::own_script;
         run.emplace(parser->_line_run);
@@ -238,7 +252,10 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     // The index of the line's command that `form` starts with.
     int base = 0;
     int start = 0;
-    if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index) {
+    if (resume_at) {
+        start = resume_at->index;
+    } else if (parse_type == ParseType::own_script && parser && parser->run_info.continue_parsing_command_index &&
+               !is_part) {
         start = *parser->run_info.continue_parsing_command_index;
         if (!TDL_CHECK_AS_IN(start >= 0, "start_parsing_command_index >= 0", "ParseLine_Actual"))
             return CommandResult::invalid_continuation;
@@ -284,15 +301,14 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         ParseInfo& info = scratch.info;
         // A command that asked to run again (after a wait for a file) runs with the values its
         // groups were given: a line's groups are worked out once a run of the line.
-        const bool resumed =
-            ownRun && index == start && parser->_resumed_command && parser->_resumed_command->index == index;
-        if (resumed) {
-            info = std::move(parser->_resumed_command->info);
-            parser->_resumed_command.reset();
-        } else {
+        const bool resumed = index == start && (resume_at || (ownRun && !parser->_resume_path.Empty())) &&
+                             TakeResumed(parser, index, ownRun, info);
+        if (!resumed) {
             std::vector<tstring>& rawTokens = scratch.rawTokens;
+            // What the line expands: all of the command but a command line it keeps as written.
+            const std::wstring_view head = LineForms::Head(written, command);
             // The text the raw tokens were split from, and whether they give it back when joined.
-            std::wstring_view tokenText = command;
+            std::wstring_view tokenText = head;
             bool rawRejoins = written.rejoins;
             // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
             bool evaluatedChanged = false;
@@ -302,8 +318,8 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             } else {
                 Calc::Splices values;
                 if (!written.plain)
-                    ExpandBraces(command, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
-                const std::wstring_view withValues = written.plain ? command : std::wstring_view(scratch.expanded);
+                    ExpandBraces(head, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
+                const std::wstring_view withValues = written.plain ? head : std::wstring_view(scratch.expanded);
                 if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
                 tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
                 if (written.plain) {
@@ -346,6 +362,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
             } else {
                 info.line_non_parsed.assign(info.line);
             }
+            if (!written.keptTokens.empty()) AppendKeptLine(written, info);
             info.line_as_written.clear();
             info.line_as_written.append(command);
         }
@@ -359,6 +376,7 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         info.line_already_read = line_already_read;
         info.prev_result = previous;
         info.macro_room = room;
+        info.resumable = ownRun || resumable;
         // A command that is one expression has done its work by being evaluated.
         if (written.expression) continue;
 
@@ -372,17 +390,23 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         }
         const std::uint64_t generation = CParserMgr::Generation();
         const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());
+        const std::size_t laid = resumable && parser ? parser->_resume_path.Size() : 0;
         result = ExecuteParseInfo(info);
         // A load replaced the parsers: the rest of the line belonged to the old game.
         if (generation != CParserMgr::Generation()) return result;
         previous = result;
+        // A part that stops here to go on later holds the commands after it.
+        if (resumable && StopsToGoOn(result, parser, laid)) {
+            parser->_resume_path.Stop(index, info);
+            break;
+        }
         if (warnUnheld && !waitedBefore && index < count - 1 && IsWaitState(parser->getParserState())) {
             WarnUnheldCommands(*parser, info.line_as_written);
             warnUnheld = false;
         }
         if (UpdateContinueIndex(result, index, count, parser)) {
             if (ownRun && parser->run_info.continue_parsing_command_index == index) {
-                parser->_resumed_command = {index, info};
+                parser->_resume_path.Stop(index, info);
             }
             break;
         }
@@ -391,6 +415,20 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         std::ignore = parser->setParserState(ParserState::PARSE_CONT);
     }
     return result;
+}
+
+bool ParseHandler::TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo& info) {
+    std::optional<ParseInfo> taken = resume_at ? std::exchange(resume_at->info, std::nullopt)
+                                     : ownRun  ? parser->_resume_path.TakeLine(index)
+                                               : std::nullopt;
+    if (!taken) return false;
+    info = std::move(*taken);
+    return true;
+}
+
+bool ParseHandler::StopsToGoOn(CommandResult result, const Parser* parser, std::size_t laid) const {
+    if (!parser) return false;
+    return result == CommandResult::wait_threaded_fetch || parser->_resume_path.Size() > laid;
 }
 
 bool ParseHandler::UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const {

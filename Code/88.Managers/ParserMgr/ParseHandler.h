@@ -11,6 +11,7 @@
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/CommandMgr/ParseType.h"
+#include "88.Managers/ParserMgr/Parser/ResumePath.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "89.Misc/HelperRegex.h"
 #include "90.Utility/tstring.h"
@@ -138,6 +139,14 @@ public:
     // commands after it on the line, only the lines after the condition's line, and the
     // author is warned once the engine sees it.
     bool warn_unheld_commands = false;
+    // A part of a line (PartOfLine): it starts at its first command, or at `resume_at`, never
+    // where its parser's own line goes on.
+    bool is_part = false;
+    // A part a condition chose in a line that goes on where it stopped: it stops at a command
+    // that waits for a file, and is kept (ResumePath).
+    bool resumable = false;
+    // Where such a part goes on when its line is read again.
+    std::optional<ResumePath::Point> resume_at;
 
 private:
     // Whether a line's text may be rewritten before it is split: line macros are defined
@@ -180,6 +189,14 @@ private:
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
     // clears the parser's continue index accordingly.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;
+    // Puts into `info` the command at `index`, where the line goes on, as it was expanded
+    // before the line stopped there; false where it is expanded now. `ownRun` as for
+    // ExecuteCommandLine.
+    bool TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo& info);
+    // Whether a resumable part stops at the command that answered `result` to go on there
+    // later: it waits for a file, or a part within it stopped (`parser`'s path grew past
+    // `laid` steps).
+    bool StopsToGoOn(CommandResult result, const Parser* parser, std::size_t laid) const;
     // The warning of a condition's line whose command `command` made `parser` wait while
     // more commands followed it.
     static void WarnUnheldCommands(const Parser& parser, const tstring& command);

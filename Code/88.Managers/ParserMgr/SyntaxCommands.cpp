@@ -1,7 +1,11 @@
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "88.Managers/CommandMgr/CommandMgr.h"
 #include "88.Managers/CommandMgr/CommandTable.h"
+#include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
 
 namespace tdl {
@@ -54,6 +58,28 @@ bool SyntaxCommands::IsAssignmentWord(const tstring& word) const {
         if ((*command)->checkCommandNameMatch(word)) return true;
     }
     return false;
+}
+
+std::size_t SyntaxCommands::KeptLineStart(std::wstring_view command) const {
+    if (!_table) return std::wstring_view::npos;
+    // Asked of every command of every new line: the word is not copied.
+    const std::wstring_view word = FirstWordView(command);
+    const auto names = [word](const NCommand& of) {
+        return std::ranges::any_of(of._accepted_names, [word](const tstring& name) { return name == word; });
+    };
+    int kept = 0;
+    if (names(*_table->event)) {
+        kept = kEventCommandToken;
+    } else if (names(*_table->soundChecker)) {
+        kept = kSoundCheckerCommandToken;
+    } else {
+        return std::wstring_view::npos;
+    }
+    std::vector<std::wstring_view> tokens;
+    NHelper::tokenizeKeepingGroups(command, tokens);
+    const auto at = static_cast<std::size_t>(kept);
+    return at < tokens.size() ? static_cast<std::size_t>(tokens[at].data() - command.data())
+                              : std::wstring_view::npos;
 }
 
 bool SyntaxCommands::IsMacroDefinition(std::wstring_view text) const {

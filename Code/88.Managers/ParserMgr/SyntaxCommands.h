@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "90.Utility/tstring.h"
@@ -10,11 +11,17 @@ class CommandTable;
 class NCommand;
 
 // The commands whose names the line syntax itself knows (lua, if, elseif, else, macro,
-// commandMacro, the assignments, the dialogue lines), looked up in the command table once per line. Without
-// a command manager no text names any of them. One object serves one line: the command
-// table does not change while a line is read.
+// commandMacro, the assignments, the commands that keep a command line as written, the
+// dialogue lines), looked up in the command table once per line. Without a command manager no
+// text names any of them. One object serves one line: the command table does not change while
+// a line is read.
 class SyntaxCommands {
 public:
+    // The token at which `event` and `soundChecker` find the command line they keep to run
+    // later as the script wrote it, {{...}} groups counting as one token (CommandAsWritten).
+    static constexpr int kEventCommandToken = 3;
+    static constexpr int kSoundCheckerCommandToken = 4;
+
     SyntaxCommands();
 
     // Starts with the name of `lua`: such a line is kept as written.
@@ -26,6 +33,10 @@ public:
     // Names an assignment (var, datavar, globalvar, systemvar, temp_globalvar): its handler
     // works out the groups of its sides itself, so the line leaves them as written.
     bool IsAssignmentWord(const tstring& word) const;
+    // Where the command line that `command` keeps as written starts in it (`event`,
+    // `soundChecker`): the line expands the text before it only, the kept line working out
+    // its groups when it runs. npos for any other command.
+    std::size_t KeptLineStart(std::wstring_view command) const;
     // Starts with the name of `macro` or `commandMacro`: macros never rewrite it.
     bool IsMacroDefinition(std::wstring_view text) const;
     // Lua code or a macro's definition: the line macros leave it as it is written.

@@ -144,6 +144,57 @@ TEST_F(ParserSaveTest, BrokenSlotsAreRefused) {
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(testing::HasSubstr("tstring(parser_node.name()) == L\"Parser\"")));
 }
 
+// Where a line that waited for a file goes on is kept with its parts; one that is malformed
+// is dropped, said once, and the line runs anew from the command it stopped at.
+TEST_F(ParserSaveTest, APartToGoOnWithIsReadBackOrDropped) {
+    struct Case {
+        const char* name;
+        const char* part;  // the attributes of the saved part
+        std::size_t kept;
+        std::vector<std::wstring> messages;
+    };
+    const std::wstring dropped =
+        L"(warning) a saved line's place to go on at is malformed: the line runs anew from the command it stopped at";
+    const Case cases[] = {
+        {"AsWritten", "text=\"note a\" parse_type=\"1\" macro_room=\"9\" finished=\"2\" index=\"1\"", 1, {}},
+        {"NegativeIndex", "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"2\" index=\"-1\"", 0, {dropped}},
+        {"UnknownParseType", "text=\"note a\" parse_type=\"2\" macro_room=\"9\" finished=\"2\" index=\"0\"", 0,
+         {dropped}},
+        {"UnknownAnswer", "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"20\" index=\"0\"", 0,
+         {dropped}},
+        {"RoomPastTheBound", "text=\"note a\" parse_type=\"0\" macro_room=\"65537\" finished=\"2\" index=\"0\"", 0,
+         {dropped}},
+        {"AttributesMissing", "text=\"note a\"", 0, {dropped}},
+    };
+    StartMain("note m1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner->Log();
+        ASSERT_TRUE(slot.load_string((std::string("<Parsers><Parser script_filepath=\"/scripts/main.txt\" unique_id=\"0\""
+                                                  " continue_parsing_command_index=\"0\"><resume_parts><part ") +
+                                      c.part + "/></resume_parts></Parser></Parsers>")
+                                         .c_str()));
+        ASSERT_TRUE(Load());
+        ResumePath& path = Mgr().MainParser()->_resume_path;
+        EXPECT_EQ(path.Size(), c.kept);
+        std::vector<std::wstring> said = Messages();
+        std::erase_if(said, [](const std::wstring& entry) { return entry.starts_with(L"setting parser idx"); });
+        EXPECT_EQ(said, c.messages);
+        if (c.kept == 0) continue;
+        // Saved again, the part reads back as it was.
+        Save();
+        ASSERT_TRUE(Load());
+        const std::optional<ResumePath::Step> step = Mgr().MainParser()->_resume_path.TakePart();
+        ASSERT_TRUE(step.has_value());
+        EXPECT_EQ(step->part->text, L"note a");
+        EXPECT_EQ(step->part->type, ParseType::other_source);
+        EXPECT_EQ(step->part->macroRoom, 9u);
+        EXPECT_EQ(step->part->finished, CommandResult::chain_closed);
+        EXPECT_EQ(step->at.index, 1);
+        EXPECT_FALSE(step->at.info.has_value());
+    }
+}
+
 // A stack with a parser missing would not resume, so a parser that cannot be written fails
 // the whole save.
 TEST_F(ParserSaveTest, AParserThatCannotBeWrittenFailsTheSave) {

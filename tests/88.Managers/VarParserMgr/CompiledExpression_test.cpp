@@ -1,9 +1,8 @@
 // Which texts get a compiled form. A text compiles only where every token has its plain
-// meaning; the others keep the evaluator's own reading of them, whose odd answers (an
-// index holding "-1" reads the 1, a comma in a group drops the value before it) scripts
-// may rely on. Compiling one
-// of those would change its answer, so the boundary is pinned here; that compiled texts
-// give the same answers is the caching test's part.
+// meaning; the others keep the evaluator's own reading of them, whose odd answers (a comma
+// in a group drops the value before it) scripts may rely on. Compiling one of those would
+// change its answer, so the boundary is pinned here; that compiled texts give the same
+// answers is the caching test's part.
 #include <memory>
 #include <vector>
 
@@ -46,7 +45,7 @@ TEST_F(CompiledExpressionTest, OnlyTextsWithPlainMeaningsCompile) {
         {"PrefixesAtOperandStarts", L"-x + !y * +z", true},
         {"KeywordsAsOperands", L"x == undefined || true != false", true},
         {"InfixNotKeptAsOperator", L"x ! y", true},
-        {"PrefixInIndexReadsAsOperator", L"l[-1]", false},
+        {"PrefixInIndex", L"l[-1]", false},
         {"OperatorInIndex", L"l[i + 1]", false},
         {"EmptyIndex", L"l[]", false},
         {"IndexWithoutOperand", L"[0]", false},

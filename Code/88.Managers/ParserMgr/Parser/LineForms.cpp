@@ -26,13 +26,18 @@ LineForms::Command CommandForm(tstring text, const SyntaxCommands& syntax, bool 
     std::wstring_view bare = command.text;
     if (!bare.empty() && bare.front() == L'.') bare.remove_prefix(1);
     command.asWritten = syntax.IsLuaLine(bare) || syntax.IsConditionChainLine(bare);
-    command.plain = !command.asWritten && bare.find_first_of(L"{}") == std::wstring_view::npos;
+    if (!command.asWritten) command.keptAt = syntax.KeptLineStart(bare);
+    if (command.keptAt != std::wstring_view::npos) {
+        NHelper::tokenizeLine(bare.substr(command.keptAt), {}, command.keptTokens);
+    }
+    const std::wstring_view head = LineForms::Head(command, bare);
+    command.plain = !command.asWritten && head.find_first_of(L"{}") == std::wstring_view::npos;
     command.expression = LineForms::IsParenthesised(NHelper::trimView(bare));
     if (command.asWritten || command.plain) {
-        command.rejoins = NHelper::tokenizeLine(bare, {}, command.tokens);
+        command.rejoins = NHelper::tokenizeLine(head, {}, command.tokens);
     } else if (keep) {
-        command.braces.emplace(bare);
-        command.shape = BraceTokens::Of(bare, *command.braces);
+        command.braces.emplace(head);
+        command.shape = BraceTokens::Of(head, *command.braces);
     }
     return command;
 }
@@ -60,6 +65,8 @@ LineForms::Form LineForms::Make(const tstring& line, const SyntaxCommands& synta
 LineForms::Form LineForms::Make(std::vector<tstring> pieces, const SyntaxCommands& syntax) {
     return FormOf(std::move(pieces), syntax, false);
 }
+
+std::wstring_view LineForms::KeptHead(std::wstring_view text) { return NHelper::trimView(text); }
 
 void LineForms::SetCaching(bool on) { CachingFlag() = on; }
 

@@ -26,15 +26,19 @@ public:
     struct Command {
         tstring text;            // as split from the line, a sync mark included
         bool asWritten = false;  // a lua or condition-chain command: tokenised without expansion
-        bool plain = false;      // no brace: expanding its braces gives it back as it is
+        // A command that keeps a command line to run later as the script wrote it: where that
+        // line starts in the text without its sync mark. The line expands only the text
+        // before it, its head; the whole text is the head of any other command.
+        std::size_t keptAt = std::wstring_view::npos;
+        std::vector<tstring> keptTokens;
+        bool plain = false;  // no brace in the head: expanding its braces gives it back as it is
         // One parenthesised expression, blanks around it aside: being evaluated is its work.
         bool expression = false;
-        // The tokens of the text without its sync mark, when it is as written or plain, and
-        // whether joining them with single blanks gives that text back.
+        // The tokens of the head, when it is as written or plain, and whether joining them
+        // with single blanks gives the head back.
         std::vector<tstring> tokens;
         bool rejoins = false;
-        // Where the braces of the text without its sync mark stand, in a kept form of a
-        // command with braces.
+        // Where the braces of the head stand, in a kept form of a command with braces.
         std::optional<BraceGroups> braces;
         // How the expanded text splits into tokens, where every group stands alone.
         std::optional<BraceTokens> shape;
@@ -54,12 +58,20 @@ public:
     static void SetCaching(bool on);
     static bool Caching();
 
+    // The text of `command` that the line expands, `text` its text without the sync mark.
+    static std::wstring_view Head(const Command& command, std::wstring_view text) {
+        return command.keptAt == std::wstring_view::npos ? text : KeptHead(text.substr(0, command.keptAt));
+    }
+
     // Opens with "(" and closes with ")".
     static bool IsParenthesised(std::wstring_view text) {
         return !text.empty() && text.front() == L'(' && text.back() == L')';
     }
 
 private:
+    // The text before a kept command line, without the blanks at its end.
+    static std::wstring_view KeptHead(std::wstring_view text);
+
     // A script has seldom more distinct lines than this between two loads; past it the
     // forms start again.
     static constexpr std::size_t kLimit = 1024;

@@ -100,7 +100,7 @@ tstring Parser::MakeCustomId(const NFilepath& path, const tstring& bookmark, std
 
 bool Parser::ResetForJump(bool full) {
     run_info.continue_parsing_command_index.reset();
-    _resumed_command.reset();
+    _resume_path.Clear();
     run_info.last_line_tried_blank_autowait.setCurVal(run_info.last_line_tried_blank_autowait._default);
     if (full) {
         Variables.setCurVal(Variables._default);

@@ -11,9 +11,9 @@
 
 #include "80.Obj/00/LineTrackVar.h"
 #include "88.Managers/CommandMgr/CommandResult.h"
-#include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/LogMgr/LineRun.h"
 #include "88.Managers/ParserMgr/Parser/LineForms.h"
+#include "88.Managers/ParserMgr/Parser/ResumePath.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/Parser/ScriptType.h"
 #include "88.Managers/ParserMgr/Parser/TextReadingVars.h"
@@ -169,14 +169,10 @@ public:
     // What the commands of the line the parser stands on have reported, kept while the line
     // is read again to resume it; never saved.
     LineRun _line_run;
-    // The command at which that line resumes when it asked to run again (a wait for a file),
-    // as it was expanded: it runs again with the values its groups were given. Never saved:
-    // after a load the command is expanded anew.
-    struct ResumedCommand {
-        std::int32_t index = 0;
-        ParseInfo info;
-    };
-    std::optional<ResumedCommand> _resumed_command;
+    // Where that line goes on when a command of it asked to run again (a wait for a file):
+    // the command, in the line or in a condition's part, with the values its groups were
+    // given. A save keeps the parts; after a load the command is expanded anew.
+    ResumePath _resume_path;
     LineTrackVar<CommandResult> _previous_command_result{CommandResult::success};
     LineTrackVar<bool> parsing_scenario{false};
     LineTrackVar<tstring> wait_btn_prefix;

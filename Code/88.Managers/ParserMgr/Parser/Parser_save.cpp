@@ -59,6 +59,7 @@ bool Parser::SaveToData(pugi::xml_node& parsersNode) {
     }
     if (run_info.continue_parsing_command_index) {
         node.append_attribute("continue_parsing_command_index").set_value(*run_info.continue_parsing_command_index);
+        _resume_path.SaveToData(node);
     }
 
     pugi::xml_node varsNode = node.append_child("Variables");
@@ -115,6 +116,7 @@ std::shared_ptr<Parser> Parser::CreateFromData(const pugi::xml_node& parser_node
     }
     if (const pugi::xml_attribute resume = parser_node.attribute("continue_parsing_command_index")) {
         run.continue_parsing_command_index = resume.as_int(0);
+        obj->_resume_path.LoadFromData(parser_node);
     }
 
     Vars& vars = obj->Variables.getCurVal(true);

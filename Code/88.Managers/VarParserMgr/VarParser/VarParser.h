@@ -171,6 +171,8 @@ private:
     // A bracket, comma or operator where the expression's shape has no room for it.
     [[gnu::noinline]] void PushMisplaced(const wchar_t* what);
     [[gnu::noinline]] void PushLacksValue(TokenType op);
+    // An infix operator `op` with a side left empty: logged as such, and its message kept.
+    [[gnu::noinline]] void RefuseLackOfValues(TokenType op);
     // Logs (when `logFailure`) and keeps as the last failure what a failed evaluation of
     // `text` said.
     [[gnu::noinline]] void ReportFailure(std::wstring_view text, bool logFailure, const Splices* splices);

@@ -34,22 +34,32 @@ std::size_t EndOfLevel(const std::vector<TokenType>& types, std::size_t from) {
     return types.size();
 }
 
+// The position of the first token from `from` on that is no "+", "-" or "!".
+std::size_t PastPrefixes(const std::vector<TokenType>& types, std::size_t from) {
+    while (from < types.size() && IsPrefixCandidate(types[from])) ++from;
+    return from;
+}
+
+// Whether a value (a token, a group or a call) starts at `at`.
+bool ValueStartsAt(const std::vector<TokenType>& types, std::size_t at) {
+    if (at >= types.size()) return false;
+    const TokenType type = types[at];
+    return !IsOperator(type) && type != TokenType::COMMA && type != TokenType::RPAREN &&
+           type != TokenType::LBRACKET && type != TokenType::RBRACKET;
+}
+
 // The position just past the operand that starts at `from`: its prefixes, its value (a
 // token, a group or a call) and the indexes after it. Only the prefixes when no value
 // follows them.
 std::size_t EndOfOperand(const std::vector<TokenType>& types, std::size_t from) {
     const std::size_t n = types.size();
-    std::size_t i = from;
-    while (i < n && IsPrefixCandidate(types[i])) ++i;
-    if (i == n) return n;
+    std::size_t i = PastPrefixes(types, from);
+    if (!ValueStartsAt(types, i)) return i;
     const TokenType type = types[i];
     if (type == TokenType::LPAREN) {
         i = EndOfLevel(types, i + 1) + 1;
     } else if (type == TokenType::IDENTIFIER && i + 1 < n && types[i + 1] == TokenType::LPAREN) {
         i = EndOfLevel(types, i + 2) + 1;
-    } else if (IsOperator(type) || type == TokenType::COMMA || type == TokenType::RPAREN ||
-               type == TokenType::LBRACKET || type == TokenType::RBRACKET) {
-        return i;
     } else {
         ++i;
     }
@@ -158,7 +168,6 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 }
                 continue;
             case TokenType::RBRACKET:
-                level.ops.clear();
                 if (saved.empty()) {
                     PushMisplaced(L"']' without its '['");
                     return false;
@@ -168,6 +177,12 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                     return false;
                 }
                 Resolve(level.values[1]);
+                // A prefix belongs to the index: l[-1] is minus one, out of range as any index
+                // below 0. Any other operator there has no value to take.
+                for (const TokenType op : level.ops) {
+                    if (IsPrefixOp(op) && !EvalPrefixOp(level.values[1], op, level.values[1])) return false;
+                }
+                level.ops.clear();
                 if (!EvalIndexOp(result, level.values[0], level.values[1])) return false;
                 level.values.clear();
                 closeLevel();
@@ -196,8 +211,11 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 continue;
             default: break;
         }
+        // A prefix stands first in its level: a call's first argument and an index follow the
+        // level's first value, the name called or the container indexed.
         if (IsPrefixCandidate(type) && i + 1 < n &&
-            (level.values.empty() || (level.values.size() == 1 && level.values.front().Type() == TokenType::FUNCTION) ||
+            (level.values.empty() ||
+             (level.values.size() == 1 && (level.index || level.values.front().Type() == TokenType::FUNCTION)) ||
              (i > 0 && (IsOperator(types[i - 1]) || types[i - 1] == TokenType::COMMA)))) {
             types[i] = PrefixOf(type);
             level.ops.push_back(types[i]);
@@ -216,6 +234,11 @@ bool VarParser::Eval(TokenPtr& resultOut, const std::vector<TokenPtr>& tokens) {
                 level.values.push_back(std::move(result));
                 level.ops.push_back(type);
             } else if (result.Type() == TokenType::BFALSE) {
+                // Unread, the right operand must still be there, as for any operator.
+                if (!ValueStartsAt(types, PastPrefixes(types, i + 1))) {
+                    RefuseLackOfValues(type);
+                    return false;
+                }
                 level.values.push_back(Operand::Bool(false));
                 i = EndOfOperand(types, i + 1) - 1;
             } else {
@@ -296,8 +319,7 @@ bool VarParser::EvalOp(Operand& result, std::vector<TokenType>& ops, std::vector
             args.push_back(values[vi++].Release(_tokens));
         } else if (!IsPrefixOp(op)) {
             if (remaining() < 2) {
-                LogOrPrint(tstring(L"invalid expression: lack of values"), LOG_INFO);
-                PushLacksValue(op);
+                RefuseLackOfValues(op);
                 return false;
             }
             Operand lhs = std::move(values[vi]);

@@ -3,6 +3,7 @@
 
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
 #include "90.Utility/Foundation/WideFormat.h"
+#include "90.Utility/Log/Log.h"
 
 // What the evaluator says when a step refuses what it was given: the operator or bracket,
 // the values it got and what it needs. Every failed evaluation is logged with these, so an
@@ -116,6 +117,11 @@ void VarParser::PushMisplaced(const wchar_t* what) { PushError(what); }
 
 void VarParser::PushLacksValue(TokenType op) {
     PushError(fmt::format(L"operator '{}' lacks a value on one side", OperatorText(op)));
+}
+
+void VarParser::RefuseLackOfValues(TokenType op) {
+    LogOrPrint(tstring(L"invalid expression: lack of values"), LOG_INFO);
+    PushLacksValue(op);
 }
 
 }  // namespace tdl::Calc
