@@ -222,7 +222,8 @@ TEST_F(LineMacroScriptTest, AKeptCommandsGroupsAreWorkedOutOnce) {
         if (!place.kept) continue;
         SCOPED_TRACE(place.name);
         const std::string script = std::string(kHead) + "datavar deck = tdCreateVarList(3, 7)\n" +
-                                   Replaced(place.line, "datavar r = (tdSize(tdListPopFront(deck)))") +
+                                   Replaced(Replaced(place.line, '%', "datavar r = (tdSize(tdListPopFront(deck)))"), '@',
+                                            kNoDefinition) +
                                    "\nnote kept {{tdSize(deck)}}\nwait 50\n" + place.after + "\nwait\n";
         notes.clear();
         const Outcome left = Play(place, script);
