@@ -132,9 +132,14 @@ protected:
         std::vector<std::wstring> faults;
     };
 
+    // The image the scripts show: a button's, a background's.
+    void WriteImage() {
+        project.Write("Data/Images/up.png", Png8(16, 8, 4, std::vector<std::uint8_t>(16 * 8 * 4, 255)));
+    }
+
     Outcome Play(const Place& place, const std::string& script) {
         runner.reset();
-        project.Write("Data/Images/up.png", Png8(16, 8, 4, std::vector<std::uint8_t>(16 * 8 * 4, 255)));
+        WriteImage();
         StartMain(script);
         runner->StepFrames(30);
         Trigger(place.trigger);
@@ -251,6 +256,9 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
     // The second rewrites "tell"; the first would rewrite the second's expression.
     const std::string swap = R"m(macro "\(l\)" "(x)")m";
     const std::string tell = R"m(macro "^te(l)l" "datavar r = 5")m";
+    // Rewrites a start into two commands, a wait of either kind first.
+    const std::string pause = R"m(macro "^pause (\w+)" "wait 10 | datavar r = $1")m" "\n";
+    const std::string show = R"m(macro "^show (\w+)" "bg room up.png | datavar r = $1")m" "\n";
     // A twin keeps each macro's line as a comment, so that what is reported stands at the same
     // line in both.
     const std::string none = "// no macro\n";
@@ -281,6 +289,19 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
          "datavar nothing = 0 | wait 10 | datavar r = player_hp\n"},
         {"AnchoredMacrosLineGoingOnAfterAWait", sayMacro + " | wait 10 | say 7 | datavar r = 3\n",
          "datavar nothing = 0 | wait 10 | say 7 | datavar r = 3\n"},
+        // A part a macro made of several commands runs them as the part written so runs them:
+        // the commands after a wait at once, those after a file's command once it is read.
+        {"WaitThenCommandOnALine", pause + "pause 7\n", none + "wait 10 | datavar r = 7\n"},
+        {"WaitThenCommandInAThenPart", pause + "if (one == 1) pause 7\n",
+         none + "if (one == 1) \"wait 10 | datavar r = 7\"\n"},
+        {"WaitThenCommandInAnElsePart", pause + "if (one == 2) datavar q = 1 else pause 7\n",
+         none + "if (one == 2) datavar q = 1 else \"wait 10 | datavar r = 7\"\n"},
+        {"WaitThenCommandInAChainLink", pause + "if (one == 2) datavar q = 1 else if (one == 1) pause 7\n",
+         none + "if (one == 2) datavar q = 1 else if (one == 1) \"wait 10 | datavar r = 7\"\n"},
+        {"WaitThenCommandInAnElseifLine", pause + "if (one == 2) datavar q = 1\nelseif (one == 1) pause 7\n",
+         none + "if (one == 2) datavar q = 1\nelseif (one == 1) \"wait 10 | datavar r = 7\"\n"},
+        {"FileThenCommandInAThenPart", show + "if (one == 1) show 7\n",
+         none + "if (one == 1) \"bg room up.png | datavar r = 7\"\n"},
     };
     for (const Neighbour& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +309,7 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
         for (const bool twin : {true, false}) {
             const std::string script = std::string(kHead) + (twin ? c.twin : c.script) + "wait\n";
             runner.reset();
+            WriteImage();
             StartMain(script);
             runner->StepFrames(10);
             if (c.load) {

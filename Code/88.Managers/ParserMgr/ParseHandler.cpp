@@ -432,7 +432,9 @@ bool ParseHandler::StopsToGoOn(CommandResult result, const Parser* parser, std::
 }
 
 bool ParseHandler::UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const {
-    if (parse_type != ParseType::own_script || !parser) return false;
+    // A part that a line macro made of several commands runs them as the same part written
+    // by hand runs them: the commands after a wait run at once (WarnUnheldCommands).
+    if (parse_type != ParseType::own_script || !parser || is_part) return false;
     auto& resume = parser->run_info.continue_parsing_command_index;
     if (result == CommandResult::retry || result == CommandResult::wait_threaded_fetch) {
         resume = index;

@@ -187,7 +187,8 @@ private:
     CommandResult ExecuteCommandLine(int unique_id, const std::weak_ptr<Parser>& source, Parser* parser,
                                      CommandResult prev_result, bool ownRun);
     // Whether the line stops at command `index` of `count` (retry or wait); sets or
-    // clears the parser's continue index accordingly.
+    // clears the parser's continue index accordingly. The index is the parser's own line's:
+    // a part never stops there, and the line that runs it sets the index.
     bool UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const;
     // Puts into `info` the command at `index`, where the line goes on, as it was expanded
     // before the line stopped there; false where it is expanded now. `ownRun` as for
