@@ -116,9 +116,9 @@ CommandResult Execute_soundChecker(const ParseInfo& info) {
     const tstring name = EvalText(info.tokens[1]);
     const ObjSearchResult search = searchObjWithName(name, {NType::sound_checker}, true);
     if (!search.is_valid_search) return CommandResult::failed;
-    const auto checker = NSoundChecker::Create(name, EvalText(info.tokens[2]),
-                                               static_cast<float>(ScriptShared::LeadingInteger(info.tokens[3])),
-                                               ScriptShared::CommandAsWritten(info, SyntaxCommands::kSoundCheckerCommandToken));
+    const auto checker = NSoundChecker::Create(
+        name, EvalText(info.tokens[2]), static_cast<float>(ScriptShared::LeadingInteger(info.tokens[3])),
+        ScriptShared::CommandAsWritten(info, SyntaxCommands::kSoundCheckerCommandToken));
     if (!checker) return CommandResult::failed;
     return ReplaceAndAdd(search.foundEntity, checker);
 }

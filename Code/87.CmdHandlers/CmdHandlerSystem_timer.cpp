@@ -57,8 +57,8 @@ CommandResult Execute_event(const ParseInfo& info) {
     if (!CVNLayerMgr::Exists()) return CommandResult::invalid_tokens;
     const int kind = isTokenCmdOption(info.tokens, 2, L"after") ? kAfterEvent : kOtherEvent;
     // The line runs later, with the values of then: its groups are worked out then only.
-    CVNLayerMgr::GetInstance().SetEventCommand(info.tokens[1], kind,
-                                               ScriptShared::CommandAsWritten(info, SyntaxCommands::kEventCommandToken));
+    CVNLayerMgr::GetInstance().SetEventCommand(
+        info.tokens[1], kind, ScriptShared::CommandAsWritten(info, SyntaxCommands::kEventCommandToken));
     return CommandResult::success;
 }
 

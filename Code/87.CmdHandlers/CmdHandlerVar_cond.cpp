@@ -176,8 +176,7 @@ CommandResult RunPart(const ParseInfo& source, ParseHandler part, CommandResult 
         path->KeepPart({part.line, part.parse_type, part.macro_room, part.start_rewritten, finished});
         return CommandResult::retry;
     }
-    const bool waits =
-        result == CommandResult::wait_threaded_fetch || (chained && result == CommandResult::retry);
+    const bool waits = result == CommandResult::wait_threaded_fetch || (chained && result == CommandResult::retry);
     return waits ? CommandResult::retry : finished;
 }
 

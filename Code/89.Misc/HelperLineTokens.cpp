@@ -76,8 +76,8 @@ void tokenizeKeepingGroups(std::wstring_view line, std::vector<std::wstring_view
     for (const std::wstring_view piece : pieces) {
         if (groups.Open()) {
             const std::wstring_view& last = tokens.back();
-            tokens.back() = std::wstring_view(last.data(), static_cast<std::size_t>(piece.data() - last.data()) +
-                                                               piece.size());
+            tokens.back() =
+                std::wstring_view(last.data(), static_cast<std::size_t>(piece.data() - last.data()) + piece.size());
         } else {
             tokens.push_back(piece);
         }

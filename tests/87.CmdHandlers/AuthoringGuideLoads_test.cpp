@@ -22,7 +22,9 @@ constexpr double kFrameMs = 100.0;
 
 class AuthoringGuideLoadsTest : public ParserTestBase {
 protected:
-    void SetUp() override { ASSERT_FALSE(section.empty()) << "no section \"Saves, loads and rollback\" in " << kGuidePath; }
+    void SetUp() override {
+        ASSERT_FALSE(section.empty()) << "no section \"Saves, loads and rollback\" in " << kGuidePath;
+    }
 
     // The section's code block that starts with `start`.
     std::string Block(const std::string& start) const {

@@ -80,8 +80,9 @@ TEST_F(ConditionWaitTest, AParserAlreadyWaitingIsNoWaitOfTheLine) {
 // The loop the entry shows waits on each turn; written with the wait on the if line, every
 // turn runs in the first frame and the line is warned of.
 TEST_F(ConditionWaitTest, TheReferencesLoopWaitsOnEachTurn) {
-    const std::optional<std::string> shown = EntryTextAfter(
-        ReferenceEntry("if"), "So a loop that waits on each turn puts the `wait` on a line of its own:\n\n```\n", "```");
+    const std::optional<std::string> shown =
+        EntryTextAfter(ReferenceEntry("if"),
+                       "So a loop that waits on each turn puts the `wait` on a line of its own:\n\n```\n", "```");
     ASSERT_TRUE(shown.has_value()) << "the entry shows no loop";
     const std::string& loop = *shown;
     ASSERT_NE(loop.find("\nwait 100\nif (n < 10) jump again\n"), std::string::npos) << loop;

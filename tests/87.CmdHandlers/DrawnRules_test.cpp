@@ -88,7 +88,8 @@ TEST_F(DrawnRulesTest, ATextBoxsSkinFadesWithItsBox) {
     const std::string show = "fadein box 300";
     const std::string remove = "fadeout box 300";
     ASSERT_NE(section.find("**The skin fades with its box**: `" + hide + "` hides the skin with the text, `" + show +
-                           "` shows both, and `" + remove + "` removes both. A box made with `textbox0` hides its "
+                           "` shows both, and `" + remove +
+                           "` removes both. A box made with `textbox0` hides its "
                            "skin until it is faded in."),
               std::string::npos);
     EXPECT_NE(OneLine(ReferenceEntry("textboxSkin")).find("It fades with its box"), std::string::npos);

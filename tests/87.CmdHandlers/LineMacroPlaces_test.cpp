@@ -226,10 +226,10 @@ TEST_F(LineMacroScriptTest, AKeptCommandsGroupsAreWorkedOutOnce) {
     for (const Place& place : kPlaces) {
         if (!place.kept) continue;
         SCOPED_TRACE(place.name);
-        const std::string script = std::string(kHead) + "datavar deck = tdCreateVarList(3, 7)\n" +
-                                   Replaced(Replaced(place.line, '%', "datavar r = (tdSize(tdListPopFront(deck)))"), '@',
-                                            kNoDefinition) +
-                                   "\nnote kept {{tdSize(deck)}}\nwait 50\n" + place.after + "\nwait\n";
+        const std::string script =
+            std::string(kHead) + "datavar deck = tdCreateVarList(3, 7)\n" +
+            Replaced(Replaced(place.line, '%', "datavar r = (tdSize(tdListPopFront(deck)))"), '@', kNoDefinition) +
+            "\nnote kept {{tdSize(deck)}}\nwait 50\n" + place.after + "\nwait\n";
         notes.clear();
         const Outcome left = Play(place, script);
         EXPECT_THAT(notes, testing::ElementsAre(place.asWritten ? L"kept 3" : L"kept 2")) << script;
@@ -257,8 +257,8 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
     const std::string swap = R"m(macro "\(l\)" "(x)")m";
     const std::string tell = R"m(macro "^te(l)l" "datavar r = 5")m";
     // Rewrites a start into two commands, a wait of either kind first.
-    const std::string pause = R"m(macro "^pause (\w+)" "wait 10 | datavar r = $1")m" "\n";
-    const std::string show = R"m(macro "^show (\w+)" "bg room up.png | datavar r = $1")m" "\n";
+    const std::string pause = std::string(R"m(macro "^pause (\w+)" "wait 10 | datavar r = $1")m") + "\n";
+    const std::string show = std::string(R"m(macro "^show (\w+)" "bg room up.png | datavar r = $1")m") + "\n";
     // A twin keeps each macro's line as a comment, so that what is reported stands at the same
     // line in both.
     const std::string none = "// no macro\n";

@@ -196,8 +196,8 @@ protected:
         StartMain(script);
         waitedForAFile = false;
         runner->AddFrameStep([this] {
-            waitedForAFile = waitedForAFile ||
-                             runner->MainParser().getParserState() == ParserState::WAIT_THREADED_RESOURCE_FETCH;
+            waitedForAFile =
+                waitedForAFile || runner->MainParser().getParserState() == ParserState::WAIT_THREADED_RESOURCE_FETCH;
         });
     }
 

@@ -236,11 +236,12 @@ TEST_F(ScriptRulesTest, AClickEndsSkipReadingUnlessRestoreReadOnContinueIsOff) {
 TEST_F(ScriptRulesTest, DividingTwoWholeNumbersGivesAWholeNumber) {
     const std::string half = "datavar half = 7 / 2";
     const std::string share = "datavar share = 7.0 / 2";
-    EXPECT_TRUE(Says(guide, "**`/` of two whole numbers is a whole number**, its fraction cut off: `" + half +
-                                "` makes `half` 3."));
+    EXPECT_TRUE(Says(
+        guide, "**`/` of two whole numbers is a whole number**, its fraction cut off: `" + half + "` makes `half` 3."));
     EXPECT_TRUE(Says(guide, "`" + share + "` makes `share` 3.5 (printed `3.500000`)"));
-    EXPECT_TRUE(Says(ReferenceEntry("var"), "`/` of two integers is an integer, and `/=` on an integer variable "
-                                            "keeps it one"));
+    EXPECT_TRUE(Says(ReferenceEntry("var"),
+                     "`/` of two integers is an integer, and `/=` on an integer variable "
+                     "keeps it one"));
     StartMain(half + "\n" + share + "\ndatavar count = 7\ndatavar count /= 2\n");
     runner->RunUntilIdle();
     EXPECT_EQ(Var(L"half"), "3");
@@ -249,11 +250,13 @@ TEST_F(ScriptRulesTest, DividingTwoWholeNumbersGivesAWholeNumber) {
 }
 
 TEST_F(ScriptRulesTest, AClickOnAButtonRunsItsCommandAndDoesNotReadTheLineOn) {
-    EXPECT_TRUE(Says(guide, "The left click that a button (or a trackbar) takes runs no `keyDown l.click` line: a "
-                            "click on a button under a waiting line runs the button's command and does not read the "
-                            "line on. The release is not taken: a `keyUp l.click` line runs when the button is let go"));
-    EXPECT_TRUE(Says(ReferenceEntry("keyDown"), "A left click that a button or a trackbar takes runs no `keyDown "
-                                                "l.click` line, while its release runs a `keyUp l.click` line"));
+    EXPECT_TRUE(Says(guide,
+                     "The left click that a button (or a trackbar) takes runs no `keyDown l.click` line: a "
+                     "click on a button under a waiting line runs the button's command and does not read the "
+                     "line on. The release is not taken: a `keyUp l.click` line runs when the button is let go"));
+    EXPECT_TRUE(Says(ReferenceEntry("keyDown"),
+                     "A left click that a button or a trackbar takes runs no `keyDown "
+                     "l.click` line, while its release runs a `keyUp l.click` line"));
     if (const std::string why = MissingTestFont(TestFont::dejaVuSans); !why.empty()) GTEST_SKIP() << why;
     project.Write("Data/Fonts/DejaVuSans.ttf", ReadTestFont(TestFont::dejaVuSans));
     project.Write("Data/Images/plate.png", Png8(16, 8, 4, std::vector<std::uint8_t>(16 * 8 * 4, 200)));
@@ -273,7 +276,8 @@ TEST_F(ScriptRulesTest, AClickOnAButtonRunsItsCommandAndDoesNotReadTheLineOn) {
         StartMain(
             "keyDown l.click continueRead\nkeyUp l.click datavar let_go = 1\ntextAutoWait 1\ndatavar clicked = 0\n"
             "textbox box 0 24 1 64 24 DejaVuSans.ttf 12\nuseTextbox box\n"
-            "button b plate.png 0 0 5 datavar clicked += 1\n\"A line.\n~\ndatavar read = 1\nwait preventContinueRead\n");
+            "button b plate.png 0 0 5 datavar clicked += 1\n\"A line.\n~\ndatavar read = 1\nwait "
+            "preventContinueRead\n");
         // The line shown whole, so that one reading click reads on.
         Frames(120);
         runner->Host().Input().Queue(InputReport::PointerPosition({c.x, 4}));

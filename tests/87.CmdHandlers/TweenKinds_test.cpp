@@ -85,7 +85,8 @@ TEST_F(TweenKindsTest, AMoveRotationZoomOrVolumeReplacesTheRunningOneAndColourTw
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         const std::string entry = OneLine(ReferenceEntry(c.entry));
-        const std::string says = c.replaces ? "stops the object's running" : "stops none of the object's running colour";
+        const std::string says =
+            c.replaces ? "stops the object's running" : "stops none of the object's running colour";
         EXPECT_NE(entry.find(says), std::string::npos) << "the entry says: " << says;
         const float both = Play(c.make + c.slow + "\nwait 100\n" + c.quick + "\n", c.name, c.read);
         const float slowAlone = Play(c.make + c.slow + "\n", c.name, c.read);
@@ -96,8 +97,9 @@ TEST_F(TweenKindsTest, AMoveRotationZoomOrVolumeReplacesTheRunningOneAndColourTw
     std::ifstream in(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
     std::ostringstream reference;
     reference << in.rdbuf();
-    EXPECT_NE(OneLine(reference.str()).find("**A new move, rotation, zoom or volume replaces the running one; colour tweens run "
-                           "together.**"),
+    EXPECT_NE(OneLine(reference.str())
+                  .find("**A new move, rotation, zoom or volume replaces the running one; colour tweens run "
+                        "together.**"),
               std::string::npos);
 }
 

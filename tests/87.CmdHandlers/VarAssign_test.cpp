@@ -145,7 +145,9 @@ TEST_F(VarAssignTest, AssignmentKeepsTypesAndRanges) {
          L"NUMBER (INTEGER)",
          {L"Command: var error. invalid tokens: var x += 5 + ((1 + 2)"}},
         {"UnclosedGroupInAnIndex",
-         [] { SetLocal(L"a", List({Int(1), Int(2)})); },
+         [] {
+             SetLocal(L"a", List({Int(1), Int(2)}));
+         },
          L"var a[(1] = 5",
          R::invalid_tokens,
          L"a",

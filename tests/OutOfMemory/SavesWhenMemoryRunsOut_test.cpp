@@ -274,8 +274,8 @@ TEST_F(RollbackMemoryTest, ARollbackThatRunsOutOfMemoryAnywhereLeavesTheGameAsIt
         EXPECT_THAT(log, Contains(failedLoad));
         EXPECT_THAT(log, Not(Contains(L"the game could not be put back as it was before the load")));
         readBackRanOut = readBackRanOut || std::ranges::count(log, L"rollback point '" + points.front().first +
-                                                                        L"' cannot be read back: memory ran out "
-                                                                        L"while it was read") > 0;
+                                                                       L"' cannot be read back: memory ran out "
+                                                                       L"while it was read") > 0;
         rebuildRanOut = rebuildRanOut || std::ranges::count(log, L"load step failed: memory ran out") > 0;
         ExpectAsItWas();
     }

@@ -133,9 +133,11 @@ void SaveByRename(const test::TempProject& project, const std::string& path, con
 
 const WriterCase kWriterCases[] = {
     {"NothingWritten", [](const test::TempProject&) {}, {}},
-    {"AScriptSavedUnchanged", [](const test::TempProject& project) { SaveByRename(project, "Data/Scripts/main.txt", "haikei a\n"); },
+    {"AScriptSavedUnchanged",
+     [](const test::TempProject& project) { SaveByRename(project, "Data/Scripts/main.txt", "haikei a\n"); },
      {}},
-    {"AFileBesideTheFolderWritten", [](const test::TempProject& project) { project.Write("Data/notes.txt", "x\n"); },
+    {"AFileBesideTheFolderWritten",
+     [](const test::TempProject& project) { project.Write("Data/notes.txt", "x\n"); },
      {}},
     {"AScriptSaved",
      [](const test::TempProject& project) { project.Write("Data/Scripts/main.txt", "haikei a\nmatsu 1\n"); },
@@ -155,9 +157,11 @@ const WriterCase kWriterCases[] = {
          ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
      },
      {"'Data/Scripts/main.txt' changed while its folder was converted"}},
-    {"APictureReplaced", [](const test::TempProject& project) { project.Write("Data/Scripts/face.png", "new"); },
+    {"APictureReplaced",
+     [](const test::TempProject& project) { project.Write("Data/Scripts/face.png", "new"); },
      {"'Data/Scripts/face.png' changed while its folder was converted"}},
-    {"AScriptCreated", [](const test::TempProject& project) { project.Write("Data/Scripts/sub/new.txt", "idou d\n"); },
+    {"AScriptCreated",
+     [](const test::TempProject& project) { project.Write("Data/Scripts/sub/new.txt", "idou d\n"); },
      {"'Data/Scripts/sub/new.txt' was created while its folder was converted"}},
     // Named by its bytes: before, the name came out as "invalid_string" among reports of
     // the failed conversion.
@@ -167,7 +171,8 @@ const WriterCase kWriterCases[] = {
     {"AFolderOfScriptsCreated",
      [](const test::TempProject& project) { project.Write("Data/Scripts/chapter2/a.txt", "idou d\n"); },
      {"'Data/Scripts/chapter2' was created while its folder was converted"}},
-    {"AScriptRemoved", [](const test::TempProject& project) { project.Remove("Data/Scripts/sub/s.txt"); },
+    {"AScriptRemoved",
+     [](const test::TempProject& project) { project.Remove("Data/Scripts/sub/s.txt"); },
      {"'Data/Scripts/sub/s.txt' was removed while its folder was converted"}},
     {"AScriptRenamed",
      [](const test::TempProject& project) {
@@ -180,8 +185,7 @@ const WriterCase kWriterCases[] = {
      [](const test::TempProject& project) {
          for (int i = 10; i < 35; ++i) project.Write("Data/Scripts/m" + std::to_string(i) + ".txt", "matsu 2\n");
      },
-     {
-      "'Data/Scripts/m10.txt' was created while its folder was converted",
+     {"'Data/Scripts/m10.txt' was created while its folder was converted",
       "'Data/Scripts/m11.txt' was created while its folder was converted",
       "'Data/Scripts/m12.txt' was created while its folder was converted",
       "'Data/Scripts/m13.txt' was created while its folder was converted",

@@ -78,8 +78,7 @@ std::size_t SyntaxCommands::KeptLineStart(std::wstring_view command) const {
     std::vector<std::wstring_view> tokens;
     NHelper::tokenizeKeepingGroups(command, tokens);
     const auto at = static_cast<std::size_t>(kept);
-    return at < tokens.size() ? static_cast<std::size_t>(tokens[at].data() - command.data())
-                              : std::wstring_view::npos;
+    return at < tokens.size() ? static_cast<std::size_t>(tokens[at].data() - command.data()) : std::wstring_view::npos;
 }
 
 bool SyntaxCommands::IsMacroDefinition(std::wstring_view text) const {

@@ -157,12 +157,21 @@ TEST_F(ParserSaveTest, APartToGoOnWithIsReadBackOrDropped) {
         L"(warning) a saved line's place to go on at is malformed: the line runs anew from the command it stopped at";
     const Case cases[] = {
         {"AsWritten", "text=\"note a\" parse_type=\"1\" macro_room=\"9\" finished=\"2\" index=\"1\"", 1, {}},
-        {"NegativeIndex", "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"2\" index=\"-1\"", 0, {dropped}},
-        {"UnknownParseType", "text=\"note a\" parse_type=\"2\" macro_room=\"9\" finished=\"2\" index=\"0\"", 0,
+        {"NegativeIndex",
+         "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"2\" index=\"-1\"",
+         0,
          {dropped}},
-        {"UnknownAnswer", "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"20\" index=\"0\"", 0,
+        {"UnknownParseType",
+         "text=\"note a\" parse_type=\"2\" macro_room=\"9\" finished=\"2\" index=\"0\"",
+         0,
          {dropped}},
-        {"RoomPastTheBound", "text=\"note a\" parse_type=\"0\" macro_room=\"65537\" finished=\"2\" index=\"0\"", 0,
+        {"UnknownAnswer",
+         "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"20\" index=\"0\"",
+         0,
+         {dropped}},
+        {"RoomPastTheBound",
+         "text=\"note a\" parse_type=\"0\" macro_room=\"65537\" finished=\"2\" index=\"0\"",
+         0,
          {dropped}},
         {"AttributesMissing", "text=\"note a\"", 0, {dropped}},
     };
@@ -170,10 +179,11 @@ TEST_F(ParserSaveTest, APartToGoOnWithIsReadBackOrDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner->Log();
-        ASSERT_TRUE(slot.load_string((std::string("<Parsers><Parser script_filepath=\"/scripts/main.txt\" unique_id=\"0\""
-                                                  " continue_parsing_command_index=\"0\"><resume_parts><part ") +
-                                      c.part + "/></resume_parts></Parser></Parsers>")
-                                         .c_str()));
+        ASSERT_TRUE(
+            slot.load_string((std::string("<Parsers><Parser script_filepath=\"/scripts/main.txt\" unique_id=\"0\""
+                                          " continue_parsing_command_index=\"0\"><resume_parts><part ") +
+                              c.part + "/></resume_parts></Parser></Parsers>")
+                                 .c_str()));
         ASSERT_TRUE(Load());
         ResumePath& path = Mgr().MainParser()->_resume_path;
         EXPECT_EQ(path.Size(), c.kept);

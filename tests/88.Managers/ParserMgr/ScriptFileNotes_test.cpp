@@ -120,7 +120,8 @@ const FileCase kEnds[] = {
      {}},
     // A script that reaches its end twice in a run says so once.
     {"CalledScriptTwice",
-     {{{"main.txt", "script sub.txt\nscript sub.txt\n"}, {"sub.txt", "datavar a = 1\n/* a note\ndatavar hidden = 1\n"}}},
+     {{{"main.txt", "script sub.txt\nscript sub.txt\n"},
+       {"sub.txt", "datavar a = 1\n/* a note\ndatavar hidden = 1\n"}}},
      {CommentAtEnd("sub.txt", 2)}},
     {"ParallelScript",
      {{{"main.txt", "parallel_script sub.txt\n"}, {"sub.txt", "datavar a = 1\n/* a note\ndatavar hidden = 1\n"}}},

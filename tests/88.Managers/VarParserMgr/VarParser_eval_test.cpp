@@ -177,24 +177,33 @@ TEST_F(EvalTest, EvaluationOrderQuirks) {
         {"EmptyParentheses", L"()", L"BLANK"},
         {"UnclosedGroupAlone", L"(1 + 2", L"INTEGER 3"},
         {"UnclosedGroupDropsTheRest", L"5 + (1 + 2", L"INTEGER 3"},
-        {"UnmatchedClose", L"1 + 2)", L"INVALID invalid", L"invalid calc expression: 1 + 2) \nerror info: \n')' without its '('\n"},
+        {"UnmatchedClose", L"1 + 2)", L"INVALID invalid",
+         L"invalid calc expression: 1 + 2) \nerror info: \n')' without its '('\n"},
         {"OrEvaluatesBothSides", L"true || y", L"INVALID invalid",
          L"(warning) [getVariableValue] value:'y' DOES NOT EXIST\n"
-         L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\noperator '||' got true (a boolean) and undefined: it needs booleans on both sides\n"},
+         L"invalid calc expression: true || y \nerror info: \nidentifier: 'y' is undefined.\noperator '||' got true (a "
+         L"boolean) and undefined: it needs booleans on both sides\n"},
         {"FalseAndLeavesItsRightUnread", L"false && y", L"BFALSE false"},
         {"ComparisonThenAndReadsLeftToRight", L"x == 1 && x == 1", L"INVALID invalid",
-         L"invalid calc expression: x == 1 && x == 1 \nerror info: \noperator '&&' got true (a boolean) and 1 (a number): it needs booleans on both sides. Operators apply left to right, with no precedence: give each comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
+         L"invalid calc expression: x == 1 && x == 1 \nerror info: \noperator '&&' got true (a boolean) and 1 (a "
+         L"number): it needs booleans on both sides. Operators apply left to right, with no precedence: give each "
+         L"comparison its own parentheses, as in ((hp > 0) && (mp > 0))\n"},
         {"TwoValuesNoOperator", L"1 2", L"INVALID invalid",
-         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: 1 2 \nerror info: \ntwo values with no operator between them\n"},
+         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: 1 2 \nerror info: \ntwo values with no "
+         L"operator between them\n"},
         {"LoneMinus", L"-", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: - \nerror info: \noperator '-' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: - \nerror info: \noperator '-' lacks a value "
+         L"on one side\n"},
         {"TrailingPlus", L"1 +", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \noperator '+' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: 1 + \nerror info: \noperator '+' lacks a value "
+         L"on one side\n"},
         {"SecondMinusAfterPrefixIsInfix", L"x * --x", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: x * --x \nerror info: \noperator '-' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: x * --x \nerror info: \noperator '-' lacks a "
+         L"value on one side\n"},
         {"CommaOutsideACall", L"x, y", L"IDENTIFIER y"},
         {"TrueIsNoFunction", L"true(1)", L"INVALID invalid",
-         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: true(1) \nerror info: \ntwo values with no operator between them\n"},
+         L"invalid expression: no ops, but 2+ values\ninvalid calc expression: true(1) \nerror info: \ntwo values with "
+         L"no operator between them\n"},
     };
     Run(cases, std::size(cases));
 }
@@ -229,20 +238,27 @@ TEST_F(EvalTest, AFalseAndSkipsOnlyItsRightOperand) {
         {"InAnUnclosedGroup", L"t || (f0 && nope", L"BFALSE false"},
         // Unread, the right operand must be there, as for "||" and a true left side.
         {"NothingRightOfTheAnd", L"(f0 &&)", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: (f0 &&) \nerror info: \noperator '&&' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: (f0 &&) \nerror info: \noperator '&&' lacks a "
+         L"value on one side\n"},
         {"NothingRightOfTheAndAtTheEnd", L"f0 &&", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: f0 && \nerror info: \noperator '&&' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: f0 && \nerror info: \noperator '&&' lacks a "
+         L"value on one side\n"},
         {"OnlyAPrefixRightOfTheAnd", L"(f0 && !) || t", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: (f0 && !) || t \nerror info: \noperator '&&' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: (f0 && !) || t \nerror info: \noperator '&&' "
+         L"lacks a value on one side\n"},
         {"NothingRightOfTheAndInAnArgument", L"tdArgs(f0 &&, 1)", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: tdArgs(f0 &&, 1) \nerror info: \noperator '&&' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: tdArgs(f0 &&, 1) \nerror info: \noperator '&&' "
+         L"lacks a value on one side\n"},
         {"NothingRightOfATrueAnd", L"(t &&)", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: (t &&) \nerror info: \noperator '&&' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: (t &&) \nerror info: \noperator '&&' lacks a "
+         L"value on one side\n"},
         {"NothingRightOfAnOr", L"(f0 ||)", L"INVALID invalid",
-         L"invalid expression: lack of values\ninvalid calc expression: (f0 ||) \nerror info: \noperator '||' lacks a value on one side\n"},
+         L"invalid expression: lack of values\ninvalid calc expression: (f0 ||) \nerror info: \noperator '||' lacks a "
+         L"value on one side\n"},
         {"ReadsTheRestOfItsGroupWhenTrue", L"(t && nope) || t", L"INVALID invalid",
          L"(warning) [getVariableValue] value:'nope' DOES NOT EXIST\n"
-         L"invalid calc expression: (t && nope) || t \nerror info: \nidentifier: 'nope' is undefined.\noperator '&&' got true (a boolean) and undefined: it needs booleans on both sides\n"},
+         L"invalid calc expression: (t && nope) || t \nerror info: \nidentifier: 'nope' is undefined.\noperator '&&' "
+         L"got true (a boolean) and undefined: it needs booleans on both sides\n"},
     };
     Run(cases, std::size(cases));
 }
@@ -269,9 +285,11 @@ TEST_F(EvalTest, Calls) {
         {"FailingFunction", L"tdBad(1)", L"INVALID invalid",
          L"invalid calc expression: tdBad(1) \nerror info: \ninvalid input\n"},
         {"UnknownFunction", L"tdNope(1)", L"INVALID invalid",
-         L"function does not exist: 'tdNope'\ninvalid calc expression: tdNope(1) \nerror info: \nfunction 'tdNope' gave no value (undefined): see its entry for the arguments it takes\n"},
+         L"function does not exist: 'tdNope'\ninvalid calc expression: tdNope(1) \nerror info: \nfunction 'tdNope' "
+         L"gave no value (undefined): see its entry for the arguments it takes\n"},
         {"NamesAreCaseSensitive", L"tdargs(1)", L"INVALID invalid",
-         L"function does not exist: 'tdargs'\ninvalid calc expression: tdargs(1) \nerror info: \nfunction 'tdargs' gave no value (undefined): see its entry for the arguments it takes\n"},
+         L"function does not exist: 'tdargs'\ninvalid calc expression: tdargs(1) \nerror info: \nfunction 'tdargs' "
+         L"gave no value (undefined): see its entry for the arguments it takes\n"},
     };
     Run(cases, std::size(cases));
 }
@@ -283,12 +301,15 @@ TEST_F(EvalTest, Indexing) {
         {"IndexFromVariable", L"l[x]", L"INTEGER 20"},
         {"GroupedIndex", L"l[(1 + 1)]", L"INTEGER 30"},
         {"UngroupedIndexHasThreeValues", L"l[1 + 1]", L"INVALID invalid",
-         L"invalid calc expression: l[1 + 1] \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
+         L"invalid calc expression: l[1 + 1] \nerror info: \nan index holds one value between '[' and ']': write an "
+         L"expression there in parentheses, as in hand[(i + 1)]\n"},
         // A "&&" there belongs to the index as any operator does, false left side or not.
         {"AndInsideAnIndex", L"l[t && t] || t", L"INVALID invalid",
-         L"invalid calc expression: l[t && t] || t \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
+         L"invalid calc expression: l[t && t] || t \nerror info: \nan index holds one value between '[' and ']': write "
+         L"an expression there in parentheses, as in hand[(i + 1)]\n"},
         {"FalseAndInsideAnIndex", L"l[f0 && nope]", L"INVALID invalid",
-         L"invalid calc expression: l[f0 && nope] \nerror info: \nan index holds one value between '[' and ']': write an expression there in parentheses, as in hand[(i + 1)]\n"},
+         L"invalid calc expression: l[f0 && nope] \nerror info: \nan index holds one value between '[' and ']': write "
+         L"an expression there in parentheses, as in hand[(i + 1)]\n"},
         {"PastTheEnd", L"l[3]", L"INVALID invalid",
          L"invalid calc expression: l[3] \nerror info: \nindex: '3' out of range: [0, 2]\n"},
         {"Negative", L"l[neg]", L"INVALID invalid",
@@ -303,21 +324,30 @@ TEST_F(EvalTest, Indexing) {
         {"MinusOfANegativeName", L"l[-neg]", L"INTEGER 20"},
         {"PlusWritten", L"l[+1]", L"INTEGER 20"},
         {"NotOfANumber", L"l[!x]", L"INVALID invalid",
-         L"invalid calc expression: l[!x] \nerror info: \noperator '!' got 1 (a number) after it: it needs a boolean\n"},
+         L"invalid calc expression: l[!x] \nerror info: \noperator '!' got 1 (a number) after it: it needs a "
+         L"boolean\n"},
         {"EmptyList", L"e[0]", L"INVALID invalid",
          L"invalid calc expression: e[0] \nerror info: \nindex: '0' out of range. list empty\n"},
         {"HugeIndexDoesNotWrap", L"l[4294967297]", L"INVALID invalid",
          L"invalid calc expression: l[4294967297] \nerror info: \nindex: '-2147483648' out of range: [0, 2]\n"},
-        {"StringIndexOfList", L"l[\"1\"]", L"INVALID invalid", L"invalid calc expression: l[\"1\"] \nerror info: \nindex \"1\" (a string) of a list: it needs a number\n"},
+        {"StringIndexOfList", L"l[\"1\"]", L"INVALID invalid",
+         L"invalid calc expression: l[\"1\"] \nerror info: \nindex \"1\" (a string) of a list: it needs a number\n"},
         {"MapKey", L"m[\"k\"]", L"INTEGER 5"},
         {"MissingKeyIsUndefinedAndGoesOn", L"m[\"zz\"] == undefined", L"BTRUE true"},
         {"NumberKeyUsesItsText", L"m[2]", L"INTEGER 6"},
         {"FloatKeyUsesItsSixDecimals", L"m[2.0] == undefined", L"BTRUE true"},
         {"EscapedQuoteInKey", L"m[\"a\\\"b\"]", L"INTEGER 8"},
-        {"BoolKeyFails", L"m[true]", L"INVALID invalid", L"invalid calc expression: m[true] \nerror info: \nkey true (a boolean) of a hash map: it needs a string or a number\n"},
-        {"IndexOfNoContainer", L"x[0]", L"INVALID invalid", L"invalid calc expression: x[0] \nerror info: \n'[' after 1 (a number): only a list or a hash map takes an index\n"},
-        {"BracketWithoutValue", L"[0]", L"INVALID invalid", L"invalid calc expression: [0] \nerror info: \n'[' after no value: only a list or a hash map takes an index\n"},
-        {"UnmatchedBracket", L"1]", L"INVALID invalid", L"invalid calc expression: 1] \nerror info: \n']' without its '['\n"},
+        {"BoolKeyFails", L"m[true]", L"INVALID invalid",
+         L"invalid calc expression: m[true] \nerror info: \nkey true (a boolean) of a hash map: it needs a string or a "
+         L"number\n"},
+        {"IndexOfNoContainer", L"x[0]", L"INVALID invalid",
+         L"invalid calc expression: x[0] \nerror info: \n'[' after 1 (a number): only a list or a hash map takes an "
+         L"index\n"},
+        {"BracketWithoutValue", L"[0]", L"INVALID invalid",
+         L"invalid calc expression: [0] \nerror info: \n'[' after no value: only a list or a hash map takes an "
+         L"index\n"},
+        {"UnmatchedBracket", L"1]", L"INVALID invalid",
+         L"invalid calc expression: 1] \nerror info: \n']' without its '['\n"},
         {"Nested", L"tdDevTestFunction(l)[l2[0]]", L"INTEGER 20"},
     };
     Run(cases, std::size(cases));

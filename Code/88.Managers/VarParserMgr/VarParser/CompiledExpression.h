@@ -23,9 +23,10 @@ constexpr TokenType PrefixOf(TokenType t) {
 // few registers (operands). It holds token positions, never values, so variables are still
 // read at each evaluation. Only lists whose every token has its plain meaning compile:
 // operands joined by infix operators, one prefix before an operand, closed groups, calls
-// whose arguments are separated by single commas, and indexes holding one operand. Everything else (stray brackets, commas in groups, doubled prefixes, a value
-// where an operator belongs) is left to the evaluator's reading of the tokens, whose answers
-// to such texts are kept exactly as they are.
+// whose arguments are separated by single commas, and indexes holding one operand.
+// Everything else (stray brackets, commas in groups, doubled prefixes, a value where an
+// operator belongs) is left to the evaluator's reading of the tokens, whose answers to such
+// texts are kept exactly as they are.
 //
 // The steps come in the order the evaluator takes them: a chain's groups, calls and indexes
 // are worked out (each into a register of its own) before the chain's operands are read,

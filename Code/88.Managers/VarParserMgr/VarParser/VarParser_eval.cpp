@@ -44,8 +44,8 @@ std::size_t PastPrefixes(const std::vector<TokenType>& types, std::size_t from) 
 bool ValueStartsAt(const std::vector<TokenType>& types, std::size_t at) {
     if (at >= types.size()) return false;
     const TokenType type = types[at];
-    return !IsOperator(type) && type != TokenType::COMMA && type != TokenType::RPAREN &&
-           type != TokenType::LBRACKET && type != TokenType::RBRACKET;
+    return !IsOperator(type) && type != TokenType::COMMA && type != TokenType::RPAREN && type != TokenType::LBRACKET &&
+           type != TokenType::RBRACKET;
 }
 
 // The position just past the operand that starts at `from`: its prefixes, its value (a
