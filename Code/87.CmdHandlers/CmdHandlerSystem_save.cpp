@@ -39,20 +39,10 @@ CommandResult Load(const NFilepath& slot) {
     return Answer(state && state->loadSaveData(slot));
 }
 
-bool SlotExists(const tstring& slotText) {
-    return CGameStateMgr::Exists() && CGameStateMgr::GetInstance().SaveExists(slotText);
-}
-
 // A slot never saved is no error for a load; a folder or a pipe in its place is one the load
 // names, and leaves as it is.
 bool SlotTaken(const tstring& slotText) {
     return CGameStateMgr::Exists() && CGameStateMgr::GetInstance().SlotTaken(slotText);
-}
-
-bool RemoveWritten(const NFilepath& path, const tstring& shown) {
-    if (CStreamLoadMgr::Exists() && CStreamLoadMgr::GetInstance().RemoveFile(path, StreamDirectory::write)) return true;
-    LogOrPrint(fmt::format(L"could not remove file: '{}'", shown), LOG_ERROR);
-    return false;
 }
 
 // A slot text names a file beside the others in SaveData/, never a path: a script must not
@@ -121,19 +111,23 @@ CommandResult Execute_quickLoad(const ParseInfo&) {
     return Load(CGameStateMgr::SlotPath(0));
 }
 
+// A slot is its regular file, signed or not (a player deletes a slot the game does not load):
+// what else stands in its place, or in its picture's, is named and left as it is.
 CommandResult Execute_savedelete(const ParseInfo& info) {
     if (!InPlayMode()) return CommandResult::play_mode_only;
     const tstring& slotText = info.tokens.at(1);
     if (!IsSlotText(slotText)) return CommandResult::invalid_tokens;
-    if (!SlotExists(slotText)) return CommandResult::failed_assumed_handled;
+    if (!SlotTaken(slotText)) return CommandResult::failed_assumed_handled;
     const tstring base = kSlotBase + slotText;
+    const NFilepath slotFile(base + L".xml");
+    const NFilepath document = NHelperXML::getStoredFilepath(slotFile);
+    // Looked at before the picture goes: a slot that cannot go keeps its picture.
+    if (CGameStateMgr::RefuseIfNotAFile(document, slotFile.GetText())) return CommandResult::failed;
     const NFilepath picture(base + L".png");
-    if (CStreamLoadMgr::GetInstance().HasFile(picture, StreamDirectory::write) &&
-        !RemoveWritten(picture, base + L".png")) {
+    if (CGameStateMgr::RemoveSaveFile(picture, picture.GetText()) == CGameStateMgr::Removal::refused) {
         return CommandResult::failed;
     }
-    const NFilepath document = NHelperXML::getStoredFilepath(NFilepath(base + L".xml"));
-    return Answer(RemoveWritten(document, document.RelativeText()));
+    return Answer(CGameStateMgr::RemoveSaveFile(document, slotFile.GetText()) == CGameStateMgr::Removal::removed);
 }
 
 CommandResult Execute_deleteglobalinfo(const ParseInfo&) {

@@ -19,6 +19,7 @@
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
+#include "Platform/Files/FileError.h"
 #include "Platform/Memory/ProcessState.h"
 #include "Platform/Text/Utf8.h"
 #include "Platform/Time/SteadyClock.h"
@@ -93,6 +94,12 @@ tstring getOrAddSettingValue(const char* element, const tstring& name, bool& loa
                    LOG_WARNING);
     }
     return fromXml(attribute.value());
+}
+
+// A write that failed, with the system's reason when it gave one.
+void LogCouldNotBeSaved(const NFilepath& stored, int error) {
+    const std::string why = error == 0 ? std::string() : ": " + platform::FileErrorText(error);
+    LogOrPrint(fmt::format("xml file: {} could not be saved{}", NHelper::wideToUtf8(stored.GetText()), why), LOG_ERROR);
 }
 
 // Settings files that must not be saved: one searched for and not found names no file.
@@ -265,8 +272,9 @@ bool WriteText(const pugi::xml_document& document, const NFilepath& path, Stream
 
     const std::int64_t writeStart = platform::SteadyNowNs();
     const bool unchanged = rewrite == Rewrite::when_changed && loader->ReadStored(stored, directory) == bytes;
-    if (!unchanged && !loader->Write(stored, directory, bytes)) {
-        LogOrPrint(fmt::format("xml file: {} could not be saved", NHelper::wideToUtf8(stored.GetText())), LOG_ERROR);
+    int error = 0;
+    if (!unchanged && !loader->Write(stored, directory, bytes, error)) {
+        LogCouldNotBeSaved(stored, error);
         return false;
     }
     NHelper::CalcTimePassed(writeStart, fmt::format(L"xml: write_string. {}", stored.GetText()));

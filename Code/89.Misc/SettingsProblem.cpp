@@ -72,6 +72,7 @@ const wchar_t* KindName(platform::PathKind kind) {
         case platform::PathKind::pipe: return L"a named pipe";
         case platform::PathKind::socket: return L"a socket";
         case platform::PathKind::device: return L"a device";
+        case platform::PathKind::link_loop: return L"a symbolic link that loops";
         case platform::PathKind::missing:
         case platform::PathKind::file: break;
     }

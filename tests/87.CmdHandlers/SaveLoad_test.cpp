@@ -7,6 +7,7 @@
 #include "88.Managers/TweenMgr/TweenMgr.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "SaveTestBase.h"
+#include "support/ImmutableEntry.h"
 
 namespace tdl::test {
 namespace {
@@ -332,7 +333,8 @@ TEST_F(BrokenSlotTest, ABrokenSlotIsRefusedAndTheGameStaysAsItWas) {
 
 // Something else than a file where the slot's file should be: the load says what stands there,
 // reads nothing (a pipe would wait for a writer, a device give bytes without end), leaves it
-// there and the game as it was.
+// there and the game as it was. No save is there to tdSaveExists, and savedelete leaves it,
+// with the slot's picture, and says why.
 TEST_F(BrokenSlotTest, ASlotThatIsNoFileSaysWhatStandsThere) {
     ASSERT_FALSE(SaveWholeSlot().empty());
     Run(L"var loc = 2");
@@ -347,12 +349,15 @@ TEST_F(BrokenSlotTest, ASlotThatIsNoFileSaysWhatStandsThere) {
          L"it is a device, not a file"},
         {"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); },
          L"it is a folder, not a file"},
+        {"ALinkThatLoops", [](const std::string& path) { std::filesystem::create_symlink(path, path); },
+         L"it is a symbolic link that loops, not a file"},
     };
     // Both loads of a numbered slot.
     const struct {
         const wchar_t* line;
         const char* slot;
-    } loads[] = {{L"load 1", "saveslot1"}, {L"quickLoad", "saveslot0"}};
+        const wchar_t* number;
+    } loads[] = {{L"load 1", "saveslot1", L"1"}, {L"quickLoad", "saveslot0", L"0"}};
     for (const auto& c : cases) {
         for (const auto& load : loads) {
             SCOPED_TRACE(std::string(c.name) + " " + NHelper::wideToUtf8(load.line));
@@ -371,13 +376,37 @@ TEST_F(BrokenSlotTest, ASlotThatIsNoFileSaysWhatStandsThere) {
             EXPECT_THAT(log, Contains(fmt::format(L"load failed. slot: '{}'", shown)));
             EXPECT_EQ(Var(L"loc"), L"2");
             EXPECT_EQ(std::filesystem::symlink_status(path).type(), standing);
+
+            Run(std::wstring(L"var exists = tdSaveExists(") + load.number + L")");
+            EXPECT_EQ(Var(L"exists"), L"false");
+            const std::string picture = std::string("SaveData/") + load.slot + ".png";
+            project.Write(picture, "picture", kWrite);
+            Messages();
+            EXPECT_EQ(Run(std::wstring(L"savedelete ") + load.number), R::failed);
+            EXPECT_THAT(Messages(), Contains(fmt::format(L"'{}.xml' cannot be removed: {}", shown, c.why)));
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), standing);
+            EXPECT_EQ(project.Read(picture, kWrite), "picture");
             project.Remove(file, kWrite);
+            project.Remove(picture, kWrite);
         }
     }
 }
 
-// Something else than a file where a slot's file or the global file goes: a save, and the end
-// of the game, name what stands there and leave it there.
+// What stands where a file should: a folder, a named pipe, or a symbolic link to itself.
+bool PutInPlace(std::filesystem::file_type kind, const std::string& path) {
+    std::error_code error;
+    if (kind == std::filesystem::file_type::fifo) return ::mkfifo(path.c_str(), 0600) == 0;
+    if (kind == std::filesystem::file_type::symlink) {
+        std::filesystem::create_symlink(path, path, error);
+    } else {
+        std::filesystem::create_directory(path, error);
+    }
+    return !error;
+}
+
+// Something else than a file where a slot's file, the global file or the settings go: a save,
+// the start and the end of the game name what stands there and leave it there; a global file
+// that is no file is not moved aside either.
 TEST_F(BrokenSlotTest, ASaveWritesOverNothingButAFile) {
     using Kind = std::filesystem::file_type;
     const struct {
@@ -396,18 +425,26 @@ TEST_F(BrokenSlotTest, ASaveWritesOverNothingButAFile) {
          L"'/savedata/global0.xml' cannot be written: it is a folder, not a file"},
         {"AFolderForTheGlobalFileAtTheEnd", "SaveData/global0.xml", Kind::directory, nullptr, R::success,
          L"'/savedata/global0.xml' cannot be written: it is a folder, not a file"},
+        {"ANamedPipeForTheGlobalFileAtTheEnd", "SaveData/global0.xml", Kind::fifo, nullptr, R::success,
+         L"'/savedata/global0.xml' cannot be written: it is a named pipe, not a file"},
+        {"ALinkThatLoopsForTheSlot", "SaveData/saveslot1.xml", Kind::symlink, L"save 1", R::failed,
+         L"'/savedata/saveslot1.xml' cannot be written: it is a symbolic link that loops, not a file"},
+        {"ALinkThatLoopsForTheGlobalFileAtASave", "SaveData/global0.xml", Kind::symlink, L"save 1", R::success,
+         L"'/savedata/global0.xml' cannot be written: it is a symbolic link that loops, not a file"},
+        {"ALinkThatLoopsForTheGlobalFileAtTheEnd", "SaveData/global0.xml", Kind::symlink, nullptr, R::success,
+         L"'/savedata/global0.xml' cannot be written: it is a symbolic link that loops, not a file"},
+        {"ALinkThatLoopsForTheSettings", "Config/settings.xml", Kind::symlink, nullptr, R::success,
+         L"'/config/settings.xml' cannot be written: it is a symbolic link that loops, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         runner.reset();
         project.Remove("SaveData/", kWrite);
+        project.Remove("Config/", kWrite);
         project.MakeFolder("SaveData/", kWrite);
+        project.MakeFolder("Config/", kWrite);
         const std::string place = project.Path(c.place, kWrite);
-        if (c.standing == Kind::fifo) {
-            ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
-        } else {
-            std::filesystem::create_directory(place);
-        }
+        ASSERT_TRUE(PutInPlace(c.standing, place));
         Begin();
         Run(L"globalvar seen = 1");
         if (c.line) {
@@ -418,7 +455,52 @@ TEST_F(BrokenSlotTest, ASaveWritesOverNothingButAFile) {
             EXPECT_THAT(project.Read("debug.txt", kWrite), testing::HasSubstr(NHelper::wideToUtf8(c.refusal)));
         }
         EXPECT_EQ(std::filesystem::symlink_status(place).type(), c.standing);
+        EXPECT_FALSE(project.Exists(std::string(c.place) + ".unreadable", kWrite));
     }
+}
+
+// deleteglobalinfo removes the global file only: something else in its place is named and
+// left as it is.
+TEST_F(BrokenSlotTest, DeleteglobalinfoRemovesNothingButAFile) {
+    using Kind = std::filesystem::file_type;
+    const struct {
+        Kind standing;
+        const wchar_t* what;
+    } cases[] = {
+        {Kind::directory, L"a folder"}, {Kind::fifo, L"a named pipe"}, {Kind::symlink, L"a symbolic link that loops"}};
+    const std::string place = project.Path("SaveData/global0.xml", kWrite);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NHelper::wideToUtf8(c.what));
+        ASSERT_TRUE(PutInPlace(c.standing, place));
+        Game().GetGlobalDoc();
+        Messages();
+        EXPECT_EQ(Run(L"deleteglobalinfo"), R::failed);
+        EXPECT_THAT(Messages(),
+                    Contains(fmt::format(L"'/savedata/global0.xml' cannot be removed: it is {}, not a file", c.what)));
+        EXPECT_EQ(std::filesystem::symlink_status(place).type(), c.standing);
+        std::filesystem::remove(place);
+    }
+}
+
+// A save folder the player may not write: the save and the end of the game say why the file
+// could not be saved, and the slot and the global file there stay as they were.
+TEST_F(BrokenSlotTest, AWriteTheSystemRefusesSaysWhy) {
+    Run(L"globalvar seen = 1");
+    ASSERT_EQ(Run(L"save 1"), R::success);
+    const std::string slot = project.Read("SaveData/saveslot1.xml", kWrite);
+    const std::string global = project.Read("SaveData/global0.xml", kWrite);
+    const std::string folder = project.Path("SaveData", kWrite);
+    if (!SetImmutable(folder, true)) GTEST_SKIP() << "the file system cannot keep a folder from being written";
+    Run(L"globalvar seen = 2");
+    Messages();
+    EXPECT_EQ(Run(L"save 1"), R::failed);
+    EXPECT_THAT(Messages(), Contains(L"xml file: /savedata/saveslot1.xml could not be saved: permission denied"));
+    runner.reset();
+    SetImmutable(folder, false);
+    EXPECT_THAT(project.Read("debug.txt", kWrite),
+                testing::HasSubstr("xml file: /savedata/global0.xml could not be saved: permission denied"));
+    EXPECT_EQ(project.Read("SaveData/saveslot1.xml", kWrite), slot);
+    EXPECT_EQ(project.Read("SaveData/global0.xml", kWrite), global);
 }
 
 // The running game's system variables come back whole from a load that fails part-way, not

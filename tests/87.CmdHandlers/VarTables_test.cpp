@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <pugixml.hpp>
 
@@ -11,6 +8,7 @@
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "VarCommandTest.h"
+#include "support/ImmutableEntry.h"
 
 namespace tdl::test {
 namespace {
@@ -211,19 +209,6 @@ TEST_F(VarTablesTest, ClearVarsDeletesTheSaveData) {
     EXPECT_THAT(project.List(kWrite),
                 ElementsAre("Config/", "Config/settings.xml", "Outside/", "Outside/saveslot1.mcdat", "SaveData/",
                             "SaveData/Old/", "Screenshots/", "Screenshots/saveslot1.png", "debug.txt"));
-}
-
-// Marks a file as one that nobody, not even the superuser, may remove; false where the file
-// system has no such mark.
-bool SetImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
 }
 
 // A file that cannot be removed is reported; the others are removed all the same.

@@ -372,7 +372,7 @@ TEST_F(XmlTest, AFailedSettingsUpdateWarnsAndStillAnswers) {
     Logged();
     EXPECT_EQ(NHelperXML::getOrAddAttribute_fromConfigSetting(L"added"), L"");
     const std::wstring logged = Logged();
-    EXPECT_NE(logged.find(L"xml file: /config/settings.xml could not be saved\n"
+    EXPECT_NE(logged.find(L"xml file: /config/settings.xml could not be saved: its folder does not exist\n"
                           L"(warning) settings.xml update failed. potential write-failure to read-only directory\n"),
               std::wstring::npos)
         << logged;
@@ -579,7 +579,8 @@ TEST_F(XmlTest, SavingNeedsTheLoaderAndAWritableFolder) {
 
     StartLoader();
     EXPECT_FALSE(NHelperXML::SaveFile(Document("<a/>"), NFilepath(L"NoSuchFolder/x.xml")));
-    EXPECT_NE(Logged().find(L"xml file: /nosuchfolder/x.xml could not be saved\n"), std::wstring::npos);
+    EXPECT_NE(Logged().find(L"xml file: /nosuchfolder/x.xml could not be saved: its folder does not exist\n"),
+              std::wstring::npos);
 }
 
 }  // namespace

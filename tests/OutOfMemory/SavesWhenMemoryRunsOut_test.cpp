@@ -165,40 +165,60 @@ TEST_F(MemoryRunsOutTest, ALoadThatRunsOutOfMemoryAnywhereLeavesTheGameAsItWas) 
     EXPECT_EQ(TextOf(L"after"), L"1");
 }
 
-// The global file read as the engine starts, when its text cannot be held: it stays where it
-// is (it is no unreadable file), and no write of the run, whose global variables never got
-// what it holds, replaces it: neither a save's nor the one as the game ends. The next start
-// with memory enough reads it whole.
+// The global file read as the engine starts, when memory runs out for its text or for one of
+// its variables (a character of the file takes four bytes of a variable, so a long text takes a
+// block far larger than the file's whole text): it stays where it is (it is no unreadable
+// file), and no write of the run, whose global variables never got what it holds, replaces it:
+// neither a save's nor the one as the game ends. The next start with memory enough reads it
+// whole.
 TEST_F(MemoryRunsOutTest, AGlobalFileReadWhenMemoryRunsOutIsLeftAndNotWrittenOver) {
-    Start(SixteenCopies("globalvar"), kFileSized);
-    runner->RunUntilIdle();
-    runner.reset();
-    const std::string global = project.Read(kGlobalFile, kWrite);
-    ASSERT_FALSE(global.empty());
-    {
-        const FailingAllocations failingAtStart(kFileSized);
-        Runner();
-        EXPECT_GT(failingAtStart.Failed(), 0) << "memory never ran out";
-    }
-    Script("main.txt", "globalvar seen = 1\nsave 1\ndatavar after = 1\n");
-    ASSERT_TRUE(runner->Start(L"main.txt"));
-    runner->RunUntilIdle();
-    EXPECT_EQ(TextOf(L"after"), L"1") << "the script did not read on";
-    EXPECT_EQ(TextOf(L"v15"), L"missing");
-    runner.reset();
-    EXPECT_TRUE(project.Read(kGlobalFile, kWrite) == global) << "the global file was replaced";
-    EXPECT_FALSE(project.Exists("SaveData/global0.mcdat.unreadable", kWrite));
-    const std::string log = project.Read("debug.txt", kWrite);
-    EXPECT_THAT(log, HasSubstr("'/savedata/global0.xml' cannot be read: memory ran out while it was read"));
-    const std::string refusal =
-        "'/savedata/global0.xml' is kept as it was: memory ran out while it was read, and the global variables lack "
-        "what it holds";
-    std::size_t refusals = 0;
-    for (std::size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) ++refusals;
-    EXPECT_EQ(refusals, 2u) << "the save and the end of the game";
+    constexpr int kLargeDoublings = 15;  // 256 Ki characters: 256 KiB of the file, 1 MiB of a variable
+    const struct {
+        const char* name;
+        std::string lines;        // the game that writes the file
+        const wchar_t* variable;  // one of the file's variables
+        std::wstring text;        // its text
+        const char* reason;
+    } cases[] = {
+        {"ItsText", SixteenCopies("globalvar"), L"v15", Text(kDoublings),
+         "'/savedata/global0.xml' cannot be read: memory ran out while it was read"},
+        {"ItsVariables", MakeText("a", kLargeDoublings) + "globalvar g = a\n", L"g", Text(kLargeDoublings),
+         "'/savedata/global0.xml' cannot be read: memory ran out while its variables were made"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        project.Remove(kGlobalFile, kWrite);
+        Start(c.lines, kFileSized);
+        runner->RunUntilIdle();
+        runner.reset();
+        const std::string global = project.Read(kGlobalFile, kWrite);
+        ASSERT_FALSE(global.empty());
+        {
+            const FailingAllocations failingAtStart(kFileSized);
+            Runner();
+            EXPECT_GT(failingAtStart.Failed(), 0) << "memory never ran out";
+        }
+        Script("main.txt", "globalvar seen = 1\nsave 1\ndatavar after = 1\n");
+        ASSERT_TRUE(runner->Start(L"main.txt"));
+        runner->RunUntilIdle();
+        EXPECT_EQ(TextOf(L"after"), L"1") << "the script did not read on";
+        EXPECT_EQ(TextOf(c.variable), L"missing");
+        runner.reset();
+        EXPECT_TRUE(project.Read(kGlobalFile, kWrite) == global) << "the global file was replaced";
+        EXPECT_FALSE(project.Exists("SaveData/global0.mcdat.unreadable", kWrite));
+        const std::string log = project.Read("debug.txt", kWrite);
+        EXPECT_THAT(log, HasSubstr(c.reason));
+        const std::string refusal =
+            "'/savedata/global0.xml' is kept as it was: memory ran out while it was read, and the global variables "
+            "lack what it holds";
+        std::size_t refusals = 0;
+        for (std::size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) ++refusals;
+        EXPECT_EQ(refusals, 2u) << "the save and the end of the game";
 
-    StartMain("");
-    EXPECT_EQ(TextOf(L"v15"), Text(kDoublings));
+        StartMain("");
+        EXPECT_EQ(TextOf(c.variable), c.text);
+    }
 }
 
 // A game of 20,000 data variables and as many global ones: a rollback point of over a MiB of

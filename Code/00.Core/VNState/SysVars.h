@@ -175,7 +175,8 @@ public:
     void trimAllToCurLine();
     // Adds the variables of the global document's "GlobalVars" to the table (its newest entry,
     // so they outlive every trim); a name already there is logged and kept. False, after a
-    // failed check, at a variable without value.
+    // failed check, at a variable without value. Memory running out on the way throws
+    // std::bad_alloc with none of them added.
     bool LoadGlobalVars(const pugi::xml_document& globalDoc);
     // The same for the variables "GlobalVars" lists, as they were when it was written.
     bool LoadGlobalVars(const VNVarList& recorded);

@@ -2,12 +2,15 @@
 
 #include <pugixml.hpp>
 
+#include <fmt/xchar.h>
+
 #include "00.Core/CoreHelper.h"
 #include "88.Managers/GameStateMgr/RecordedGlobals.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
+#include "90.Utility/Log/Log.h"
 #include "Platform/Files/FileSystem.h"
 
 namespace tdl {
@@ -57,13 +60,33 @@ NFilepath CGameStateMgr::SlotPath(std::int32_t slot) {
 bool CGameStateMgr::SaveExists(const tstring& slot) {
     if (!CStreamLoadMgr::Exists()) return false;
     // Asked of the disk each time: a slot removed or written since must not answer from a cache.
-    return CStreamLoadMgr::GetInstance().HasFile(StoredSlotFile(slot), StreamDirectory::write);
+    return CStreamLoadMgr::GetInstance().StoredBytes(StoredSlotFile(slot), StreamDirectory::write).has_value();
 }
 
 bool CGameStateMgr::SlotTaken(const tstring& slot) {
-    if (SaveExists(slot)) return true;
-    return CStreamLoadMgr::Exists() && CStreamLoadMgr::GetInstance().UnreadFault(
-                                           StoredSlotFile(slot), StreamDirectory::write) != LoadFault::missing;
+    if (!CStreamLoadMgr::Exists()) return false;
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    const NFilepath stored = StoredSlotFile(slot);
+    return loader.HasFile(stored, StreamDirectory::write) ||
+           loader.UnreadFault(stored, StreamDirectory::write) != LoadFault::missing;
+}
+
+bool CGameStateMgr::RefuseIfNotAFile(const NFilepath& stored, const tstring& shown) {
+    if (!CStreamLoadMgr::Exists()) return false;
+    const LoadFault fault = CStreamLoadMgr::GetInstance().UnreadFault(stored, StreamDirectory::write);
+    const wchar_t* kind = NotAFileKind(fault);
+    if (kind) LogOrPrint(fmt::format(L"'{}' cannot be removed: it is {}, not a file", shown, kind), LOG_ERROR);
+    return kind != nullptr;
+}
+
+CGameStateMgr::Removal CGameStateMgr::RemoveSaveFile(const NFilepath& stored, const tstring& shown) {
+    if (!CStreamLoadMgr::Exists()) return Removal::missing;
+    if (RefuseIfNotAFile(stored, shown)) return Removal::refused;
+    CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
+    if (!loader.HasFile(stored, StreamDirectory::write)) return Removal::missing;
+    if (loader.RemoveFile(stored, StreamDirectory::write)) return Removal::removed;
+    LogOrPrint(fmt::format(L"could not remove file: '{}'", shown), LOG_ERROR);
+    return Removal::refused;
 }
 
 }  // namespace tdl

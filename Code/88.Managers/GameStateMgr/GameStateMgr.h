@@ -57,13 +57,22 @@ public:
     bool Init();
     // The frame's step: outside play mode there are no rollback points.
     void Update();
-    // Whether the stored file of "SaveData/saveslot" + `slot` + ".xml" is in the write directory.
+    // Whether the stored file of "SaveData/saveslot" + `slot` + ".xml" is a regular file in the
+    // write directory.
     bool SaveExists(const tstring& slot);
     // Whether anything stands where that file goes: the file, or something else than a file
     // (a folder, a pipe), which a load of the slot names instead of reading it.
     bool SlotTaken(const tstring& slot);
     // "SaveData/saveslot" + the number.
     static NFilepath SlotPath(std::int32_t slot);
+    // Removes the file stored at `stored` in the write directory, only when it is a regular
+    // file: what else stands there is left as it is, and the log says what it is ("'{shown}'
+    // cannot be removed: it is a named pipe, not a file"), as it says a removal that fails.
+    enum class Removal : std::uint8_t { removed, missing, refused };
+    static Removal RemoveSaveFile(const NFilepath& stored, const tstring& shown);
+    // Whether something else than a file stands at `stored` (a folder, a pipe, a device),
+    // which no removal takes away; says so as RemoveSaveFile does.
+    static bool RefuseIfNotAFile(const NFilepath& stored, const tstring& shown);
 
     // ---- the global document (GameStateMgr_global.cpp)
 
@@ -86,8 +95,15 @@ public:
     // out as it was read).
     bool SaveGlobalInfo(bool force);
     // Removes the stored global file (when a document is held) and forgets the document;
-    // false when the file could not be removed.
+    // false when the file could not be removed, or something else than a file stands there,
+    // which is left as it is.
     bool DeleteGlobalInfo();
+    // Adds the global variables to `sys`: those last recorded, else those of the global
+    // document. Memory running out as the document's are made (a file of many megabytes of
+    // text, at a start) leaves the run without them, as a global file that cannot be read
+    // does: none of them is added, the document is forgotten, and the file is kept as it is.
+    // False, after a failed check, at a variable without value.
+    bool LoadGlobalVariables(SysVars& sys);
 
     // ---- saving (GameStateMgr_save.cpp)
 
@@ -179,8 +195,8 @@ private:
     bool _global_doc_changed = false;
     // Set by DeleteGlobalInfo until the global variables are recorded again.
     bool _global_doc_deleted = false;
-    // Set when memory ran out as the global file was read: the file is left as it is, and
-    // SaveGlobalInfo writes nothing over it until DeleteGlobalInfo.
+    // Set when memory ran out as the global file was read or its variables were made: the
+    // file is left as it is, and SaveGlobalInfo writes nothing over it until DeleteGlobalInfo.
     bool _global_file_unread = false;
 };
 

@@ -2,6 +2,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <new>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/SysVars.h"
@@ -14,6 +15,7 @@
 #include "89.Misc/XmlMemoryWatch.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
+#include "Platform/Memory/AllocationFailures.h"
 
 // The global document: loaded once, written by the global save, removed on request.
 
@@ -23,12 +25,14 @@ namespace {
 
 // A global file that is there but cannot be read would be lost at the next write: it is
 // kept beside, under its own name + ".unreadable", before anything replaces it. It is moved
-// there, not copied: one too large to read would take its memory to copy.
+// there, not copied: one too large to read would take its memory to copy. Something else
+// than a file (a pipe, a device) stays where it is, and no write replaces it.
 void KeepUnreadableGlobalFile() {
     if (!CStreamLoadMgr::Exists()) return;
     CStreamLoadMgr& loader = CStreamLoadMgr::GetInstance();
     const NFilepath stored = NHelperXML::getStoredFilepath(NHelperXML::getGlobalSaveFilepath());
     if (!loader.HasFile(stored, StreamDirectory::write)) return;
+    if (NotAFileKind(loader.UnreadFault(stored, StreamDirectory::write))) return;
     const NFilepath copy(stored.GetText() + L".unreadable");
     if (loader.MoveFile(stored, copy, StreamDirectory::write)) {
         LogOrPrint(fmt::format(L"global file: '{}' cannot be read. kept as: '{}'", stored.GetText(), copy.GetText()),
@@ -164,10 +168,9 @@ bool CGameStateMgr::DeleteGlobalInfo() {
     bool removed = true;
     if (_global_doc) {
         // A file never written is gone already.
-        const NFilepath stored = NHelperXML::getStoredFilepath(NHelperXML::getGlobalSaveFilepath());
-        removed =
-            CStreamLoadMgr::Exists() && (!CStreamLoadMgr::GetInstance().HasFile(stored, StreamDirectory::write) ||
-                                         CStreamLoadMgr::GetInstance().RemoveFile(stored, StreamDirectory::write));
+        const NFilepath file = NHelperXML::getGlobalSaveFilepath();
+        removed = CStreamLoadMgr::Exists() &&
+                  RemoveSaveFile(NHelperXML::getStoredFilepath(file), file.GetText()) != Removal::refused;
     }
     _global_doc.reset();
     _recorded_globals->Forget();
@@ -176,6 +179,23 @@ bool CGameStateMgr::DeleteGlobalInfo() {
     // Removed on purpose, or left to be read again by the next fetch.
     _global_file_unread = false;
     return removed;
+}
+
+bool CGameStateMgr::LoadGlobalVariables(SysVars& sys) {
+    // The document first: read from its file now, it holds no recorded variables.
+    const pugi::xml_document& globals = GetGlobalDoc();
+    if (const VNVarList* recorded = _recorded_globals->Variables()) return sys.LoadGlobalVars(*recorded);
+    try {
+        return sys.LoadGlobalVars(globals);
+    } catch (const std::bad_alloc&) {
+        platform::NoteAllocationFailed();
+    }
+    const NFilepath file = NHelperXML::getGlobalSaveFilepath();
+    LogOrPrint(fmt::format(L"'{}' cannot be read: memory ran out while its variables were made", file.GetText()),
+               LOG_ERROR);
+    _global_doc->reset();
+    _global_file_unread = true;
+    return true;
 }
 
 }  // namespace tdl

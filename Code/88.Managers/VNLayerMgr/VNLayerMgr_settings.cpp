@@ -231,11 +231,7 @@ bool CVNLayerMgr::LoadSettings(bool atInit) {
         }
     }
     sys.trimAllToCurLine();
-    CGameStateMgr& game = CGameStateMgr::GetInstance();
-    // The document first: read from its file now, it holds no recorded variables.
-    const pugi::xml_document& globals = game.GetGlobalDoc();
-    if (const VNVarList* recorded = game.GlobalVarsRecorded().Variables()) return sys.LoadGlobalVars(*recorded);
-    return sys.LoadGlobalVars(globals);
+    return CGameStateMgr::GetInstance().LoadGlobalVariables(sys);
 }
 
 bool CVNLayerMgr::Init() {

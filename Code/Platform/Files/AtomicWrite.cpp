@@ -84,11 +84,16 @@ void RemoveStaleTemporaries(const std::string& folder) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush, int* error) {
+    // The error of the step that failed, kept before the clean-up after it sets another.
+    const auto failed = [error](int number) {
+        if (error) *error = number;
+        return false;
+    };
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..") return failed(EISDIR);
     // The look through the folder costs far less than the flushes of such a write. Writes
     // flushed later come in numbers, into trees their caller has just built.
     if (flush == Flush::now) RemoveStaleTemporaries(folder);
@@ -97,9 +102,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temporary = TemporaryName(folder, name);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return failed(errno);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return failed(EEXIST);
 
     struct stat existing {};
     bool ok = true;
@@ -111,15 +116,22 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flus
     // cut leaves either of its contents, never an empty file.
     const bool held = flush == Flush::now && FlushHold::Active() && (!replaces || FlushHold::Holds(path));
     ok = ok && WriteAll(fd, bytes) && (flush == Flush::later || held || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    int stepError = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        stepError = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        stepError = errno;
+    }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return false;
+        return failed(stepError);
     }
     if (flush == Flush::later || (held && FlushHold::Take(path))) return true;
     // A hold that ended during the write has flushed what it held, but not this file.
-    if (held && !FlushToDisk(path)) return false;
+    if (held && !FlushToDisk(path)) return failed(errno);
     FlushToDisk(folder);
     return true;
 }

@@ -18,8 +18,12 @@ namespace tdl::platform {
 // makes them durable at once with SyncFileSystem when it is done. Such a write leaves
 // the folder's stale temporary files alone. While a FlushHold is open, `Flush::now` leaves
 // its flushes to the hold.
+//
+// On false, `error` (when given) receives the system's error number of the step that failed
+// (errno), for the caller to say why (FileErrorText).
 enum class Flush { now, later };
-[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now);
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes, Flush flush = Flush::now,
+                                   int* error = nullptr);
 
 // Forces everything written so far to the file system that holds `path` onto the disk.
 bool SyncFileSystem(const std::string& path);

@@ -76,7 +76,7 @@ bool IsRegularFile(const std::string& path) { return KindOf(path) == PathKind::f
 
 PathKind KindOf(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return PathKind::missing;
+    if (::stat(path.c_str(), &info) != 0) return errno == ELOOP ? PathKind::link_loop : PathKind::missing;
     if (S_ISREG(info.st_mode)) return PathKind::file;
     if (S_ISDIR(info.st_mode)) return PathKind::folder;
     if (S_ISFIFO(info.st_mode)) return PathKind::pipe;

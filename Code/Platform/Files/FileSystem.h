@@ -15,8 +15,9 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // A regular file (a link counts by what it points to): not a folder, device, pipe or socket.
 bool IsRegularFile(const std::string& path);
-// What stands at a path (a link counts by what it points to).
-enum class PathKind { missing, file, folder, pipe, device, socket };
+// What stands at a path (a link counts by what it points to; one that leads back to itself,
+// or a path through such a link, is link_loop).
+enum class PathKind { missing, file, folder, pipe, device, socket, link_loop };
 PathKind KindOf(const std::string& path);
 // A folder itself: false for a link, also one that points to a folder.
 bool IsFolderNotLink(const std::string& path);

@@ -201,7 +201,7 @@ TEST_F(StreamLoadMgrTest, UnknownDirectoryKindIsAFailedCheck) {
     const std::wstring logged = Logged();
     EXPECT_TRUE(Contains(logged, L"FAILED CHECK: false \n\nFILE: ")) << NHelper::wideToUtf8(logged);
     EXPECT_TRUE(Contains(logged,
-                         L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 134 \n"
+                         L"Code/88.Managers/ResourceMgrs/00/StreamLoadMgr_io.cpp \nLINE: 136 \n"
                          L"FUNCTION:get_filepath_prefix\n"));
 }
 

@@ -40,8 +40,10 @@ public:
     virtual void ReportLoadFailure(const NFilepath& path, LoadFault fault) const = 0;
     // Whether the file can be loaded through the cache, as script and resource loads do.
     virtual bool CanLoad(const NFilepath& path, StreamDirectory directory) const = 0;
-    // Replaces the file whole; true when written.
-    virtual bool Write(const NFilepath& path, StreamDirectory directory, const std::string& bytes) const = 0;
+    // Replaces the file whole; true when written. On false `error` is the system's error number
+    // of the step that failed (0 when there is none to give).
+    virtual bool Write(const NFilepath& path, StreamDirectory directory, const std::string& bytes,
+                       int& error) const = 0;
     // The write directory, with its trailing "/".
     virtual tstring WriteDirectory() const = 0;
 

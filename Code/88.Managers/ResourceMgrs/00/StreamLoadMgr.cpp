@@ -80,9 +80,10 @@ public:
         CStreamLoadMgr* loader = ExistingLoader();
         return loader && loader->get_stream(path, StreamLifetime::temporary, directory) != nullptr;
     }
-    bool Write(const NFilepath& path, StreamDirectory directory, const std::string& bytes) const override {
+    bool Write(const NFilepath& path, StreamDirectory directory, const std::string& bytes, int& error) const override {
+        error = 0;
         CStreamLoadMgr* loader = ExistingLoader();
-        return loader && loader->WriteFile(path, directory, bytes);
+        return loader && loader->WriteFile(path, directory, bytes, &error);
     }
     tstring WriteDirectory() const override {
         CStreamLoadMgr* loader = ExistingLoader();

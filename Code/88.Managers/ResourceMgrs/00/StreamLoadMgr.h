@@ -69,8 +69,11 @@ public:
     tstring get_filepath_prefix(const StreamDirectory& directory);
     // Empty when the file is missing, empty or unreadable.
     std::string read_file_bytes(const NFilepath& path, const StreamDirectory& directory);
-    // Creates or replaces the file; its folder must exist. True when written.
-    [[nodiscard]] bool WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes);
+    // Creates or replaces the file; its folder must exist. True when written; on false
+    // `error` (when given) receives the system's error number of the step that failed, and
+    // is left as it was for a path that leaves the directory.
+    [[nodiscard]] bool WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes,
+                                 int* error = nullptr);
     // Removes a file or an empty folder; false for an empty path or when it fails.
     [[nodiscard]] bool RemoveFile(const NFilepath& path, const StreamDirectory& directory);
     // Gives the file `path` the name `newPath` in the same directory, replacing a file there;

@@ -30,6 +30,7 @@ std::optional<LoadFault> RefusalOf(const std::string& resolved) {
         case platform::PathKind::device: return LoadFault::device;
         case platform::PathKind::socket: return LoadFault::socket;
         case platform::PathKind::folder: return LoadFault::folder;
+        case platform::PathKind::link_loop: return LoadFault::link_loop;
         case platform::PathKind::file: break;
     }
     const std::uint64_t bytes = platform::RegularFileBytes(resolved).value_or(0);
@@ -108,10 +109,11 @@ std::string CStreamLoadMgr::read_file_bytes(const NFilepath& path, const StreamD
 }
 
 // A new file keeps its given spelling; an existing one whose name differs in case is replaced.
-bool CStreamLoadMgr::WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes) {
+bool CStreamLoadMgr::WriteFile(const NFilepath& path, const StreamDirectory& directory, const std::string& bytes,
+                               int* error) {
     const auto resolved = ResolveIn(directory, path.RelativeText());
     if (!resolved) return false;
-    const bool written = platform::WriteFileAtomic(*resolved, bytes);
+    const bool written = platform::WriteFileAtomic(*resolved, bytes, platform::Flush::now, error);
     _paths.Forget();
     return written;
 }

@@ -40,6 +40,7 @@ const wchar_t* ReportFormat(LoadFault fault) {
         case LoadFault::device: return L"failed to load: '{}': it is a device, not a file{}";
         case LoadFault::socket: return L"failed to load: '{}': it is a socket, not a file{}";
         case LoadFault::folder: return L"failed to load: '{}': it is a folder, not a file{}";
+        case LoadFault::link_loop: return L"failed to load: '{}': it is a symbolic link that loops, not a file{}";
         case LoadFault::unreadable: return L"failed to load: '{}': the file cannot be read{}";
         case LoadFault::picture_too_large: return L"failed to load: '{}': the picture is too large{}";
         case LoadFault::corrupt:

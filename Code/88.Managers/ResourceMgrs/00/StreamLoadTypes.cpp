@@ -31,6 +31,7 @@ constexpr EnumName kLoadFaultNames[] = {
     {4, "named_pipe"}, {5, "device"},
     {6, "socket"},     {7, "folder"},
     {8, "unreadable"}, {9, "picture_too_large"},
+    {10, "link_loop"},
 };
 
 constexpr EnumName kDataModeNames[] = {
@@ -64,6 +65,7 @@ const wchar_t* NotAFileKind(LoadFault fault) {
         case LoadFault::device: return L"a device";
         case LoadFault::socket: return L"a socket";
         case LoadFault::folder: return L"a folder";
+        case LoadFault::link_loop: return L"a symbolic link that loops";
         default: return nullptr;
     }
 }

@@ -50,13 +50,15 @@ enum class LoadFault : std::int32_t {
     folder = 7,
     unreadable = 8,         // a file within the bound that the system would not read
     picture_too_large = 9,  // a picture past the pixel budget or the graphics driver's side
+    link_loop = 10,         // a symbolic link that leads back to itself, never to a file
 };
 
-// "LoadFault::corrupt"; a number without a name prints as "LoadFault(10)".
+// "LoadFault::corrupt"; a number without a name prints as "LoadFault(11)".
 std::string ToString(LoadFault value);
 
 // What stands where a file should, for the faults that are something else than a file: "a
-// named pipe", "a device", "a socket", "a folder"; null for the others.
+// named pipe", "a device", "a socket", "a folder", "a symbolic link that loops"; null for the
+// others.
 const wchar_t* NotAFileKind(LoadFault fault);
 
 // How the project stores its data, detected from the data directory.
