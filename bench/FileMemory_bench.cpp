@@ -34,6 +34,7 @@
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
+#include "89.Misc/SaveSignature.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "Platform/Files/FileSystem.h"
 #include "SavedGame.h"
@@ -85,13 +86,14 @@ Figures Measure(const TempProject& project, const char* stored, TempProject::Whe
     return figures;
 }
 
-// The global file as the engine writes it: the tracker of the main script alone.
+// The global file as the engine writes it, signed: the tracker of the main script alone.
 void WriteGlobalFile(const TempProject& project, const std::string& script, int ranges) {
     std::string text = "<?xml version=\"1.0\"?>\n<ReadTracker>\n\t<Script name=\"" + script + "\">\n";
     for (int i = 0; i < ranges; ++i) {
         text += "\t\t<start-end start=\"" + std::to_string(2 * i) + "\" end=\"" + std::to_string(2 * i + 1) + "\" />\n";
     }
     text += "\t</Script>\n</ReadTracker>\n";
+    tdl::SaveSignature::Sign(text, tdl::SaveFileKind::global);
     tdl::NEncrypt::EncryptText(text, -1);
     project.Write(kGlobalFile, text, TempProject::Where::write);
 }

@@ -6,7 +6,8 @@
 // file of the slot's stored size with platform::WriteFileAtomic, the floor any save pays.
 // Prints the best time of each and their ratio. Given a folder, it also copies the stored
 // slot and global file into it: the game and its save date are the same in every run, so
-// two builds' copies show whether they store the same bytes.
+// two builds' copies show whether they store the same bytes, but for their signature's last
+// line (each run signs with a key of its own; unscramble them to compare).
 //
 //   SaveSlot_bench [rounds] [folder-for-copies/]
 //

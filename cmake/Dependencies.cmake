@@ -19,6 +19,8 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 pkg_check_modules(FFMPEG REQUIRED libavformat libavcodec libswresample libavutil)
 # The 32-bit library: a tstring holds one code point per wchar_t.
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-32)
+# The keyed hash that signs the save files, and the random bytes of the key.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 # What the core's public headers use: everything that links the core needs them too.
 set(TDL_CORE_PUBLIC_LIBRARIES
@@ -44,6 +46,7 @@ set(TDL_CORE_PRIVATE_LIBRARIES
   PkgConfig::SNDFILE
   TinyGLTF::TinyGLTF
   PkgConfig::PCRE2
+  PkgConfig::SODIUM
   # FFmpeg's headers sit on the compiler's own search path. Its libraries are not linked:
   # the movie decoder opens them when the first movie plays.
   ${CMAKE_DL_LIBS}

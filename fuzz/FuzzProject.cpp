@@ -15,7 +15,8 @@ const test::TempProject& FuzzProject() {
     return project;
 }
 
-void WriteStoredFile(std::string_view storedName, std::string plain) {
+void WriteStoredFile(std::string_view storedName, std::string plain, SaveFileKind kind) {
+    SaveSignature::Sign(plain, kind);
     NEncrypt::EncryptText(plain, -1);
     FuzzProject().Write(storedName, plain, test::TempProject::Where::write);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "89.Misc/SaveSignature.h"
+
 namespace tdl::test {
 class TempProject;
 }
@@ -15,9 +17,10 @@ namespace tdl::fuzz {
 // script or save that names them reaches their loaders), and removed when the process ends.
 const test::TempProject& FuzzProject();
 
-// Writes `plain` into the write directory the way the engine stores its save files: the
-// ".mcdat" file `storedName` holding the scrambled bytes.
-void WriteStoredFile(std::string_view storedName, std::string plain);
+// Writes `plain` into the write directory the way the engine stores its save files: signed
+// with the process's key as a file of `kind` (so that the engine's reader goes on to parse it),
+// then the ".mcdat" file `storedName` holding the scrambled bytes.
+void WriteStoredFile(std::string_view storedName, std::string plain, SaveFileKind kind);
 
 // Writes `bytes` as the project file `relative`, starts the engine on the project as the
 // player starts it and, when it starts, plays `frames` frames.

@@ -1,8 +1,8 @@
 // libFuzzer target for the global file: the input is the global document as the engine
-// writes it before the scramble. The engine starts with it in place (its start-up reads the
-// global variables), records and writes its globals again, and reads the file it wrote back
-// through a fresh manager. An unreadable file is kept aside and the game starts without it;
-// nothing may crash, leak or hit undefined behaviour.
+// writes it before its signature and the scramble, and is signed as it. The engine starts
+// with it in place (its start-up reads the global variables), records and writes its globals
+// again, and reads the file it wrote back through a fresh manager. An unreadable file is kept
+// aside and the game starts without it; nothing may crash, leak or hit undefined behaviour.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const tdl::test::TempProject& project = tdl::fuzz::FuzzProject();
     project.Remove("SaveData/global0.mcdat.unreadable", tdl::test::TempProject::Where::write);
-    tdl::fuzz::WriteStoredFile("SaveData/global0.mcdat", tdl::fuzz::Bytes(data, size));
+    tdl::fuzz::WriteStoredFile("SaveData/global0.mcdat", tdl::fuzz::Bytes(data, size), tdl::SaveFileKind::global);
     tdl::test::ScriptRunner runner(project);
     project.Write("Data/Scripts/fuzz_globals.txt", "globalvar fuzzSeen = 1\n");
     runner.Start(L"fuzz_globals.txt");

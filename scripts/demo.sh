@@ -27,6 +27,8 @@ player="$(pwd)/$BUILD_DIR/tdl-player"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tdl-demo.XXXXXX")
 project="$scratch/project"
+# The key that signs the saves (and any per-user folder) lives with the copy, not in the home.
+export XDG_DATA_HOME="$scratch/data-home"
 cp -r examples "$project"
 mkdir "$project/tools"
 

@@ -12,7 +12,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-dejavu-core fonts-ipafont-gothic
   liblua5.3-dev libpugixml-dev libfmt-dev nlohmann-json3-dev libpcre2-dev
-  libhowardhinnant-date-dev tzdata
+  libhowardhinnant-date-dev tzdata libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick ffmpeg sox lame flac vorbis-tools

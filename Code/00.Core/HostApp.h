@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "00.Core/InputReport.h"
 #include "00.Core/RunMode.h"
@@ -97,6 +98,12 @@ public:
     // Each dialogue text shown, and each speaker name set, as UTF-8.
     virtual void NotifyDialogue(const std::string& /*utf8Text*/) {}
 
+    // The save files the player trusts once although this installation did not sign them as
+    // they are (the player's --trust-save), by their names in SaveData/, UTF-8: the start of
+    // the engine signs them.
+    void TrustSaveFilesOnce(std::vector<std::string> names) { _saveFilesTrustedOnce = std::move(names); }
+    const std::vector<std::string>& SaveFilesTrustedOnce() const { return _saveFilesTrustedOnce; }
+
 protected:
     // Hands one report to the sink; dropped while none is connected.
     void Report(const InputReport& report) {
@@ -113,6 +120,7 @@ private:
     InputSink _inputSink;
     ScriptedInput _scriptedInput;
     tstring _textBuffer;
+    std::vector<std::string> _saveFilesTrustedOnce;
 };
 
 }  // namespace tdl

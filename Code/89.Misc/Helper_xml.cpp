@@ -65,9 +65,10 @@ public:
         if (_size <= kMaxFileBytes) _pieces.emplace_back(static_cast<const char*>(data), size);
     }
     std::size_t Size() const { return _size; }
-    std::string Joined() const {
+    // With `room` bytes to spare after it, for what is appended without a copy of the whole.
+    std::string Joined(std::size_t room) const {
         std::string text;
-        text.reserve(_size);
+        text.reserve(_size + room);
         for (const std::string& piece : _pieces) text += piece;
         return text;
     }
@@ -114,31 +115,46 @@ bool SaveSettingsFile(const pugi::xml_document& document, const NFilepath& path)
     return SaveFileIfChanged(document, path);
 }
 
-// Whether a load found its file, so that a file with a typo is never reported as missing:
-// an unusable one is there but not valid XML, or too large to read.
-enum class LoadOutcome { loaded, missing, unusable };
-
 // A file whose bytes or document could not be held: neither missing nor broken, and the
 // load says so rather than what the shortage made it look like.
-LoadOutcome RefuseRanOut(pugi::xml_document& document, const NFilepath& path) {
+FileLoad RefuseRanOut(pugi::xml_document& document, const NFilepath& path) {
     document.reset();
     LogOrPrint(fmt::format(L"'{}' cannot be read: memory ran out while it was read", path.GetText()), LOG_ERROR);
-    return LoadOutcome::unusable;
+    return FileLoad::unusable;
 }
 
-// A file's bytes into `document`. An allocation that fails quietly on the way (the bytes
-// read as none, the parser stops) is told from a missing or broken file by `memory`.
-LoadOutcome ReadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory,
-                         const StreamAccess* loader, const XmlMemoryWatch& memory) {
-    const std::int64_t start = platform::SteadyNowNs();
+// Whether a save file's text is one this installation signed as a file of its kind, which
+// then loses its signature line; says why not.
+bool TakeTrusted(std::string& text, const NFilepath& path) {
+    switch (SaveSignature::Check(text, SaveFileKindOf(path))) {
+        case SignatureCheck::trusted: return true;
+        case SignatureCheck::untrusted:
+            LogOrPrint(fmt::format(L"'{}' is not loaded: it was not saved by this installation, or was changed since "
+                                   L"(start the player with --trust-save {} to trust it once)",
+                                   path.GetText(), TrustName(path)),
+                       LOG_ERROR);
+            return false;
+        case SignatureCheck::no_key:
+            LogOrPrint(fmt::format(L"'{}' is not loaded: there is no save key to check it with: {}", path.GetText(),
+                                   NHelper::utf8ToWide(SaveSignature::KeyProblem())),
+                       LOG_ERROR);
+            return false;
+    }
+    return false;
+}
+
+// A file's text, unscrambled and, for a save file, checked and without its signature; the
+// outcome instead when there is none to parse. An allocation that fails quietly on the way
+// (the bytes read as none) is told from a missing or broken file by `memory`.
+FileLoad ReadText(std::string& text, const NFilepath& path, StreamDirectory directory, const StreamAccess* loader,
+                  const XmlMemoryWatch& memory) {
     const bool encrypted = isEncryptedFilepath(path);
     const NFilepath stored = encrypted ? toEncryptedFilepath(path) : path;
     const auto refuseTooLarge = [&](std::uint64_t bytes) {
-        document.reset();
         LogOrPrint(fmt::format(L"'{}' is too large to read: {} bytes (at most {})", path.GetText(), bytes,
                                kMaxFileBytes),
                    LOG_ERROR);
-        return LoadOutcome::unusable;
+        return FileLoad::unusable;
     };
     // Told by its size before it is read: a file of gigabytes would take their memory first.
     if (const auto bytes = loader->StoredBytes(stored, directory); bytes && *bytes > kMaxFileBytes) {
@@ -146,35 +162,49 @@ LoadOutcome ReadDocument(pugi::xml_document& document, const NFilepath& path, St
     }
     std::optional<std::string> content = loader->ReadFresh(stored, directory);
     if (!content) {
-        if (memory.RanOut()) return RefuseRanOut(document, path);
+        if (memory.RanOut()) return FileLoad::unusable;
         // What stands there instead of a file is no missing file: the load says what it is.
         const LoadFault fault = loader->UnreadFault(stored, directory);
-        if (fault == LoadFault::missing) return LoadOutcome::missing;
+        if (fault == LoadFault::missing) return FileLoad::missing;
         loader->ReportLoadFailure(path, fault);
-        return LoadOutcome::unusable;
+        return FileLoad::unusable;
     }
     if (content->size() > kMaxFileBytes) return refuseTooLarge(content->size());
-    std::string bytes = std::move(*content);
-    if (encrypted) NEncrypt::EncryptText(bytes, -1);
+    text = std::move(*content);
+    if (encrypted) NEncrypt::EncryptText(text, -1);
+    if (isSaveFilepath(path) && !TakeTrusted(text, path)) return FileLoad::untrusted;
+    return FileLoad::loaded;
+}
+
+// A file's bytes into `document`.
+FileLoad ReadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory,
+                      const StreamAccess* loader, const XmlMemoryWatch& memory) {
+    const std::int64_t start = platform::SteadyNowNs();
+    std::string bytes;
+    if (const FileLoad read = ReadText(bytes, path, directory, loader, memory); read != FileLoad::loaded) {
+        if (memory.RanOut()) return RefuseRanOut(document, path);
+        document.reset();
+        return read;
+    }
     if (const tstring problem = ParseDocument(document, bytes); !problem.empty()) {
         if (memory.RanOut()) return RefuseRanOut(document, path);
         LogOrPrint(fmt::format(L"'{}' is not valid XML: {}", path.GetText(), problem), LOG_ERROR);
-        return LoadOutcome::unusable;
+        return FileLoad::unusable;
     }
-    NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", stored.GetText()));
-    return LoadOutcome::loaded;
+    NHelper::CalcTimePassed(start, fmt::format(L"xml: LoadFile_Actual. {}", getStoredFilepath(path).GetText()));
+    return FileLoad::loaded;
 }
 
 // A large slot read when memory is short must cost the player the load, not the game: the
 // bytes, their copies and the document are let go, and the file stays as it is.
-LoadOutcome LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
+FileLoad LoadDocument(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
     const StreamAccess* loader = StreamAccess::Loader();
     if (!loader) {
         LogRequiresLoader();
-        return LoadOutcome::missing;
+        return FileLoad::missing;
     }
     const XmlMemoryWatch memory;
-    std::optional<LoadOutcome> outcome;
+    std::optional<FileLoad> outcome;
     memory.Run([&] { outcome = ReadDocument(document, path, directory, loader, memory); });
     return outcome ? *outcome : RefuseRanOut(document, path);
 }
@@ -193,9 +223,9 @@ NFilepath FindSettingsFile(const NFilepath& name) {
     };
     bool found = false;
     for (const NFilepath& location : {name, inConfig}) {
-        const LoadOutcome outcome = LoadDocument(scratch, location, StreamDirectory::read);
-        if (outcome == LoadOutcome::loaded) return location;
-        found = found || outcome == LoadOutcome::unusable || isThere(location);
+        const FileLoad outcome = LoadDocument(scratch, location, StreamDirectory::read);
+        if (outcome == FileLoad::loaded) return location;
+        found = found || outcome == FileLoad::unusable || isThere(location);
     }
     if (!found) TDL_CHECK_INFO(false, fmt::format(L"file: '{}' does not exist.", name.GetText()));
     return NFilepath();
@@ -230,7 +260,7 @@ tstring readTextAttribute(const pugi::xml_node& node, const char* name) {
 }
 
 bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory) {
-    return LoadDocument(document, path, directory) == LoadOutcome::loaded;
+    return LoadDocument(document, path, directory) == FileLoad::loaded;
 }
 
 bool LoadFile(pugi::xml_document& document, const NFilepath& path) {
@@ -240,6 +270,11 @@ bool LoadFile(pugi::xml_document& document, const NFilepath& path) {
 bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path) {
     if (!StreamAccess::Loader()) return false;
     return LoadFile_Actual(document, path, StreamDirectory::write);
+}
+
+FileLoad LoadSaveFile(pugi::xml_document& document, const NFilepath& path) {
+    if (!StreamAccess::Loader()) return FileLoad::missing;
+    return LoadDocument(document, path, StreamDirectory::write);
 }
 
 namespace {
@@ -252,13 +287,17 @@ bool WriteText(const pugi::xml_document& document, const NFilepath& path, Stream
                const StreamAccess* loader) {
     TextCollector text;
     document.save(text, "\t", pugi::format_indent, pugi::encoding_utf8);
-    if (text.Size() > kMaxFileBytes) {
-        LogOrPrint(fmt::format(L"'{}' is too large to write: {} bytes (at most {})", path.GetText(), text.Size(),
-                               kMaxFileBytes),
+    // A save file holds its signature too, and the whole is what the reader bounds.
+    const bool signs = isSaveFilepath(path);
+    const std::size_t signature = signs ? SaveSignature::kMostLineBytes : 0;
+    if (text.Size() + signature > kMaxFileBytes) {
+        LogOrPrint(fmt::format(L"'{}' is too large to write: {} bytes (at most {})", path.GetText(),
+                               text.Size() + signature, kMaxFileBytes),
                    LOG_ERROR);
         return false;
     }
-    std::string bytes = text.Joined();
+    std::string bytes = text.Joined(signature);
+    if (signs) SaveSignature::Sign(bytes, SaveFileKindOf(path));
 
     const std::int64_t start = platform::SteadyNowNs();
     NFilepath stored = path;
@@ -442,6 +481,66 @@ pugi::xml_node getOrAddChild(pugi::xml_node node, const tstring& name) {
     const std::string utf8Name = toXml(name);
     if (pugi::xml_node child = node.child(utf8Name.c_str())) return child;
     return node.append_child(utf8Name.c_str());
+}
+
+bool isSaveFilepath(const NFilepath& path) {
+    static const tstring saveDataText = NFilepath(kSaveDataFolder).GetText();
+    return path.GetText().find(saveDataText) != tstring::npos;
+}
+
+SaveFileKind SaveFileKindOf(const NFilepath& path) {
+    const bool global =
+        path == NFilepath(tstring(kSaveDataFolder) + kGlobalSaveName) || path == getTestGlobalSaveFilepath();
+    return global ? SaveFileKind::global : SaveFileKind::slot;
+}
+
+tstring TrustName(const NFilepath& path) {
+    const tstring& text = path.GetText();
+    return text.substr(text.rfind(L'/') + 1);
+}
+
+FileLoad CheckSaveFile(const NFilepath& path) {
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!loader || loader->StoredBytes(getStoredFilepath(path), StreamDirectory::write).value_or(0) == 0) {
+        return FileLoad::missing;
+    }
+    const XmlMemoryWatch memory;
+    std::optional<FileLoad> outcome;
+    memory.Run([&] {
+        std::string text;
+        outcome = ReadText(text, path, StreamDirectory::write, loader, memory);
+    });
+    if (outcome && !memory.RanOut()) return *outcome;
+    LogOrPrint(fmt::format(L"'{}' cannot be read: memory ran out while it was read", path.GetText()), LOG_ERROR);
+    return FileLoad::unusable;
+}
+
+tstring SignSaveFile(const NFilepath& path) {
+    const StreamAccess* loader = StreamAccess::Loader();
+    if (!loader) return L"there is no stream loader";
+    const NFilepath stored = getStoredFilepath(path);
+    const LoadFault fault = loader->UnreadFault(stored, StreamDirectory::write);
+    if (const wchar_t* kind = NotAFileKind(fault)) return fmt::format(L"it is {}, not a file", kind);
+    const std::optional<std::uint64_t> size = loader->StoredBytes(stored, StreamDirectory::write);
+    if (!size || *size == 0) return L"there is no such file";
+    if (*size + SaveSignature::kMostLineBytes > kMaxFileBytes) {
+        return fmt::format(L"it is too large: {} bytes (at most {})", *size, kMaxFileBytes);
+    }
+    if (const std::string problem = SaveSignature::KeyProblem(); !problem.empty()) {
+        return L"there is no save key to sign it with: " + NHelper::utf8ToWide(problem);
+    }
+    std::optional<std::string> text = loader->ReadStored(stored, StreamDirectory::write);
+    if (!text || text->empty()) return L"it cannot be read";
+    const bool encrypted = isEncryptedFilepath(path);
+    if (encrypted) NEncrypt::EncryptText(*text, -1);
+    SaveSignature::Strip(*text);
+    SaveSignature::Sign(*text, SaveFileKindOf(path));
+    if (encrypted) NEncrypt::EncryptText(*text, -1);
+    int error = 0;
+    if (!loader->Write(stored, StreamDirectory::write, *text, error)) {
+        return L"it could not be saved: " + NHelper::utf8ToWide(platform::FileErrorText(error));
+    }
+    return {};
 }
 
 bool isEncryptedFilepath(const NFilepath& path) {

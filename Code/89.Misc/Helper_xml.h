@@ -11,6 +11,7 @@
 
 #include "88.Managers/ResourceMgrs/00/NFilepath.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadTypes.h"
+#include "89.Misc/SaveSignature.h"
 #include "90.Utility/tstring.h"
 
 // NHelperXML: the engine's one road to its XML files (the project settings, the global data
@@ -18,8 +19,18 @@
 // values cross to and from tstring through toXml/fromXml only.
 //
 // Files under SaveData/ are stored scrambled under their ".mcdat" name unless developer
-// settings (settings_dev.xml) exist.
+// settings (settings_dev.xml) exist. They are the save files, which players share: each is
+// signed as it is written, and read only when this installation signed it as it is
+// (SaveSignature), developer settings or not.
 namespace tdl::NHelperXML {
+
+// What a load of a file found.
+enum class FileLoad : std::uint8_t {
+    loaded,
+    missing,    // nothing there, or an empty file
+    unusable,   // something that does not read as a document; the log has said why
+    untrusted,  // a save file this installation did not sign as it is; the log has said so
+};
 
 std::string toXml(const tstring& text);
 tstring fromXml(const char* utf8Text);
@@ -56,13 +67,18 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 // empty, larger than kMaxFileBytes ("'{}' is too large to read: {} bytes (at most {})"), no
 // file the system reads ("failed to load: '{}': it is a named pipe, not a file", a device, a
 // socket, a folder, a file that cannot be read) or does not parse.
+// A save file this installation did not sign as it is is not read either: "'{}' is not
+// loaded: it was not saved by this installation, or was changed since (start the player with
+// --trust-save saveslot1.xml to trust it once)".
 bool LoadFile_Actual(pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
 bool LoadFile(pugi::xml_document& document, const NFilepath& path);
 bool LoadFile_FromWriteDirectory(pugi::xml_document& document, const NFilepath& path);
+// As LoadFile_FromWriteDirectory, saying what it found.
+FileLoad LoadSaveFile(pugi::xml_document& document, const NFilepath& path);
 
 // Writes the document as UTF-8 with a version-1.0 declaration, tab indents and LF line
-// ends; the file is replaced whole or not at all. A write the system refuses says why ("xml
-// file: {} could not be saved: permission denied"). A document the reader would refuse is not
+// ends; the file is replaced whole or not at all, a save file with its signature. A write the
+// system refuses says why ("xml file: {} could not be saved: permission denied"). A document the reader would refuse is not
 // written: one nested deeper than kMaxElementDepth ("'{}' is too deep to write: elements
 // nested deeper than 2048 levels in vnvar "g"", see DepthProblem), or whose text is larger
 // than kMaxFileBytes ("'{}' is too large to write: {} bytes (at most {})").
@@ -106,6 +122,22 @@ tstring getOrAddAttribute_fromConfigSetting(const tstring& name);
 tstring getOrAddAttribute_fromConfigGameSetting(const tstring& name);
 // The node's first child element of that name, appended when missing.
 pugi::xml_node getOrAddChild(pugi::xml_node node, const tstring& name);
+
+// Whether the path is a save file's: anything under SaveData/.
+bool isSaveFilepath(const NFilepath& path);
+// The global file (also the one of run mode 3), or a slot.
+SaveFileKind SaveFileKindOf(const NFilepath& path);
+// The name the player trusts the save file by (--trust-save): its name in SaveData/,
+// "saveslot1.xml".
+tstring TrustName(const NFilepath& path);
+// Whether a regular file stands where the save file is stored and this installation signed it
+// as it is, told without reading it as a document: loaded when it did, missing when no
+// regular file is there (nothing is said of that), else as a load would find it.
+FileLoad CheckSaveFile(const NFilepath& path);
+// Signs the save file as it is stored in the write directory, whoever signed it before: a
+// file the player trusts, or one saved before this installation had its key. Empty when
+// done; else why not ("it is a named pipe, not a file", ...).
+tstring SignSaveFile(const NFilepath& path);
 
 bool isEncryptedFilepath(const NFilepath& path);
 // Everything from the last "." of the whole path on becomes ".mcdat".

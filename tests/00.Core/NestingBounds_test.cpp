@@ -12,6 +12,7 @@
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/HelperXmlParse.h"
+#include "89.Misc/SaveSignature.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/StartupError.h"
@@ -218,7 +219,11 @@ void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
 
 class NestingBounds : public testing::TestWithParam<BoundCase> {
 protected:
+    // As the engine stores a save file: signed here (so that its reader goes on to parse it),
+    // then scrambled.
     void WriteStored(const std::string& name, std::string plain) const {
+        SaveSignature::Sign(plain,
+                            name.find("global") != std::string::npos ? SaveFileKind::global : SaveFileKind::slot);
         NEncrypt::EncryptText(plain, -1);
         project.Write(name, plain, test::TempProject::Where::write);
     }

@@ -65,16 +65,20 @@ TEST_F(GlobalFileTest, AFailingVariableKeepsThePreviousGlobalVars) {
                  "1");
 }
 
+// One this installation signed, which is still no document.
 TEST_F(GlobalFileTest, AnUnreadableGlobalFileIsKeptBesideBeforeItIsReplaced) {
-    project.Write(kGlobalFile, "\x01\x02 not a document", kWrite);
+    std::string stored = "\x01\x02 not a document";
+    SaveSignature::Sign(stored, SaveFileKind::global);
+    NEncrypt::EncryptText(stored, -1);
+    project.Write(kGlobalFile, stored, kWrite);
     CGameStateMgr& game = Fresh();
     Messages();
     game.GetGlobalDoc();
     EXPECT_THAT(Messages(), Contains(L"global file: '/savedata/global0.mcdat' cannot be read. kept as: "
                                      L"'/savedata/global0.mcdat.unreadable'"));
     ASSERT_TRUE(game.SaveGlobalInfo(true));
-    EXPECT_EQ(project.Read("SaveData/global0.mcdat.unreadable", kWrite), "\x01\x02 not a document");
-    EXPECT_NE(project.Read(kGlobalFile, kWrite), "\x01\x02 not a document");
+    EXPECT_EQ(project.Read("SaveData/global0.mcdat.unreadable", kWrite), stored);
+    EXPECT_NE(project.Read(kGlobalFile, kWrite), stored);
 }
 
 // A global file past the size bound is refused before it is parsed, and kept beside as an

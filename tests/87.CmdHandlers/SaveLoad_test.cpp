@@ -240,9 +240,10 @@ protected:
         return project.Read("SaveData/saveslot1.xml", kWrite);
     }
 
-    // Loads slot 1 written as `text`; answers the log of the load.
+    // Loads slot 1 written as `text`, signed here as the engine would have written it, so that
+    // what the load finds wrong is the text; answers the log of the load.
     std::vector<std::wstring> LoadBroken(const std::string& text) {
-        project.Write("SaveData/saveslot1.xml", text, kWrite);
+        project.Write("SaveData/saveslot1.xml", SignedAs(text), kWrite);
         Messages();
         runner->FailedChecks();
         EXPECT_EQ(Run(L"load 1"), R::success);

@@ -13,6 +13,7 @@
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
+#include "89.Misc/SaveSignature.h"
 #include "Platform/Media/Image.h"
 #include "VarCommandTest.h"
 
@@ -61,6 +62,14 @@ protected:
         std::ostringstream text;
         doc->save(text);
         return text.str();
+    }
+
+    // A save file's text signed here as a file of `kind`, whoever signed it before: as the
+    // engine would have written it.
+    static std::string SignedAs(std::string text, SaveFileKind kind = SaveFileKind::slot) {
+        SaveSignature::Strip(text);
+        SaveSignature::Sign(text, kind);
+        return text;
     }
 
     static std::vector<std::string> TopElements(const pugi::xml_document& doc) {

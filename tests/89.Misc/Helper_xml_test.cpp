@@ -61,6 +61,11 @@ protected:
         NEncrypt::EncryptText(bytes, -1);
         return bytes;
     }
+    // The text of the global file as the engine writes it: signed as the global file.
+    static std::string SignedGlobal(std::string text) {
+        SaveSignature::Sign(text, SaveFileKind::global);
+        return text;
+    }
     static pugi::xml_document Document(const char* xml) {
         pugi::xml_document document;
         document.load_string(xml);
@@ -84,7 +89,7 @@ TEST_F(XmlTest, SaveDataIsStoredScrambledUnderItsMcdatName) {
               L"CalcTimePassed: 0 ms (xml: encrypt-out. /savedata/global0.mcdat)\n"
               L"CalcTimePassed: 0 ms (xml: write_string. /savedata/global0.mcdat)\n");
     EXPECT_FALSE(project.Exists("SaveData/global0.xml", kWrite));
-    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), kGlobalXml);
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), SignedGlobal(kGlobalXml));
 
     // A plain file of the same name beside it is not what the path occupies.
     project.Write("SaveData/global0.xml", "<other/>", kWrite);
@@ -110,7 +115,7 @@ TEST_F(XmlTest, SaveIfChangedLeavesAFileHoldingTheSameBytes) {
         L"CalcTimePassed: 0 ms (xml: write_string. /savedata/global0.mcdat)\n";
 
     ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(kGlobalXml), path));
-    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), kGlobalXml);
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), SignedGlobal(kGlobalXml));
     const ino_t first = inode();
     ASSERT_NE(first, ino_t{0});
 
@@ -120,12 +125,12 @@ TEST_F(XmlTest, SaveIfChangedLeavesAFileHoldingTheSameBytes) {
 
     const char* const changed = "<?xml version=\"1.0\"?>\n<global />\n";
     ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(changed), path));
-    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), changed);
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), SignedGlobal(changed));
 
     // Removed behind the writer's back, it is written again.
     project.Remove("SaveData/global0.mcdat", kWrite);
     ASSERT_TRUE(NHelperXML::SaveFileIfChanged(Document(changed), path));
-    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), changed);
+    EXPECT_EQ(Decrypted(project.Read("SaveData/global0.mcdat", kWrite)), SignedGlobal(changed));
 }
 
 // The settings are saved after every start-up step that may add a default: saved again with
@@ -171,7 +176,7 @@ TEST_F(XmlTest, DeveloperSettingsStoreSaveDataAsPlainXml) {
         EXPECT_TRUE(NHelperXML::hasDevSettings());
         EXPECT_FALSE(NHelperXML::isEncryptedFilepath(path));
         ASSERT_TRUE(NHelperXML::SaveFile(Document(kGlobalXml), path));
-        EXPECT_EQ(project.Read("SaveData/global0.xml", kWrite), kGlobalXml);
+        EXPECT_EQ(project.Read("SaveData/global0.xml", kWrite), SignedGlobal(kGlobalXml));
         pugi::xml_document loaded;
         EXPECT_TRUE(NHelperXML::LoadFile_FromWriteDirectory(loaded, path));
         EXPECT_TRUE(loaded.child("global"));

@@ -19,6 +19,7 @@
 #include "support/EngineRun.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerRun.h"
+#include "support/SaveFileText.h"
 #include "support/TempProject.h"
 
 namespace tdl {
@@ -30,7 +31,7 @@ using testing::Not;
 constexpr const char* kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
     "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--seed N] [--audio-out FILE.wav] [--input FILE] "
-    "[--verbose]";
+    "[--trust-save FILE]... [--verbose]";
 
 class Player : public testing::Test {
 protected:
@@ -118,6 +119,8 @@ TEST_F(Player, BadCommandLinesShowTheReasonAndTheUsage) {
          "tdl-player: --seed needs a whole number from 0 to 4294967295, not '4294967296'"},
         {"AudioOutInRealTime", {"game", "--audio-out", "a.wav"}, "tdl-player: --audio-out needs --fixed-time-step"},
         {"InputWithEmptyFile", {"game", "--input", ""}, "tdl-player: --input needs a file name"},
+        {"TrustWithoutFile", {"game", "--trust-save"}, "tdl-player: --trust-save needs a value"},
+        {"TrustWithEmptyFile", {"game", "--trust-save", ""}, "tdl-player: --trust-save needs a file name"},
         {"UnknownOption", {"game", "--fast"}, "tdl-player: unknown option '--fast'"},
         {"TwoFolders", {"game", "other"}, "tdl-player: one project folder only, not also 'other'"},
     };
@@ -127,6 +130,37 @@ TEST_F(Player, BadCommandLinesShowTheReasonAndTheUsage) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, std::string(c.reason) + "\n" + kUsage + "\n");
     }
+}
+
+// A slot changed by hand since it was saved: the game does not load it, and says how to trust
+// it; started with --trust-save, the player signs it, and it loads as it is, the changed value
+// and all.
+TEST_F(Player, ASlotChangedByHandLoadsOnceTheStartTrustsIt) {
+    test::EngineRun::WriteGame(project, "main.txt",
+                               "datavar story = 1\nsave 1\nSystemLog \"story {{story}}\"\nwaitClick\n");
+    ASSERT_EQ(Headless({"--fixed-time-step", "16", "--frames", "5"}).exitCode, 0);
+    constexpr auto kProject = test::TempProject::Where::project;
+    std::string slot = test::ReadSaveText(project, "SaveData/saveslot1.mcdat", kProject);
+    ASSERT_TRUE(test::SetSavedNumber(slot, "story", 7));
+    test::WriteSaveText(project, "SaveData/saveslot1.mcdat", slot, kProject);
+    // The same lines above the place the slot goes on at.
+    test::EngineRun::WriteGame(project, "main.txt", "load 1\nwait 100000\nSystemLog \"story {{story}}\"\nwaitClick\n");
+
+    const test::PlayerRun refused = HeadlessErrors({"--fixed-time-step", "16", "--frames", "5"});
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_THAT(refused.output, HasSubstr("'/savedata/saveslot1.xml' is not loaded: it was not saved by this "
+                                          "installation, or was changed since (start the player with --trust-save "
+                                          "saveslot1.xml to trust it once)"));
+    EXPECT_THAT(project.Read("debug.txt"), Not(HasSubstr("story 7")));
+
+    const test::PlayerRun trusted =
+        Headless({"--fixed-time-step", "16", "--frames", "5", "--trust-save", "saveslot1.xml"});
+    EXPECT_EQ(trusted.exitCode, 0);
+    EXPECT_THAT(trusted.output, Not(HasSubstr("is not loaded")));
+    const std::string log = project.Read("debug.txt");
+    EXPECT_THAT(log, HasSubstr("'/savedata/saveslot1.xml' is trusted once, as --trust-save asks: it is signed with "
+                               "this installation's save key"));
+    EXPECT_THAT(log, HasSubstr("story 7"));
 }
 
 TEST_F(Player, AFolderThatIsNoProjectIsNamed) {

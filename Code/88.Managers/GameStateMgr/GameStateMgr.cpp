@@ -5,7 +5,9 @@
 #include <fmt/xchar.h>
 
 #include "00.Core/CoreHelper.h"
+#include "00.Core/HostApp.h"
 #include "88.Managers/GameStateMgr/RecordedGlobals.h"
+#include "88.Managers/GameStateMgr/SaveFileTrust.h"
 #include "88.Managers/ResourceMgrs/00/StreamLoadMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
@@ -21,9 +23,9 @@ const tstring kSaveFolder = L"SaveData/";
 const tstring kScreenshotFolder = L"Screenshots/";
 const tstring kSlotPrefix = L"saveslot";
 
-NFilepath StoredSlotFile(const tstring& slot) {
-    return NHelperXML::getStoredFilepath(NFilepath(kSaveFolder + kSlotPrefix + slot + L".xml"));
-}
+NFilepath SlotFile(const tstring& slot) { return NFilepath(kSaveFolder + kSlotPrefix + slot + L".xml"); }
+
+NFilepath StoredSlotFile(const tstring& slot) { return NHelperXML::getStoredFilepath(SlotFile(slot)); }
 
 }  // namespace
 
@@ -45,8 +47,17 @@ bool CGameStateMgr::Init() {
                       "create_directory_if_no_exist(savedir)")) {
         return false;
     }
-    return TDL_CHECK_AS(create_directory_if_no_exist(NHelper::wideToUtf8(writeDirectory + kScreenshotFolder)),
-                        "create_directory_if_no_exist(screenshotsdir)");
+    if (!TDL_CHECK_AS(create_directory_if_no_exist(NHelper::wideToUtf8(writeDirectory + kScreenshotFolder)),
+                      "create_directory_if_no_exist(screenshotsdir)")) {
+        return false;
+    }
+    // The saves already there were written before this installation had a key to sign them.
+    if (SaveSignature::KeyMadeNow()) SaveFileTrust::SignFilesSavedBeforeTheKey();
+    if (const std::string problem = SaveSignature::KeyProblem(); !problem.empty()) {
+        LogOrPrint("save files cannot be signed or checked: " + problem, LOG_ERROR);
+    }
+    if (const HostApp* app = CoreHelper::App()) SaveFileTrust::TrustOnce(app->SaveFilesTrustedOnce());
+    return true;
 }
 
 void CGameStateMgr::Update() {
@@ -58,9 +69,8 @@ NFilepath CGameStateMgr::SlotPath(std::int32_t slot) {
 }
 
 bool CGameStateMgr::SaveExists(const tstring& slot) {
-    if (!CStreamLoadMgr::Exists()) return false;
     // Asked of the disk each time: a slot removed or written since must not answer from a cache.
-    return CStreamLoadMgr::GetInstance().StoredBytes(StoredSlotFile(slot), StreamDirectory::write).has_value();
+    return NHelperXML::CheckSaveFile(SlotFile(slot)) == NHelperXML::FileLoad::loaded;
 }
 
 bool CGameStateMgr::SlotTaken(const tstring& slot) {

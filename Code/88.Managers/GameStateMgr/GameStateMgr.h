@@ -53,15 +53,17 @@ public:
     CGameStateMgr& operator=(const CGameStateMgr&) = delete;
 
     // Makes "SaveData/" and "Screenshots/" in the write directory; false (after a failed
-    // check naming the folder) when one cannot be made.
+    // check naming the folder) when one cannot be made. Then the save files there are
+    // signed as they are when this start made the installation's key (they were saved
+    // before it had one), and so are those the host names to trust once.
     bool Init();
     // The frame's step: outside play mode there are no rollback points.
     void Update();
     // Whether the stored file of "SaveData/saveslot" + `slot` + ".xml" is a regular file in the
-    // write directory.
+    // write directory that this installation signed as it is (an unsigned one is said).
     bool SaveExists(const tstring& slot);
-    // Whether anything stands where that file goes: the file, or something else than a file
-    // (a folder, a pipe), which a load of the slot names instead of reading it.
+    // Whether anything stands where that file goes: the file, signed or not, or something
+    // else than a file (a folder, a pipe), which a load of the slot names instead of reading it.
     bool SlotTaken(const tstring& slot);
     // "SaveData/saveslot" + the number.
     static NFilepath SlotPath(std::int32_t slot);
@@ -195,9 +197,11 @@ private:
     bool _global_doc_changed = false;
     // Set by DeleteGlobalInfo until the global variables are recorded again.
     bool _global_doc_deleted = false;
-    // Set when memory ran out as the global file was read or its variables were made: the
-    // file is left as it is, and SaveGlobalInfo writes nothing over it until DeleteGlobalInfo.
-    bool _global_file_unread = false;
+    // Why the global file is left as it is, SaveGlobalInfo writing nothing over it until
+    // DeleteGlobalInfo: memory ran out as it was read or its variables were made (the run's
+    // global variables lack what it holds), or this installation did not sign it as it is.
+    enum class GlobalFileKept : std::uint8_t { no, ran_out, untrusted };
+    GlobalFileKept _global_file_kept = GlobalFileKept::no;
 };
 
 // True when the folder exists or was made with its missing parents.

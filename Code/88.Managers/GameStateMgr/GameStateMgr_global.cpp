@@ -60,13 +60,17 @@ pugi::xml_document& CGameStateMgr::GetGlobalDoc() {
         _recorded_globals->Forget();
         const NHelperXML::XmlMemoryWatch memory;
         // A missing file leaves the document empty: a first run has none.
-        if (!NHelperXML::LoadFile_FromWriteDirectory(*_global_doc, NHelperXML::getGlobalSaveFilepath())) {
+        const NHelperXML::FileLoad read = NHelperXML::LoadSaveFile(*_global_doc, NHelperXML::getGlobalSaveFilepath());
+        if (read != NHelperXML::FileLoad::loaded) {
             _global_doc->reset();
             // Memory running out says nothing of the file: it stays where it is, and holds
             // what this run's global variables never got, so no write of the run replaces it.
+            // Nor does one written elsewhere, or changed since: it is the player's to trust.
             if (memory.RanOut()) {
-                _global_file_unread = true;
-            } else {
+                _global_file_kept = GlobalFileKept::ran_out;
+            } else if (read == NHelperXML::FileLoad::untrusted) {
+                _global_file_kept = GlobalFileKept::untrusted;
+            } else if (read == NHelperXML::FileLoad::unusable) {
                 KeepUnreadableGlobalFile();
             }
         }
@@ -116,10 +120,17 @@ bool CGameStateMgr::record_global_variables() {
 bool CGameStateMgr::SaveGlobalInfo(bool force) {
     if (!_global_doc || (!force && !_global_doc_changed)) return true;
     const NFilepath file = NHelperXML::getGlobalSaveFilepath();
-    if (_global_file_unread) {
+    if (_global_file_kept == GlobalFileKept::ran_out) {
         LogOrPrint(fmt::format(L"'{}' is kept as it was: memory ran out while it was read, and the global variables "
                                L"lack what it holds",
                                file.GetText()),
+                   LOG_ERROR);
+        return false;
+    }
+    if (_global_file_kept == GlobalFileKept::untrusted) {
+        LogOrPrint(fmt::format(L"'{}' is kept as it was: it was not saved by this installation, or was changed since "
+                               L"(start the player with --trust-save {} to trust it once)",
+                               file.GetText(), NHelperXML::TrustName(file)),
                    LOG_ERROR);
         return false;
     }
@@ -177,7 +188,7 @@ bool CGameStateMgr::DeleteGlobalInfo() {
     _global_doc_changed = false;
     _global_doc_deleted = true;
     // Removed on purpose, or left to be read again by the next fetch.
-    _global_file_unread = false;
+    _global_file_kept = GlobalFileKept::no;
     return removed;
 }
 
@@ -194,7 +205,7 @@ bool CGameStateMgr::LoadGlobalVariables(SysVars& sys) {
     LogOrPrint(fmt::format(L"'{}' cannot be read: memory ran out while its variables were made", file.GetText()),
                LOG_ERROR);
     _global_doc->reset();
-    _global_file_unread = true;
+    _global_file_kept = GlobalFileKept::ran_out;
     return true;
 }
 

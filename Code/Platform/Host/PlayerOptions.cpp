@@ -28,7 +28,7 @@ std::optional<long> PlayerOptions::ReadWholeNumber(const std::string& text, long
 const char* const PlayerOptions::kUsage =
     "usage: tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png] "
     "[--screenshot-at N FILE.png]... [--fixed-time-step MS] [--seed N] [--audio-out FILE.wav] [--input FILE] "
-    "[--verbose]";
+    "[--trust-save FILE]... [--verbose]";
 
 std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     PlayerOptions options;
@@ -36,7 +36,7 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool takesValue = argument == "--frames" || argument == "--fixed-time-step" || argument == "--seed" ||
-                                FileOption(options, argument) != nullptr;
+                                argument == "--trust-save" || FileOption(options, argument) != nullptr;
         if (takesValue && i + 1 == arguments.size()) {
             error = argument + " needs a value";
             return std::nullopt;
@@ -59,6 +59,12 @@ std::optional<PlayerOptions> PlayerOptions::Parse(const std::vector<std::string>
             *file = arguments[++i];
             if (file->empty()) {
                 error = argument + " needs a file name";
+                return std::nullopt;
+            }
+        } else if (argument == "--trust-save") {
+            options.trustSaves.push_back(arguments[++i]);
+            if (options.trustSaves.back().empty()) {
+                error = "--trust-save needs a file name";
                 return std::nullopt;
             }
         } else if (argument == "--screenshot-at") {

@@ -10,7 +10,7 @@ namespace tdl {
 // The player's command line:
 //     tdl-player <project-folder> [--headless] [--frames N] [--screenshot FILE.png]
 //                [--screenshot-at N FILE.png]... [--fixed-time-step MS] [--seed N]
-//                [--audio-out FILE.wav] [--input FILE] [--verbose]
+//                [--audio-out FILE.wav] [--input FILE] [--trust-save FILE]... [--verbose]
 struct PlayerOptions {
     // A PNG of the frame drawn as the `frame`th, counted from 1.
     struct FrameShot {
@@ -27,6 +27,7 @@ struct PlayerOptions {
     std::optional<long> seed;             // every random generator starts from it
     std::string audioOut;                 // WAV of the run's mix (fixed step only); empty for none
     std::string inputFile;                // scripted input (InputScript); empty for none
+    std::vector<std::string> trustSaves;  // save files in SaveData/ to trust once, in the order given
     bool verbose = false;                 // every log line on the standard error, not only what matters
 
     static constexpr long kMinFixedTimeStepMs = 2;   // the update interval: every frame updates

@@ -256,6 +256,7 @@ int Play(const PlayerOptions& options) {
         return Fail(kExitFailed, "the project folder '" + folder + "' cannot be used for reading and writing");
     }
     if (clock) CStreamLoadMgr::GetInstance().ReadBetweenFrames();
+    host->TrustSaveFilesOnce(options.trustSaves);
     CoreMgr& core = CoreMgr::Create(host.get());
     const bool started = core.Init();
     // Asked now: a game that ends itself takes the log manager with it.

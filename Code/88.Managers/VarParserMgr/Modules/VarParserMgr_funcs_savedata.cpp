@@ -55,12 +55,13 @@ TokenPtr tdSaveExists(const Args& args, VarParser& parser) {
     return std::make_shared<Token>(exists);
 }
 
+// The picture of a slot the game may load, and only a regular file.
 TokenPtr tdSaveImagePath(const Args& args, VarParser& parser) {
     const std::optional<std::int32_t> slot = SlotOf(args, 1);
     if (!slot) return InvalidInput(parser);
     const tstring path = SlotFileText(*slot, L".png");
-    const bool exists =
-        CStreamLoadMgr::Exists() && CStreamLoadMgr::GetInstance().HasFile(NFilepath(path), StreamDirectory::write);
+    const bool exists = CGameStateMgr::Exists() && CGameStateMgr::GetInstance().SaveExists(std::to_wstring(*slot)) &&
+                        CStreamLoadMgr::GetInstance().StoredBytes(NFilepath(path), StreamDirectory::write).has_value();
     return TextValue(exists ? L"/" + path : tstring());
 }
 
