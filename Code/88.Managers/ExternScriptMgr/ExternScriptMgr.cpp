@@ -34,7 +34,7 @@ tstring ErrorText(lua_State* lua) {
         return fmt::format(L"(error object is a {} value)", NHelper::utf8ToWide(luaL_typename(lua, -1)));
     std::size_t length = 0;
     const char* bytes = lua_tolstring(lua, -1, &length);
-    return NHelper::utf8ToWide(std::string(bytes, length));
+    return NHelper::utf8ToWideEscaped(std::string_view(bytes, length));
 }
 
 // Whether the log is to be the same in every run (a run at a fixed step). Lua's memory

@@ -83,6 +83,8 @@ public:
     static void RunWithCurParseLine(const tstring& text, const std::function<void()>& fn);
     // The same with the line's source the object named `obj_name`, as for a line it stored.
     static void RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn);
+    // The same with a line of a script file as it was read, which nothing but its script ran.
+    static void RunWithScriptLine(const tstring& text, const std::function<void()>& fn);
     // "line: <line>[, source: <source>]"
     static tstring GetCurParseLineInfo();
     // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]", the line's command

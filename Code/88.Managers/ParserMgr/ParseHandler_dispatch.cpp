@@ -76,6 +76,12 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
 
 int UniqueIdOf(const Parser* parser) { return parser ? parser->run_info.unique_id : -1; }
 
+void RunWithLineFrom(tstring source, const tstring& text, const std::function<void()>& fn) {
+    tstring kept = std::exchange(CurParsePosition::Source(), std::move(source));
+    ParseHandler::RunWithCurParseLine(text, fn);
+    CurParsePosition::Source() = std::move(kept);
+}
+
 }  // namespace
 
 void ParseHandler::DispatchLine(int unique_id, ParseHandler& handler) {
@@ -107,9 +113,11 @@ void ParseHandler::RunWithCurParseLine(const tstring& text, const std::function<
 }
 
 void ParseHandler::RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn) {
-    tstring kept = std::exchange(CurParsePosition::Source(), ObjectSourceText(obj_name));
-    RunWithCurParseLine(text, fn);
-    CurParsePosition::Source() = std::move(kept);
+    RunWithLineFrom(ObjectSourceText(obj_name), text, fn);
+}
+
+void ParseHandler::RunWithScriptLine(const tstring& text, const std::function<void()>& fn) {
+    RunWithLineFrom(tstring(), text, fn);
 }
 
 tstring ParseHandler::GetCurParseLineInfo() {
