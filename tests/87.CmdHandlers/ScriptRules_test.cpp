@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +18,10 @@
 
 // Rules of the script language that docs/commands.md and docs/authoring.md state where an
 // author looks for them: when a key's line is worked out, indexes, the line limit of a
-// frame, how fast a parallel script reads, what a click does to skip reading, and when a
-// Lua setter's value is there. Each case first finds its text in the documents, then plays
-// it and checks that the engine does what the text says.
+// frame, how fast a parallel script reads, what a click does to skip reading, when a Lua
+// setter's value is there, and on which frame a timer and a wait end. Each case first finds
+// its text in the documents, then plays it and checks that the engine does what the text
+// says.
 
 namespace tdl::test {
 namespace {
@@ -310,6 +313,69 @@ TEST_F(ScriptRulesTest, ALuaSettersValueIsThereForTheNextLineAndTdCmdsAtTheFrame
         EXPECT_EQ(Var(L"room"), "gate") << "set either way by the frame's end";
         EXPECT_EQ(Var(L"fell_through"), c.jumps ? std::nullopt : std::optional<std::string>("1"));
     }
+}
+
+// A timer counts the frame it is made in, a wait the frames after its line's: made on one
+// frame, the timer runs its command at the end of a frame, after the lines read in it, and the
+// wait ends a frame later. Frames are counted from the one the script starts reading in.
+TEST_F(ScriptRulesTest, ATimerAndAWaitOfOneLengthReadInOneFrameEndAFrameApart) {
+    EXPECT_TRUE(Says(ReferenceEntry("timer"),
+                     "At 40 ms a frame (`--fixed-time-step 40`), `timer t 100 …` and `wait 100` read in frame 1 end "
+                     "in frames 3 and 4."));
+    EXPECT_TRUE(Says(ReferenceEntry("timer"),
+                     "its command runs at the end of that frame, and with *repeat* at the end of every frame after "
+                     "it. **A `wait` of the same length read in the same frame ends a frame later**"));
+    EXPECT_TRUE(Says(guide,
+                     "at 40 ms a frame, read in frame 1, the timer runs its command in frame 3 and the script reads "
+                     "on after the wait in frame 4"));
+    struct Case {
+        const char* name;
+        int ms;
+        int timerFrame;
+        int waitFrame;
+    } const cases[] = {
+        {"the documents' 100 ms", 100, 3, 4}, {"two frames", 80, 2, 3}, {"one frame", 40, 1, 2}, {"none", 0, 1, 2},
+        {"a second", 1000, 25, 26},
+    };
+    ScriptRunner::Options options;
+    options.frameMs = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        notes.clear();
+        const std::string ms = std::to_string(c.ms);
+        StartMain("note start\ntimer t " + ms + " note timer\nnote read on\nwait " + ms + "\nnote waited\n", options);
+        std::map<std::wstring, int> frameOf;
+        for (int frame = 1; frame <= 30; ++frame) {
+            runner->StepFrames(1);
+            for (const std::wstring& note : notes) frameOf.emplace(note, frame);
+        }
+        ASSERT_EQ(frameOf[L"start"], 1);
+        EXPECT_EQ(frameOf[L"timer"], c.timerFrame);
+        EXPECT_EQ(frameOf[L"waited"], c.waitFrame);
+        EXPECT_EQ(notes, (std::vector<std::wstring>{L"start", L"read on", L"timer", L"waited"}))
+            << "the timer's command comes after the lines of its frame";
+    }
+}
+
+// A timer held by `pause` counts on after `play` from the time it had counted: made in frame 1
+// at 40 ms a frame, it has counted 240 ms when the pause ends the frame of `wait 200`'s end,
+// and runs its command the seventh frame after `play`, not the thirteenth.
+TEST_F(ScriptRulesTest, APlayedTimerCountsOnFromTheTimeItHadCounted) {
+    EXPECT_TRUE(Says(ReferenceEntry("play"),
+                     "a timer counts on from the time it had counted: a timer of 500 ms paused after 200 runs its "
+                     "command about 300 ms after `play`"));
+    ScriptRunner::Options options;
+    options.frameMs = 40;
+    StartMain("timer t 500 note fired\nwait 200\npause t\nwait 1000\nplay t\nnote played\nwait\n", options);
+    for (int frame = 1; frame <= 60 && notes.empty(); ++frame) runner->StepFrames(1);
+    ASSERT_EQ(notes, (std::vector<std::wstring>{L"played"})) << "held while paused";
+    int fired = 0;
+    for (int frame = 1; frame <= 20 && fired == 0; ++frame) {
+        runner->StepFrames(1);
+        if (notes.size() == 2) fired = frame;
+    }
+    EXPECT_EQ(fired, 7);
 }
 
 }  // namespace
