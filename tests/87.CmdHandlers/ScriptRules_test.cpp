@@ -22,9 +22,9 @@
 // Rules of the script language that docs/commands.md and docs/authoring.md state where an
 // author looks for them: when a key's, a button's or a timer's line is worked out, indexes,
 // the line limit of a frame, how fast a parallel script reads, what a click does to skip
-// reading, when a Lua setter's value is there, and on which frame a timer and a wait end.
-// Each case first finds its text in the documents, then plays it and checks that the engine
-// does what the text says.
+// reading, when a Lua setter's value is there, on which frame a timer and a wait end, and
+// what the pointer's coordinates hold. Each case first finds its text in the documents, then
+// plays it and checks that the engine does what the text says.
 
 namespace tdl::test {
 namespace {
@@ -493,6 +493,40 @@ TEST_F(ScriptRulesTest, AButtonsConditionIsTestedWhenItIsMadeUnlessItIsQuoted) {
         runner->StepFrames(5);
         EXPECT_EQ(Var(L"opened"), c.opened);
         EXPECT_THAT(Logged(), Not(Contains(HasSubstr("error"))));
+    }
+}
+
+// The pointer in game coordinates: whole in a window of the game's size, the window's pixel
+// over its scale in a larger one, and `/` divides it as the number it holds.
+TEST_F(ScriptRulesTest, ThePointerIsAWholeNumberOnlyInAWindowOfTheGamesSize) {
+    EXPECT_TRUE(
+        Says(ReferenceEntry("vn_mouse_x"), "**A whole number while the window shows the game at its own size**"));
+    EXPECT_TRUE(Says(ReferenceEntry("vn_mouse_x"),
+                     "a 64 × 48 game in a 96 × 72 window has 20.666666 at the window's pixel 31"));
+    struct Case {
+        const char* name;
+        CoreMath::Vector2<int> window;
+        int pointerX;
+        const char* x;
+        const char* column;  // vn_mouse_x / 32
+        const char* rounded;
+    } const cases[] = {
+        {"the game's size", {64, 48}, 40, "40", "1", "40"},
+        {"scaled, on a whole game pixel", {96, 72}, 60, "40", "1", "40"},
+        {"scaled, the reference's pixel", {96, 72}, 31, "20.666666", "0.645833", "21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.reset();
+        StartMain(
+            "wait 50\ndatavar x = vn_mouse_x\ndatavar column = vn_mouse_x / 32\n"
+            "datavar rounded = tdRoundToInteger(vn_mouse_x)\nwait\n");
+        ASSERT_TRUE(runner->Host().SetWindowSize(c.window));
+        runner->Host().Input().Queue(InputReport::PointerPosition({c.pointerX, 20}));
+        runner->StepFrames(10);
+        EXPECT_EQ(Var(L"x"), c.x);
+        EXPECT_EQ(Var(L"column"), c.column);
+        EXPECT_EQ(Var(L"rounded"), c.rounded);
     }
 }
 
