@@ -333,6 +333,9 @@ TEST_F(ScriptRulesTest, ATimerAndAWaitOfOneLengthReadInOneFrameEndAFrameApart) {
     EXPECT_TRUE(Says(guide,
                      "at 40 ms a frame, read in frame 1, the timer runs its command in frame 3 and the script reads "
                      "on after the wait in frame 4"));
+    EXPECT_TRUE(Says(GuideSection("### Waiting"),
+                     "counted from the frame after its line, so a `timer` of 500 made in the same frame, which counts "
+                     "that frame too, runs its command a frame earlier"));
     struct Case {
         const char* name;
         int ms;
