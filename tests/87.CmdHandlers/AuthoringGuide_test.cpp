@@ -20,6 +20,8 @@
 #include "support/FontFiles.h"
 #include "support/GlContext.h"
 #include "support/ImageFiles.h"
+#include "support/ReferenceEntries.h"
+#include "support/ReferenceQuotes.h"
 
 // The idioms and warnings of docs/authoring.md, played as the guide writes them: each case
 // first finds its script text in the guide, so that the guide cannot show what is not
@@ -394,6 +396,87 @@ TEST_F(AuthoringGuideTest, ALoopingScriptBesideTheDialogueHoldsItAndARepeatingTi
     const auto hand = getObjWithName(L"hand");
     ASSERT_NE(hand, nullptr);
     EXPECT_GT(hand->GetAbstractState().GetComponent<CTransform>().GetRotation().z, 0.f) << "the timer turned it";
+}
+
+// The guide's options line, drawn on frames of 10 ms: the sample shows its letters again and
+// again at the speed the knob sets, follows the knob while it is dragged, in the middle of
+// the line too (a drag starts only on the knob, which the default speed puts at x 380), and
+// shows them whole at the track's right end.
+TEST_F(AuthoringGuideTest, ASampleLineShowsTheTextSpeedWhileItsSliderIsDragged) {
+    const std::string sample =
+        "cg speed_track track.png 170 176 41\n"
+        "trackbar speed_slider knob.png 170 180 41 horizontal 300 vn_sysTextSpeed 100 0 saveSystemVars\n"
+        "text speed_sample 170 220 41 DejaVuSans.ttf 18 \"The lantern burns low.\"\n"
+        "textRedisplay speed_sample\n"
+        "textRepeat speed_sample true\n";
+    ASSERT_NE(guide.find("```\n" + sample + "```"), std::string::npos);
+    EXPECT_NE(test::OneLine(guide).find("so the line changes pace at once, in its middle too: it shows the letters the "
+                                        "new speed gives for the time since it began."),
+              std::string::npos);
+    EXPECT_NE(test::OneLine(guide).find("The default speed, 30, puts the knob at 70 % of the track (x 380); dragged to "
+                                        "x 320 it sets 50, and a letter comes every 50 ms instead of every 30."),
+              std::string::npos);
+    EXPECT_NE(test::OneLine(test::ReferenceEntry("trackbar"))
+                  .find("`… horizontal 300 vn_sysTextSpeed 100 0` gives 100 ms a letter at the left end and 0 at the "
+                        "right"),
+              std::string::npos);
+    test::GlContext* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(640, 360);
+    project.Write("Data/Images/track.png", test::Png8(300, 8, 4, std::vector<std::uint8_t>(300 * 8 * 4, 90)));
+    project.Write("Data/Images/knob.png", test::Png8(40, 40, 4, std::vector<std::uint8_t>(40 * 40 * 4, 230)));
+    test::ScriptRunner::Options options;
+    options.width = 640;
+    options.height = 360;
+    options.frameMs = 10;
+    runner.reset();
+    StartMain(sample + "wait\n", options);
+    const auto shown = [] {
+        const auto box = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"speed_sample"));
+        return box ? box->revealed_text.size() : std::size_t{0};
+    };
+    const auto frame = [this] {
+        runner->StepFrames(1);
+        runner->Render();
+    };
+    // The letters shown 450 ms after the line starts again, once it has been shown whole.
+    const auto shownAfterAStart = [&] {
+        for (std::size_t last = shown(), limit = 300; limit-- > 0 && shown() >= last;) {
+            last = shown();
+            frame();
+        }
+        for (int i = 0; i < 45; ++i) frame();
+        return shown();
+    };
+    const auto pointer = [this, &frame](int x) {
+        runner->Host().Input().Queue(InputReport::PointerPosition({x, 180}));
+        frame();
+    };
+    const auto button = [this, &frame](bool released) {
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", released));
+        frame();
+        frame();
+    };
+
+    runner->RunUntilIdle();
+    EXPECT_EQ(shownAfterAStart(), 15u) << "30 ms a letter";
+    EXPECT_EQ(shownAfterAStart(), 15u) << "and again";
+    // 40 ms more of the same line, the last frame at the new speed.
+    pointer(380);
+    button(false);
+    pointer(320);
+    EXPECT_EQ(Var(L"vn_sysTextSpeed"), "50");
+    EXPECT_EQ(shown(), 9u) << "the letters of 490 ms at 50 ms a letter, in the middle of the line";
+    EXPECT_EQ(shownAfterAStart(), 9u) << "50 ms a letter, the button still held";
+    button(true);
+    pointer(320);
+    button(false);
+    pointer(470);
+    EXPECT_EQ(Var(L"vn_sysTextSpeed"), "0");
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        EXPECT_EQ(shown(), std::string("The lantern burns low.").size()) << "the whole line at once";
+    }
 }
 
 // Letters typed on keys bound to them spell the name; the script stands still until Enter,
