@@ -167,6 +167,62 @@ TEST_F(AuthoringGuideTest, AQuestionEndedWithBackslashCShowsItsChoicesAtOnceUnde
     }
 }
 
+// The guide's timed choice, left unanswered and answered in each frame around the end of the
+// timer's time: the lines after it are read once, the click's choice or the timer's. Without
+// its `fadeout hurry 0` the timer's jump comes after a choice made in time, and they are read
+// twice, as the guide warns. The timer entry of the reference says how to remove a timer.
+TEST_F(AuthoringGuideTest, ATimedChoiceIsReadOnOnceWhicheverFrameItIsAnsweredIn) {
+    const std::string removal = "fadeout hurry 0\n";
+    const std::string choice =
+        "datavar door = 0\ntimer hurry 5000 jump too_late\nbutton door_red plate 90 215 30 datavar door = 1\n"
+        "button door_blue plate 330 215 30 datavar door = 2\nwait buttonSelect door_\n" +
+        removal + "bookmark too_late\nfadeout door_red, door_blue 300\n";
+    ASSERT_NE(guide.find("```\n" + choice + "```"), std::string::npos);
+    EXPECT_THAT(test::OneLine(test::ReferenceEntry("timer")),
+                testing::HasSubstr("**To remove a timer, fade it out**: `fadeout hint 0`. A timer removed before its "
+                                   "command has run does not run it, also in the frame its time is up"));
+    EXPECT_THAT(test::OneLine(guide), testing::HasSubstr("Without the `fadeout hurry 0` the timer stays"));
+
+    // Plays the choice, its release of the left button over `door_red` in frame `clickAt` (0:
+    // never); the frame in which the lines after it were first read.
+    const auto play = [&](const std::string& script, int clickAt) {
+        runner.reset();
+        test::ScriptRunner::Options options;
+        options.width = 640;
+        options.height = 360;
+        StartMain("textureCreateRect plate 220 44 #20283a\ndatavar read = 0\n" + script + "datavar read += 1\nwait\n",
+                  options);
+        int readAt = 0;
+        for (int frame = 1; frame <= 400; ++frame) {
+            if (clickAt > 0 && frame == clickAt - 4) {
+                runner->Host().Input().Queue(InputReport::PointerPosition({100, 230}));
+                runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false), 2);
+                runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true), 4);
+            }
+            runner->StepFrames(1);
+            if (readAt == 0 && Var(L"read") == "1") readAt = frame;
+        }
+        return readAt;
+    };
+    const int timeUp = play(choice, 0);
+    ASSERT_GT(timeUp, 0) << "the timer's jump did not read on";
+    EXPECT_EQ(Var(L"door"), "0");
+    std::vector<std::optional<std::string>> doors;
+    for (int clickAt = timeUp - 6; clickAt <= timeUp + 1; ++clickAt) {
+        SCOPED_TRACE(testing::Message() << "answered in frame " << clickAt << ", the time up in " << timeUp);
+        play(choice, clickAt);
+        EXPECT_EQ(Var(L"read"), "1");
+        doors.push_back(Var(L"door"));
+    }
+    EXPECT_EQ(doors.front(), "1") << "the click came in time";
+    EXPECT_EQ(doors.back(), "0") << "the time was up";
+
+    std::string kept = choice;
+    kept.erase(kept.find(removal), removal.size());
+    play(kept, timeUp - 60);
+    EXPECT_EQ(Var(L"read"), "2");
+}
+
 // Scripts that end by saying which way they went: `fell_through` is 1 when no jump was taken.
 constexpr const char* kFallThrough = "datavar fell_through = 1\n";
 

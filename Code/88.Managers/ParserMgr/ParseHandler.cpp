@@ -1,5 +1,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
+#include <algorithm>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -92,6 +94,20 @@ void AppendKeptLine(const LineForms::Command& written, ParseInfo& info) {
 tstring SlowLineLabel(const void* handler) {
     const auto& of = *static_cast<const ParseHandler*>(handler);
     return fmt::format(L"ParseLine_Actual: {} (parse_type: {})", of.line, static_cast<int>(of.parse_type));
+}
+
+// A command that memory ran out for, while its groups were worked out or as it ran: refused,
+// named by its first word as written (cut short: it may be a long expression), and the game
+// reads on as after any failed command: a wait the command put its parser into goes with it.
+CommandResult RefuseForMemory(std::wstring_view command, Parser* parser, std::optional<ParserState> before) {
+    constexpr std::size_t kShownWord = 40;
+    const std::wstring_view trimmed = NHelper::trimView(command);
+    const std::wstring_view word = trimmed.substr(0, std::min(trimmed.find_first_of(L" \t"), kShownWord));
+    LogOrPrint(fmt::format(L"Command: {} failed: memory ran out", word), LOG_ERROR);
+    if (parser && before && !IsWaitOrYieldState(*before) && IsWaitOrYieldState(parser->getParserState())) {
+        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+    }
+    return CommandResult::failed;
 }
 
 // The parser the line runs for, found once per line: its commands receive it in their
@@ -201,22 +217,28 @@ const std::weak_ptr<Parser>& ParseHandler::Source(Parser* owner) {
 
 CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_result) {
     tstring& current = CurParsePosition::Line();
-    current = ExpandBraces(current);
-    ParseInfo info;
-    info.line = NHelper::trimStart(current);
-    info.parse_type = ParseType::own_script;
-    info.line_already_read = line_already_read;
-    info.prev_result = prev_result;
     parser->run_info.continue_parsing_command_index.reset();
+    const ParserState before = parser->getParserState();
+    CommandResult result = CommandResult::success;
+    try {
+        current = ExpandBraces(current);
+        ParseInfo info;
+        info.line = NHelper::trimStart(current);
+        info.parse_type = ParseType::own_script;
+        info.line_already_read = line_already_read;
+        info.prev_result = prev_result;
 
-    const bool newLine = info.line.starts_with(L'"');
-    if (!newLine && !info.line.starts_with(L"-\"")) info.line = L"-\"" + info.line;
-    const SyntaxCommands syntax;
-    // Without a command table no handler shows text: the dispatch reports the line.
-    const CommandTable* table = syntax.Table();
-    const CommandResult result = !table    ? ExecuteParseInfo(info)
-                                 : newLine ? table->line->_execfunc(info)
-                                           : table->lineCont->_execfunc(info);
+        const bool newLine = info.line.starts_with(L'"');
+        if (!newLine && !info.line.starts_with(L"-\"")) info.line = L"-\"" + info.line;
+        const SyntaxCommands syntax;
+        // Without a command table no handler shows text: the dispatch reports the line.
+        const CommandTable* table = syntax.Table();
+        result = !table    ? ExecuteParseInfo(info)
+                 : newLine ? table->line->_execfunc(info)
+                           : table->lineCont->_execfunc(info);
+    } catch (const std::bad_alloc&) {
+        result = RefuseForMemory(NHelper::trimView(current).starts_with(L'"') ? L"\"" : L"-\"", parser, before);
+    }
     UpdateContinueIndex(result, 0, 1, parser);
     return result;
 }
@@ -299,116 +321,125 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         }
 
         ParseInfo& info = scratch.info;
-        // A command that asked to run again (after a wait for a file) runs with the values its
-        // groups were given: a line's groups are worked out once a run of the line.
-        const bool resumed = index == start && (resume_at || (ownRun && !parser->_resume_path.Empty())) &&
-                             TakeResumed(parser, index, ownRun, info);
-        if (!resumed) {
-            std::vector<tstring>& rawTokens = scratch.rawTokens;
-            // What the line expands: all of the command but a command line it keeps as written.
-            const std::wstring_view head = LineForms::Head(written, command);
-            // The text the raw tokens were split from, and whether they give it back when joined.
-            std::wstring_view tokenText = head;
-            bool rawRejoins = written.rejoins;
-            // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
-            bool evaluatedChanged = false;
-            // A condition chain's command is expanded once, when it runs as a line of its own.
-            if (written.asWritten) {
-                rawTokens = written.tokens;
-            } else {
-                Calc::Splices values;
-                if (!written.plain)
-                    ExpandBraces(head, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
-                const std::wstring_view withValues = written.plain ? head : std::wstring_view(scratch.expanded);
-                if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
-                tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
-                if (written.plain) {
+        // A command refused for memory puts no wait of its own on the parser.
+        const std::optional<ParserState> before =
+            parser ? std::optional<ParserState>(parser->getParserState()) : std::nullopt;
+        try {
+            // A command that asked to run again (after a wait for a file) runs with the values its
+            // groups were given: a line's groups are worked out once a run of the line.
+            const bool resumed = index == start && (resume_at || (ownRun && !parser->_resume_path.Empty())) &&
+                                 TakeResumed(parser, index, ownRun, info);
+            if (!resumed) {
+                std::vector<tstring>& rawTokens = scratch.rawTokens;
+                // What the line expands: all of the command but a command line it keeps as written.
+                const std::wstring_view head = LineForms::Head(written, command);
+                // The text the raw tokens were split from, and whether they give it back when joined.
+                std::wstring_view tokenText = head;
+                bool rawRejoins = written.rejoins;
+                // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
+                bool evaluatedChanged = false;
+                // A condition chain's command is expanded once, when it runs as a line of its own.
+                if (written.asWritten) {
                     rawTokens = written.tokens;
-                } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
-                    rawRejoins = written.shape->Rejoins();
                 } else {
-                    rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
-                }
-                if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
-                // Without a "(" the parentheses step gives the text back as it is. An assignment
-                // works out its groups itself: each is worked out once.
-                if (withValues.find(L'(') != std::wstring_view::npos && !WorksOutItsGroups(rawTokens, syntax)) {
-                    const tstring evaluated = ExpandParentheses(withValues, values);
-                    if (evaluated != tokenText) {
-                        NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
-                        evaluatedChanged = true;
+                    Calc::Splices values;
+                    if (!written.plain)
+                        ExpandBraces(head, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
+                    const std::wstring_view withValues = written.plain ? head : std::wstring_view(scratch.expanded);
+                    if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
+                    tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
+                    if (written.plain) {
+                        rawTokens = written.tokens;
+                    } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
+                        rawRejoins = written.shape->Rejoins();
+                    } else {
+                        rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
+                    }
+                    if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
+                    // Without a "(" the parentheses step gives the text back as it is. An assignment
+                    // works out its groups itself: each is worked out once.
+                    if (withValues.find(L'(') != std::wstring_view::npos && !WorksOutItsGroups(rawTokens, syntax)) {
+                        const tstring evaluated = ExpandParentheses(withValues, values);
+                        if (evaluated != tokenText) {
+                            NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
+                            evaluatedChanged = true;
+                        }
                     }
                 }
-            }
-            if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
-                LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
-                continue;
-            }
+                if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+                    LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"),
+                               LOG_ERROR);
+                    continue;
+                }
 
-            std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
-            const bool macro = ApplyCommandMacros(executed, syntax);
-            info.tokens.swap(executed);
-            // The record's texts are cleared and appended to: assigning over them weighs more,
-            // and nothing they are made from lies inside them.
-            if (!evaluatedChanged && !macro && rawRejoins) {
-                info.line.clear();
-                info.line.append(tokenText);
-            } else {
-                NHelper::joinTokens(info.tokens, info.line);
+                std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
+                const bool macro = ApplyCommandMacros(executed, syntax);
+                info.tokens.swap(executed);
+                // The record's texts are cleared and appended to: assigning over them weighs more,
+                // and nothing they are made from lies inside them.
+                if (!evaluatedChanged && !macro && rawRejoins) {
+                    info.line.clear();
+                    info.line.append(tokenText);
+                } else {
+                    NHelper::joinTokens(info.tokens, info.line);
+                }
+                if (evaluatedChanged) {
+                    ApplyCommandMacros(rawTokens, syntax);
+                    NHelper::joinTokens(rawTokens, info.line_non_parsed);
+                } else {
+                    info.line_non_parsed.assign(info.line);
+                }
+                if (!written.keptTokens.empty()) AppendKeptLine(written, info);
+                info.line_as_written.clear();
+                info.line_as_written.append(command);
             }
-            if (evaluatedChanged) {
-                ApplyCommandMacros(rawTokens, syntax);
-                NHelper::joinTokens(rawTokens, info.line_non_parsed);
-            } else {
-                info.line_non_parsed.assign(info.line);
+            info.parse_type = parse_type;
+            info.source_parser_unique_id = unique_id;
+            // A record that names the parser already keeps its pointer: an assignment would
+            // change two atomic counts on every command.
+            if (info.source_parser.owner_before(source) || source.owner_before(info.source_parser)) {
+                info.source_parser = source;
             }
-            if (!written.keptTokens.empty()) AppendKeptLine(written, info);
-            info.line_as_written.clear();
-            info.line_as_written.append(command);
-        }
-        info.parse_type = parse_type;
-        info.source_parser_unique_id = unique_id;
-        // A record that names the parser already keeps its pointer: an assignment would
-        // change two atomic counts on every command.
-        if (info.source_parser.owner_before(source) || source.owner_before(info.source_parser)) {
-            info.source_parser = source;
-        }
-        info.line_already_read = line_already_read;
-        info.prev_result = previous;
-        info.macro_room = room;
-        info.resumable = ownRun || resumable;
-        // A command that is one expression has done its work by being evaluated.
-        if (written.expression) continue;
+            info.line_already_read = line_already_read;
+            info.prev_result = previous;
+            info.macro_room = room;
+            info.resumable = ownRun || resumable;
+            // A command that is one expression has done its work by being evaluated.
+            if (written.expression) continue;
 
-        current = info.line;
-        // Error reports show the command as written: its expanded form may read as a line
-        // never written, where a call's parentheses were replaced by the call's value.
-        if (tstring& asWritten = CurParsePosition::Written(); info.line_as_written != info.line) {
-            asWritten = info.line_as_written;
-        } else {
-            asWritten.clear();
-        }
-        const std::uint64_t generation = CParserMgr::Generation();
-        const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());
-        const std::size_t laid = resumable && parser ? parser->_resume_path.Size() : 0;
-        result = ExecuteParseInfo(info);
-        // A load replaced the parsers: the rest of the line belonged to the old game.
-        if (generation != CParserMgr::Generation()) return result;
-        previous = result;
-        // A part that stops here to go on later holds the commands after it.
-        if (resumable && StopsToGoOn(result, parser, laid)) {
-            parser->_resume_path.Stop(index, info);
-            break;
-        }
-        if (warnUnheld && !waitedBefore && index < count - 1 && IsWaitState(parser->getParserState())) {
-            WarnUnheldCommands(*parser, info.line_as_written);
-            warnUnheld = false;
-        }
-        if (UpdateContinueIndex(result, index, count, parser)) {
-            if (ownRun && parser->run_info.continue_parsing_command_index == index) {
+            current = info.line;
+            // Error reports show the command as written: its expanded form may read as a line
+            // never written, where a call's parentheses were replaced by the call's value.
+            if (tstring& asWritten = CurParsePosition::Written(); info.line_as_written != info.line) {
+                asWritten = info.line_as_written;
+            } else {
+                asWritten.clear();
+            }
+            const std::uint64_t generation = CParserMgr::Generation();
+            const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());
+            const std::size_t laid = resumable && parser ? parser->_resume_path.Size() : 0;
+            result = ExecuteParseInfo(info);
+            // A load replaced the parsers: the rest of the line belonged to the old game.
+            if (generation != CParserMgr::Generation()) return result;
+            previous = result;
+            // A part that stops here to go on later holds the commands after it.
+            if (resumable && StopsToGoOn(result, parser, laid)) {
                 parser->_resume_path.Stop(index, info);
+                break;
             }
-            break;
+            if (warnUnheld && !waitedBefore && index < count - 1 && IsWaitState(parser->getParserState())) {
+                WarnUnheldCommands(*parser, info.line_as_written);
+                warnUnheld = false;
+            }
+            if (UpdateContinueIndex(result, index, count, parser)) {
+                if (ownRun && parser->run_info.continue_parsing_command_index == index) {
+                    parser->_resume_path.Stop(index, info);
+                }
+                break;
+            }
+        } catch (const std::bad_alloc&) {
+            previous = result = RefuseForMemory(command, parser, before);
+            if (UpdateContinueIndex(result, index, count, parser)) break;
         }
     }
     if (parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {

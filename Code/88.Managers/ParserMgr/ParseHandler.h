@@ -149,6 +149,9 @@ public:
     bool resumable = false;
     // Where such a part goes on when its line is read again.
     std::optional<ResumePath::Point> resume_at;
+    // For a line an object queued: asked right before the line runs, after the frame in play
+    // mode, whether it still may (ScriptSide::LineCheck); the line is dropped when it may not.
+    std::function<bool()> may_run;
 
 private:
     // Whether a line's text may be rewritten before it is split: line macros are defined

@@ -57,11 +57,12 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
     handler.parse_type = ParseType::other_source;
     tstring name = handler.line;
     auto body = [moved = std::move(handler), unique_id, hold]() mutable {
-        moved.ParseLine_Actual(unique_id, true, CommandResult::success);
+        if (!moved.may_run || moved.may_run()) moved.ParseLine_Actual(unique_id, true, CommandResult::success);
         if (hold) hold->Ran();
     };
     handler.line.clear();
     handler.source_text.clear();
+    handler.may_run = nullptr;
     CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
     if (core) {
         EventFunction ef;
