@@ -49,9 +49,10 @@ Parser* CurrentParser() {
 
 }  // namespace
 
-void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line,
-                                     std::uint64_t macrosSeen) {
+void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen,
+                                     LineCheck mayRun) {
     ParseHandler handler(source, line, macrosSeen);
+    handler.may_run = std::move(mayRun);
     ParseHandler::DispatchLine(parserId, handler);
 }
 
@@ -60,8 +61,10 @@ void CoreMgrScriptSide::RunLineNow(int parserId, const tstring& source, const ts
     ParseHandler::ParseLineOnParser(parserId, handler);
 }
 
-void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen) {
+void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen,
+                                                 LineCheck mayRun) {
     ParseHandler handler(source, line, macrosSeen);
+    handler.may_run = std::move(mayRun);
     ParseHandler::DispatchLineOnBaseParser(handler);
 }
 

@@ -14,9 +14,11 @@ namespace tdl {
 // valid while managers come and go; a test derives from it to see one question.
 class CoreMgrScriptSide : public ScriptSide {
 public:
-    void DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) override;
+    void DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen,
+                      LineCheck mayRun) override;
     void RunLineNow(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) override;
-    void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen) override;
+    void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen,
+                                  LineCheck mayRun) override;
 
     std::pair<double, bool> EvalToNumber(const tstring& expression) override;
     tstring EvalToString(const tstring& expression) override;

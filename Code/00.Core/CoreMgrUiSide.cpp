@@ -128,8 +128,8 @@ bool CoreMgrUiSide::WarpLoopToBookmark(const tstring& customId, const tstring& b
 void CoreMgrUiSide::EndLoopScript(const tstring& customId) { NCommands::EndLoopScript(customId); }
 
 void CoreMgrUiSide::StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark,
-                                    const tstring& value) {
-    NCommands::StartLoopScript(customId, path, bookmark, value);
+                                    const tstring& value, std::function<bool()> mayStart) {
+    NCommands::StartLoopScript(customId, path, bookmark, value, std::move(mayStart));
 }
 
 // The voice button of a view row: in the box's screen space and camera relationship, just

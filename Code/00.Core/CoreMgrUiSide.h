@@ -22,8 +22,8 @@ public:
     void SetLoopAllowsParse(const tstring& customId, bool allow) override;
     bool WarpLoopToBookmark(const tstring& customId, const tstring& bookmark) override;
     void EndLoopScript(const tstring& customId) override;
-    void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark,
-                         const tstring& value) override;
+    void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value,
+                         std::function<bool()> mayStart) override;
     std::shared_ptr<NObj> CreateVoiceButton(const tstring& name, const UIBasicRes& resources, int row,
                                             NTextbox& textbox) override;
     bool AddToScene(const std::shared_ptr<NObj>& obj) override;

@@ -39,6 +39,7 @@ tstring TextAt(NHelper::TokenView tokens, std::size_t index) {
 void DispatchFrom(NObj& obj, const tstring& line) {
     if (line.empty()) return;
     ParseHandler handler(obj.getName(), line, LineMacroOrder::Latest());
+    handler.may_run = obj.QueuedLineCheck();
     ParseHandler::DispatchLineOnBaseParser(handler);
 }
 

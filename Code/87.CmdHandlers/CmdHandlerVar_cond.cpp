@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "00.Core/CoreHelper.h"
@@ -83,12 +84,13 @@ struct ConditionLine {
     Tokens condition;
 };
 
-// False (answer 15) when the command holds no command after its condition.
-bool ReadConditionLine(const Tokens& raw, std::size_t at, ConditionLine& line) {
+// False (answer 15) when the command holds no command after its condition. The condition is
+// worked out where `expand` says so; else its value stays empty.
+bool ReadConditionLine(const Tokens& raw, std::size_t at, ConditionLine& line, bool expand) {
     if (raw.size() < at + 3) return false;
     line.command = ConditionEnd(raw, at);
     if (line.command >= raw.size()) return false;
-    line.condition = ExpandCondition(raw, at + 1, line.command);
+    if (expand) line.condition = ExpandCondition(raw, at + 1, line.command);
     return true;
 }
 
@@ -119,6 +121,8 @@ std::optional<bool> ConditionValue(const ConditionLine& line) {
 // nest, and are bounded. Far deeper than a script writes them. The links of a chain
 // ("if a ... else if b ... else if c ...") do not nest: one run reads them in turn.
 constexpr int kMaxConditionNesting = 16;
+// A line that waits goes on in a part at each depth.
+static_assert(ResumePath::kMostParts == kMaxConditionNesting);
 
 // The depth of the condition commands running now, one inside the other.
 struct ConditionNesting {
@@ -161,46 +165,96 @@ ResumePath* PathOf(const ParseInfo& source) {
     return parser ? &parser->_resume_path : nullptr;
 }
 
-// Runs `part`, the part of the line of `source` that the condition chose, and answers what the
-// condition answers: `finished` once the part has run, 18 when the part waits for a file. In a
-// line that goes on where it stopped, the part stops at the command that waits and is kept:
-// when the line is read again it goes on there, the condition not tested again. In any other
-// line the whole condition runs again. `chained`: the part is an if of its own, whose 18 says
-// that its part waits.
-CommandResult RunPart(const ParseInfo& source, ParseHandler part, CommandResult finished, bool chained = false) {
+// The part of its line a condition chose, to run as a line of its own, with its place in the
+// line. `chained`: the part is a link of a chain that is an if of its own, whose 18 says that
+// its part waits.
+struct Choice {
+    ParseHandler part;
+    ResumePath::Place place;
+    bool chained = false;
+};
+
+// What a condition's line comes to: the part to run, or the answer of a line that runs none.
+using Chosen = std::variant<CommandResult, Choice>;
+
+// The tokens of `raw` from `from` to `to` as the part of a line of parse type `outer`, which
+// may grow by `macroRoom` yet.
+Choice ChosenTokens(const Tokens& raw, std::size_t from, std::size_t to, ParseType outer, std::size_t macroRoom,
+                    const ResumePath::Place& place) {
+    tstring text = PartText(Slice(raw, from, to));
+    const ParseType type = PartParseType(outer, text);
+    return {ParseHandler::PartOfLine(std::move(text), type, macroRoom), place};
+}
+
+// How the conditions of a line are answered: worked out as it runs, or, where the line goes on
+// in the part they chose before it stopped, given by that part: by its place, or, for a part
+// an older slot kept as its text, true where the part before the else has that text. A given
+// answer works nothing out and says nothing.
+class Answers {
+public:
+    Answers() = default;
+    explicit Answers(const ResumePath::Part& given) : _given(&given) {}
+
+    bool WorkedOut() const { return _given == nullptr; }
+    // The answer of link `link`, whose condition is `line` and whose part before its else ends
+    // at `split`; nothing for a condition that is no boolean (said).
+    std::optional<bool> Of(std::int32_t link, const ConditionLine& line, const Tokens& raw, std::size_t split) const {
+        if (!_given) return ConditionValue(line);
+        if (_given->text) return PartText(Slice(raw, line.command, split)) == *_given->text;
+        return link == _given->place.link && !_given->place.afterElse;
+    }
+    // Whether `choice` is the part given.
+    bool Fits(const Choice& choice) const {
+        if (_given->text) return choice.part.line == *_given->text && choice.place.finished == _given->place.finished;
+        return choice.place == _given->place;
+    }
+
+private:
+    const ResumePath::Part* _given = nullptr;
+};
+
+using Chooser = Chosen (*)(const ParseInfo& source, const Answers& answers);
+
+// Runs the part a condition chose and answers what the condition answers: what its place
+// says once the part has run, 18 when the part waits for a file. In a line that goes on where
+// it stopped, the part stops at the command that waits and is kept by its place: when the line
+// is read again it goes on there, the condition not tested again. In any other line the whole
+// condition runs again.
+CommandResult RunPart(const ParseInfo& source, Choice choice) {
     ResumePath* path = PathOf(source);
-    const std::size_t laid = path ? path->Size() : 0;
-    part.resumable = path != nullptr;
-    const CommandResult result = RunNestedLine(source, part);
-    if (path && path->Size() > laid) {
-        path->KeepPart({part.line, part.parse_type, part.macro_room, part.start_rewritten, finished});
+    choice.part.resumable = path != nullptr;
+    const CommandResult result = RunNestedLine(source, choice.part);
+    if (choice.part.stopped) {
+        path->KeepPart(choice.place);
         return CommandResult::retry;
     }
-    const bool waits = result == CommandResult::wait_threaded_fetch || (chained && result == CommandResult::retry);
-    return waits ? CommandResult::retry : finished;
+    const bool waits =
+        result == CommandResult::wait_threaded_fetch || (choice.chained && result == CommandResult::retry);
+    return waits ? CommandResult::retry : choice.place.finished;
 }
 
-// Runs the chosen tokens as the part of a line of parse type `outer`, which may grow by
-// `macroRoom` yet, as RunPart does.
-CommandResult RunChosen(const ParseInfo& source, const Tokens& part, ParseType outer, std::size_t macroRoom,
-                        CommandResult finished) {
-    tstring text = PartText(part);
-    const ParseType type = PartParseType(outer, text);
-    return RunPart(source, ParseHandler::PartOfLine(std::move(text), type, macroRoom), finished);
+CommandResult RunChosen(const ParseInfo& source, Chosen chosen) {
+    if (CommandResult* answer = std::get_if<CommandResult>(&chosen)) return *answer;
+    return RunPart(source, std::move(std::get<Choice>(chosen)));
 }
 
-// The part the condition of `source` chose before its line stopped to wait for a file, run on
-// from the command that waited; nothing when the condition runs anew.
-std::optional<CommandResult> GoOnWithChosenPart(const ParseInfo& source) {
+// The part the condition of `source` chose before its line stopped to wait for a file, chosen
+// again by `choose` as the place kept for it says, and run on from the command that waited;
+// nothing when the condition runs anew. A place that does not fit the line is dropped, and
+// the line runs the command it stopped at anew.
+std::optional<CommandResult> GoOnWithChosenPart(const ParseInfo& source, Chooser choose) {
     ResumePath* path = PathOf(source);
     std::optional<ResumePath::Step> step = path ? path->TakePart() : std::nullopt;
     if (!step) return std::nullopt;
-    ResumePath::Part& part = *step->part;
-    ParseHandler handler = part.startRewritten
-                               ? ParseHandler::RewrittenPart(std::move(part.text), part.type, part.macroRoom)
-                               : ParseHandler::PartOfLine(std::move(part.text), part.type, part.macroRoom);
-    handler.resume_at = std::move(step->at);
-    return RunPart(source, std::move(handler), part.finished);
+    const Answers given(*step->part);
+    Chosen chosen = choose(source, given);
+    Choice* choice = std::get_if<Choice>(&chosen);
+    if (!choice || !given.Fits(*choice)) {
+        path->Drop(LinePlace(source));
+        return CommandResult::success;
+    }
+    choice->part.resume_at = std::move(step->at);
+    return RunPart(source, std::move(*choice));
 }
 
 // The position of the first token from `from` on that names the else command; -1 for none.
@@ -229,81 +283,96 @@ CommandResult NotInChain(CommandResult prev) {
     return CommandResult::failed;
 }
 
-}  // namespace
-
-// The links of a chain are read one after the other from the tokens of the whole line, each
-// as its own if would read them: running each as a line of its own would split the rest of
-// the line again at every link, and a long chain would cost the square of its length. A
-// link answers nothing of its own: the first if answers as for any else part it ran, 0, or
-// 18 when the command a link ran waits for a background fetch (RunPart).
-CommandResult Execute_if(const ParseInfo& source) {
-    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source)) return *resumed;
+// The part an if line chooses, its conditions answered by `answers`. The links of a chain are
+// read one after the other from the tokens of the whole line, each as its own if would read
+// them: running each as a line of its own would split the rest of the line again at every
+// link, and a long chain would cost the square of its length. A link answers nothing of its
+// own: the first if answers as for any else part it ran, 0, or 18 when the command a link ran
+// waits for a background fetch (RunPart).
+Chosen ChooseInChain(const ParseInfo& source, const Answers& answers) {
     ConditionChain chain(source.line_non_parsed, source.parse_type, source.macro_room);
-    bool link = false;
-    for (std::size_t at = 0;; link = true) {
+    for (std::size_t at = 0, link = 0;; ++link) {
         const Tokens& raw = chain.Tokens();
         const std::size_t end = raw.size();
         ConditionLine line;
         std::size_t from = at;
         std::size_t to = end;
         int elseAt = -1;
-        if (ReadConditionLine(raw, at, line)) {
+        bool afterElse = false;
+        const auto place = static_cast<std::int32_t>(link);
+        if (ReadConditionLine(raw, at, line, answers.WorkedOut())) {
             elseAt = FindElse(raw, line.command);
             if (!CommandFound(raw, line)) {
-                LogOrPrint(tstring(L"no true command"), LOG_ERROR);
-                return link ? CommandResult::success : CommandResult::failed;
+                if (answers.WorkedOut()) LogOrPrint(tstring(L"no true command"), LOG_ERROR);
+                return link > 0 ? CommandResult::success : CommandResult::failed;
             }
-            const std::optional<bool> condition = ConditionValue(line);
-            if (!condition) return link ? CommandResult::success : CommandResult::failed;
             const std::size_t split = elseAt < 0 ? end : static_cast<std::size_t>(elseAt);
+            const std::optional<bool> condition = answers.Of(place, line, raw, split);
+            if (!condition) return link > 0 ? CommandResult::success : CommandResult::failed;
+            afterElse = !*condition;
             from = *condition ? line.command : (elseAt < 0 ? end : split + 1);
             to = *condition ? split : end;
             if (from == to) {
-                return (*condition || elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_open;
+                return (*condition || elseAt >= 0 || link > 0) ? CommandResult::success : CommandResult::chain_open;
             }
             if (!*condition && ConditionChain::IsLinkWord(raw[from])) {
                 if (std::optional<tstring> text = chain.EnterLink(from)) {
-                    return RunPart(source,
-                                   ParseHandler::RewrittenPart(std::move(*text), chain.Type(), chain.MacroRoom()),
-                                   CommandResult::success, true);
+                    return Choice{ParseHandler::RewrittenPart(std::move(*text), chain.Type(), chain.MacroRoom()),
+                                  {place, true, CommandResult::success},
+                                  true};
                 }
                 at = from;
                 continue;
             }
-        } else if (!link) {
+        } else if (link == 0) {
             return CommandResult::invalid_tokens;
         }
         // The chosen part, or a link too short for a condition and a command, which the
         // command table refuses as a line of its own.
-        return RunChosen(source, Slice(raw, from, to), chain.Type(), chain.MacroRoom(),
-                         (elseAt >= 0 || link) ? CommandResult::success : CommandResult::chain_closed);
+        const CommandResult finished = (elseAt >= 0 || link > 0) ? CommandResult::success : CommandResult::chain_closed;
+        return ChosenTokens(raw, from, to, chain.Type(), chain.MacroRoom(), {place, afterElse, finished});
     }
 }
 
-CommandResult Execute_velseif(const ParseInfo& source) {
-    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source)) return *resumed;
-    if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
-    if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
-
+Chosen ChooseElseif(const ParseInfo& source, const Answers& answers) {
     const Tokens raw = Tokenize(source.line_non_parsed);
     ConditionLine line;
-    if (!ReadConditionLine(raw, 0, line)) return CommandResult::invalid_tokens;
-    const std::optional<bool> condition = ConditionValue(line);
+    if (!ReadConditionLine(raw, 0, line, answers.WorkedOut())) return CommandResult::invalid_tokens;
+    const std::optional<bool> condition = answers.Of(0, line, raw, raw.size());
     if (!condition) return CommandResult::failed;
-    if (!TDL_CHECK_AS(CommandFound(raw, line), "posCmdIdx >= 0")) return CommandResult::failed;
+    const bool found = CommandFound(raw, line);
+    if (!found && !answers.WorkedOut()) return CommandResult::failed;
+    if (!TDL_CHECK_AS(found, "posCmdIdx >= 0")) return CommandResult::failed;
     if (!*condition) return CommandResult::chain_open;
-    return RunChosen(source, Slice(raw, line.command, raw.size()), source.parse_type, source.macro_room,
-                     CommandResult::chain_closed);
+    return ChosenTokens(raw, line.command, raw.size(), source.parse_type, source.macro_room,
+                        {0, false, CommandResult::chain_closed});
+}
+
+Chosen ChooseElse(const ParseInfo& source, const Answers&) {
+    const Tokens raw = Tokenize(source.line_non_parsed);
+    if (raw.size() < 2) return CommandResult::success;
+    return ChosenTokens(raw, 1, raw.size(), source.parse_type, source.macro_room, {0, true, CommandResult::success});
+}
+
+}  // namespace
+
+CommandResult Execute_if(const ParseInfo& source) {
+    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source, &ChooseInChain)) return *resumed;
+    return RunChosen(source, ChooseInChain(source, Answers()));
+}
+
+CommandResult Execute_velseif(const ParseInfo& source) {
+    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source, &ChooseElseif)) return *resumed;
+    if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
+    if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
+    return RunChosen(source, ChooseElseif(source, Answers()));
 }
 
 CommandResult Execute_else(const ParseInfo& source) {
-    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source)) return *resumed;
+    if (const std::optional<CommandResult> resumed = GoOnWithChosenPart(source, &ChooseElse)) return *resumed;
     if (source.prev_result == CommandResult::chain_closed) return CommandResult::chain_closed;
     if (!ChainContinues(source.prev_result)) return NotInChain(source.prev_result);
-
-    const Tokens raw = Tokenize(source.line_non_parsed);
-    if (raw.size() < 2) return CommandResult::success;
-    return RunChosen(source, Slice(raw, 1, raw.size()), source.parse_type, source.macro_room, CommandResult::success);
+    return RunChosen(source, ChooseElse(source, Answers()));
 }
 
 CommandResult Execute_forRun(const ParseInfo& source) {

@@ -75,13 +75,15 @@ void EndLoopScript(const tstring& customId) {
         std::ignore = parser->setParserState(ParserState::PARSE_SCRIPT_FIN);
 }
 
-void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value) {
+void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value,
+                     std::function<bool()> mayStart) {
     const tstring line = fmt::format(L"parallel_script {} {} {} \"{}\"", customId, path, bookmark, value);
     ParseInfo record = ComposedLine({L"parallel_script", customId, path, bookmark});
     record.line = line;
-    auto body = [record, line,
+    auto body = [record, line, mayStart = std::move(mayStart),
                  start = ScriptStart{
                      customId, NFilepath::CreateFromScriptPath(L"Scripts/", path), bookmark, {L"\"" + value + L"\""}}] {
+        if (mayStart && !mayStart()) return;
         Parser* base = CParserMgr::Exists() ? CParserMgr::GetInstance().BaseParser() : nullptr;
         if (!base) return;
         ParseInfo info = record;

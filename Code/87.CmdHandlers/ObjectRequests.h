@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,8 @@ bool WarpLoopToBookmark(const tstring& customId, const tstring& bookmark);
 // Ends its script.
 void EndLoopScript(const tstring& customId);
 // Starts the loop's script from the base parser as `parallel_script` would start it, its
-// fields taken as they are; after the frame in play mode.
-void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value);
+// fields taken as they are; after the frame in play mode, when `mayStart` still lets it then.
+void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark, const tstring& value,
+                     std::function<bool()> mayStart);
 
 }  // namespace tdl::NCommands

@@ -116,8 +116,8 @@ tstring ParseFailure(const pugi::xml_document& document, const pugi::xml_parse_r
         const pugi::xml_node open = OpenElement(document, bytes, atEndTag ? offset - 2 : bytes.size());
         if (open) {
             const NHelper::TextPlace opened = NHelper::placeOfByte(bytes, ElementOffset(open));
-            text += fmt::format(L": <{}> opened at line {}, column {} is not closed", NHelper::utf8ToWide(open.name()),
-                                opened.line, opened.column);
+            text += fmt::format(L": <{}> opened at line {}, column {} is not closed",
+                                NHelper::utf8ToWideEscaped(open.name()), opened.line, opened.column);
         }
     }
     return text + L" " + WhereText(bytes, offset, utf8);

@@ -27,7 +27,7 @@ tstring SettingsElementProblem(const tstring& name, const pugi::xml_document& do
     const pugi::xml_node root = document.child("Vantrelle");
     if (!root) {
         return fmt::format(L"{}: the root element is <{}>, not <Vantrelle>", name,
-                           fromXml(document.document_element().name()));
+                           NHelper::utf8ToWideEscaped(document.document_element().name()));
     }
     if (!root.child("Settings")) return fmt::format(L"{}: no <Settings> element in <Vantrelle>", name);
     return tstring();

@@ -72,7 +72,7 @@ protected:
     // The command lines of the picking manager's queue, as they would run.
     static std::vector<tstring> QueuedLines() {
         struct Recorder : DetachedScriptSide {
-            void DispatchLine(int, const tstring&, const tstring& line, std::uint64_t) override {
+            void DispatchLine(int, const tstring&, const tstring& line, std::uint64_t, LineCheck) override {
                 lines.push_back(line);
             }
             std::vector<tstring> lines;

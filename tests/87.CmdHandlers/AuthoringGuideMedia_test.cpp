@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "87.CmdHandlers/MovieTest.h"
 #include "88.Managers/ResourceMgrs/AudioMgr/SoundPlayer.h"
 #include "support/ImageFiles.h"
+#include "support/ReferenceQuotes.h"
 #include "support/ShellCommand.h"
 
 // The section "Sound, movies and time" of docs/authoring.md, played as the guide writes it:
@@ -182,6 +184,24 @@ TEST_F(AuthoringGuideMediaTest, PauseHoldsItsTargetsTweensAndTimersAndNothingEls
     EXPECT_EQ(X(L"a"), x);
     EXPECT_EQ(runner->Var(L"ticks"), ticks);
     EXPECT_NE(runner->Var(L"others"), others) << "the timer it does not name counts on";
+}
+
+// The guide's `play a, t` after its pause: the move and the timer it held both go on.
+TEST_F(AuthoringGuideMediaTest, PlayLetsTheTweensAndTheTimerThatPauseHeldGoOn) {
+    const std::string play = "play a, t";
+    ASSERT_NE(OneLine(section).find("`" + play + "` lets both go on from where they stood"), std::string::npos);
+    Run(Block("cg a hall.png 0 0 1\n") + "note paused\nwait 1000\n" + play + "\nnote played\nwait\n", 0);
+    ASSERT_TRUE(StepUntil([this] { return !notes.empty(); }));
+    const float x = X(L"a");
+    const std::optional<std::wstring> ticks = runner->Var(L"ticks");
+    ASSERT_TRUE(StepUntil([this] { return notes.size() == 2; }));
+    EXPECT_EQ(X(L"a"), x);
+    EXPECT_EQ(runner->Var(L"ticks"), ticks);
+    // Longer than the timer's period.
+    Step(15);
+    EXPECT_GT(X(L"a"), x) << "the move goes on";
+    EXPECT_LT(X(L"a"), 600.f) << "from where it stood";
+    EXPECT_NE(runner->Var(L"ticks"), ticks) << "the timer counts on";
 }
 
 TEST_F(AuthoringGuideMediaTest, TheGuidesLayersMoveApart) {

@@ -20,6 +20,8 @@
 #include "support/FontFiles.h"
 #include "support/GlContext.h"
 #include "support/ImageFiles.h"
+#include "support/ReferenceEntries.h"
+#include "support/ReferenceQuotes.h"
 
 // The idioms and warnings of docs/authoring.md, played as the guide writes them: each case
 // first finds its script text in the guide, so that the guide cannot show what is not
@@ -163,6 +165,62 @@ TEST_F(AuthoringGuideTest, AQuestionEndedWithBackslashCShowsItsChoicesAtOnceUnde
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetState().WrittenText(), L"Which door do you open?") << "the question stays above them";
     }
+}
+
+// The guide's timed choice, left unanswered and answered in each frame around the end of the
+// timer's time: the lines after it are read once, the click's choice or the timer's. Without
+// its `fadeout hurry 0` the timer's jump comes after a choice made in time, and they are read
+// twice, as the guide warns. The timer entry of the reference says how to remove a timer.
+TEST_F(AuthoringGuideTest, ATimedChoiceIsReadOnOnceWhicheverFrameItIsAnsweredIn) {
+    const std::string removal = "fadeout hurry 0\n";
+    const std::string choice =
+        "datavar door = 0\ntimer hurry 5000 jump too_late\nbutton door_red plate 90 215 30 datavar door = 1\n"
+        "button door_blue plate 330 215 30 datavar door = 2\nwait buttonSelect door_\n" +
+        removal + "bookmark too_late\nfadeout door_red, door_blue 300\n";
+    ASSERT_NE(guide.find("```\n" + choice + "```"), std::string::npos);
+    EXPECT_THAT(test::OneLine(test::ReferenceEntry("timer")),
+                testing::HasSubstr("**To remove a timer, fade it out**: `fadeout hint 0`. A timer removed before its "
+                                   "command has run does not run it, also in the frame its time is up"));
+    EXPECT_THAT(test::OneLine(guide), testing::HasSubstr("Without the `fadeout hurry 0` the timer stays"));
+
+    // Plays the choice, its release of the left button over `door_red` in frame `clickAt` (0:
+    // never); the frame in which the lines after it were first read.
+    const auto play = [&](const std::string& script, int clickAt) {
+        runner.reset();
+        test::ScriptRunner::Options options;
+        options.width = 640;
+        options.height = 360;
+        StartMain("textureCreateRect plate 220 44 #20283a\ndatavar read = 0\n" + script + "datavar read += 1\nwait\n",
+                  options);
+        int readAt = 0;
+        for (int frame = 1; frame <= 400; ++frame) {
+            if (clickAt > 0 && frame == clickAt - 4) {
+                runner->Host().Input().Queue(InputReport::PointerPosition({100, 230}));
+                runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false), 2);
+                runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true), 4);
+            }
+            runner->StepFrames(1);
+            if (readAt == 0 && Var(L"read") == "1") readAt = frame;
+        }
+        return readAt;
+    };
+    const int timeUp = play(choice, 0);
+    ASSERT_GT(timeUp, 0) << "the timer's jump did not read on";
+    EXPECT_EQ(Var(L"door"), "0");
+    std::vector<std::optional<std::string>> doors;
+    for (int clickAt = timeUp - 6; clickAt <= timeUp + 1; ++clickAt) {
+        SCOPED_TRACE(testing::Message() << "answered in frame " << clickAt << ", the time up in " << timeUp);
+        play(choice, clickAt);
+        EXPECT_EQ(Var(L"read"), "1");
+        doors.push_back(Var(L"door"));
+    }
+    EXPECT_EQ(doors.front(), "1") << "the click came in time";
+    EXPECT_EQ(doors.back(), "0") << "the time was up";
+
+    std::string kept = choice;
+    kept.erase(kept.find(removal), removal.size());
+    play(kept, timeUp - 60);
+    EXPECT_EQ(Var(L"read"), "2");
 }
 
 // Scripts that end by saying which way they went: `fell_through` is 1 when no jump was taken.
@@ -394,6 +452,87 @@ TEST_F(AuthoringGuideTest, ALoopingScriptBesideTheDialogueHoldsItAndARepeatingTi
     const auto hand = getObjWithName(L"hand");
     ASSERT_NE(hand, nullptr);
     EXPECT_GT(hand->GetAbstractState().GetComponent<CTransform>().GetRotation().z, 0.f) << "the timer turned it";
+}
+
+// The guide's options line, drawn on frames of 10 ms: the sample shows its letters again and
+// again at the speed the knob sets, follows the knob while it is dragged, in the middle of
+// the line too (a drag starts only on the knob, which the default speed puts at x 380), and
+// shows them whole at the track's right end.
+TEST_F(AuthoringGuideTest, ASampleLineShowsTheTextSpeedWhileItsSliderIsDragged) {
+    const std::string sample =
+        "cg speed_track track.png 170 176 41\n"
+        "trackbar speed_slider knob.png 170 180 41 horizontal 300 vn_sysTextSpeed 100 0 saveSystemVars\n"
+        "text speed_sample 170 220 41 DejaVuSans.ttf 18 \"The lantern burns low.\"\n"
+        "textRedisplay speed_sample\n"
+        "textRepeat speed_sample true\n";
+    ASSERT_NE(guide.find("```\n" + sample + "```"), std::string::npos);
+    EXPECT_NE(test::OneLine(guide).find("so the line changes pace at once, in its middle too: it shows the letters the "
+                                        "new speed gives for the time since it began."),
+              std::string::npos);
+    EXPECT_NE(test::OneLine(guide).find("The default speed, 30, puts the knob at 70 % of the track (x 380); dragged to "
+                                        "x 320 it sets 50, and a letter comes every 50 ms instead of every 30."),
+              std::string::npos);
+    EXPECT_NE(test::OneLine(test::ReferenceEntry("trackbar"))
+                  .find("`… horizontal 300 vn_sysTextSpeed 100 0` gives 100 ms a letter at the left end and 0 at the "
+                        "right"),
+              std::string::npos);
+    test::GlContext* gl = test::GlContext::Shared();
+    if (!gl) GTEST_SKIP() << test::GlContext::WhyUnavailable();
+    gl->UseWindowTarget(640, 360);
+    project.Write("Data/Images/track.png", test::Png8(300, 8, 4, std::vector<std::uint8_t>(300 * 8 * 4, 90)));
+    project.Write("Data/Images/knob.png", test::Png8(40, 40, 4, std::vector<std::uint8_t>(40 * 40 * 4, 230)));
+    test::ScriptRunner::Options options;
+    options.width = 640;
+    options.height = 360;
+    options.frameMs = 10;
+    runner.reset();
+    StartMain(sample + "wait\n", options);
+    const auto shown = [] {
+        const auto box = std::dynamic_pointer_cast<NTextbox>(getObjWithName(L"speed_sample"));
+        return box ? box->revealed_text.size() : std::size_t{0};
+    };
+    const auto frame = [this] {
+        runner->StepFrames(1);
+        runner->Render();
+    };
+    // The letters shown 450 ms after the line starts again, once it has been shown whole.
+    const auto shownAfterAStart = [&] {
+        for (std::size_t last = shown(), limit = 300; limit-- > 0 && shown() >= last;) {
+            last = shown();
+            frame();
+        }
+        for (int i = 0; i < 45; ++i) frame();
+        return shown();
+    };
+    const auto pointer = [this, &frame](int x) {
+        runner->Host().Input().Queue(InputReport::PointerPosition({x, 180}));
+        frame();
+    };
+    const auto button = [this, &frame](bool released) {
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", released));
+        frame();
+        frame();
+    };
+
+    runner->RunUntilIdle();
+    EXPECT_EQ(shownAfterAStart(), 15u) << "30 ms a letter";
+    EXPECT_EQ(shownAfterAStart(), 15u) << "and again";
+    // 40 ms more of the same line, the last frame at the new speed.
+    pointer(380);
+    button(false);
+    pointer(320);
+    EXPECT_EQ(Var(L"vn_sysTextSpeed"), "50");
+    EXPECT_EQ(shown(), 9u) << "the letters of 490 ms at 50 ms a letter, in the middle of the line";
+    EXPECT_EQ(shownAfterAStart(), 9u) << "50 ms a letter, the button still held";
+    button(true);
+    pointer(320);
+    button(false);
+    pointer(470);
+    EXPECT_EQ(Var(L"vn_sysTextSpeed"), "0");
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        EXPECT_EQ(shown(), std::string("The lantern burns low.").size()) << "the whole line at once";
+    }
 }
 
 // Letters typed on keys bound to them spell the name; the script stands still until Enter,

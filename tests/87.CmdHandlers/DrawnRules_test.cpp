@@ -34,14 +34,6 @@ protected:
         Image("grey.png", kWidth, kHeight, kGrey);
     }
 
-    void Image(const std::string& name, int width, int height, const ScenePixel& colour) {
-        std::vector<std::uint8_t> pixels;
-        for (int i = 0; i < width * height; ++i) {
-            for (const int channel : colour) pixels.push_back(static_cast<std::uint8_t>(channel));
-        }
-        project.Write("Data/Images/" + name, Png8(width, height, 4, pixels));
-    }
-
     ScenePixel At(int x, int y) { return SceneAt(*runner, *gl, x, y); }
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "00.Core/InputReport.h"
 #include "87.CmdHandlers/ScenePixels.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
+#include "support/ImageFiles.h"
 
 namespace tdl::test {
 
@@ -24,6 +27,15 @@ protected:
         if (!gl) return GlContext::WhyUnavailable();
         gl->UseWindowTarget(width, height);
         return {};
+    }
+
+    // Data/Images/<name>: a picture of one colour.
+    void Image(const std::string& name, int width, int height, const ScenePixel& colour) {
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < width * height; ++i) {
+            for (const int channel : colour) pixels.push_back(static_cast<std::uint8_t>(channel));
+        }
+        project.Write("Data/Images/" + name, Png8(width, height, 4, pixels));
     }
 
     // Frames, each drawn once drawing was asked for.

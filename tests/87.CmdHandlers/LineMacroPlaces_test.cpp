@@ -13,9 +13,11 @@
 #include "00.Core/ScriptedInput.h"
 #include "87.CmdHandlers/AuthoringGuideText.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
+#include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
+#include "89.Misc/HelperUtf8.h"
 #include "support/ImageFiles.h"
 #include "support/ReferenceEntries.h"
 
@@ -99,7 +101,8 @@ const Kind kKinds[] = {
 
 // A name rewritten twice names a variable of its own, so a second rewrite shows in `r`.
 constexpr const char* kHead =
-    "datavar one = 1\ndatavar hp = 1\ndatavar player_hp = 5\ndatavar player_player_hp = 9\ndatavar tick = 0\n";
+    "datavar one = 1\ndatavar hp = 1\ndatavar player_hp = 5\ndatavar player_player_hp = 9\ndatavar other_hp = 7\n"
+    "datavar tick = 0\n";
 // Where the twin holds its macro line: the lines keep their numbers.
 constexpr const char* kNoMacro = "// no macro";
 // What the twin runs where the macro is defined on the place's line.
@@ -130,6 +133,7 @@ protected:
         std::optional<std::wstring> r;
         std::optional<std::wstring> q;
         std::vector<std::wstring> faults;
+        bool operator==(const Outcome&) const = default;
     };
 
     // The image the scripts show: a button's, a background's.
@@ -257,8 +261,15 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
     const std::string swap = R"m(macro "\(l\)" "(x)")m";
     const std::string tell = R"m(macro "^te(l)l" "datavar r = 5")m";
     // Rewrites a start into two commands, a wait of either kind first.
-    const std::string pause = std::string(R"m(macro "^pause (\w+)" "wait 10 | datavar r = $1")m") + "\n";
-    const std::string show = std::string(R"m(macro "^show (\w+)" "bg room up.png | datavar r = $1")m") + "\n";
+    const std::string pauseMacro = R"m(macro "^pause (\w+)" "wait 10 | datavar r = $1")m";
+    const std::string showMacro = R"m(macro "^show (\w+)" "bg room up.png | datavar r = $1")m";
+    const std::string pause = pauseMacro + "\n";
+    const std::string show = showMacro + "\n";
+    const std::string zz = "macro \"zz\" \"wait 10 | datavar r = 3\"";
+    // A name given a new meaning, and a line that tells which each name of it stands for.
+    const std::string hpx = "macro \"HPX\" \"player_hp\"";
+    const std::string otherHpx = "macro \"HPX\" \"other_hp\"";
+    const std::string bothHp = "datavar q = (HPX * 10 + player_hp)\n";
     // A twin keeps each macro's line as a comment, so that what is reported stands at the same
     // line in both.
     const std::string none = "// no macro\n";
@@ -302,6 +313,22 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
          none + "if (one == 2) datavar q = 1\nelseif (one == 1) \"wait 10 | datavar r = 7\"\n"},
         {"FileThenCommandInAThenPart", show + "if (one == 1) show 7\n",
          none + "if (one == 1) \"bg room up.png | datavar r = 7\"\n"},
+        // A macro defined earlier on its line rewrites the line's last command into a wait and
+        // a command: the line goes on after the wait with the command.
+        {"WaitInTheRewriteOfTheLastCommand", zz + " | zz\n", "datavar nothing = 0 | wait 10 | datavar r = 3\n"},
+        {"AnchoredWaitInTheRewriteOfTheLastCommand", pauseMacro + " | pause 7\n",
+         "datavar nothing = 0 | wait 10 | datavar r = 7\n"},
+        {"FileInTheRewriteOfTheLastCommand", showMacro + " | show 3\n",
+         "datavar nothing = 0 | bg room up.png | datavar r = 3\n"},
+        // A definition is never rewritten: a later one on the line gives its macro a new
+        // meaning, for the lines after it, and leaves what the earlier one stands for alone.
+        {"LaterDefinitionOnTheMacrosLine", hpx + " | datavar r = HPX | " + otherHpx + "\n" + bothHp,
+         "datavar nothing = 0 | datavar r = player_hp | " + otherHpx + "\n" + bothHp},
+        {"LaterDefinitionOnALineTheMacrosRewrite", hpx + "\ndatavar r = HPX | " + otherHpx + "\n" + bothHp,
+         none + "datavar r = player_hp | " + otherHpx + "\n" + bothHp},
+        {"CommandsAfterALaterDefinition",
+         hpx + " | datavar q = 0 | macro \"twelve\" \"12\" | datavar r = (HPX + twelve)\n",
+         "datavar nothing = 0 | datavar q = 0 | macro \"twelve\" \"12\" | datavar r = (player_hp + 12)\n"},
     };
     for (const Neighbour& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,9 +349,159 @@ TEST_F(LineMacroScriptTest, ThePathsBesideThePlacesLeaveWhatTheirTwinsLeave) {
             if (twin) EXPECT_TRUE(left[twin].r.has_value()) << script;
         }
         EXPECT_EQ(left[false].r, left[true].r);
+        EXPECT_EQ(left[false].q, left[true].q);
         EXPECT_EQ(left[false].faults, left[true].faults);
     }
 }
+
+// ---- a line that waits for files where a line macro stands
+
+// A place where a line waits for files: "%" stands for the word a line macro rewrites into
+// commands that read files and an assignment after them. `quoted` where the place runs the word
+// as a part of its line, which the rewrite written out by hand quotes.
+struct WaitPlace {
+    const char* name;
+    std::string lines;
+    bool quoted = true;
+};
+
+const WaitPlace kWaitPlaces[] = {
+    {"Line", "%", false},
+    {"OneConditionDeep", "if (one == 1) %"},
+    {"TwoConditionsDeep", "if (one == 1) if (one == 1) %"},
+    {"ThreeConditionsDeep", "if (one == 1) if (one == 1) if (one == 1) %"},
+    {"ChainLink", "if (one == 2) datavar q = 1 else if (one == 1) %"},
+    {"ConditionInALink", "if (one == 2) datavar q = 1 else if (one == 1) if (one == 1) % else datavar q = 3"},
+    {"ElseifLine", "if (one == 2) datavar q = 1\nelseif (one == 1) %"},
+    {"ElseLine", "if (one == 2) datavar q = 1\nelse %"},
+};
+
+// The commands the macro makes of its word, which wait `waits` times for a file the first time
+// they run, and the objects they show.
+struct WaitKind {
+    const char* name;
+    int waits;
+    const char* rewrite;
+    std::size_t shown;
+};
+
+const WaitKind kWaitKinds[] = {
+    {"OneFile", 1, "bg0 a a.png | datavar r = 1", 1},
+    {"TwoFiles", 2, "bg0 a a.png | bg0 b b.png | datavar r = 1", 2},
+    {"ThreeFiles", 3, "bg0 a a.png | bg0 b b.png | bg0 c c.png | datavar r = 1", 3},
+    // An animation asks for its pictures one at a time: its command waits twice.
+    {"Animation", 2, "animation run 1 a.png 100 b.png 100 | datavar r = 1", 0},
+};
+
+// The objects the commands make, each showing the picture of its name.
+constexpr const char* kShown[] = {"a", "b", "c"};
+
+// The script of `place` and `kind` with the macro defined on the line before the place or
+// earlier on its line (`sameLine`), or its twin: the rewrite written out by hand, no macro.
+std::string WaitScriptOf(const WaitPlace& place, const WaitKind& kind, bool sameLine, bool twin) {
+    const std::string rewrite = kind.rewrite;
+    const std::string macro = "macro \"^waits\" \"" + rewrite + "\"";
+    const std::string word = !twin ? "waits" : place.quoted ? "\"" + rewrite + "\"" : rewrite;
+    const std::string lines = Replaced(place.lines, '%', word);
+    if (sameLine) return std::string(kHead) + kNoMacro + "\n" + (twin ? kNoDefinition : macro) + " | " + lines + "\n";
+    return std::string(kHead) + (twin ? kNoMacro : macro) + "\n" + lines + "\n";
+}
+
+class LineWaitScriptTest : public LineMacroScriptTest {
+protected:
+    // What a script that waited for files left: its variables and the log entries that tell of
+    // a fault, the objects it made and whether it defined the animation.
+    struct Ended {
+        Outcome left;
+        std::vector<std::wstring> shown;
+        bool animated = false;
+        bool operator==(const Ended&) const = default;
+        friend void PrintTo(const Ended& ended, std::ostream* os) {
+            *os << "r " << testing::PrintToString(ended.left.r) << ", q " << testing::PrintToString(ended.left.q)
+                << ", shown " << testing::PrintToString(ended.shown) << ", animated " << ended.animated
+                << ", faults " << testing::PrintToString(ended.left.faults);
+        }
+    };
+
+    // Starts `script` with its pictures read before (`cached`: no line waits for them), or
+    // read when a line asks for them.
+    void StartWaiting(const std::string& script, bool cached) {
+        runner.reset();
+        for (const char* name : kShown) {
+            project.Write(std::string("Data/Images/") + name + ".png",
+                          Png8(4, 4, 4, std::vector<std::uint8_t>(64, 200)));
+        }
+        Runner();
+        for (const char* name : kShown) {
+            if (!cached) continue;
+            CStreamLoadMgr::GetInstance().get_stream(NFilepath(L"Images/" + NHelper::utf8ToWide(name) + L".png"),
+                                                     StreamLifetime::persistent, StreamDirectory::data);
+        }
+        // A save names its date.
+        runner->SetVar(L"vn_save_time_format", VNVar(tstring(L"saved"), VNVarRange::SYSTEM));
+        StartMain(script);
+    }
+
+    Ended Played(const std::string& script, bool cached) {
+        StartWaiting(script, cached);
+        runner->RunUntilIdle();
+        return WhatIsLeft();
+    }
+
+    // Played to the line's wait for its `wait`th file, saved there, and the slot loaded. A file
+    // asked for in a frame is read at its end: the line waits one frame for each.
+    Ended LoadedAtWait(const std::string& script, int wait) {
+        StartWaiting(script, false);
+        int waits = 0;
+        for (int frame = 0; frame < 200 && waits < wait; ++frame) {
+            runner->StepFrames(1);
+            if (runner->MainParser().getParserState() == ParserState::WAIT_THREADED_RESOURCE_FETCH) ++waits;
+        }
+        EXPECT_EQ(waits, wait) << "the line waits for each file";
+        EXPECT_TRUE(CGameStateMgr::GetInstance().saveSaveData(CGameStateMgr::SlotPath(1), {}));
+        EXPECT_TRUE(CGameStateMgr::GetInstance().loadSaveData(CGameStateMgr::SlotPath(1)));
+        runner->RunUntilIdle();
+        return WhatIsLeft();
+    }
+
+    Ended WhatIsLeft() {
+        Ended ended{Left(), {}, Sys().animResCache.getCurVal(true).contains(L"run")};
+        for (const char* name : kShown) {
+            if (getObjWithName(NHelper::utf8ToWide(name))) ended.shown.push_back(NHelper::utf8ToWide(name));
+        }
+        return ended;
+    }
+};
+
+class LineWaitPlacesTest : public LineWaitScriptTest, public testing::WithParamInterface<WaitPlace> {};
+
+// Each script waits for its files and goes on where it waited, also once a game saved at each
+// wait is loaded: it leaves what its twin leaves when the twin's files were read before.
+TEST_P(LineWaitPlacesTest, EveryKindOfWaitLeavesWhatItsTwinLeaves) {
+    const WaitPlace& place = GetParam();
+    for (const WaitKind& kind : kWaitKinds) {
+        for (const bool sameLine : {false, true}) {
+            // An elseif or else line on the line of a macro's definition would follow no if.
+            if (sameLine && place.lines.find('\n') != std::string::npos) continue;
+            SCOPED_TRACE(std::string(kind.name) + (sameLine ? ", the macro on the line" : ", the macro before"));
+            const std::string twin = WaitScriptOf(place, kind, sameLine, true);
+            const std::string script = WaitScriptOf(place, kind, sameLine, false);
+            const Ended read = Played(twin, true);
+            // The twin ran the whole rewrite: a row that runs nothing shows nothing.
+            EXPECT_EQ(read.left.r, L"1") << twin;
+            EXPECT_EQ(read.shown.size(), kind.shown) << twin;
+            EXPECT_EQ(read.animated, kind.shown == 0) << twin;
+            EXPECT_EQ(Played(twin, false), read) << twin;
+            EXPECT_EQ(Played(script, false), read) << script;
+            for (int wait = 1; wait <= kind.waits; ++wait) {
+                EXPECT_EQ(LoadedAtWait(script, wait), read) << script << "\nloaded at wait " << wait;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LineWaitPlacesTest, testing::ValuesIn(kWaitPlaces),
+                         [](const testing::TestParamInfo<WaitPlace>& info) { return std::string(info.param.name); });
 
 using MacroReferenceTest = LineMacroScriptTest;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "88.Managers/GameStateMgr/GameStateMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
 #include "88.Managers/ParserMgr/ParserTestBase.h"
@@ -13,6 +14,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "support/ImageFiles.h"
 #include "support/ReferenceEntries.h"
+#include "support/ReferenceQuotes.h"
 
 // Groupings of "&&" and "||" played as script lines give what the same groupings give in
 // C++, and expressions played at every place a script writes one give their values worked
@@ -389,6 +391,49 @@ TEST_F(LogicGroupsTest, TheReferencesConditionsRunTheirCommands) {
     EXPECT_EQ(runner->Var(L"greet"), L"1");
     EXPECT_EQ(runner->Var(L"pair"), L"1");
     EXPECT_THAT(Reported(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
+}
+
+// The documents' key and door: a comparison left ungrouped after "&&" takes the "&&" as its
+// left side, so the condition is true when there is no key; grouped, it asks for the key and
+// a closed door. For every key and door each form gives what C++ gives for that reading, with
+// the guide's example and the if entry's forms.
+TEST_F(LogicGroupsTest, TheKeyAndTheDoorReadAsTheDocumentsSay) {
+    const std::string ungrouped = "(has_key && door_open == false)";
+    const std::string grouped = "(has_key && (door_open == false))";
+    ASSERT_NE(OneLine(ReferenceEntry("if"))
+                  .find("`" + ungrouped +
+                        "` reads as `((has_key && door_open) == false)`, true when `has_key` is "
+                        "false; write `" +
+                        grouped + "`"),
+              std::string::npos);
+    const std::string section = GuideSection("### Values and expressions");
+    ASSERT_NE(OneLine(section).find("So `has_key && door_open == false` reads as `(has_key && door_open) == false`, "
+                                    "which is true when `has_key` is false, whatever the door"),
+              std::string::npos);
+    std::string example;
+    for (const CodeBlock& block : CodeBlocks(section)) {
+        if (block.text.find("has_key") != std::string::npos) example = block.text;
+    }
+    ASSERT_FALSE(example.empty()) << "the guide shows no key and door";
+    ASSERT_NE(OneLine(section).find("sets `let_in` and leaves `let_in_grouped` unset"), std::string::npos);
+    StartMain(example);
+    runner->RunUntilIdle();
+    EXPECT_EQ(runner->Var(L"let_in"), L"1");
+    EXPECT_EQ(runner->Var(L"let_in_grouped"), std::nullopt);
+    EXPECT_THAT(Reported(), testing::ElementsAre(L"[Parser::ReadScriptBreak] end of file"));
+
+    for (const bool key : {false, true}) {
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(std::string("key ") + (key ? "true" : "false") + ", door open " + (open ? "true" : "false"));
+            runner.reset();
+            const auto text = [](bool value) { return std::string(value ? "true" : "false"); };
+            StartMain("datavar has_key = " + text(key) + "\ndatavar door_open = " + text(open) + "\nif " + ungrouped +
+                      " datavar u = 1\nif " + grouped + " datavar g = 1\n");
+            runner->RunUntilIdle();
+            EXPECT_EQ(runner->Var(L"u").has_value(), ((key && open) == false));
+            EXPECT_EQ(runner->Var(L"g").has_value(), (key && (open == false)));
+        }
+    }
 }
 
 }  // namespace

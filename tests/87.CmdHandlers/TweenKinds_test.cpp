@@ -24,7 +24,8 @@
 // entries of docs/commands.md say: a later move, rotation, zoom or volume change replaces
 // the running one, while colour tweens run side by side and the one that ends last wins. A
 // slow tween is started, a quick one a tenth of a second later; each pair ends where its
-// twin ends, the quick tween alone or the slow one alone.
+// twin ends, the quick tween alone or the slow one alone. And what one repetition of `loop`
+// is, as its entry's table gives it.
 
 namespace tdl::test {
 namespace {
@@ -121,6 +122,46 @@ TEST_F(TweenKindsTest, TheReferencesLampEndsDimUnlessItsTweensAreEndedFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Play("empty lamp 0 0 0\n" + c.lines, L"lamp", Red), c.red);
+    }
+}
+
+// The `loop` entry's table, each row played from x 0 on frames of 10 ms: where its object
+// stands 300 ms in, in the first run, 700 ms in, in the second (the next run, or the way
+// back), and at the end.
+TEST_F(TweenKindsTest, OneRepetitionOfALoopIsOneRunOrThereAndBack) {
+    const std::string entry = ReferenceEntry("loop");
+    EXPECT_NE(OneLine(entry).find("**One repetition** is one run of the tween's duration for `1`, from its start to "
+                                  "its end: the object is put back at the start for the next"),
+              std::string::npos);
+    EXPECT_NE(OneLine(entry).find("For `2` it is there and back, twice the duration"), std::string::npos);
+    struct Case {
+        const char* line;
+        float firstRun;
+        float secondRun;
+    } const cases[] = {
+        {"loop 1 x2 movex a 100 400", 75.f, 75.f},
+        {"loop 1 x2 movex2 a 100 400", 75.f, 175.f},
+        {"loop 2 x1 movex a 100 400", 75.f, 25.f},
+    };
+    ScriptRunner::Options options;
+    options.frameMs = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // The row: "| `line` | runs | end |".
+        const std::size_t row = entry.find(std::string("| `") + c.line + "` | ");
+        ASSERT_NE(row, std::string::npos) << "the entry's table has no row for it";
+        const std::string cells = entry.substr(row, entry.find('\n', row) - row);
+        const float end = std::stof(cells.substr(cells.rfind("| ", cells.size() - 3) + 2));
+        runner.reset();
+        StartMain(std::string("empty a 0 0 0\n") + c.line + "\n", options);
+        const auto x = [] { return getObjWithName(L"a")->GetAbstractState().GetComponent<CTransform>().GetXY().x; };
+        // A frame or two goes to the start of each run.
+        runner->StepFrames(31);
+        EXPECT_NEAR(x(), c.firstRun, 5.f);
+        runner->StepFrames(40);
+        EXPECT_NEAR(x(), c.secondRun, 5.f);
+        runner->StepFrames(40);
+        EXPECT_FLOAT_EQ(x(), end);
     }
 }
 

@@ -160,7 +160,8 @@ TEST_F(VarCheckerTest, ACheckerOfTheSameNameReplacesTheOldOne) {
     EXPECT_EQ(Run(L"varChecker watch x note second {}"), CommandResult::success);
     EXPECT_EQ(first->getRunState(), NRunState::destroyed_in_gameplay);
     Frame(0);
-    EXPECT_THAT(NewNotes(), ElementsAre(L"first 1.000000", L"second 1.000000"));
+    // The first one's line, queued as it was made, goes with it: the script removed it first.
+    EXPECT_THAT(NewNotes(), ElementsAre(L"second 1.000000"));
     EXPECT_EQ(Checkers().size(), 1u);
     SetUser(L"x", Int(2), VNVarRange::DATA);
     Frame(1);

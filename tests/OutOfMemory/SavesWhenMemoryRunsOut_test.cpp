@@ -11,6 +11,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "89.Misc/HelperUtf8.h"
 #include "OutOfMemory/FailingAllocations.h"
+#include "OutOfMemory/LinesWhenShort.h"
 
 // A save slot or the global file written out, a slot or the global file read back, a
 // rollback point made or gone back to, when memory runs out on the way: the write, the load
@@ -54,11 +55,6 @@ protected:
             failing.reset();
             return CommandResult::success;
         });
-    }
-    // The line as a key bound to it runs it for the main script.
-    static void RunLine(const wchar_t* line) {
-        ParseHandler handler(line, ParseType::other_source);
-        handler.ParseLine_Actual(0, true, CommandResult::success);
     }
     std::string Before(const char* file) const { return file == kSlotFile ? slotBefore : globalBefore; }
 
@@ -245,12 +241,7 @@ protected:
     }
     // `line`, run as a key runs it with the large allocation `skip` failing, and the frame
     // that runs what it queued; whether that allocation failed.
-    bool RunWhenShort(const wchar_t* line, int skip) {
-        const FailingAllocations failingOnce(kTableSized, skip, 1);
-        RunLine(line);
-        runner->StepFrames(1);
-        return failingOnce.Failed() > 0;
-    }
+    bool RunWhenShort(const wchar_t* line, int skip) { return RunLineWhenShort(*runner, line, kTableSized, skip); }
     // The game of before, its points the very ones it had.
     void ExpectAsItWas() {
         EXPECT_EQ(CoreHelper::CoreVars().engineState, EngineState::normal);

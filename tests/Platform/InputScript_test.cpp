@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "88.Managers/InputMgr/KeyNames.h"
 #include "89.Misc/HelperUtf8.h"
 #include "Platform/Host/InputScript.h"
+#include "support/ReferenceQuotes.h"
 
 namespace tdl {
 namespace {
@@ -37,6 +42,14 @@ std::vector<std::vector<InputReport>> Pumped(const InputScript& script, long fra
     return byFrame;
 }
 
+// A document of the project, whole; empty when it cannot be read.
+std::string Document(const std::string& name) {
+    std::ifstream in(std::string(TDL_SOURCE_DIR) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(InputScript, EachEventGoesInAtItsFrameAsAHostReportsIt) {
     std::string error;
     const std::optional<InputScript> script = InputScript::Parse(
@@ -60,6 +73,35 @@ TEST(InputScript, EachEventGoesInAtItsFrameAsAHostReportsIt) {
     EXPECT_THAT(frames[5], ElementsAre(InputReport::EngineKey(L"wheel.down", false), InputReport::Wheel(-2),
                                        InputReport::PlatformKey(kKeyA, false)));
     EXPECT_THAT(frames[6], IsEmpty());
+}
+
+// Lines need not stand in frame order: each event goes in at its frame, and those of one
+// frame in the order of their lines, a key's release (a frame later) in its line's place. The
+// guide's and the README's examples, played as they say.
+TEST(InputScript, LinesInAnyOrderGoInAtTheirFramesInTheOrderOfTheFile) {
+    EXPECT_NE(test::OneLine(Document("docs/authoring.md"))
+                  .find("**The lines need not be in frame order**: each event goes in at its own frame wherever its "
+                        "line stands, and the events of one frame in the order of their lines, a `key` line's "
+                        "release (at the next frame) in the place of that line. So `6 key l.click` above `5 move 10 "
+                        "10` still clicks at (10, 10), and of `8 press a` above `7 key b`, frame 8 gets the press of "
+                        "A first and then the release of B."),
+              std::string::npos);
+    EXPECT_NE(test::OneLine(Document("README.md"))
+                  .find("the lines may stand in any order: each event goes in at its frame, and the events of one "
+                        "frame in the order of their lines"),
+              std::string::npos);
+    constexpr std::int32_t kKeyB = 98;
+    std::string error;
+    const std::optional<InputScript> script =
+        InputScript::Parse("6 key l.click\n5 move 10 10\n8 press a\n7 key b\n", "route.txt", error);
+    ASSERT_TRUE(script) << error;
+    const auto frames = Pumped(*script, 9);
+    EXPECT_THAT(frames[4], ElementsAre(InputReport::PointerPosition({10, 10})));
+    EXPECT_THAT(frames[5], ElementsAre(InputReport::EngineKey(L"l.click", false)));
+    EXPECT_THAT(frames[6],
+                ElementsAre(InputReport::EngineKey(L"l.click", true), InputReport::PlatformKey(kKeyB, false)));
+    EXPECT_THAT(frames[7], ElementsAre(InputReport::PlatformKey(kKeyA, false), InputReport::PlatformKey(kKeyB, true)));
+    EXPECT_THAT(frames[8], IsEmpty());
 }
 
 TEST(InputScript, AMalformedLineNamesTheFileTheLineAndWhatWasExpected) {

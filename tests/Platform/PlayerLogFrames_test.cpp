@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "87.CmdHandlers/AuthoringGuideText.h"
 #include "support/EngineRun.h"
 #include "support/ExampleProject.h"
 #include "support/FontFiles.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerRun.h"
+#include "support/ReferenceQuotes.h"
 #include "support/TempProject.h"
 
 // At a fixed step the player's log repeats and says on which frame each line ran, so that an
@@ -21,6 +26,13 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
 
 class PlayerLogFrames : public testing::Test {
 protected:
@@ -137,6 +149,44 @@ TEST_F(PlayerLogFrames, TheGuidesTwoDoorsRouteFindsTheChoicesFrames) {
     const std::string fadeOut = "fin. name:door_red, wanted-duration:300ms, real-duration:301ms, triggerLine:39";
     EXPECT_THAT(read, Not(HasSubstr(fadeOut)));
     EXPECT_THAT(play(reading + "76 move 200 237\n77 key l.click\n"), HasSubstr(fadeOut));
+}
+
+// The log names the project's folder as the command line gives it, in three lines, and
+// nowhere else: the same game played in another folder logs the same bytes but for the
+// folder's name, so two runs match byte for byte in the same folder, as the guide says.
+TEST_F(PlayerLogFrames, TheLogNamesTheFolderAndMatchesOnlyInTheSameFolder) {
+    ASSERT_NE(test::OneLine(test::GuideSection("## Testing a game without a display"))
+                  .find("two runs in the same folder give the same log byte for byte (the log names the project's "
+                        "folder as the command line gives it, in its \"filepath: …\" line and its read and write "
+                        "directories)"),
+              std::string::npos);
+    test::EngineRun::WriteGame(project, "main.txt", "bg a red.png\ncg c missing.png 0 0 1\nwait 50\nwait\n");
+    ASSERT_EQ(Play(8, {}).exitCode, 0);
+    ASSERT_EQ(Play(8, {}).exitCode, 0);
+    const std::string folder = project.Path("");
+    const std::string log = project.Read("debug.txt");
+
+    const std::string moved = folder.substr(0, folder.size() - 1) + "-moved/";
+    std::filesystem::remove_all(moved);
+    std::filesystem::copy(folder, moved, std::filesystem::copy_options::recursive);
+    const test::PlayerRun run =
+        test::RunPlayer({moved, "--headless", "--frames", "8", "--fixed-time-step", "16"}, {"TZ=UTC"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream movedLog(moved + "debug.txt", std::ios::binary);
+    const std::string logThere{std::istreambuf_iterator<char>(movedLog), std::istreambuf_iterator<char>()};
+    std::filesystem::remove_all(moved);
+
+    EXPECT_NE(logThere, log);
+    EXPECT_EQ(Replaced(logThere, moved, folder), log);
+    EXPECT_EQ(Replaced(log, folder, "<folder>").find(folder), std::string::npos);
+    std::vector<std::string> naming;
+    for (std::size_t at = log.find(folder); at != std::string::npos; at = log.find(folder, at + 1)) {
+        const std::size_t start = log.rfind('\n', at) + 1;
+        naming.push_back(log.substr(start, log.find('\r', at) - start));
+    }
+    EXPECT_THAT(naming,
+                testing::ElementsAre("filepath: " + folder + "debug.txt ", "tdl read directory: '" + folder + "'",
+                                     "tdl write directory: '" + folder + "'"));
 }
 
 }  // namespace

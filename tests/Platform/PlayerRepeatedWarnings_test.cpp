@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "87.CmdHandlers/AuthoringGuideText.h"
+#include "Platform/Debug/RepeatedWarnings.h"
 #include "support/EngineRun.h"
 #include "support/FontFiles.h"
 #include "support/PlayerRun.h"
+#include "support/ReferenceQuotes.h"
 #include "support/TempProject.h"
 
 // A warning a game gives again and again (a click refused on a hidden text box, at every
@@ -147,6 +151,40 @@ TEST(PlayerRepeatedWarnings, EachCommandIsItsOwnReportAndALongWarningIsCountedBy
     // Printed as they came, each after its frame: the summary holds neither.
     EXPECT_EQ(CountOf(run.output, std::string("] ") + kCut), 2);
     EXPECT_TRUE(run.output.ends_with(kSummaryHeading + HeldBack(1, kNope))) << run.output;
+}
+
+// Fifty warnings of 64 KiB, each given twice: each is printed once, whatever their length
+// (the warnings are remembered by a hash of their texts), and the summary counts each
+// repeat, its text cut to the bytes the summary shows.
+TEST(PlayerRepeatedWarnings, LongWarningsAreEachPrintedOnce) {
+    // The guide's bound is the console's.
+    ASSERT_NE(test::OneLine(test::ReadGuide())
+                  .find(fmt::format(
+                      "A warning is remembered by a hash of its text, whatever its length, and at most "
+                      "{},{:03} are: past that a new warning is printed each time it comes, while the ones "
+                      "remembered are still held back; the summary shows each warning's first {} bytes.",
+                      platform::RepeatedWarnings::kMostWarnings / 1000,
+                      platform::RepeatedWarnings::kMostWarnings % 1000, platform::RepeatedWarnings::kMostShownBytes)),
+              std::string::npos);
+    std::string script = "datavar s = \"abcdefgh\"\n";
+    for (int i = 0; i < 13; ++i) script += "datavar s += s\n";
+    script +=
+        "errorOnNoCommandMatch false\ndatavar round = 0\nbookmark round\ndatavar n = 0\nbookmark again\n{{n}}{{s}}\n"
+        "datavar n += 1\nif (n < 50) jump again\ndatavar round += 1\nif (round < 2) jump round\nwait\n";
+    test::TempProject project;
+    test::EngineRun::WriteGame(project, "main.txt", script);
+    const test::PlayerRun run =
+        test::RunPlayerForErrors({project.Path(""), "--headless", "--frames", "5", "--fixed-time-step", "16"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+    const std::string log = project.Read("debug.txt");
+    for (int n = 0; n < 50; ++n) {
+        SCOPED_TRACE(n);
+        const std::string start = "(warning) unmatched line: '" + std::to_string(n) + "abcdefgh";
+        ASSERT_EQ(CountOf(log, "] " + start), 2);
+        EXPECT_EQ(CountOf(run.output, "] " + start), 1);
+        EXPECT_EQ(CountOf(run.output, "\n  1 more time: " + start), 1);
+    }
+    EXPECT_EQ(CountOf(run.output, "…\n"), 50);
 }
 
 }  // namespace

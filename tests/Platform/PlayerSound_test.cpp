@@ -297,12 +297,15 @@ TEST_F(PlayerSound, AScreenshotAtEveryFrameLeavesTheRunAsItIs) {
 }
 
 // Without an output device the game runs on in silence: the log says once that there is no
-// audio, and names each sound that could not load for it; the player never stops for it.
+// audio, and names each sound that could not load for it; the player never stops for it. The
+// run is in real time (a fixed step mixes into memory, with no device to miss), so it plays a
+// second of frames: the sound's file is read on the loader's thread, which a busy machine may
+// not run within the first few.
 TEST_F(PlayerSound, WithoutAnOutputDeviceTheGameRunsSilent) {
     WriteTone("Data/SFX/tone.wav", 200, 440.f);
     test::EngineRun::WriteGame(project, "main.txt", "soundEffect s tone.wav\nx = 1\nwaitClick\n");
     const test::PlayerRun run =
-        test::RunPlayer({Folder(), "--headless", "--frames", "5"}, {"ALSOFT_DRIVERS=no-such-driver"});
+        test::RunPlayer({Folder(), "--headless", "--frames", "60"}, {"ALSOFT_DRIVERS=no-such-driver"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string log = project.Read("debug.txt");
     const std::string failed = "failed to create audio context. all audio operations will fail.";

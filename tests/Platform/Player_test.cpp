@@ -644,28 +644,32 @@ TEST_F(Player, AScriptsBytesNeverDriveTheTerminal) {
 }
 
 // A click from the input file reaches the game the way a real one does, headless and in a
-// window alike: the script waits for the reader, then shows a red picture. Without it nothing
-// moves.
+// window alike, from lines in any order: the script waits for the reader, then shows a red
+// picture. Without it nothing moves.
 TEST_F(Player, AScriptedClickReachesTheGameHeadlessAndInAWindow) {
     test::EngineRun::WriteGame(project, "main.txt", "keyDown l.click continueRead\nwait\nbg red red.png\nwait\n");
     WriteRedPicture();
-    project.Write("click.txt", "5 move 10 10\n6 key l.click\n");
+    constexpr const char* kInOrder = "5 move 10 10\n6 key l.click\n";
     struct Case {
         const char* name;
         bool headless;
-        bool click;
+        const char* input;  // none: no input file
         Rgb centre;
     } const cases[] = {
-        {"headless", true, true, {255, 0, 0}},
-        {"window", false, true, {255, 0, 0}},
-        {"no click", true, false, {0, 0, 0}},
+        {"headless", true, kInOrder, {255, 0, 0}},
+        {"window", false, kInOrder, {255, 0, 0}},
+        {"lines out of order", true, "6 key l.click\n5 move 10 10\n", {255, 0, 0}},
+        {"no click", true, nullptr, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string shot = Folder() + c.name + ".png";
         std::vector<std::string> arguments{Folder(), "--frames", "20", "--fixed-time-step", "16", "--screenshot", shot};
         if (c.headless) arguments.push_back("--headless");
-        if (c.click) arguments.insert(arguments.end(), {"--input", Folder() + "click.txt"});
+        if (c.input) {
+            project.Write("click.txt", c.input);
+            arguments.insert(arguments.end(), {"--input", Folder() + "click.txt"});
+        }
         const test::PlayerRun run = test::RunPlayer(arguments, {"SDL_VIDEODRIVER=offscreen"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(CentrePixel(shot), c.centre);

@@ -12,9 +12,9 @@ namespace tdl::test {
 // before every test that finds no core; a test derives from it to see what the objects ask.
 class DetachedScriptSide : public ScriptSide {
 public:
-    void DispatchLine(int, const tstring&, const tstring&, std::uint64_t) override {}
+    void DispatchLine(int, const tstring&, const tstring&, std::uint64_t, LineCheck) override {}
     void RunLineNow(int, const tstring&, const tstring&, std::uint64_t) override {}
-    void DispatchLineOnBaseParser(const tstring&, const tstring&, std::uint64_t) override {}
+    void DispatchLineOnBaseParser(const tstring&, const tstring&, std::uint64_t, LineCheck) override {}
 
     std::pair<double, bool> EvalToNumber(const tstring&) override { return {0.0, true}; }
     tstring EvalToString(const tstring&) override { return {}; }

@@ -78,7 +78,9 @@ void NObj::RemakeNameAndRunState(const tstring& name) {
     _runState.setCurVal(NRunState::alive);
 }
 
-NObj::~NObj() = default;
+NObj::~NObj() {
+    if (_lineOwner) _lineOwner->object = nullptr;
+}
 
 void NObj::CheckNoSyncTweenLeft(const NState_Abstract& latest) {
     if (!CoreHelper::CoreVars().gameplaymode) return;
@@ -162,6 +164,7 @@ bool NObj::Destroy() {
     // Destroyed already (a buried object leaving the tree, say): its subtree went with it and
     // its on-destroy line ran then.
     if (is_terminated_state(getRunState())) return true;
+    ReleaseQueuedLines(true);
     NState_Abstract& state = GetAbstractState(NStateGetMethod::PUSH);
     setRunState(CoreHelper::CoreVars().gameplaymode ? NRunState::destroyed_in_gameplay : NRunState::destroyed);
     CNode& node = state.GetComponent<CNode>();
@@ -172,9 +175,31 @@ bool NObj::Destroy() {
         for (const auto& child : *children) all = child->Destroy() && all;
     }
     if (!node._on_destroy.empty()) {
-        ScriptSide::Installed().DispatchLineOnBaseParser(getName(), node._on_destroy, node._on_destroy_macros_seen);
+        ScriptSide::Installed().DispatchLineOnBaseParser(getName(), node._on_destroy, node._on_destroy_macros_seen,
+                                                         nullptr);
     }
     return all;
+}
+
+bool NObj::EndItself() {
+    ReleaseQueuedLines(false);
+    return Destroy();
+}
+
+void NObj::ReleaseQueuedLines(bool removed) {
+    if (!_lineOwner) return;
+    _lineOwner->object = nullptr;
+    _lineOwner->removed = removed;
+    _lineOwner.reset();
+}
+
+std::function<bool()> NObj::QueuedLineCheck(bool endsObject) {
+    if (!_lineOwner) _lineOwner = std::make_shared<QueuedLineOwner>(QueuedLineOwner{this, false});
+    return [owner = _lineOwner, endsObject] {
+        if (owner->removed) return false;
+        if (endsObject && owner->object) owner->object->EndItself();
+        return true;
+    };
 }
 
 template <class Phase>

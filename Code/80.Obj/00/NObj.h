@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,7 +103,16 @@ public:
 
     // Destroys the object and everything below it; false when it or a descendant refused.
     // An object destroyed already answers true at once, so its on-destroy line runs once.
+    // The lines the object queued and that have not run yet are dropped (QueuedLineCheck).
     bool Destroy();
+    // Destroys the object as it ends on its own account (a one-shot timer whose time is up):
+    // unlike a removal, it leaves the lines it queued to run.
+    bool EndItself();
+    // The check a line the object queues now carries (ScriptSide::LineCheck): it lets the
+    // line run unless the object was destroyed since, other than by ending itself. With
+    // `endsObject` the line is the object's last (a one-shot timer's): the object ends
+    // itself right before the line runs, so that the line finds it gone.
+    std::function<bool()> QueuedLineCheck(bool endsObject = false);
 
     // Depth-first walks, parent before children; an object that is not alive is skipped
     // with everything below it.
@@ -142,7 +152,18 @@ protected:
     LineTrackVar<tstring> _name;
 
 private:
+    // What the lines the object queued know of it, shared with their checks, which may
+    // outlive it: a removed object may be buried before its lines come up.
+    struct QueuedLineOwner {
+        NObj* object = nullptr;  // null once the object has ended or gone
+        bool removed = false;
+    };
+    // Lets the lines queued so far go: `removed` drops them, else they still run.
+    void ReleaseQueuedLines(bool removed);
+
     std::uint64_t _making_number = 0;
+    // Made for the first line the object queues, and anew after the object ends.
+    std::shared_ptr<QueuedLineOwner> _lineOwner;
 
     template <class Phase>
     void WalkDFS(Phase phase);

@@ -99,8 +99,8 @@ bool NObj::InitFromData(const pugi::xml_node& obj_node) {
         if (_making_number != saved) {
             LogOrPrint(fmt::format(L"object '{}': making number {} leaves no room for the objects made after it; "
                                    L"loaded as {}",
-                                   NHelperXML::readTextAttribute(obj_node, "name"), NHelper::utf8ToWide(made.value()),
-                                   _making_number),
+                                   NHelper::utf8ToWideEscaped(obj_node.attribute("name").value()),
+                                   NHelper::utf8ToWideEscaped(made.value()), _making_number),
                        LOG_WARNING);
         }
     }
@@ -109,9 +109,10 @@ bool NObj::InitFromData(const pugi::xml_node& obj_node) {
     for (const pugi::xml_node& element : components.children()) {
         const auto loader = ComponentLoaders().find(element.name());
         if (loader == ComponentLoaders().end()) {
-            LogOrPrint(fmt::format(L"not loading component: {} for object: {}", NHelper::utf8ToWide(element.name()),
-                                   NHelperXML::readTextAttribute(obj_node, "name")),
-                       LOG_WARNING);
+            LogOrPrint(
+                fmt::format(L"not loading component: {} for object: {}", NHelper::utf8ToWideEscaped(element.name()),
+                            NHelper::utf8ToWideEscaped(obj_node.attribute("name").value())),
+                LOG_WARNING);
             continue;
         }
         if (std::unique_ptr<CComponent> component = loader->second(element)) state.EmplaceComponent(component);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -79,10 +80,11 @@ public:
     // Ends that parser's script.
     virtual void EndLoopScript(const tstring& customId) = 0;
     // Starts `path` at `bookmark` as a parallel script of the base parser under `customId`,
-    // after the frame in play mode; `value` is the script's one value. Each field is taken
-    // as it is: nothing in it is expanded or split again.
+    // after the frame in play mode, when `mayStart` (the loop's NObj::QueuedLineCheck) still
+    // lets it then; `value` is the script's one value. Each field is taken as it is: nothing
+    // in it is expanded or split again.
     virtual void StartLoopScript(const tstring& customId, const tstring& path, const tstring& bookmark,
-                                 const tstring& value) = 0;
+                                 const tstring& value, std::function<bool()> mayStart) = 0;
 
     // The voice button of a backlog view row: a button bound to the voice shown on that row,
     // in the text box's screen space and camera relationship, one layer above it.

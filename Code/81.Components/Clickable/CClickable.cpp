@@ -174,8 +174,9 @@ void CClickable::QueueCommand(const tstring& line, std::uint64_t macrosSeen, Pic
     const float depth = ownerState.GetComponent<CTransform>().GetCenterWorldR();
     const int parserId =
         ownerState.HasComponent<CLocation>() ? ownerState.GetComponent<CLocation>().GetData().parser_unique_id : -1;
-    auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded), macrosSeen] {
-        ScriptSide::Installed().DispatchLine(parserId, name, expanded, macrosSeen);
+    auto dispatch = [parserId, name = owner->getName(), expanded = std::move(expanded), macrosSeen,
+                     check = owner->QueuedLineCheck()] {
+        ScriptSide::Installed().DispatchLine(parserId, name, expanded, macrosSeen, check);
     };
     SceneSide::Installed().QueuePick(*owner, depth, kind, std::move(dispatch));
 }

@@ -13,7 +13,8 @@ void CTileConfiguration::ExecuteCommandAfterMovement() {
     if (!TDL_CHECK_AS(owner != nullptr, "GetContainer() && GetContainer()->GetOwnerObj()")) return;
     // The line may replace this component's command: it runs from a copy.
     const tstring line = command_after_movement;
-    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), line, command_after_movement_macros_seen);
+    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), line, command_after_movement_macros_seen,
+                                                     owner->QueuedLineCheck());
 }
 
 }  // namespace tdl

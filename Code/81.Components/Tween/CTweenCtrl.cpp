@@ -189,7 +189,8 @@ void CTweenCtrl::RunDueStackCommand(double delta_ms) {
     if (!TDL_CHECK_AS(owner != nullptr, "GetContainer() && GetContainer()->GetOwnerObj()")) return;
     const TweenStackEntry entry = std::move(_tween_stack.front());
     _tween_stack.pop_front();
-    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), entry.command, entry.command_macros_seen);
+    ScriptSide::Installed().DispatchLineOnBaseParser(owner->getName(), entry.command, entry.command_macros_seen,
+                                                     owner->QueuedLineCheck());
 }
 
 void CTweenCtrl::Release() {

@@ -147,7 +147,7 @@ void CColliderMgr::QueueCollisionCommand(std::int32_t source_parser_unique_id, P
     ef.kind = EventKind::collision;
     ef.name = handler.source_text;
     ef.body = [source_parser_unique_id, handler = std::move(handler)]() mutable {
-        ParseHandler::ParseLineOnParser(source_parser_unique_id, handler);
+        if (!handler.may_run || handler.may_run()) ParseHandler::ParseLineOnParser(source_parser_unique_id, handler);
     };
     core->PushEventFunction(ef, kReplaceQueued);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -226,6 +227,10 @@ private:
     void FireCollisionCheck(const CollisionCheck& check, CollisionResult result, const tstring& name1,
                             const tstring& name2, const CoreMath::Vector3<float>& position1,
                             const CoreMath::Vector3<float>& position2, const CoreMath::Vector3<float>& overlap);
+    // The check of a collision's line (NObj::QueuedLineCheck of both its objects): it is
+    // dropped once a script has removed either. An object that is no collider of the frame
+    // any more (a contact that ended as it went) asks nothing.
+    std::function<bool()> CollisionLineCheck(const tstring& name1, const tstring& name2) const;
     // Gives the states a load brought back the group ids of their objects' colliders.
     void RestoreLoadedStateGroups(CollisionStates& states);
     // An empty condition holds; another one when its value prints as the true token.

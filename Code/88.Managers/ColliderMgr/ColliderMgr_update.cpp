@@ -398,7 +398,18 @@ void CColliderMgr::FireCollisionCheck(const CollisionCheck& check, CollisionResu
     ParseHandler handler =
         ParseHandler::KeptLine(NHelper::formatCommand(check.command, args), check.command_macros_seen);
     handler.source_text = fmt::format(L"collision. '{}' '{}'. type: '{}'", name1, name2, static_cast<int>(result));
+    handler.may_run = CollisionLineCheck(name1, name2);
     QueueCollisionCommand(check.source_parser_unique_id, std::move(handler));
+}
+
+std::function<bool()> CColliderMgr::CollisionLineCheck(const tstring& name1, const tstring& name2) const {
+    std::vector<std::function<bool()>> checks;
+    for (const std::shared_ptr<NObj>& obj : collider_objs) {
+        if (obj->getName() == name1 || obj->getName() == name2) checks.push_back(obj->QueuedLineCheck());
+    }
+    return [checks = std::move(checks)] {
+        return std::all_of(checks.begin(), checks.end(), [](const std::function<bool()>& check) { return check(); });
+    };
 }
 
 bool CColliderMgr::SpheresTouch(const Vec3& a, float radius_a, const Vec3& b, float radius_b) {

@@ -34,8 +34,22 @@ tstring ErrorText(lua_State* lua) {
         return fmt::format(L"(error object is a {} value)", NHelper::utf8ToWide(luaL_typename(lua, -1)));
     std::size_t length = 0;
     const char* bytes = lua_tolstring(lua, -1, &length);
-    return NHelper::utf8ToWide(std::string(bytes, length));
+    return NHelper::utf8ToWideEscaped(std::string_view(bytes, length));
 }
+
+// Puts the stack back to its height before a run, however the run's report ends: memory may
+// run out while a long error message is formatted, which refuses the command that ran it.
+class StackHeight {
+public:
+    explicit StackHeight(lua_State* lua) : _lua(lua), _top(lua_gettop(lua)) {}
+    ~StackHeight() { lua_settop(_lua, _top); }
+    StackHeight(const StackHeight&) = delete;
+    StackHeight& operator=(const StackHeight&) = delete;
+
+private:
+    lua_State* _lua;
+    int _top;
+};
 
 // Whether the log is to be the same in every run (a run at a fixed step). Lua's memory
 // figure is not: Lua seeds its string hashes from addresses and the clock, so `pairs` walks a
@@ -61,28 +75,27 @@ bool CExternScriptMgr::Load(int parser_id, const tstring& code, const tstring& n
 
 bool CExternScriptMgr::Run(int parser_id, const tstring& code, const tstring& shown, const std::string& chunkName) {
     if (!TDL_CHECK_AS(_lua != nullptr, "p_lua")) return false;
+    // A failed run whose report memory ran out for left its restart to this one.
+    RestartIfPending();
     const std::string bytes = NHelper::wideToUtf8(code);
 
-    const int top = lua_gettop(_lua);
-    ++_depth;
-    int status = luaL_loadbuffer(_lua, bytes.data(), bytes.size(), chunkName.c_str());
-    if (status == LUA_OK) status = lua_pcall(_lua, 0, LUA_MULTRET, 0);
-    --_depth;
-    const bool ran = status == LUA_OK;
-    if (!ran) {
-        LogOrPrint(fmt::format(L"(CExternScriptMgr::Load) \nscript: '{}'\nis not valid.\nerror: '{}'\n[WARNING: will "
-                               L"restart lua VM]",
-                               shown, ErrorText(_lua)),
-                   LOG_ERROR);
-        _restartPending = true;
+    bool ran = false;
+    {
+        const StackHeight height(_lua);
+        ++_depth;
+        int status = luaL_loadbuffer(_lua, bytes.data(), bytes.size(), chunkName.c_str());
+        if (status == LUA_OK) status = lua_pcall(_lua, 0, LUA_MULTRET, 0);
+        --_depth;
+        ran = status == LUA_OK;
+        if (!ran) {
+            _restartPending = true;
+            LogOrPrint(fmt::format(L"(CExternScriptMgr::Load) \nscript: '{}'\nis not valid.\nerror: '{}'\n[WARNING: "
+                                   L"will restart lua VM]",
+                                   shown, ErrorText(_lua)),
+                       LOG_ERROR);
+        }
     }
-    lua_settop(_lua, top);
-    // A nested run shares the state with the chunk that started it: the restart waits
-    // until that chunk has returned.
-    if (_depth == 0 && _restartPending) {
-        _restartPending = false;
-        Init();
-    }
+    RestartIfPending();
     if (ran && parser_id >= 0) SignalParseComplete(parser_id);
     if (_lua) {
         if (!LogRepeats()) LogOrPrint(fmt::format(L"Lua memory used:{}KB", lua_gc(_lua, LUA_GCCOUNT, 0)), LOG_INFO);
@@ -111,6 +124,14 @@ bool CExternScriptMgr::LoadFile(const tstring& file_name, int parser_id) {
     // the same on every machine.
     const tstring written = NHelper::removeQuotes(file_name);
     return Run(parser_id, *text, written, "@" + NHelper::wideToUtf8(written));
+}
+
+void CExternScriptMgr::RestartIfPending() {
+    // A nested run shares the state with the chunk that started it: the restart waits
+    // until that chunk has returned.
+    if (_depth > 0 || !_restartPending) return;
+    _restartPending = false;
+    Init();
 }
 
 void CExternScriptMgr::SignalParseComplete(int parser_id) {

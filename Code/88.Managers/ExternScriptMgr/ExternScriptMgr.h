@@ -48,12 +48,15 @@ private:
     // Runs the chunk under `shown` in the error message and `chunkName` in Lua's (its
     // conventions: "@file" names a file, other text the code).
     bool Run(int parser_id, const tstring& code, const tstring& shown, const std::string& chunkName);
+    // Builds the state anew after a failed run, once no run is under way on it.
+    void RestartIfPending();
 
     lua_State* _lua = nullptr;
     // Depth of Load calls in progress: a chunk can run another through tdCmd.
     int _depth = 0;
-    // A nested run failed: the state is restarted once the outermost run has returned,
-    // since the outer chunk still runs on it.
+    // A run failed: the state is restarted once the outermost run has returned, since the
+    // outer chunk still runs on it (or as the next run starts, when the report of the failure
+    // ran out of memory).
     bool _restartPending = false;
     // The releases that sit in the core's event queue, by parser id: a second release of
     // the same parser shares the first one's.

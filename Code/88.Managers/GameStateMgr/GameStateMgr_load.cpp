@@ -72,7 +72,7 @@ bool CGameStateMgr::CheckSaveDocument(const pugi::xml_document& doc, std::shared
         while (element && element.type() != pugi::node_element) element = element.next_sibling();
         if (!element || std::strcmp(element.name(), expected) != 0) {
             LogLoadProblem(fmt::format(L"save data: element '{}' expected, found '{}'", NHelper::utf8ToWide(expected),
-                                       NHelper::utf8ToWide(element ? element.name() : "")));
+                                       NHelper::utf8ToWideEscaped(element ? element.name() : "")));
             return false;
         }
         element = element.next_sibling();

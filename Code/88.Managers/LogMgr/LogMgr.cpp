@@ -219,7 +219,9 @@ LogEntryFilter CLogMgr::CurrentFilter() {
     return filter;
 }
 
-void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) { Log(NHelper::utf8ToWide(utf8Text), kind, wait); }
+void CLogMgr::Log(const std::string& utf8Text, int kind, bool wait) {
+    Log(NHelper::utf8ToWideEscaped(utf8Text), kind, wait);
+}
 
 void CLogMgr::Log(const tstring& text, int kind, bool wait) {
     if (text.empty()) return;

@@ -40,6 +40,8 @@ public:
     // already logged is not logged again, and only the first error is queued for a message box.
     // `wait` drops the entries still queued and returns once this one is written.
     void Log(const tstring& text, int kind, bool wait);
+    // The same for a UTF-8 text. A byte that is not UTF-8 (a library's message quoting what it
+    // read) is shown as \xNN, so the rest of the entry still says what happened.
     void Log(const std::string& utf8Text, int kind, bool wait);
 
     // The log manager's part of a failed-check report: shown in the host's check box while

@@ -1,5 +1,7 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 
+#include <algorithm>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -52,24 +54,6 @@ tstring ExpandParentheses(std::wstring_view text, const Calc::Splices& values) {
                                    : tstring(text);
 }
 
-// The commands of `form` from `from` on, as their line held them.
-tstring JoinCommands(const LineForms::Form& form, std::size_t from) {
-    tstring text;
-    for (std::size_t i = from; i < form.size(); ++i) {
-        if (i > from) text += L" | ";
-        text += form[i].text;
-    }
-    return text;
-}
-
-// The first command after the first of `form` that the line macros read; the size of the
-// form where they leave all of them as written.
-int FirstCommandRead(const LineForms::Form& form, const SyntaxCommands& syntax) {
-    std::size_t at = 1;
-    while (at < form.size() && syntax.IsLeftAsWritten(form[at].text)) ++at;
-    return static_cast<int>(at);
-}
-
 // An expression command may assign variables: they get an entry for this line first.
 void OpenVariableEntries(const std::weak_ptr<Parser>& owner) {
     if (const std::shared_ptr<Parser> parser = owner.lock()) parser->Variables.pushCurVal();
@@ -92,6 +76,20 @@ void AppendKeptLine(const LineForms::Command& written, ParseInfo& info) {
 tstring SlowLineLabel(const void* handler) {
     const auto& of = *static_cast<const ParseHandler*>(handler);
     return fmt::format(L"ParseLine_Actual: {} (parse_type: {})", of.line, static_cast<int>(of.parse_type));
+}
+
+// A command that memory ran out for, while its groups were worked out or as it ran: refused,
+// named by its first word as written (cut short: it may be a long expression), and the game
+// reads on as after any failed command: a wait the command put its parser into goes with it.
+CommandResult RefuseForMemory(std::wstring_view command, Parser* parser, std::optional<ParserState> before) {
+    constexpr std::size_t kShownWord = 40;
+    const std::wstring_view trimmed = NHelper::trimView(command);
+    const std::wstring_view word = trimmed.substr(0, std::min(trimmed.find_first_of(L" \t"), kShownWord));
+    LogOrPrint(fmt::format(L"Command: {} failed: memory ran out", word), LOG_ERROR);
+    if (parser && before && !IsWaitOrYieldState(*before) && IsWaitOrYieldState(parser->getParserState())) {
+        std::ignore = parser->setParserState(ParserState::PARSE_CONT);
+    }
+    return CommandResult::failed;
 }
 
 // The parser the line runs for, found once per line: its commands receive it in their
@@ -201,22 +199,28 @@ const std::weak_ptr<Parser>& ParseHandler::Source(Parser* owner) {
 
 CommandResult ParseHandler::ExecuteTextLine(Parser* parser, CommandResult prev_result) {
     tstring& current = CurParsePosition::Line();
-    current = ExpandBraces(current);
-    ParseInfo info;
-    info.line = NHelper::trimStart(current);
-    info.parse_type = ParseType::own_script;
-    info.line_already_read = line_already_read;
-    info.prev_result = prev_result;
     parser->run_info.continue_parsing_command_index.reset();
+    const ParserState before = parser->getParserState();
+    CommandResult result = CommandResult::success;
+    try {
+        current = ExpandBraces(current);
+        ParseInfo info;
+        info.line = NHelper::trimStart(current);
+        info.parse_type = ParseType::own_script;
+        info.line_already_read = line_already_read;
+        info.prev_result = prev_result;
 
-    const bool newLine = info.line.starts_with(L'"');
-    if (!newLine && !info.line.starts_with(L"-\"")) info.line = L"-\"" + info.line;
-    const SyntaxCommands syntax;
-    // Without a command table no handler shows text: the dispatch reports the line.
-    const CommandTable* table = syntax.Table();
-    const CommandResult result = !table    ? ExecuteParseInfo(info)
-                                 : newLine ? table->line->_execfunc(info)
-                                           : table->lineCont->_execfunc(info);
+        const bool newLine = info.line.starts_with(L'"');
+        if (!newLine && !info.line.starts_with(L"-\"")) info.line = L"-\"" + info.line;
+        const SyntaxCommands syntax;
+        // Without a command table no handler shows text: the dispatch reports the line.
+        const CommandTable* table = syntax.Table();
+        result = !table    ? ExecuteParseInfo(info)
+                 : newLine ? table->line->_execfunc(info)
+                           : table->lineCont->_execfunc(info);
+    } catch (const std::bad_alloc&) {
+        result = RefuseForMemory(NHelper::trimView(current).starts_with(L'"') ? L"\"" : L"-\"", parser, before);
+    }
     UpdateContinueIndex(result, 0, 1, parser);
     return result;
 }
@@ -227,14 +231,17 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     const SyntaxCommands syntax;
     const std::wstring_view trimmed = NHelper::trimView(current);
     bool blank = trimmed.empty();
-    // What the line macros may add yet, to this line and to its parts that run as lines.
-    std::size_t room = macro_room;
-    // The latest line macro that has read the line's text.
-    std::optional<std::uint64_t> seen = macros_seen;
-    // The line starts with commands the line macros leave as written: what follows them is
-    // read once they have run.
+    stopped = false;
+    LineText text;
+    text.room = macro_room;
+    text.seen = macros_seen;
+    // A line that starts with commands the line macros leave as written has the rest read once
+    // they have run; a definition later on the line has the commands from it on read once it
+    // has run.
     const bool leftAsWritten = syntax.IsLeftAsWritten(trimmed);
-    if (std::optional<tstring> expanded = ApplyLineMacros(trimmed, syntax, seen, start_rewritten, room)) {
+    bool keptDefinition = false;
+    if (std::optional<tstring> expanded =
+            ApplyLineMacros(trimmed, syntax, text.seen, start_rewritten, text.room, &keptDefinition)) {
         current = std::move(*expanded);
         blank = NHelper::trimView(current).empty();
     }
@@ -244,13 +251,12 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     }
 
     // Held for the line's time: a command may load another script into the parser.
-    std::shared_ptr<const LineForms::Form> form =
-        parse_type == ParseType::own_script && parser && LineForms::Caching()
-            ? parser->_line_forms.Get(current, syntax)
-            : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax, false));
-    int count = static_cast<int>(form->size());
-    // The index of the line's command that `form` starts with.
-    int base = 0;
+    text.form = parse_type == ParseType::own_script && parser && LineForms::Caching()
+                    ? parser->_line_forms.Get(current, syntax)
+                    : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax, false));
+    text.count = static_cast<int>(text.form->size());
+    if (leftAsWritten) text.unread = 1;
+    if (keptDefinition) text.unread = NextDefinition(*text.form, 1, syntax);
     int start = 0;
     if (resume_at) {
         start = resume_at->index;
@@ -260,34 +266,40 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         if (!TDL_CHECK_AS_IN(start >= 0, "start_parsing_command_index >= 0", "ParseLine_Actual"))
             return CommandResult::invalid_continuation;
     }
+    // A place a slot gave is checked against the line as the script holds it now.
+    const bool fromSlot = ownRun && parser->_resume_path.TakeFromSlot();
+    if (start > 0) {
+        const LineText atStart = text;
+        // The line as it was read when it stopped, its macros' rewrites made again.
+        ReadByMacros(text, start, syntax);
+        if (start >= text.count && resume_at) {
+            parser->_resume_path.Drop(CParserMgr::ScriptLinePlace(*parser));
+            return CommandResult::success;
+        }
+        if (start >= text.count && fromSlot) {
+            ResumePath::SayIndexPastTheLine(CParserMgr::ScriptLinePlace(*parser));
+            parser->_resume_path.Clear();
+            text = atStart;
+            start = 0;
+        }
+    }
 
     CommandResult result = CommandResult::success;
-    if (start >= count) {
+    if (start >= text.count) {
         if (parse_type == ParseType::own_script && parser) parser->run_info.continue_parsing_command_index.reset();
     }
     CommandResult previous = prev_result;
     Scratch& scratch = _scratch;
     bool warnUnheld = warn_unheld_commands && parser;
-    for (int index = start; index < count; ++index) {
-        // The commands after one that has run are read after it: by a line macro it defined,
-        // and by those in effect where the line starts with commands they leave as written,
-        // from the first command after those, whether the line runs from its start or goes
-        // on after a wait.
-        if (index > 0 && MacrosUnread(seen)) {
-            const int from = seen || !leftAsWritten ? index : FirstCommandRead(*form, syntax);
-            if (from <= index) {
-                const tstring rest = JoinCommands(*form, static_cast<std::size_t>(from - base));
-                if (std::optional<tstring> rewritten = ApplyLineMacros(rest, syntax, seen, true, room)) {
-                    form =
-                        std::make_shared<const LineForms::Form>(LineForms::Make(SplitAtSeparators(*rewritten), syntax));
-                    base = from;
-                    count = from + static_cast<int>(form->size());
-                }
-            }
-        }
+    // The line or the part goes on at the command it stopped at: nothing before it runs again.
+    const bool goesOn = resume_at || (ownRun && !parser->_resume_path.Empty());
+    for (int index = start; index < text.count; ++index) {
+        // The commands after one that has run are read after it (ReadByMacros), whether the line
+        // runs from its start or goes on after a wait.
+        if (index > start) ReadByMacros(text, index, syntax);
         // What the command reports from its expansion on is its own.
         const LineRun::Command place(index);
-        const LineForms::Command& written = (*form)[static_cast<std::size_t>(index - base)];
+        const LineForms::Command& written = text.At(index);
         std::wstring_view command = written.text;
         if (!command.empty() && command.front() == L'.') {
             if (parse_type == ParseType::other_source) {
@@ -299,122 +311,149 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
         }
 
         ParseInfo& info = scratch.info;
-        // A command that asked to run again (after a wait for a file) runs with the values its
-        // groups were given: a line's groups are worked out once a run of the line.
-        const bool resumed = index == start && (resume_at || (ownRun && !parser->_resume_path.Empty())) &&
-                             TakeResumed(parser, index, ownRun, info);
-        if (!resumed) {
-            std::vector<tstring>& rawTokens = scratch.rawTokens;
-            // What the line expands: all of the command but a command line it keeps as written.
-            const std::wstring_view head = LineForms::Head(written, command);
-            // The text the raw tokens were split from, and whether they give it back when joined.
-            std::wstring_view tokenText = head;
-            bool rawRejoins = written.rejoins;
-            // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
-            bool evaluatedChanged = false;
-            // A condition chain's command is expanded once, when it runs as a line of its own.
-            if (written.asWritten) {
-                rawTokens = written.tokens;
-            } else {
-                Calc::Splices values;
-                if (!written.plain)
-                    ExpandBraces(head, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
-                const std::wstring_view withValues = written.plain ? head : std::wstring_view(scratch.expanded);
-                if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
-                tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
-                if (written.plain) {
-                    rawTokens = written.tokens;
-                } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
-                    rawRejoins = written.shape->Rejoins();
-                } else {
-                    rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
-                }
-                if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
-                // Without a "(" the parentheses step gives the text back as it is. An assignment
-                // works out its groups itself: each is worked out once.
-                if (withValues.find(L'(') != std::wstring_view::npos && !WorksOutItsGroups(rawTokens, syntax)) {
-                    const tstring evaluated = ExpandParentheses(withValues, values);
-                    if (evaluated != tokenText) {
-                        NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
-                        evaluatedChanged = true;
-                    }
-                }
+        // A command refused for memory puts no wait of its own on the parser.
+        const std::optional<ParserState> before =
+            parser ? std::optional<ParserState>(parser->getParserState()) : std::nullopt;
+        try {
+            // A command that asked to run again (after a wait for a file) runs with the values its
+            // groups were given: a line's groups are worked out once a run of the line.
+            const bool resumed = index == start && goesOn && TakeResumed(parser, index, ownRun, info);
+            // Where the path goes on in a part, the command it goes on at chose that part: a
+            // place where none stands does not fit the line.
+            if (index == start && goesOn && !parser->_resume_path.Empty() && !syntax.IsConditionChainLine(command)) {
+                parser->_resume_path.Drop(CParserMgr::ScriptLinePlace(*parser));
+                if (!ownRun) return CommandResult::success;
+                parser->_resume_path.Clear();
             }
-            if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
-                LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
+            if (!resumed && !ExpandCommand(written, command, parser, source, syntax, info)) continue;
+            info.parse_type = parse_type;
+            info.source_parser_unique_id = unique_id;
+            // A record that names the parser already keeps its pointer: an assignment would
+            // change two atomic counts on every command.
+            if (info.source_parser.owner_before(source) || source.owner_before(info.source_parser)) {
+                info.source_parser = source;
+            }
+            info.line_already_read = line_already_read;
+            info.prev_result = previous;
+            info.macro_room = text.room;
+            info.resumable = ownRun || resumable;
+            // A command that is one expression has done its work by being evaluated.
+            if (written.expression) continue;
+
+            current = info.line;
+            // Error reports show the command as written: its expanded form may read as a line
+            // never written, where a call's parentheses were replaced by the call's value.
+            if (tstring& asWritten = CurParsePosition::Written(); info.line_as_written != info.line) {
+                asWritten = info.line_as_written;
+            } else {
+                asWritten.clear();
+            }
+            const std::uint64_t generation = CParserMgr::Generation();
+            const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());
+            result = ExecuteParseInfo(info);
+            // A load replaced the parsers: the rest of the line belonged to the old game.
+            if (generation != CParserMgr::Generation()) return result;
+            // The place it went on at did not fit: the line runs the command it stopped at anew.
+            if (info.resumable && parser && parser->_resume_path.Dropped()) {
+                if (!ownRun) return result;
+                parser->_resume_path.Clear();
+                --index;
                 continue;
             }
-
-            std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
-            const bool macro = ApplyCommandMacros(executed, syntax);
-            info.tokens.swap(executed);
-            // The record's texts are cleared and appended to: assigning over them weighs more,
-            // and nothing they are made from lies inside them.
-            if (!evaluatedChanged && !macro && rawRejoins) {
-                info.line.clear();
-                info.line.append(tokenText);
-            } else {
-                NHelper::joinTokens(info.tokens, info.line);
-            }
-            if (evaluatedChanged) {
-                ApplyCommandMacros(rawTokens, syntax);
-                NHelper::joinTokens(rawTokens, info.line_non_parsed);
-            } else {
-                info.line_non_parsed.assign(info.line);
-            }
-            if (!written.keptTokens.empty()) AppendKeptLine(written, info);
-            info.line_as_written.clear();
-            info.line_as_written.append(command);
-        }
-        info.parse_type = parse_type;
-        info.source_parser_unique_id = unique_id;
-        // A record that names the parser already keeps its pointer: an assignment would
-        // change two atomic counts on every command.
-        if (info.source_parser.owner_before(source) || source.owner_before(info.source_parser)) {
-            info.source_parser = source;
-        }
-        info.line_already_read = line_already_read;
-        info.prev_result = previous;
-        info.macro_room = room;
-        info.resumable = ownRun || resumable;
-        // A command that is one expression has done its work by being evaluated.
-        if (written.expression) continue;
-
-        current = info.line;
-        // Error reports show the command as written: its expanded form may read as a line
-        // never written, where a call's parentheses were replaced by the call's value.
-        if (tstring& asWritten = CurParsePosition::Written(); info.line_as_written != info.line) {
-            asWritten = info.line_as_written;
-        } else {
-            asWritten.clear();
-        }
-        const std::uint64_t generation = CParserMgr::Generation();
-        const bool waitedBefore = warnUnheld && IsWaitState(parser->getParserState());
-        const std::size_t laid = resumable && parser ? parser->_resume_path.Size() : 0;
-        result = ExecuteParseInfo(info);
-        // A load replaced the parsers: the rest of the line belonged to the old game.
-        if (generation != CParserMgr::Generation()) return result;
-        previous = result;
-        // A part that stops here to go on later holds the commands after it.
-        if (resumable && StopsToGoOn(result, parser, laid)) {
-            parser->_resume_path.Stop(index, info);
-            break;
-        }
-        if (warnUnheld && !waitedBefore && index < count - 1 && IsWaitState(parser->getParserState())) {
-            WarnUnheldCommands(*parser, info.line_as_written);
-            warnUnheld = false;
-        }
-        if (UpdateContinueIndex(result, index, count, parser)) {
-            if (ownRun && parser->run_info.continue_parsing_command_index == index) {
+            previous = result;
+            // A part that stops here to go on later holds the commands after it: the command
+            // waits for a file, or a part it ran stopped.
+            if (resumable && parser &&
+                (result == CommandResult::wait_threaded_fetch || parser->_resume_path.PartStopped())) {
                 parser->_resume_path.Stop(index, info);
+                stopped = true;
+                break;
             }
-            break;
+            if (warnUnheld && !waitedBefore && index < text.count - 1 && IsWaitState(parser->getParserState())) {
+                WarnUnheldCommands(*parser, info.line_as_written);
+                warnUnheld = false;
+            }
+            if (UpdateContinueIndex(result, index, text.count, parser)) {
+                if (ownRun && parser->run_info.continue_parsing_command_index == index) {
+                    parser->_resume_path.Stop(index, info);
+                }
+                break;
+            }
+        } catch (const std::bad_alloc&) {
+            previous = result = RefuseForMemory(command, parser, before);
+            if (UpdateContinueIndex(result, index, text.count, parser)) break;
         }
     }
     if (parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
         std::ignore = parser->setParserState(ParserState::PARSE_CONT);
     }
     return result;
+}
+
+bool ParseHandler::ExpandCommand(const LineForms::Command& written, std::wstring_view command, const Parser* parser,
+                                 const std::weak_ptr<Parser>& source, const SyntaxCommands& syntax, ParseInfo& info) {
+    Scratch& scratch = _scratch;
+    std::vector<tstring>& rawTokens = scratch.rawTokens;
+    // What the line expands: all of the command but a command line it keeps as written.
+    const std::wstring_view head = LineForms::Head(written, command);
+    // The text the raw tokens were split from, and whether they give it back when joined.
+    std::wstring_view tokenText = head;
+    bool rawRejoins = written.rejoins;
+    // The tokens after the parentheses step are in `evaluatedTokens`, where it changed the text.
+    bool evaluatedChanged = false;
+    // A condition chain's command is expanded once, when it runs as a line of its own.
+    if (written.asWritten) {
+        rawTokens = written.tokens;
+    } else {
+        Calc::Splices values;
+        if (!written.plain) ExpandBraces(head, written.braces ? &*written.braces : nullptr, values, scratch.expanded);
+        const std::wstring_view withValues = written.plain ? head : std::wstring_view(scratch.expanded);
+        if (!values.Empty()) scratch.restored = values.Restore(tstring(withValues));
+        tokenText = values.Empty() ? withValues : std::wstring_view(scratch.restored);
+        if (written.plain) {
+            rawTokens = written.tokens;
+        } else if (values.Empty() && written.shape && written.shape->Split(tokenText, rawTokens)) {
+            rawRejoins = written.shape->Rejoins();
+        } else {
+            rawRejoins = NHelper::tokenizeLine(tokenText, {}, rawTokens);
+        }
+        if (withValues.size() > 2 && LineForms::IsParenthesised(withValues)) OpenVariableEntries(source);
+        // Without a "(" the parentheses step gives the text back as it is. An assignment
+        // works out its groups itself: each is worked out once.
+        if (withValues.find(L'(') != std::wstring_view::npos && !WorksOutItsGroups(rawTokens, syntax)) {
+            const tstring evaluated = ExpandParentheses(withValues, values);
+            if (evaluated != tokenText) {
+                NHelper::tokenizeLine(evaluated, {}, scratch.evaluatedTokens);
+                evaluatedChanged = true;
+            }
+        }
+    }
+    if (rawTokens.empty() && parser && parser->getParserState() == ParserState::TRY_WAIT_CMDFIN) {
+        LogOrPrint(tstring(L"command line starts with sync identifier '.' but no command given"), LOG_ERROR);
+        return false;
+    }
+
+    std::vector<tstring>& executed = evaluatedChanged ? scratch.evaluatedTokens : rawTokens;
+    const bool macro = ApplyCommandMacros(executed, syntax);
+    info.tokens.swap(executed);
+    // The record's texts are cleared and appended to: assigning over them weighs more,
+    // and nothing they are made from lies inside them.
+    if (!evaluatedChanged && !macro && rawRejoins) {
+        info.line.clear();
+        info.line.append(tokenText);
+    } else {
+        NHelper::joinTokens(info.tokens, info.line);
+    }
+    if (evaluatedChanged) {
+        ApplyCommandMacros(rawTokens, syntax);
+        NHelper::joinTokens(rawTokens, info.line_non_parsed);
+    } else {
+        info.line_non_parsed.assign(info.line);
+    }
+    if (!written.keptTokens.empty()) AppendKeptLine(written, info);
+    info.line_as_written.clear();
+    info.line_as_written.append(command);
+    return true;
 }
 
 bool ParseHandler::TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo& info) {
@@ -424,11 +463,6 @@ bool ParseHandler::TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo
     if (!taken) return false;
     info = std::move(*taken);
     return true;
-}
-
-bool ParseHandler::StopsToGoOn(CommandResult result, const Parser* parser, std::size_t laid) const {
-    if (!parser) return false;
-    return result == CommandResult::wait_threaded_fetch || parser->_resume_path.Size() > laid;
 }
 
 bool ParseHandler::UpdateContinueIndex(CommandResult result, int index, int count, Parser* parser) const {

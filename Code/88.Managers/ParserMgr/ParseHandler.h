@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "88.Managers/CommandMgr/CommandResult.h"
 #include "88.Managers/CommandMgr/ParseInfo.h"
 #include "88.Managers/CommandMgr/ParseType.h"
+#include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/Parser/ResumePath.h"
 #include "88.Managers/ParserMgr/ParserState.h"
 #include "89.Misc/HelperRegex.h"
@@ -83,6 +85,8 @@ public:
     static void RunWithCurParseLine(const tstring& text, const std::function<void()>& fn);
     // The same with the line's source the object named `obj_name`, as for a line it stored.
     static void RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn);
+    // The same with a line of a script file as it was read, which nothing but its script ran.
+    static void RunWithScriptLine(const tstring& text, const std::function<void()>& fn);
     // "line: <line>[, source: <source>]"
     static tstring GetCurParseLineInfo();
     // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]", the line's command
@@ -147,6 +151,12 @@ public:
     bool resumable = false;
     // Where such a part goes on when its line is read again.
     std::optional<ResumePath::Point> resume_at;
+    // For a line an object queued: asked right before the line runs, after the frame in play
+    // mode, whether it still may (ScriptSide::LineCheck); the line is dropped when it may not.
+    std::function<bool()> may_run;
+    // Set by the run of such a part that stopped at a command to go on there later: the
+    // condition that ran it keeps it.
+    bool stopped = false;
 
 private:
     // Whether a line's text may be rewritten before it is split: line macros are defined
@@ -161,10 +171,15 @@ private:
     // The line macros read `text` as a line: those after `seen` rewrite it whole, those up
     // to it its start alone, unless `startRewritten`. They answer nothing when they leave it
     // as it is; what they add comes out of `room`. Lua code and a macro's definition at the
-    // start are not read; a text they read has seen the latest macro (`seen`).
+    // start are not read; a text they read has seen the latest macro (`seen`). With
+    // `keptDefinition`, the text is a line's: a definition later on it is never rewritten,
+    // and the text from it on is kept as it is, which `keptDefinition` says.
     static std::optional<tstring> ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
                                                   std::optional<std::uint64_t>& seen, bool startRewritten,
-                                                  std::size_t& room);
+                                                  std::size_t& room, bool* keptDefinition = nullptr);
+    // Where the line `text` holds a command after its first that defines a macro: the end of
+    // the text before it. npos where none does.
+    static std::size_t LaterDefinitionAt(std::wstring_view text, const SyntaxCommands& syntax);
     // Whether line macros are in effect that have not read a text that those up to `seen`
     // read.
     static bool MacrosUnread(std::optional<std::uint64_t> seen);
@@ -194,10 +209,39 @@ private:
     // before the line stopped there; false where it is expanded now. `ownRun` as for
     // ExecuteCommandLine.
     bool TakeResumed(Parser* parser, int index, bool ownRun, ParseInfo& info);
-    // Whether a resumable part stops at the command that answered `result` to go on there
-    // later: it waits for a file, or a part within it stopped (`parser`'s path grew past
-    // `laid` steps).
-    bool StopsToGoOn(CommandResult result, const Parser* parser, std::size_t laid) const;
+    // Puts into `info` the command `command` (the text of `written` without its sync mark),
+    // its groups worked out, for the line of `parser` (`source`); false for none to run.
+    bool ExpandCommand(const LineForms::Command& written, std::wstring_view command, const Parser* parser,
+                       const std::weak_ptr<Parser>& source, const SyntaxCommands& syntax, ParseInfo& info);
+
+    // The commands of a line as the line macros leave them, read as the line runs.
+    struct LineText {
+        static constexpr int kNone = std::numeric_limits<int>::max();
+        std::shared_ptr<const LineForms::Form> form;
+        // The index of the line's command that `form` starts with, and the line's count.
+        int base = 0;
+        int count = 0;
+        // The latest line macro that has read the commands before `unread`; those from it on
+        // follow a command the macros leave as written (lua code, a macro's definition, which
+        // may define the macros that read them) and are read by none since the line's own.
+        std::optional<std::uint64_t> seen;
+        int unread = kNone;
+        // How much longer the line macros may make the line, and its parts together.
+        std::size_t room = 0;
+
+        const LineForms::Command& At(int index) const { return (*form)[static_cast<std::size_t>(index - base)]; }
+    };
+    // Lets the line macros read the command at `index` of `text` and those after it up to the
+    // next definition, where they have not: after a command they leave as written, the first
+    // command after those, as the rest of a line read by no macro since the line's own; after
+    // a macro defined by a command of the line, from `index` on.
+    void ReadByMacros(LineText& text, int index, const SyntaxCommands& syntax) const;
+    // Lets the line macros after `seen` read the commands of `text` from `from` up to the next
+    // definition, as the rest of a line whose start they read.
+    static void ReadRest(LineText& text, int from, std::optional<std::uint64_t> seen, const SyntaxCommands& syntax);
+    // The index in `form` of its first command from `from` on that defines a macro; kNone for
+    // none.
+    static int NextDefinition(const LineForms::Form& form, int from, const SyntaxCommands& syntax);
     // The warning of a condition's line whose command `command` made `parser` wait while
     // more commands followed it.
     static void WarnUnheldCommands(const Parser& parser, const tstring& command);

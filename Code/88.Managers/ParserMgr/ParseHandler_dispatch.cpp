@@ -57,11 +57,12 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
     handler.parse_type = ParseType::other_source;
     tstring name = handler.line;
     auto body = [moved = std::move(handler), unique_id, hold]() mutable {
-        moved.ParseLine_Actual(unique_id, true, CommandResult::success);
+        if (!moved.may_run || moved.may_run()) moved.ParseLine_Actual(unique_id, true, CommandResult::success);
         if (hold) hold->Ran();
     };
     handler.line.clear();
     handler.source_text.clear();
+    handler.may_run = nullptr;
     CoreState* core = CoreHelper::IsGameplayMode() ? CoreState::Current() : nullptr;
     if (core) {
         EventFunction ef;
@@ -75,6 +76,12 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
 }
 
 int UniqueIdOf(const Parser* parser) { return parser ? parser->run_info.unique_id : -1; }
+
+void RunWithLineFrom(tstring source, const tstring& text, const std::function<void()>& fn) {
+    tstring kept = std::exchange(CurParsePosition::Source(), std::move(source));
+    ParseHandler::RunWithCurParseLine(text, fn);
+    CurParsePosition::Source() = std::move(kept);
+}
 
 }  // namespace
 
@@ -107,9 +114,11 @@ void ParseHandler::RunWithCurParseLine(const tstring& text, const std::function<
 }
 
 void ParseHandler::RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn) {
-    tstring kept = std::exchange(CurParsePosition::Source(), ObjectSourceText(obj_name));
-    RunWithCurParseLine(text, fn);
-    CurParsePosition::Source() = std::move(kept);
+    RunWithLineFrom(ObjectSourceText(obj_name), text, fn);
+}
+
+void ParseHandler::RunWithScriptLine(const tstring& text, const std::function<void()>& fn) {
+    RunWithLineFrom(tstring(), text, fn);
 }
 
 tstring ParseHandler::GetCurParseLineInfo() {

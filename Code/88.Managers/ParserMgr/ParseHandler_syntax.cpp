@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "00.Core/CoreHelper.h"
 #include "00.Core/VNState/LineMacroOrder.h"
 #include "00.Core/VNState/SysVars.h"
 #include "88.Managers/ParserMgr/ParseHandler.h"
+#include "88.Managers/ParserMgr/Parser/LineForms.h"
 #include "88.Managers/ParserMgr/Parser/ScriptStream.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "88.Managers/ParserMgr/SyntaxCommands.h"
@@ -31,6 +33,41 @@ std::wstring_view ClosePiece(std::wstring_view piece) {
     piece = NHelper::trimStartView(piece);
     if (!piece.empty() && piece.front() == L'~') piece.remove_prefix(1);
     return piece;
+}
+
+// The position of the first "|" of `s` from `from` on that separates two commands: a blank
+// before it, a blank or the end after it, outside quotes and parentheses; npos for none. The
+// text from `from` on holds whole commands.
+std::size_t NextSeparator(std::wstring_view s, std::size_t from) {
+    bool inQuotes = false;
+    bool inParens = false;
+    for (std::size_t i = from; i < s.size(); ++i) {
+        const wchar_t c = s[i];
+        if (c != L'|') {
+            if (c == L'"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes && c == L'(') {
+                inParens = true;
+            } else if (!inQuotes && c == L')') {
+                inParens = false;
+            }
+            continue;
+        }
+        const bool blankBefore = i > 0 && NHelper::isSpaceChar(s[i - 1]);
+        const bool blankOrEndAfter = i + 1 == s.size() || NHelper::isSpaceChar(s[i + 1]);
+        if (blankBefore && blankOrEndAfter && !inQuotes && !inParens) return i;
+    }
+    return std::wstring_view::npos;
+}
+
+// The commands of `form` from `from` to `to`, as their line held them.
+tstring JoinCommands(const LineForms::Form& form, std::size_t from, std::size_t to) {
+    tstring text;
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from) text += L" | ";
+        text += form[i].text;
+    }
+    return text;
 }
 
 std::vector<tstring> OnePiece(std::wstring_view piece) {
@@ -73,29 +110,23 @@ std::vector<tstring> ParseHandler::SplitAtSeparators(std::wstring_view s) {
 
     std::vector<tstring> pieces;
     std::size_t start = 0;
-    bool inQuotes = false;
-    bool inParens = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const wchar_t c = s[i];
-        if (c != L'|') {
-            if (c == L'"') {
-                inQuotes = !inQuotes;
-            } else if (!inQuotes && c == L'(') {
-                inParens = true;
-            } else if (!inQuotes && c == L')') {
-                inParens = false;
-            }
-            continue;
-        }
-        const bool blankBefore = i > 0 && NHelper::isSpaceChar(s[i - 1]);
-        const bool blankOrEndAfter = i + 1 == s.size() || NHelper::isSpaceChar(s[i + 1]);
-        if (blankBefore && blankOrEndAfter && !inQuotes && !inParens) {
-            pieces.emplace_back(ClosePiece(s.substr(start, i + 1 - start)));
-            start = i + 1;
-        }
+    for (std::size_t at; (at = NextSeparator(s, start)) != std::wstring_view::npos; start = at + 1) {
+        pieces.emplace_back(ClosePiece(s.substr(start, at + 1 - start)));
     }
     pieces.emplace_back(ClosePiece(s.substr(start)));
     return pieces;
+}
+
+std::size_t ParseHandler::LaterDefinitionAt(std::wstring_view text, const SyntaxCommands& syntax) {
+    // Split as SplitCommands splits a line: a condition chain is one command.
+    std::wstring_view s = NHelper::trimStartView(text);
+    if (!s.empty() && s.front() == L'~') s.remove_prefix(1);
+    if (s.find(L'|') == std::wstring_view::npos || syntax.IsConditionChainLine(s)) return std::wstring_view::npos;
+    const auto offset = static_cast<std::size_t>(s.data() - text.data());
+    for (std::size_t at = 0; (at = NextSeparator(s, at)) != std::wstring_view::npos; ++at) {
+        if (syntax.IsMacroDefinition(ClosePiece(s.substr(at + 1)))) return offset + at - 1;
+    }
+    return std::wstring_view::npos;
 }
 
 std::wstring_view ParseHandler::StripLineComment(std::wstring_view text) {
@@ -164,11 +195,54 @@ std::optional<std::size_t> ParseHandler::RewritePartStart(tstring& text, std::si
 
 std::optional<tstring> ParseHandler::ApplyLineMacros(std::wstring_view text, const SyntaxCommands& syntax,
                                                      std::optional<std::uint64_t>& seen, bool startRewritten,
-                                                     std::size_t& room) {
+                                                     std::size_t& room, bool* keptDefinition) {
     if (syntax.IsLeftAsWritten(text) || !LineMacrosInEffect()) return std::nullopt;
-    std::optional<tstring> rewritten = RewriteByLineMacros(text, seen, startRewritten, room);
+    // A definition is never rewritten: the line reads the commands from it on once it has run.
+    const std::size_t kept = keptDefinition ? LaterDefinitionAt(text, syntax) : std::wstring_view::npos;
+    std::optional<tstring> rewritten = RewriteByLineMacros(text.substr(0, kept), seen, startRewritten, room);
     seen = LineMacroOrder::Latest();
+    if (kept == std::wstring_view::npos) return rewritten;
+    *keptDefinition = true;
+    if (rewritten) rewritten->append(text.substr(kept));
     return rewritten;
+}
+
+void ParseHandler::ReadByMacros(LineText& text, int index, const SyntaxCommands& syntax) const {
+    while (index >= text.unread) {
+        int from = text.unread;
+        while (from < text.count && syntax.IsLeftAsWritten(text.At(from).text)) ++from;
+        text.unread = from;
+        // The command at `index` runs as written, or no macro is there to read it yet.
+        if (from > index || from >= text.count || !LineMacrosInEffect()) return;
+        ReadRest(text, from, macros_seen, syntax);
+    }
+    if (index > 0 && MacrosUnread(text.seen)) ReadRest(text, index, text.seen, syntax);
+}
+
+void ParseHandler::ReadRest(LineText& text, int from, std::optional<std::uint64_t> seen, const SyntaxCommands& syntax) {
+    const LineForms::Form& form = *text.form;
+    const auto first = static_cast<std::size_t>(from - text.base);
+    const int definition = NextDefinition(form, static_cast<int>(first) + 1, syntax);
+    const std::size_t end = definition == LineText::kNone ? form.size() : static_cast<std::size_t>(definition);
+    std::optional<tstring> rewritten = ApplyLineMacros(JoinCommands(form, first, end), syntax, seen, true, text.room);
+    text.seen = seen;
+    int unread = definition == LineText::kNone ? LineText::kNone : text.base + definition;
+    if (rewritten) {
+        LineForms::Form made = LineForms::Make(SplitAtSeparators(*rewritten), syntax);
+        if (definition != LineText::kNone) unread = from + static_cast<int>(made.size());
+        made.insert(made.end(), form.begin() + static_cast<std::ptrdiff_t>(end), form.end());
+        text.form = std::make_shared<const LineForms::Form>(std::move(made));
+        text.base = from;
+        text.count = from + static_cast<int>(text.form->size());
+    }
+    text.unread = unread;
+}
+
+int ParseHandler::NextDefinition(const LineForms::Form& form, int from, const SyntaxCommands& syntax) {
+    for (auto i = static_cast<std::size_t>(std::max(from, 0)); i < form.size(); ++i) {
+        if (syntax.IsMacroDefinition(form[i].text)) return static_cast<int>(i);
+    }
+    return LineText::kNone;
 }
 
 bool ParseHandler::MacrosUnread(std::optional<std::uint64_t> seen) {

@@ -137,9 +137,11 @@ public:
     // continued, "temp. " and the parse line otherwise, empty without parsers.
     static tstring GetScriptLocationText();
     // " ('<script>' line <line>)", the place a message about a script line names; of the
-    // parser being continued for ScriptLinePlace(), empty where none is.
+    // parser being continued for ScriptLinePlace(), empty where none is; of line `line` of
+    // the script at `script` for the last.
     static tstring ScriptLinePlace(const Parser& parser);
     static tstring ScriptLinePlace();
+    static tstring ScriptLinePlace(const tstring& script, std::int32_t line);
     // The same text, made once for each line of a script: while the parsing parser stays
     // on one line every caller gets the same text object. Parsers exist.
     std::shared_ptr<const tstring> SharedScriptLocationText();

@@ -149,7 +149,11 @@ tstring CParserMgr::GetScriptLocationText() {
 }
 
 tstring CParserMgr::ScriptLinePlace(const Parser& parser) {
-    return fmt::format(L" ('{}' line {})", parser._filepath_from_tdl_top.GetText(), parser.run_info.readlineno);
+    return ScriptLinePlace(parser._filepath_from_tdl_top.GetText(), parser.run_info.readlineno);
+}
+
+tstring CParserMgr::ScriptLinePlace(const tstring& script, std::int32_t line) {
+    return fmt::format(L" ('{}' line {})", script, line);
 }
 
 tstring CParserMgr::ScriptLinePlace() {

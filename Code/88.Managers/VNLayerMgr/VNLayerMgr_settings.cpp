@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -22,11 +23,13 @@
 #include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "88.Managers/VNLayerMgr/VNLayerMgr.h"
 #include "88.Managers/VarParserMgr/Token.h"
+#include "89.Misc/HelperUtf8.h"
 #include "89.Misc/Helper_xml.h"
 #include "89.Misc/SettingsProblem.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/Log/StartupError.h"
+#include "Platform/Text/Utf8.h"
 
 // The project settings file (Config/settings.xml): the core's settings, the defaults of a
 // few line-tracked system settings, the eleven settings variables, and the initial script.
@@ -70,7 +73,7 @@ std::uint64_t ReadBackPixelBudget(pugi::xml_node settings) {
         if (!text.empty()) {
             LogOrPrint(fmt::format(L"{}: {} on <Settings> must be a whole number above 0, not '{}'; pictures of up to "
                                    L"{} pixels load",
-                                   NHelperXML::SettingsFileName(), kName, fromXml(attribute.value()), pixels),
+                                   NHelperXML::SettingsFileName(), kName, NHelper::utf8ToWideEscaped(text), pixels),
                        LOG_WARNING);
         }
     }
@@ -101,12 +104,13 @@ VNVar DefaultOf(const SettingsVarDefault& entry) {
 }
 
 // Why the main parser could not start on the initial script the settings name.
-tstring InitialScriptProblem(const pugi::xml_node& settings, const tstring& script) {
+tstring InitialScriptProblem(const pugi::xml_node& settings) {
     if (tstring problem = NHelperXML::RequiredSettingProblem(settings, "InitialScript"); !problem.empty()) {
         return problem;
     }
     return fmt::format(L"{}: the InitialScript '{}' on <Settings> names no script in Data/Scripts/",
-                       NHelperXML::SettingsFileName(), script);
+                       NHelperXML::SettingsFileName(),
+                       NHelper::utf8ToWideEscaped(settings.attribute("InitialScript").value()));
 }
 
 // Why the host refused the window size the settings ask for.
@@ -116,7 +120,7 @@ tstring WindowSizeProblem(const pugi::xml_node& settings, CoreMath::Vector2<int>
         if (value < 1) {
             return fmt::format(L"{}: {} on <Settings> must be a whole number of at least 1, not '{}'",
                                NHelperXML::SettingsFileName(), fromXml(name),
-                               fromXml(settings.attribute(name).value()));
+                               NHelper::utf8ToWideEscaped(settings.attribute(name).value()));
         }
     }
     return fmt::format(L"{}: the window size {}x{} (Width and Height on <Settings>) was refused; the log says why",
@@ -245,9 +249,10 @@ bool CVNLayerMgr::Init() {
     } else {
         CParserMgr::Create();
     }
-    const tstring initial_script = fromXml(config.node.attribute("InitialScript").value());
-    if (!CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)) {
-        StartupError::Record(InitialScriptProblem(config.node, initial_script));
+    // A name that is not UTF-8 names no file the loader could find: no script is looked for.
+    const std::optional<tstring> initial_script = platform::DecodeUtf8(config.node.attribute("InitialScript").value());
+    if (!initial_script || !CParserMgr::GetInstance().Init(CoreHelper::SysVars(), *initial_script)) {
+        StartupError::Record(InitialScriptProblem(config.node));
         ReportFailedCheck("CParserMgr::GetInstance().Init(CoreHelper::SysVars(), initial_script)", __FILE__, __LINE__,
                           "Init", std::string());
         return false;

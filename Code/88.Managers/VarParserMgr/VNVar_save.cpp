@@ -140,7 +140,8 @@ bool VNVar::SaveObjToData(pugi::xml_node& parent, const tstring& name) const {
 
 VNVar VNVar::CreateFromData(const pugi::xml_node& vnvar_node) {
     if (!CheckAs(std::strcmp(vnvar_node.name(), "vnvar") == 0, "tstring(vnvar_node.name()) == L\"vnvar\"", __FILE__,
-                 __LINE__, __func__, Utf8(fmt::format(L"vnvar_node.name: '{}'", fromXml(vnvar_node.name())))))
+                 __LINE__, __func__,
+                 Utf8(fmt::format(L"vnvar_node.name: '{}'", NHelper::utf8ToWideEscaped(vnvar_node.name())))))
         return VNVar();
     std::shared_ptr<Calc::Token> value = create_value_from_data_dfs(vnvar_node.child("value"));
     if (!TDL_CHECK_AS(value != nullptr, "ret.value")) return VNVar();

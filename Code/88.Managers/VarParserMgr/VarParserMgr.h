@@ -171,6 +171,10 @@ public:
         std::optional<tstring> _before;
     };
 
+    // The place (" ('…' line N)") the messages of the evaluation under way name: the one a
+    // WarningPlace sets, else the line being parsed; empty outside a script line.
+    tstring LinePlace() const;
+
     // Every {{expression}} outside double quotes replaced by its value's text.
     tstring EvalBracesInText(const tstring& text, bool logFailure);
     // Every outermost (expression) outside double quotes replaced by its value's text,

@@ -179,6 +179,8 @@ const CVarParserMgr::TokenPtr& CVarParserMgr::ValueOf(const tstring& name, VNVar
     return fallback = MissingValue(name, var);
 }
 
+tstring CVarParserMgr::LinePlace() const { return _warningPlace ? *_warningPlace : ScriptSide::InstalledLinePlace(); }
+
 CVarParserMgr::TokenPtr CVarParserMgr::MissingValue(const tstring& name, const VNVar* var) {
     if (var) {
         const Unkept unkept(*this);
@@ -186,8 +188,7 @@ CVarParserMgr::TokenPtr CVarParserMgr::MissingValue(const tstring& name, const V
         return Calc::Token::MakeUndefined();
     }
     if (!_watched || !_watched->Said(name)) {
-        const tstring place = _warningPlace ? *_warningPlace : ScriptSide::InstalledLinePlace();
-        Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST{}", name, place), LOG_WARNING);
+        Log(*this, fmt::format(L"[getVariableValue] value:'{}' DOES NOT EXIST{}", name, LinePlace()), LOG_WARNING);
     }
     return Calc::Token::MakeUndefined();
 }

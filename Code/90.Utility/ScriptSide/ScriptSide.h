@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -38,14 +39,22 @@ public:
 
     virtual ~ScriptSide() = default;
 
+    // Asked of a line an object queued, right before it runs: whether it still may. The
+    // object answers (NObj::QueuedLineCheck); a line it refuses is dropped unrun.
+    using LineCheck = std::function<bool()>;
+
     // Runs the command `line` the object named `source` kept for the parser with `parserId`:
-    // after the frame in play mode, at once otherwise. `macrosSeen` is the latest line macro
-    // when the object kept it (LineMacroOrder): the ones after it rewrite it when it runs.
-    virtual void DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) = 0;
+    // after the frame in play mode, at once otherwise, when `mayRun` lets it. `macrosSeen` is
+    // the latest line macro when the object kept it (LineMacroOrder): the ones after it
+    // rewrite it when it runs.
+    virtual void DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen,
+                              LineCheck mayRun) = 0;
     // As DispatchLine, at once in every mode.
     virtual void RunLineNow(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) = 0;
-    // As DispatchLine, for the base parser.
-    virtual void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen) = 0;
+    // As DispatchLine, for the base parser; without `mayRun` the line always runs (an
+    // object's on-destroy line, which its removal queues).
+    virtual void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen,
+                                          LineCheck mayRun) = 0;
 
     // The number an expression evaluates to, and true when the evaluation failed (logged).
     virtual std::pair<double, bool> EvalToNumber(const tstring& expression) = 0;

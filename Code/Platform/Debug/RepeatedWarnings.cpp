@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
-#include <utility>
 
 namespace tdl::platform {
 
@@ -22,6 +22,27 @@ std::string_view WithoutFrameStamp(std::string_view text) {
     return text.substr(at + 2);
 }
 
+// The hash the warning is remembered by: of its key, and of the whole text a warning cut short
+// was cut from.
+std::uint64_t KeyHash(std::string_view key, std::uint64_t wholeText) {
+    std::uint64_t hash = std::hash<std::string_view>{}(key);
+    if (wholeText != 0) hash ^= wholeText + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+constexpr std::string_view kCutMark = "…";
+
+// The key as the summary shows it: whole when short, else its first bytes up to a
+// character's start, and "…". It takes the room of what it holds, no more: it is kept.
+std::string ShownStart(std::string_view key) {
+    if (key.size() <= RepeatedWarnings::kMostShownBytes) return std::string(key);
+    std::size_t cut = RepeatedWarnings::kMostShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+    std::string shown;
+    shown.reserve(cut + kCutMark.size());
+    return shown.append(key.substr(0, cut)).append(kCutMark);
+}
+
 }  // namespace
 
 std::string_view RepeatedWarnings::Key(std::string_view text) {
@@ -33,28 +54,28 @@ std::string_view RepeatedWarnings::Key(std::string_view text) {
 }
 
 bool RepeatedWarnings::FirstTime(std::string_view text, std::uint64_t wholeText) {
-    const std::string_view shown = Key(text);
-    std::string key(shown);
-    if (wholeText != 0) key += fmt::format("\n#{:016x}", wholeText);
-    if (const auto found = _heldBack.find(key); found != _heldBack.end()) {
-        ++found->second.times;
+    const std::string_view key = Key(text);
+    const std::uint64_t hash = KeyHash(key, wholeText);
+    if (const auto found = _index.find(hash); found != _index.end()) {
+        Held& held = _held[found->second];
+        if (held.times++ == 0) held.shown = ShownStart(key);
         return false;
     }
-    if (_order.size() < kMostTexts && _bytes + key.size() <= kMostBytes) {
-        _bytes += key.size();
-        _order.push_back(&*_heldBack.emplace(std::move(key), Held{0, shown.size()}).first);
+    if (_held.size() < kMostWarnings) {
+        _index.emplace(hash, _held.size());
+        _held.emplace_back();
     }
     return true;
 }
 
 std::string RepeatedWarnings::Summary() const {
     std::string summary;
-    for (const auto* warning : _order) {
-        const std::size_t heldBack = warning->second.times;
+    for (const Held& warning : _held) {
+        const std::size_t heldBack = warning.times;
         if (heldBack == 0) continue;
         // The lines of a warning of several lines stand under its first.
         std::string text;
-        for (const char c : std::string_view(warning->first).substr(0, warning->second.shown)) {
+        for (const char c : warning.shown) {
             text += c;
             if (c == '\n') text += "    ";
         }

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace tdl::platform {
@@ -18,13 +17,17 @@ namespace tdl::platform {
 // warning the log cut short is the same as another only when the whole texts they were cut
 // from are: two that differ past the cut are two.
 //
-// What it remembers is bounded: a game that gives ever new warnings (a loop over names that
-// do not exist) would otherwise grow it without end. Past the bound a new text is printed
-// every time it comes, as before there was any holding back.
+// A warning is remembered by a 64-bit hash of its text, so what is remembered does not grow
+// with the warnings' length; the text itself is kept only once the warning comes again, and
+// only its start, for the summary. Their number is bounded: a game that gives ever new
+// warnings (a loop over names that do not exist) would otherwise grow it without end. Past
+// kMostWarnings a new text is printed every time it comes, as before there was any holding
+// back, and the ones remembered are still held back.
 class RepeatedWarnings {
 public:
-    static constexpr std::size_t kMostTexts = 4096;
-    static constexpr std::size_t kMostBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMostWarnings = 4096;
+    // The most bytes of a warning the summary shows; a longer one is cut and ends with "…".
+    static constexpr std::size_t kMostShownBytes = 512;
 
     // Whether the warning is to be printed: true the first time its text comes, false (and
     // counted) after. `wholeText` is the fingerprint of the whole text of a warning cut
@@ -41,16 +44,14 @@ public:
 private:
     struct Held {
         std::size_t times = 0;
-        // The part of the key that is the printed text: a cut warning's key ends with the
-        // fingerprint of its whole text.
-        std::size_t shown = 0;
+        // The start of the text, kept when it is first held back.
+        std::string shown;
     };
 
-    // key -> how often it was held back; a node stays where it is while the map grows.
-    std::unordered_map<std::string, Held> _heldBack;
+    // The hash of a warning's key -> where it stands in _held.
+    std::unordered_map<std::uint64_t, std::size_t> _index;
     // The warnings in the order they were first printed.
-    std::vector<const std::pair<const std::string, Held>*> _order;
-    std::size_t _bytes = 0;
+    std::vector<Held> _held;
 };
 
 }  // namespace tdl::platform

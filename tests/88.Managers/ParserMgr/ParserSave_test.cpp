@@ -26,6 +26,13 @@ protected:
         CParserMgr::Recreate();
         return Mgr().InitFromData(slot);
     }
+    // The saved parts of the main parser, as the slot's text.
+    std::string SavedParts() {
+        Save();
+        std::ostringstream text;
+        ParserNode(0).child("resume_parts").print(text);
+        return text.str();
+    }
     pugi::xml_node ParserNode(int i) {
         auto parsers = slot.child("Parsers").children("Parser");
         auto it = parsers.begin();
@@ -144,36 +151,51 @@ TEST_F(ParserSaveTest, BrokenSlotsAreRefused) {
     EXPECT_THAT(runner->FailedChecks(), ElementsAre(testing::HasSubstr("tstring(parser_node.name()) == L\"Parser\"")));
 }
 
-// Where a line that waited for a file goes on is kept with its parts; one that is malformed
-// is dropped, said once, and the line runs anew from the command it stopped at.
+// Where a line that waited for a file goes on is kept with its parts, each by its place in the
+// line; one that is malformed as the slot holds it is dropped, said once, and the line runs
+// anew from the command it stopped at, or from its first command where that is malformed.
 TEST_F(ParserSaveTest, APartToGoOnWithIsReadBackOrDropped) {
     struct Case {
         const char* name;
-        const char* part;  // the attributes of the saved part
-        std::size_t kept;
+        const char* index;  // the saved command of the line
+        const char* part;   // the attributes of the saved part
+        bool kept;
         std::vector<std::wstring> messages;
     };
-    const std::wstring dropped =
-        L"(warning) a saved line's place to go on at is malformed: the line runs anew from the command it stopped at";
+    const std::wstring place = L"(warning) a saved line's place to go on at is malformed ('/scripts/main.txt' line 1)";
+    const std::wstring anew = place + L": the line runs anew from the command it stopped at";
+    const std::wstring fromStart = place + L": the line runs anew from its first command";
     const Case cases[] = {
-        {"AsWritten", "text=\"note a\" parse_type=\"1\" macro_room=\"9\" finished=\"2\" index=\"1\"", 1, {}},
-        {"NegativeIndex",
-         "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"2\" index=\"-1\"",
-         0,
-         {dropped}},
-        {"UnknownParseType",
-         "text=\"note a\" parse_type=\"2\" macro_room=\"9\" finished=\"2\" index=\"0\"",
-         0,
-         {dropped}},
-        {"UnknownAnswer",
-         "text=\"note a\" parse_type=\"0\" macro_room=\"9\" finished=\"20\" index=\"0\"",
-         0,
-         {dropped}},
-        {"RoomPastTheBound",
-         "text=\"note a\" parse_type=\"0\" macro_room=\"65537\" finished=\"2\" index=\"0\"",
-         0,
-         {dropped}},
-        {"AttributesMissing", "text=\"note a\"", 0, {dropped}},
+        {"AsWritten", "0", "link=\"2\" after_else=\"true\" finished=\"2\" index=\"1\"", true, {}},
+        {"AnOlderSlotsText",
+         "0",
+         "text=\"note a\" parse_type=\"1\" macro_room=\"9\" finished=\"2\" index=\"1\"",
+         true,
+         {}},
+        {"NegativeIndex", "0", "link=\"0\" after_else=\"false\" finished=\"2\" index=\"-1\"", false, {anew}},
+        {"UnknownAnswer", "0", "link=\"0\" after_else=\"false\" finished=\"20\" index=\"0\"", false, {anew}},
+        {"AnswerOfABlockComment", "0", "link=\"0\" after_else=\"false\" finished=\"4\" index=\"0\"", false, {anew}},
+        {"AnswerOfAWait", "0", "link=\"0\" after_else=\"false\" finished=\"19\" index=\"0\"", false, {anew}},
+        {"SideNeitherTrueNorFalse", "0", "link=\"0\" after_else=\"1\" finished=\"0\" index=\"0\"", false, {anew}},
+        {"NegativeLink", "0", "link=\"-3\" after_else=\"false\" finished=\"0\" index=\"0\"", false, {anew}},
+        {"EmptyText", "0", "text=\" \" finished=\"2\" index=\"0\"", false, {anew}},
+        {"NeitherPlaceNorText", "0", "finished=\"2\" index=\"0\"", false, {anew}},
+        {"AttributesMissing", "0", "text=\"note a\"", false, {anew}},
+        {"NegativeCommandIndex",
+         "-1",
+         "link=\"0\" after_else=\"false\" finished=\"2\" index=\"0\"",
+         false,
+         {fromStart}},
+        {"CommandIndexPastAnyLine",
+         "99999999999",
+         "link=\"0\" after_else=\"false\" finished=\"2\" index=\"0\"",
+         false,
+         {fromStart}},
+        {"CommandIndexNoNumber",
+         "1x",
+         "link=\"0\" after_else=\"false\" finished=\"2\" index=\"0\"",
+         false,
+         {fromStart}},
     };
     StartMain("note m1");
     for (const Case& c : cases) {
@@ -181,27 +203,27 @@ TEST_F(ParserSaveTest, APartToGoOnWithIsReadBackOrDropped) {
         runner->Log();
         ASSERT_TRUE(
             slot.load_string((std::string("<Parsers><Parser script_filepath=\"/scripts/main.txt\" unique_id=\"0\""
-                                          " continue_parsing_command_index=\"0\"><resume_parts><part ") +
-                              c.part + "/></resume_parts></Parser></Parsers>")
+                                          " continue_parsing_command_index=\"") +
+                              c.index + "\"><resume_parts><part " + c.part + "/></resume_parts></Parser></Parsers>")
                                  .c_str()));
         ASSERT_TRUE(Load());
         ResumePath& path = Mgr().MainParser()->_resume_path;
-        EXPECT_EQ(path.Size(), c.kept);
+        EXPECT_EQ(!path.Empty(), c.kept);
+        EXPECT_EQ(Mgr().MainParser()->run_info.continue_parsing_command_index.has_value(),
+                  c.messages != std::vector{fromStart});
         std::vector<std::wstring> said = Messages();
         std::erase_if(said, [](const std::wstring& entry) { return entry.starts_with(L"setting parser idx"); });
         EXPECT_EQ(said, c.messages);
-        if (c.kept == 0) continue;
+        if (!c.kept) continue;
         // Saved again, the part reads back as it was.
-        Save();
+        const std::string first = SavedParts();
         ASSERT_TRUE(Load());
+        EXPECT_EQ(SavedParts(), first);
         const std::optional<ResumePath::Step> step = Mgr().MainParser()->_resume_path.TakePart();
         ASSERT_TRUE(step.has_value());
-        EXPECT_EQ(step->part->text, L"note a");
-        EXPECT_EQ(step->part->type, ParseType::other_source);
-        EXPECT_EQ(step->part->macroRoom, 9u);
-        EXPECT_EQ(step->part->finished, CommandResult::chain_closed);
         EXPECT_EQ(step->at.index, 1);
         EXPECT_FALSE(step->at.info.has_value());
+        EXPECT_EQ(step->part->place.finished, CommandResult::chain_closed);
     }
 }
 

@@ -30,7 +30,9 @@
 namespace tdl {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
@@ -121,8 +123,20 @@ std::string Twin(const std::string& bytes) {
     return twin;
 }
 
+// The line of the rows' scripts that holds bytes that are not UTF-8, as it is read.
+std::string LineReadWithBadBytes(const EncodingCase& c) {
+    for (const auto& [name, bytes] : c.scripts) {
+        std::istringstream lines(bytes);
+        for (std::string line; std::getline(lines, line);) {
+            if (line != Twin(line)) return Twin(line);
+        }
+    }
+    return {};
+}
+
 struct Played {
     std::vector<std::wstring> messages;  // of bytes that are not UTF-8
+    std::vector<std::string> messageBlocks;  // the error blocks of those messages
     std::vector<std::wstring> log;
     std::vector<std::optional<std::wstring>> values;  // of the case's variables and `after`
     std::string errorOutput;
@@ -147,6 +161,9 @@ Played Play(const EncodingCase& c, bool twin) {
     for (const wchar_t* name : c.variables) played.values.push_back(runner.Var(name));
     played.values.push_back(runner.Var(L"after"));
     played.errorOutput = errorOutput.str();
+    for (const std::string& block : runner.Host().errorBoxes) {
+        if (block.find("is not valid UTF-8") != std::string::npos) played.messageBlocks.push_back(block);
+    }
     return played;
 }
 
@@ -164,6 +181,11 @@ TEST_P(ScriptEncoding, ABadByteCostsItsCharacterAndIsNamedOnce) {
 
     const Played played = Play(c, false);
     EXPECT_THAT(played.messages, ElementsAreArray(c.logged));
+    // Said as the line is read, before it runs: the block names it, not the command before it.
+    EXPECT_EQ(played.messageBlocks.size(), c.logged.size());
+    for (const std::string& block : played.messageBlocks) {
+        EXPECT_THAT(block, HasSubstr("\ncur parse line: " + LineReadWithBadBytes(c) + "\nscript index: ")) << block;
+    }
     EXPECT_EQ(played.values, twin.values);
     EXPECT_THAT(played.log, Not(Contains(HasSubstr(L"unmatched line"))));
     EXPECT_THAT(played.log, Not(Contains(HasSubstr(L"does not exist"))));
@@ -172,6 +194,21 @@ TEST_P(ScriptEncoding, ABadByteCostsItsCharacterAndIsNamedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptEncoding, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+// A line with a bad byte that also has an error: both of its blocks, the byte's and the
+// line's own, name it.
+TEST(ScriptEncodingBlocks, ALineWithABadByteAndAnErrorIsNamedInBothBlocks) {
+    test::TempProject project;
+    project.Write("Data/Scripts/main.txt", "datavar before = 1\nbogusCommand caf\xE9\r\ndatavar after = 1\n");
+    test::ScriptRunner runner(project);
+    ASSERT_TRUE(runner.Start(L"main.txt"));
+    runner.StepFrames(3);
+    ASSERT_EQ(runner.Var(L"after"), L"1");
+    const std::string named = "\ncur parse line: bogusCommand caf\xEF\xBF\xBD\nscript index: 0\n";
+    EXPECT_THAT(runner.Host().errorBoxes,
+                ElementsAre(AllOf(HasSubstr("is not valid UTF-8"), HasSubstr(named)),
+                            AllOf(HasSubstr("unmatched line: 'bogusCommand caf\xEF\xBF\xBD'"), HasSubstr(named))));
+}
 
 // A file with a bad byte on every line, read three times over by a loop and once more after
 // a load: a few of its lines are named, then one message counts the others, and nothing is

@@ -198,6 +198,11 @@ TEST_F(DataIndexTest, BrokenIndexIsReportedAtEveryLookup) {
          L"data parse failed. file: 'Data/_/0.mcdat'. error: '[json.exception.parse_error."},
         {"MainIndexWithComment", [this] { WriteIndex("Data/_/0.mcdat", "// note\n{}"); },
          L"data parse failed. file: 'Data/_/0.mcdat'. error: '[json.exception.parse_error."},
+        // The parser's message quotes the bytes it read: the one that is not UTF-8 as \xNN.
+        {"MainIndexNotUtf8", [this] { WriteIndex("Data/_/0.mcdat", "{\"images/b\xE9.png\": \"Data/_/A1B2\"}"); },
+         L"data parse failed. file: 'Data/_/0.mcdat'. error: '[json.exception.parse_error.101] parse error at line 1, "
+         L"column 12: syntax error while parsing object key - invalid string: ill-formed UTF-8 byte; last read: "
+         L"'\"images/b\\xE9.'; expected string literal'\n"},
         // An index without members is loaded again at every lookup, which finds Patch/
         // without its index each time.
         {"MainIndexEmptyObject", [this] { WriteIndex("Data/_/0.mcdat", "{}"); },

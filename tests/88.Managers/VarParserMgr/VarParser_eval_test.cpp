@@ -68,8 +68,12 @@ TEST_F(EvalTest, ArithmeticKeepsIntegersAndTruncates) {
         {"NegativeDivisionTowardZero", L"-7 / 2", L"INTEGER -3"},
         {"RemainderHasSignOfLeft", L"-7 % 3", L"INTEGER -1"},
         {"FloatRemainder", L"7.5 % 2", L"FLOAT 1.5"},
-        {"DivideByZeroIsIntMin", L"1 / 0", L"INTEGER -2147483648"},
-        {"RemainderByZeroIsIntMin", L"5 % 0", L"INTEGER -2147483648"},
+        {"DivideByZeroHasNoValue", L"1 / 0", L"INVALID invalid",
+         L"invalid calc expression: 1 / 0 \nerror info: \noperator '/' got 1 (a number) and 0 (a number): a whole "
+         L"number cannot be divided by 0\n"},
+        {"RemainderByZeroHasNoValue", L"5 % 0", L"INVALID invalid",
+         L"invalid calc expression: 5 % 0 \nerror info: \noperator '%' got 5 (a number) and 0 (a number): a whole "
+         L"number cannot be divided by 0\n"},
         {"FloatDivideByZeroIsInfinity", L"1.0 / 0", L"FLOAT inf"},
         {"OverflowIsIntMin", L"2147483647 + 1", L"INTEGER -2147483648"},
         {"PowerIsAlwaysInteger", L"2 ** 0.5", L"INTEGER 1"},
@@ -95,7 +99,9 @@ TEST_F(EvalTest, ArithmeticKeepsIntegersAndTruncates) {
         {"ProductOverflowIsIntMin", L"65536 * 65536", L"INTEGER -2147483648"},
         {"HighestIntegerStays", L"65535 * 32768 + 32767", L"INTEGER 2147483647"},
         {"LowestIntegerStays", L"0 - 65536 * 32768", L"INTEGER -2147483648"},
-        {"IntegerNaNIsIntMin", L"0 / 0", L"INTEGER -2147483648"},
+        {"IntegerZeroByZeroHasNoValue", L"0 / 0", L"INVALID invalid",
+         L"invalid calc expression: 0 / 0 \nerror info: \noperator '/' got 0 (a number) and 0 (a number): a whole "
+         L"number cannot be divided by 0\n"},
         {"InfinitePowerIsIntMin", L"(1.0 / 0) ** 1", L"INTEGER -2147483648"},
         {"NaNPowerIsIntMin", L"(0.0 / 0) ** 2", L"INTEGER -2147483648"},
         {"IntegerPlusFloat", L"1 + 0.5", L"FLOAT 1.5"},

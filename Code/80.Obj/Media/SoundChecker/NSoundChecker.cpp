@@ -23,6 +23,10 @@ std::shared_ptr<NSoundChecker> NSoundChecker::Create(const tstring& name, const 
 
 void NSoundChecker::Update() {
     UpdateState();
+    if (_line_queued) {
+        EndItself();
+        return;
+    }
     NObj* target = _target.Resolve();
     if (!target) return;
     if (target->getRunState() != NRunState::alive) Destroy();
@@ -32,8 +36,9 @@ void NSoundChecker::Update() {
     if (!player || !(player->getPositionMs() >= _command_trigger_ms)) return;
     ScriptSide& script = ScriptSide::Installed();
     const tstring line = script.EvalTextWithParentheses(_command);
-    script.DispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line, _command_macros_seen);
-    Destroy();
+    _line_queued = true;
+    script.DispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line, _command_macros_seen,
+                        QueuedLineCheck(true));
 }
 
 }  // namespace tdl

@@ -22,7 +22,8 @@ public:
 
 // A one-shot trigger: the first play-mode frame in which its target sound's play position
 // has reached the trigger time, it queues its command line (its expressions evaluated then)
-// for the parser of its location and ends itself. It also ends when its target dies.
+// for the parser of its location, and ends itself as that line runs (NObj::QueuedLineCheck):
+// a script that removes it before then drops the line. It also ends when its target dies.
 class NSoundChecker : public StateObj<sSoundChecker> {
 public:
     explicit NSoundChecker(const tstring& name);
@@ -43,6 +44,9 @@ private:
     float _command_trigger_ms = 0.f;
     tstring _command;
     std::uint64_t _command_macros_seen = 0;  // the latest line macro when it was kept
+    // Its line is queued: it ends as the line runs, or at its next update where the line
+    // went unrun (a jump or a load emptied the queue, or a twin line ran in its place).
+    bool _line_queued = false;
 };
 
 }  // namespace tdl

@@ -53,7 +53,7 @@ void NStateLoop::Update_Fixed() {
     const bool active = IsActive();
     if (active && !allowParse) {
         ui.StartLoopScript(state.parent_name, state.loop_cmd_filepath, state.loop_cmd_bookmark_prefix + state.state,
-                           state.parent_name);
+                           state.parent_name, QueuedLineCheck());
     } else if (allowParse && *allowParse != active) {
         ui.SetLoopAllowsParse(state.parent_name, active);
     }

@@ -59,6 +59,10 @@ std::shared_ptr<NTimer> NTimer::Create(const tstring& name, bool repeat, const t
 void NTimer::Update() {
     if (!CoreHelper::CoreVars().gameplaymode) return;
     UpdateState();
+    if (_line_queued) {
+        EndItself();
+        return;
+    }
     sTimer& state = CurrentState();
     if (!CoreHelper::SysVars_Exists() ||
         CoreHelper::SysVars().TopScreenSpaceName(true) != state.GetComponent<CLocation>().GetData().screenspace_name) {
@@ -75,13 +79,12 @@ void NTimer::Update() {
 }
 
 void NTimer::Fire(sTimer& state) {
+    // Up to its line, a one-shot timer is there for a script to remove, and its line with it.
+    _line_queued = !state.repeat;
     ScriptSide::Installed().DispatchLine(state.GetComponent<CLocation>().GetData().parser_unique_id, getName(),
-                                         state.exec_cmd, state.exec_cmd_macros_seen);
+                                         state.exec_cmd, state.exec_cmd_macros_seen, QueuedLineCheck(!state.repeat));
+    if (_line_queued) return;
     state.passed_ms = 0.f;
-    if (!state.repeat) {
-        Destroy();
-        return;
-    }
     if (const std::optional<double> duration = Duration(state.duration_ms_eval_expression)) {
         state.duration_ms = static_cast<float>(*duration);
     } else {

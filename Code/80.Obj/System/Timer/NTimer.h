@@ -29,7 +29,9 @@ public:
 
 // An invisible object that runs a command line after a duration, once (and then goes) or
 // again and again. Its time runs only in play mode and only while the screen space it was
-// made in is the top one; the line runs for the parser recorded in its location.
+// made in is the top one; the line runs for the parser recorded in its location, after the
+// frame, unless a script removed the timer before (NObj::QueuedLineCheck). A one-shot timer
+// whose time is up stays until its line runs, and ends itself then.
 class NTimer : public StateObj<sTimer> {
 public:
     explicit NTimer(const tstring& name);
@@ -52,6 +54,11 @@ private:
     static std::shared_ptr<NTimer> Make(const tstring& name, bool repeat, const tstring& expression,
                                         const tstring& command, bool& evaluated);
     void Fire(sTimer& state);
+
+    // A one-shot timer's line is queued: it ends as the line runs, or at its next update
+    // where the line went unrun (a jump or a load emptied the queue, or a twin line ran in
+    // its place).
+    bool _line_queued = false;
 };
 
 }  // namespace tdl

@@ -26,7 +26,7 @@ std::shared_ptr<NVarChecker> NVarChecker::Create(const tstring& name, const tstr
     const int parser_id = checker->GetObjComponent<CLocation>().GetData().parser_unique_id;
     const tstring line = FormatCommand(checker->_command_on_var_update, value);
     if (CoreHelper::CoreVars().gameplaymode) {
-        script.DispatchLine(parser_id, name, line, macrosSeen);
+        script.DispatchLine(parser_id, name, line, macrosSeen, checker->QueuedLineCheck());
     } else {
         script.RunLineNow(parser_id, name, line, macrosSeen);
     }
@@ -52,7 +52,7 @@ void NVarChecker::Update_Fixed() {
     if (value == _check_var_previous_value) return;
     ScriptSide::Installed().DispatchLine(location.GetData().parser_unique_id, getName(),
                                          FormatCommand(_command_on_var_update, value),
-                                         _command_on_var_update_macros_seen);
+                                         _command_on_var_update_macros_seen, QueuedLineCheck());
     _check_var_previous_value = std::move(value);
 }
 

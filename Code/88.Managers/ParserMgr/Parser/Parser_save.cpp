@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "88.Managers/ParserMgr/Parser/Parser.h"
+#include "88.Managers/ParserMgr/ParserMgr.h"
 #include "89.Misc/Helper_xml.h"
 #include "90.Utility/Check/FailedCheck.h"
 
@@ -57,10 +58,8 @@ bool Parser::SaveToData(pugi::xml_node& parsersNode) {
     for (const std::int32_t id : run_info.waiting_for_branch_script_ids) {
         branches.append_child("name").append_attribute("val").set_value(id);
     }
-    if (run_info.continue_parsing_command_index) {
-        node.append_attribute("continue_parsing_command_index").set_value(*run_info.continue_parsing_command_index);
-        _resume_path.SaveToData(node);
-    }
+    if (run_info.continue_parsing_command_index)
+        _resume_path.SaveToData(node, *run_info.continue_parsing_command_index);
 
     pugi::xml_node varsNode = node.append_child("Variables");
     for (const auto& varPair : Variables.getCurVal(true)) {
@@ -114,10 +113,9 @@ std::shared_ptr<Parser> Parser::CreateFromData(const pugi::xml_node& parser_node
     for (const pugi::xml_node& id : parser_node.child("waiting_for_branch_script_ids").children()) {
         run.waiting_for_branch_script_ids.insert(id.attribute("val").as_int(0));
     }
-    if (const pugi::xml_attribute resume = parser_node.attribute("continue_parsing_command_index")) {
-        run.continue_parsing_command_index = resume.as_int(0);
-        obj->_resume_path.LoadFromData(parser_node);
-    }
+    // A parser that waits stands before its line: the line it goes on with follows its saved one.
+    run.continue_parsing_command_index = obj->_resume_path.LoadFromData(
+        parser_node, CParserMgr::ScriptLinePlace(obj->_filepath_from_tdl_top.GetText(), readlineno + 1));
 
     Vars& vars = obj->Variables.getCurVal(true);
     for (const pugi::xml_node& var : parser_node.child("Variables").children()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
 #include "89.Misc/HelperUtf8.h"
 #include "90.Utility/Foundation/WideFormat.h"
@@ -29,6 +30,9 @@ std::size_t CountLinesNotUtf8(std::string_view text) {
     return count;
 }
 
+// The line without the carriage return of a file saved with Windows line ends.
+tstring WithoutLineEnd(const tstring& line) { return line.ends_with(L'\r') ? line.substr(0, line.size() - 1) : line; }
+
 }  // namespace
 
 template <class Use>
@@ -39,24 +43,24 @@ auto ScriptFileNotes::WithFile(const tstring& path, Use use) {
 }
 
 void ScriptFileNotes::LineNotUtf8(const tstring& path, std::string_view text, std::size_t lineStart,
-                                  const platform::Utf8Error& error) {
+                                  const platform::Utf8Error& error, const tstring& line) {
+    const auto sayOfLine = [&line](const tstring& message) {
+        ParseHandler::RunWithScriptLine(WithoutLineEnd(line), [&message] { LogOrPrint(message, LOG_ERROR); });
+    };
     WithFile(path, [&](File& notes) {
         std::vector<std::size_t>& named = notes.namedLines;
         if (std::ranges::find(named, lineStart) != named.end()) return;
         if (named.size() < kMostLinesNamed) {
             named.push_back(lineStart);
-            LogOrPrint(
-                NHelper::scriptNotUtf8Message(path, error) +
-                    fmt::format(L": line {} is read with U+FFFD in place of each bad byte", LineAt(text, lineStart)),
-                LOG_ERROR);
+            sayOfLine(NHelper::scriptNotUtf8Message(path, error) +
+                      fmt::format(L": line {} is read with U+FFFD in place of each bad byte", LineAt(text, lineStart)));
             return;
         }
         if (notes.otherLinesCounted) return;
         notes.otherLinesCounted = true;
         const std::size_t others = CountLinesNotUtf8(text) - named.size();
-        LogOrPrint(fmt::format(L"the script file '{}' is not valid UTF-8 on {} more {}, read the same way", path,
-                               others, others == 1 ? L"line" : L"lines"),
-                   LOG_ERROR);
+        sayOfLine(fmt::format(L"the script file '{}' is not valid UTF-8 on {} more {}, read the same way", path, others,
+                              others == 1 ? L"line" : L"lines"));
     });
 }
 

@@ -30,9 +30,11 @@ public:
     static constexpr std::size_t kMostLinesNamed = 3;
 
     // The line of `text` (the file's whole bytes) that starts at byte `lineStart` holds bytes
-    // that are not UTF-8, the first described by `error` (counted from the file's start).
+    // that are not UTF-8, the first described by `error` (counted from the file's start);
+    // `line` is the line as it is read. What is said of it names that line as the one being
+    // parsed: it is read before it runs, while the line before it is still named.
     static void LineNotUtf8(const tstring& path, std::string_view text, std::size_t lineStart,
-                            const platform::Utf8Error& error);
+                            const platform::Utf8Error& error, const tstring& line);
 
     // The file was saved as UTF-16 (`mark` is its byte-order mark) and none of it is read.
     static void SavedAsUtf16(const tstring& path, std::string_view mark);

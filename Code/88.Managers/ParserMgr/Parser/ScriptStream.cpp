@@ -52,7 +52,7 @@ bool ScriptStream::getline(tstring& line) {
     platform::Utf8Error inLine;
     if (!LastLineTooLong() &&
         !platform::DecodeUtf8ReplacingAppend(_text.substr(_position, _lastLineBytes), line, &inLine)) {
-        ReportNotUtf8(inLine);
+        ReportNotUtf8(inLine, line);
     }
     if (feed == std::string_view::npos) {
         _eof = true;
@@ -67,12 +67,12 @@ bool ScriptStream::getline(tstring& line) {
 // Named as a reader of the whole file names it (the converter): the text is checked from
 // the line's first bad byte on, which gives the same reason, but sees the line feed where
 // the line alone ends.
-void ScriptStream::ReportNotUtf8(const platform::Utf8Error& inLine) const {
+void ScriptStream::ReportNotUtf8(const platform::Utf8Error& inLine, const tstring& line) const {
     const std::size_t at = _position + inLine.offset;
     platform::Utf8Error error;
     platform::IsUtf8(_text.substr(at), &error);
     error.offset += at;
-    ScriptFileNotes::LineNotUtf8(_path, _text, _position, error);
+    ScriptFileNotes::LineNotUtf8(_path, _text, _position, error, line);
 }
 
 void ScriptStream::seekg(Position position) {

@@ -80,7 +80,7 @@ public:
 
 private:
     void Use(std::shared_ptr<const std::string> utf8, tstring path);
-    void ReportNotUtf8(const platform::Utf8Error& inLine) const;
+    void ReportNotUtf8(const platform::Utf8Error& inLine, const tstring& line) const;
 
     std::shared_ptr<const std::string> _utf8;
     std::string_view _text;

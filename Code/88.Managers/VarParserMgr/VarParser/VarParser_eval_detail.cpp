@@ -25,6 +25,12 @@ bool OperatorEquals(const Operand& a, const Operand& b) {
     return a.Type() == b.Type() && a.Literal() == b.Literal();
 }
 
+// A whole number has no quotient nor remainder by 0: the operator refuses it
+// (PushRefusedOperands says why). A fraction divided by 0 gives what the double gives.
+bool DividesWholeByZero(const Operand& lhs, const Operand& rhs) {
+    return rhs.Value() == 0.0 && Token::ResultNumberType(lhs.Type(), rhs.Type()) == TokenType::INTEGER;
+}
+
 // Shift counts use their low five bits; the shift itself is done unsigned so that every
 // count is defined, with an arithmetic shift for ">>".
 std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
@@ -39,6 +45,7 @@ std::int32_t Shift(std::int32_t value, std::int32_t count, bool left) {
     const double b = rhs.Value();
     switch (op) {
         case TokenType::MODULO:
+            if (DividesWholeByZero(lhs, rhs)) return false;
             result.SetNumber(Token::ResultNumberType(lhs.Type(), rhs.Type()), std::fmod(a, b));
             return true;
         case TokenType::POWER: result.SetNumber(TokenType::INTEGER, std::pow(a, b)); return true;
@@ -68,7 +75,10 @@ bool NumberOp(Operand& result, const Operand& lhs, TokenType op, const Operand& 
         case TokenType::PLUS: value = a + b; break;
         case TokenType::MINUS: value = a - b; break;
         case TokenType::MULTIPLY: value = a * b; break;
-        case TokenType::DIVIDE: value = a / b; break;
+        case TokenType::DIVIDE:
+            if (DividesWholeByZero(lhs, rhs)) return false;
+            value = a / b;
+            break;
         case TokenType::LESS: result.SetBool(a < b); return true;
         case TokenType::GREATER: result.SetBool(a > b); return true;
         case TokenType::LESS_EQUAL: result.SetBool(a <= b); return true;

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "88.Managers/VarParserMgr/VarParser/VarParser.h"
+#include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
 
@@ -77,6 +78,12 @@ void VarParser::PushRefusedOperands(const Operand& lhs, TokenType op, const Oper
     if (op == TokenType::NOT) {
         PushError(fmt::format(L"'!' between {} and {}: it stands before one boolean, as in !done", Shown(lhs),
                               Shown(rhs)));
+        return;
+    }
+    // Two numbers are refused only by a whole number's division by 0.
+    if ((op == TokenType::DIVIDE || op == TokenType::MODULO) && lhs.IsNumber() && rhs.IsNumber()) {
+        PushError(fmt::format(L"operator '{}' got {} and {}: a whole number cannot be divided by 0{}", text, Shown(lhs),
+                              Shown(rhs), _owner.LinePlace()));
         return;
     }
     const bool number = lhs.IsNumber() || rhs.IsNumber();

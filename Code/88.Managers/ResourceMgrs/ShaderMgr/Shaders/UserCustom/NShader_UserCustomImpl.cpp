@@ -27,7 +27,8 @@ std::unique_ptr<NShader_UserCustomImpl> NShader_UserCustomImpl::Create(const tst
     bool linkFailed = false;
     auto program = BuildExternal(BuiltInGlsl::kSpriteVertex, source, error, linkFailed);
     if (!program) {
-        LogOrPrint(fmt::format(L"shader '{}' does not build: {}", shaderName, NHelper::utf8ToWide(error)), LOG_ERROR);
+        LogOrPrint(fmt::format(L"shader '{}' does not build: {}", shaderName, NHelper::utf8ToWideEscaped(error)),
+                   LOG_ERROR);
         const bool linked = !linkFailed;
         TDL_CHECK_AS(linked, "shader->link()");
         return nullptr;
