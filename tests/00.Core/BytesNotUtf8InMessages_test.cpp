@@ -9,6 +9,7 @@
 
 #include "88.Managers/ResourceMgrs/TextureMgr/PictureImport.h"
 #include "89.Misc/HelperUtf8.h"
+#include "89.Misc/SaveSignature.h"
 #include "90.Utility/Foundation/NEncrypt.h"
 #include "90.Utility/Log/StartupError.h"
 #include "support/EngineRun.h"
@@ -114,7 +115,12 @@ TEST(BytesNotUtf8InMessages, EachPlaceShowsTheBytesEscapedAndKeepsItsMessage) {
         test::EngineRun::WriteGame(project, "main.txt", place.script.empty() ? "wait\n" : place.script);
         for (const auto& [path, bytes] : place.files) {
             std::string stored = bytes;
-            if (path.ends_with(".mcdat")) NEncrypt::EncryptText(stored, -1);
+            if (path.ends_with(".mcdat")) {
+                // Signed as this installation signs what it saves: the bytes are to reach the reader.
+                SaveSignature::Sign(stored,
+                                    path.starts_with("SaveData/global") ? SaveFileKind::global : SaveFileKind::slot);
+                NEncrypt::EncryptText(stored, -1);
+            }
             project.Write(
                 path, stored,
                 path.starts_with("SaveData/") ? test::TempProject::Where::write : test::TempProject::Where::project);
