@@ -8,6 +8,7 @@
 
 #include "87.CmdHandlers/LongTextsTest.h"
 #include "88.Managers/ColliderMgr/ColliderTest.h"
+#include "89.Misc/HelperUtf8.h"
 #include "OutOfMemory/FailingAllocations.h"
 #include "OutOfMemory/LinesWhenShort.h"
 #include "support/AudioTest.h"
@@ -56,20 +57,28 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
         const char* name;
         std::vector<std::wstring> lines;
         const wchar_t* said;
+        // What the object's lines note in the frame memory runs out and the frame after it.
+        std::vector<std::wstring> noted;
         bool faceCheck = false;
     } const cases[] = {
         {"a checker's value",
          {L"varChecker c \"tdSize(s + s)\" note c {}"},
-         L"Expression: tdSize(s + s) failed: memory ran out, source: obj: 'c'"},
+         L"Expression: tdSize(s + s) failed: memory ran out, source: obj: 'c'",
+         {L"c invalid", L"c 131072.000000"}},
         {"a button's highlight condition",
          {L"button b hero.png 0 0 0 note b", L"highlight_if b \"tdSize(s + s) > 0\""},
-         L"Expression: tdSize(s + s) > 0 failed: memory ran out, source: obj: 'b'"},
+         L"Expression: tdSize(s + s) > 0 failed: memory ran out, source: obj: 'b'",
+         {}},
         {"a repeating timer's duration",
          {L"timer t \"tdSize(s + s) * 0\" repeat note t"},
-         L"Expression: tdSize(s + s) * 0 failed: memory ran out, source: obj: 't'"},
+         L"Expression: tdSize(s + s) * 0 failed: memory ran out, source: obj: 't'",
+         {L"t", L"t"}},
         {"a face collision's condition",
          {L"onFaceCollision ga gb left \"tdSize(s + s) > 0\" \"note face\""},
          L"Expression: tdSize(s + s) > 0 failed: memory ran out",
+         // Two passes a frame look at it, and their lines run once: the pass that memory
+         // suffices for fires.
+         {L"face", L"face"},
          true},
     };
     for (const Case& c : cases) {
@@ -83,6 +92,7 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
         for (const std::wstring& line : c.lines) ASSERT_EQ(Line(line), CommandResult::success) << line;
         Frame(1);
         EXPECT_FALSE(Holds(Messages(), kRanOut));
+        NewNotes();
         int skip = 0;
         for (; skip < kMostAllocations; ++skip) {
             SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
@@ -92,10 +102,14 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
                 Frame(1);
                 failed = failing.Failed();
             }
-            if (failed == 0) break;
+            if (failed == 0) {
+                NewNotes();
+                break;
+            }
             EXPECT_THAT(Messages(), Contains(c.said));
             Frame(1);
             EXPECT_FALSE(Holds(Messages(), kRanOut)) << "memory enough again";
+            EXPECT_EQ(NewNotes(), c.noted);
         }
         ASSERT_LT(skip, kMostAllocations);
         EXPECT_GT(skip, 0) << "memory never ran out";
@@ -103,6 +117,86 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
         runner->RunUntilIdle(20);
         EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
     }
+}
+
+// A sound checker whose line's (...) group runs out of memory as the checker fires, at each
+// large allocation in turn: the line runs as written, working its group out itself, and the
+// script reads on.
+class SoundCheckerMemoryTest : public AudioTest {};
+
+TEST_F(SoundCheckerMemoryTest, ASoundCheckerWhoseLineRunsOutOfMemoryRunsItAsWritten) {
+    project.Write("Data/BGM/theme.wav", Constant(kRate, .5f, .5f));
+    int skip = 0;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        runner.reset();
+        StartMain(MakeText("s", kDoublings) +
+                  "bgm m theme.wav repeat\nsoundChecker c m 100 datavar fired = (tdSize(s + s))\nwait\n"
+                  "datavar after = 1\n");
+        runner->RunUntilIdle();
+        ASSERT_TRUE(Exists(L"c"));
+        runner->Log();
+        int failed = 0;
+        {
+            const FailingAllocations failing(kValueSized, skip, 1);
+            EXPECT_TRUE(StepUntil([] { return !Exists(L"c"); }));
+            failed = failing.Failed();
+        }
+        runner->StepFrames(1);
+        const std::vector<std::wstring> log = runner->Log();
+        EXPECT_EQ(runner->Var(L"fired"), L"131072");
+        RunLine(L"continueRead");
+        runner->RunUntilIdle();
+        EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
+        if (failed == 0) {
+            EXPECT_FALSE(Holds(log, kRanOut));
+            break;
+        }
+        EXPECT_THAT(log,
+                    Contains(L"Expression: datavar fired = (tdSize(s + s)) failed: memory ran out, source: obj: 'c'"));
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_GT(skip, 0) << "memory never ran out";
+}
+
+// A td* function that memory runs out in, at each large allocation of the Lua line in turn:
+// the chunk ends with the Lua error "<function> failed: memory ran out" (or the command is
+// refused, when memory ran out outside the functions), `kept` keeps its value and the script
+// reads on.
+class LuaMemoryTest : public LongTextsTest {};
+
+TEST_F(LuaMemoryTest, ATdFunctionThatRunsOutOfMemoryRaisesALuaErrorSayingSo) {
+    StartMain(MakeText("s", kDoublings) + "datavar kept = 0\nwait\ndatavar after = 1\n");
+    runner->RunUntilIdle();
+    runner->Log();
+    int reported = 0;
+    int skip = 0;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        if (!RunLineWhenShort(*runner, L"lua tdSetDataVar(\"kept\", #tdGetVar(\"s\"))", kValueSized, skip)) {
+            break;
+        }
+        // The report of a Lua error holds a long text: it is looked for, not printed.
+        bool refused = false;
+        for (const std::wstring& entry : runner->Log()) {
+            refused = refused || entry == L"Command: lua failed: memory ran out";
+            const std::size_t at = entry.find(L"is not valid.\nerror: '");
+            if (at == std::wstring::npos) continue;
+            ++reported;
+            const std::wstring error = entry.substr(at, entry.find(L'\n', at + 15) - at);
+            EXPECT_TRUE(error.ends_with(L": tdGetVar failed: memory ran out'"))
+                << NHelper::wideToUtf8(error.substr(0, 120));
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << "nothing said memory ran out";
+        EXPECT_EQ(TextOf(L"kept"), L"0");
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_GT(reported, 0) << "memory never ran out in a td* function";
+    EXPECT_EQ(TextOf(L"kept"), std::to_wstring(8 << kDoublings));
+    RunLine(L"continueRead");
+    runner->RunUntilIdle();
+    EXPECT_EQ(TextOf(L"after"), L"1") << "the script did not read on";
 }
 
 }  // namespace
