@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "OutOfMemory/FailingAllocations.h"
 #include "OutOfMemory/LinesWhenShort.h"
 #include "support/AudioTest.h"
+#include "support/ReferenceQuotes.h"
 
 // An object that works out an expression of the script's between commands, a long text in
 // it, while memory runs out: the evaluation fails as one that cannot be worked out, the log
@@ -21,7 +24,7 @@ namespace tdl::test {
 namespace {
 
 using testing::Contains;
-using testing::Not;
+using testing::HasSubstr;
 
 // 64 Ki characters: a value of 256 KiB as the wide text a variable holds.
 constexpr int kDoublings = 13;
@@ -29,6 +32,14 @@ constexpr int kDoublings = 13;
 constexpr std::size_t kValueSized = std::size_t{128} << 10;
 constexpr int kMostAllocations = 100;
 constexpr const wchar_t* kRanOut = L"memory ran out";
+
+// The command reference, as its readers have it.
+std::string Reference() {
+    std::ifstream reference(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
+    std::ostringstream read;
+    read << reference.rdbuf();
+    return read.str();
+}
 
 bool Holds(const std::vector<std::wstring>& log, const wchar_t* part) {
     return std::any_of(log.begin(), log.end(),
@@ -53,29 +64,36 @@ protected:
 // Each large allocation of a frame in turn fails, once, while the object works its expression
 // out: the frame logs the object's line and the frame after it none; the script then reads on.
 TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
+    EXPECT_THAT(OneLine(Reference()),
+                HasSubstr("gives what an expression that cannot be worked out gives: the checker sees `invalid` (and "
+                          "runs its command with it), the condition does not hold, the timer's duration is 0 (\"… "
+                          "does not evaluate to duration for timer: …\"), the line runs as written. The log says "
+                          "\"Expression: {} failed: memory ran out, source: obj: '{}'\""));
     struct Case {
         const char* name;
         std::vector<std::wstring> lines;
-        const wchar_t* said;
+        // What the frame memory runs out in logs.
+        std::vector<std::wstring> said;
         // What the object's lines note in the frame memory runs out and the frame after it.
         std::vector<std::wstring> noted;
         bool faceCheck = false;
     } const cases[] = {
         {"a checker's value",
          {L"varChecker c \"tdSize(s + s)\" note c {}"},
-         L"Expression: tdSize(s + s) failed: memory ran out, source: obj: 'c'",
+         {L"Expression: tdSize(s + s) failed: memory ran out, source: obj: 'c'"},
          {L"c invalid", L"c 131072.000000"}},
         {"a button's highlight condition",
          {L"button b hero.png 0 0 0 note b", L"highlight_if b \"tdSize(s + s) > 0\""},
-         L"Expression: tdSize(s + s) > 0 failed: memory ran out, source: obj: 'b'",
+         {L"Expression: tdSize(s + s) > 0 failed: memory ran out, source: obj: 'b'"},
          {}},
         {"a repeating timer's duration",
          {L"timer t \"tdSize(s + s) * 0\" repeat note t"},
-         L"Expression: tdSize(s + s) * 0 failed: memory ran out, source: obj: 't'",
+         {L"Expression: tdSize(s + s) * 0 failed: memory ran out, source: obj: 't'",
+          L"\"tdSize(s + s) * 0\" does not evaluate to duration for timer: t"},
          {L"t", L"t"}},
         {"a face collision's condition",
          {L"onFaceCollision ga gb left \"tdSize(s + s) > 0\" \"note face\""},
-         L"Expression: tdSize(s + s) > 0 failed: memory ran out",
+         {L"Expression: tdSize(s + s) > 0 failed: memory ran out"},
          // Two passes a frame look at it, and their lines run once: the pass that memory
          // suffices for fires.
          {L"face", L"face"},
@@ -106,7 +124,7 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
                 NewNotes();
                 break;
             }
-            EXPECT_THAT(Messages(), Contains(c.said));
+            EXPECT_EQ(Messages(), c.said);
             Frame(1);
             EXPECT_FALSE(Holds(Messages(), kRanOut)) << "memory enough again";
             EXPECT_EQ(NewNotes(), c.noted);
@@ -166,6 +184,8 @@ TEST_F(SoundCheckerMemoryTest, ASoundCheckerWhoseLineRunsOutOfMemoryRunsItAsWrit
 class LuaMemoryTest : public LongTextsTest {};
 
 TEST_F(LuaMemoryTest, ATdFunctionThatRunsOutOfMemoryRaisesALuaErrorSayingSo) {
+    EXPECT_THAT(OneLine(Reference()), HasSubstr("or one that memory runs out in (Lua's error \"tdGetVar failed: memory "
+                                                "ran out\", naming the function), logs the code and Lua's message"));
     StartMain(MakeText("s", kDoublings) + "datavar kept = 0\nwait\ndatavar after = 1\n");
     runner->RunUntilIdle();
     runner->Log();

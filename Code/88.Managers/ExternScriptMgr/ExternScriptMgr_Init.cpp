@@ -191,7 +191,8 @@ int Guarded(lua_State* lua) {
     } catch (const std::bad_alloc&) {
         // Raised below, once the exception is over.
     }
-    return luaL_error(lua, "%s failed: memory ran out", global.name);
+    const std::string message = fmt::format("{} failed: memory ran out", global.name);
+    return luaL_error(lua, "%s", message.c_str());
 }
 
 }  // namespace

@@ -85,8 +85,6 @@ public:
     static void RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn);
     // The same with a line of a script file as it was read, which nothing but its script ran.
     static void RunWithScriptLine(const tstring& text, const std::function<void()>& fn);
-    // "obj: '<name>'": the source of the lines an object stores, as messages name it.
-    static tstring ObjectSourceText(const tstring& obj_name);
     // "line: <line>[, source: <source>]"
     static tstring GetCurParseLineInfo();
     // "cur parse line: <line>\nscript index: <idx>[\nsource: <source>]", the line's command
@@ -159,6 +157,9 @@ private:
     // Whether a line's text may be rewritten before it is split: line macros are defined
     // and the parser being read has not switched them off.
     static bool LineMacrosInEffect();
+
+    // "obj: '<name>'": the source of the lines an object stores.
+    static tstring ObjectSourceText(const tstring& obj_name);
 
     // The line macros (regular expressions over the whole line) and the command macros
     // (a command word standing for tokens); both off while the parser being read says so.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "88.Managers/ParserMgr/ParseHandler.h"
 #include "89.Misc/HelperText.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -18,9 +17,9 @@ void SayMemoryRanOut(std::wstring_view expression, const tstring& source, WatchR
     constexpr std::size_t kShown = 40;
     const std::wstring_view trimmed = NHelper::trimView(expression);
     const std::wstring_view shown = trimmed.substr(0, std::min(trimmed.size(), kShown));
-    tstring line = fmt::format(L"Expression: {} failed: memory ran out", shown);
-    if (!source.empty()) line += L", source: " + ParseHandler::ObjectSourceText(source);
-    LogOrPrint(line, LOG_ERROR);
+    LogOrPrint(source.empty() ? fmt::format(L"Expression: {} failed: memory ran out", shown)
+                              : fmt::format(L"Expression: {} failed: memory ran out, source: obj: '{}'", shown, source),
+               LOG_ERROR);
 }
 
 }  // namespace tdl::ObjectEvaluation
