@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "OutOfMemory/FailingAllocations.h"
 #include "OutOfMemory/LinesWhenShort.h"
 #include "support/AudioTest.h"
+#include "support/ReferenceEntries.h"
 #include "support/ReferenceQuotes.h"
 
 // An object that works out an expression of the script's between commands, a long text in
@@ -26,20 +25,7 @@ namespace {
 using testing::Contains;
 using testing::HasSubstr;
 
-// 64 Ki characters: a value of 256 KiB as the wide text a variable holds.
-constexpr int kDoublings = 13;
-// Larger than what a frame takes for itself, smaller than one long text.
-constexpr std::size_t kValueSized = std::size_t{128} << 10;
-constexpr int kMostAllocations = 100;
 constexpr const wchar_t* kRanOut = L"memory ran out";
-
-// The command reference, as its readers have it.
-std::string Reference() {
-    std::ifstream reference(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
-    std::ostringstream read;
-    read << reference.rdbuf();
-    return read.str();
-}
 
 bool Holds(const std::vector<std::wstring>& log, const wchar_t* part) {
     return std::any_of(log.begin(), log.end(),
@@ -64,7 +50,7 @@ protected:
 // Each large allocation of a frame in turn fails, once, while the object works its expression
 // out: the frame logs the object's line and the frame after it none; the script then reads on.
 TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
-    EXPECT_THAT(OneLine(Reference()),
+    EXPECT_THAT(OneLine(CommandReference()),
                 HasSubstr("gives what an expression that cannot be worked out gives: the checker sees `invalid` (and "
                           "runs its command with it), the condition does not hold, the timer's duration is 0 (\"… "
                           "does not evaluate to duration for timer: …\"), the line runs as written. The log says "
@@ -184,8 +170,9 @@ TEST_F(SoundCheckerMemoryTest, ASoundCheckerWhoseLineRunsOutOfMemoryRunsItAsWrit
 class LuaMemoryTest : public LongTextsTest {};
 
 TEST_F(LuaMemoryTest, ATdFunctionThatRunsOutOfMemoryRaisesALuaErrorSayingSo) {
-    EXPECT_THAT(OneLine(Reference()), HasSubstr("or one that memory runs out in (Lua's error \"tdGetVar failed: memory "
-                                                "ran out\", naming the function), logs the code and Lua's message"));
+    EXPECT_THAT(OneLine(CommandReference()),
+                HasSubstr("or one that memory runs out in (Lua's error \"tdGetVar failed: memory "
+                          "ran out\", naming the function), logs the code and Lua's message"));
     StartMain(MakeText("s", kDoublings) + "datavar kept = 0\nwait\ndatavar after = 1\n");
     runner->RunUntilIdle();
     runner->Log();
