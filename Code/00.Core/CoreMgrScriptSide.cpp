@@ -95,8 +95,9 @@ tstring CoreMgrScriptSide::EvalToStringFor(const tstring& source, const tstring&
 }
 
 tstring CoreMgrScriptSide::EvalTextWithParentheses(const tstring& source, const tstring& text) {
-    if (!CVarParserMgr::Exists()) return NHelper::removeQuotes(text);
-    return ObjectEvaluation::Run(text, source, NHelper::removeQuotes(text),
+    const tstring written = NHelper::removeQuotes(text);
+    if (!CVarParserMgr::Exists()) return written;
+    return ObjectEvaluation::Run(written, source, written,
                                  [&] { return CVarParserMgr::GetInstance().EvalTextWithParentheses(text); });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "00.Core/InputReport.h"
 #include "87.CmdHandlers/LongTextsTest.h"
 #include "88.Managers/ColliderMgr/ColliderTest.h"
 #include "89.Misc/HelperUtf8.h"
@@ -50,11 +51,13 @@ protected:
 // Each large allocation of a frame in turn fails, once, while the object works its expression
 // out: the frame logs the object's line and the frame after it none; the script then reads on.
 TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
-    EXPECT_THAT(OneLine(CommandReference()),
-                HasSubstr("gives what an expression that cannot be worked out gives: the checker sees `invalid` (and "
-                          "runs its command with it), the condition does not hold, the timer's duration is 0 (\"… "
-                          "does not evaluate to duration for timer: …\"), the line runs as written. The log says "
-                          "\"Expression: {} failed: memory ran out, source: obj: '{}'\""));
+    EXPECT_THAT(
+        OneLine(CommandReference()),
+        HasSubstr("gives what an expression that cannot be worked out gives: the checker sees `invalid` (and "
+                  "runs its command with it), the condition does not hold, the timer's duration is 0 (\"… "
+                  "does not evaluate to duration for timer: …\"), the line runs as written (and works its groups out "
+                  "itself as any line does). The log says "
+                  "\"Expression: {} failed: memory ran out, source: obj: '{}'\""));
     struct Case {
         const char* name;
         std::vector<std::wstring> lines;
@@ -121,6 +124,49 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
         runner->RunUntilIdle(20);
         EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
     }
+}
+
+// A button whose line's (...) group runs out of memory as the button is clicked, at each large
+// allocation of the frame in turn: the line runs as written, working its group out itself
+// (refused when memory runs out there), and the script reads on.
+TEST_F(ObjectMemoryTest, AButtonWhoseLineRunsOutOfMemoryRunsItAsWritten) {
+    int asWritten = 0;
+    int skip = 0;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        StartWithALongText();
+        ASSERT_EQ(Line(L"button b hero.png 0 0 0 \"note (tdSize(s + s))\""), CommandResult::success);
+        runner->Host().Input().Queue(InputReport::PointerPosition({10, 10}));
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
+        Frame(1);
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
+        Messages();
+        int failed = 0;
+        {
+            const FailingAllocations failing(kValueSized, skip, 1);
+            Frame(1);
+            failed = failing.Failed();
+        }
+        const std::vector<std::wstring> log = Messages();
+        RunLine(L"continueRead");
+        runner->RunUntilIdle(20);
+        EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
+        if (failed == 0) {
+            EXPECT_EQ(notes, std::vector<std::wstring>{L"131072"});
+            break;
+        }
+        const bool asItWas =
+            std::find(log.begin(), log.end(),
+                      L"Expression: note (tdSize(s + s)) failed: memory ran out, source: obj: 'b'") != log.end();
+        asWritten += asItWas ? 1 : 0;
+        if (asItWas) {
+            EXPECT_EQ(notes, std::vector<std::wstring>{L"131072"}) << "the line did not run as written";
+        } else {
+            EXPECT_THAT(log, Contains(L"Command: note failed: memory ran out"));
+        }
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_GT(asWritten, 0) << "memory never ran out as the button worked its line out";
 }
 
 // A sound checker whose line's (...) group runs out of memory as the checker fires, at each
