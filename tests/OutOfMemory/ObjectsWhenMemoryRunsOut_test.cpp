@@ -46,6 +46,18 @@ protected:
         Run(MakeText("s", kDoublings) + "wait\ndatavar after = 1\n", std::move(options));
         ASSERT_EQ(runner->Var(L"s"), Text(kDoublings));
     }
+    // The game goes on: the script reads on past its `wait`.
+    void ExpectTheScriptReadsOn() {
+        RunLine(L"continueRead");
+        runner->RunUntilIdle(20);
+        EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
+    }
+    // One frame with the large allocation `skip` of it failing; whether it failed.
+    bool FrameWhenShort(int skip) {
+        const FailingAllocations failing(kValueSized, skip, 1);
+        Frame(1);
+        return failing.Failed() > 0;
+    }
 };
 
 // Each large allocation of a frame in turn fails, once, while the object works its expression
@@ -103,13 +115,7 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
         int skip = 0;
         for (; skip < kMostAllocations; ++skip) {
             SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
-            int failed = 0;
-            {
-                const FailingAllocations failing(kValueSized, skip, 1);
-                Frame(1);
-                failed = failing.Failed();
-            }
-            if (failed == 0) {
+            if (!FrameWhenShort(skip)) {
                 NewNotes();
                 break;
             }
@@ -120,10 +126,50 @@ TEST_F(ObjectMemoryTest, AnObjectWhoseExpressionRunsOutOfMemoryGoesOn) {
         }
         ASSERT_LT(skip, kMostAllocations);
         EXPECT_GT(skip, 0) << "memory never ran out";
-        RunLine(L"continueRead");
-        runner->RunUntilIdle(20);
-        EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
+        ExpectTheScriptReadsOn();
     }
+}
+
+// A checker whose value is a long text that changes at every step, memory running out at
+// each large allocation of a step in turn: where it runs out as the value is worked out the
+// value is "invalid", where it runs out as the line is made of it the line is refused and the
+// next step makes it again; the script reads on.
+TEST_F(ObjectMemoryTest, ACheckerWhoseLongValueRunsOutOfMemoryGoesOn) {
+    EXPECT_THAT(OneLine(CommandReference()),
+                HasSubstr("A checker whose new value is too long for memory to make its command of logs \"Command: {} "
+                          "failed: memory ran out, source: obj: '{}'\" (the command's first word, the checker's name) "
+                          "and runs nothing; its next step tries again."));
+    StartWithALongText();
+    for (const wchar_t* line : {L"datavar n = 0", L"varChecker c \"s + tdNumberToString(n, 0)\" note c",
+                                L"timer t 0 repeat \"datavar n += 1\""}) {
+        ASSERT_EQ(Line(line), CommandResult::success) << line;
+    }
+    Frame(1);
+    Messages();
+    int refused = 0;
+    int skip = 0;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        NewNotes();
+        const bool failed = FrameWhenShort(skip);
+        const std::vector<std::wstring> log = Messages();
+        if (!failed) break;
+        const bool lineRefused =
+            log == std::vector<std::wstring>{L"Command: note failed: memory ran out, source: obj: 'c'"};
+        refused += lineRefused ? 1 : 0;
+        if (lineRefused) {
+            EXPECT_TRUE(NewNotes().empty());
+        } else {
+            EXPECT_EQ(log, std::vector<std::wstring>{
+                               L"Expression: s + tdNumberToString(n, 0) failed: memory ran out, source: obj: 'c'"});
+            EXPECT_EQ(NewNotes(), std::vector<std::wstring>{L"c"});
+        }
+        Frame(1);
+        EXPECT_EQ(NewNotes(), std::vector<std::wstring>{L"c"}) << "memory enough again";
+    }
+    ASSERT_LT(skip, kMostAllocations);
+    EXPECT_GT(refused, 0) << "memory never ran out as the line was made";
+    ExpectTheScriptReadsOn();
 }
 
 // A button whose line's (...) group runs out of memory as the button is clicked, at each large
@@ -141,17 +187,10 @@ TEST_F(ObjectMemoryTest, AButtonWhoseLineRunsOutOfMemoryRunsItAsWritten) {
         Frame(1);
         runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
         Messages();
-        int failed = 0;
-        {
-            const FailingAllocations failing(kValueSized, skip, 1);
-            Frame(1);
-            failed = failing.Failed();
-        }
+        const bool failed = FrameWhenShort(skip);
         const std::vector<std::wstring> log = Messages();
-        RunLine(L"continueRead");
-        runner->RunUntilIdle(20);
-        EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
-        if (failed == 0) {
+        ExpectTheScriptReadsOn();
+        if (!failed) {
             EXPECT_EQ(notes, std::vector<std::wstring>{L"131072"});
             break;
         }
@@ -198,7 +237,7 @@ TEST_F(SoundCheckerMemoryTest, ASoundCheckerWhoseLineRunsOutOfMemoryRunsItAsWrit
         RunLine(L"continueRead");
         runner->RunUntilIdle();
         EXPECT_EQ(runner->Var(L"after"), L"1") << "the script did not read on";
-        if (failed == 0) {
+        if (!failed) {
             EXPECT_FALSE(Holds(log, kRanOut));
             break;
         }
