@@ -17,6 +17,8 @@
 #include "88.Managers/ParserMgr/ParseHandler.h"
 #include "88.Managers/ParserMgr/Parser/Parser.h"
 #include "88.Managers/ParserMgr/ParserMgr.h"
+#include "88.Managers/VarParserMgr/ObjectEvaluation.h"
+#include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
 
@@ -68,9 +70,11 @@ void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const ts
     ParseHandler::DispatchLineOnBaseParser(handler);
 }
 
-std::pair<double, bool> CoreMgrScriptSide::EvalToNumber(const tstring& expression) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalToNumber(expression)
-                                   : std::pair<double, bool>(0.0, true);
+std::pair<double, bool> CoreMgrScriptSide::EvalToNumber(const tstring& source, const tstring& expression) {
+    const std::pair<double, bool> failed(0.0, true);
+    if (!CVarParserMgr::Exists()) return failed;
+    return ObjectEvaluation::Run(expression, source, failed,
+                                 [&] { return CVarParserMgr::GetInstance().EvalToNumber(expression); });
 }
 
 tstring CoreMgrScriptSide::EvalToString(const tstring& expression) {
@@ -79,15 +83,22 @@ tstring CoreMgrScriptSide::EvalToString(const tstring& expression) {
 
 tstring CoreMgrScriptSide::EvalToStringFor(const tstring& source, const tstring& expression, WatchReport& report) {
     if (!CVarParserMgr::Exists()) return {};
-    tstring value;
-    ParseHandler::RunWithObjectLine(
-        source, expression, [&] { value = CVarParserMgr::GetInstance().EvalToStringWatched(expression, report); });
-    return value;
+    const auto evaluate = [&] {
+        tstring value;
+        ParseHandler::RunWithObjectLine(
+            source, expression, [&] { value = CVarParserMgr::GetInstance().EvalToStringWatched(expression, report); });
+        return value;
+    };
+    // What the evaluator gives for an expression that cannot be worked out.
+    static const tstring invalid = NHelper::removeQuotes(Calc::Token::MakeInvalid()->literal);
+    return ObjectEvaluation::Run(expression, source, invalid, evaluate, &report);
 }
 
-tstring CoreMgrScriptSide::EvalTextWithParentheses(const tstring& text) {
-    return CVarParserMgr::Exists() ? CVarParserMgr::GetInstance().EvalTextWithParentheses(text)
-                                   : NHelper::removeQuotes(text);
+tstring CoreMgrScriptSide::EvalTextWithParentheses(const tstring& source, const tstring& text) {
+    const tstring written = NHelper::removeQuotes(text);
+    if (!CVarParserMgr::Exists()) return written;
+    return ObjectEvaluation::Run(written, source, written,
+                                 [&] { return CVarParserMgr::GetInstance().EvalTextWithParentheses(text); });
 }
 
 std::shared_ptr<Calc::Token> CoreMgrScriptSide::VariableValue(const tstring& name) {

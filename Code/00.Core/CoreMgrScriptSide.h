@@ -20,10 +20,10 @@ public:
     void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen,
                                   LineCheck mayRun) override;
 
-    std::pair<double, bool> EvalToNumber(const tstring& expression) override;
+    std::pair<double, bool> EvalToNumber(const tstring& source, const tstring& expression) override;
     tstring EvalToString(const tstring& expression) override;
     tstring EvalToStringFor(const tstring& source, const tstring& expression, WatchReport& report) override;
-    tstring EvalTextWithParentheses(const tstring& text) override;
+    tstring EvalTextWithParentheses(const tstring& source, const tstring& text) override;
     std::shared_ptr<Calc::Token> VariableValue(const tstring& name) override;
     tstring EvalText(const tstring& text) override;
     bool IsTokenCmdOption(NHelper::TokenView tokens, int index, const tstring& key) override;

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "OutOfMemory/FailingAllocations.h"
 #include "OutOfMemory/LinesWhenShort.h"
 #include "support/FontFiles.h"
+#include "support/ReferenceEntries.h"
 #include "support/ReferenceQuotes.h"
 
 // A command whose own expression, or the report of its Lua error, runs out of memory: the
@@ -23,12 +22,6 @@ namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
-
-// 64 Ki characters: a value of 256 KiB as the wide text a variable holds.
-constexpr int kDoublings = 13;
-// Larger than what a frame takes for itself, smaller than one long text.
-constexpr std::size_t kValueSized = std::size_t{128} << 10;
-constexpr int kMostAllocations = 100;
 
 class CommandMemoryTest : public LongTextsTest {
 protected:
@@ -63,10 +56,7 @@ protected:
 // refused, `kept` keeps its value, nothing is noted and the command after it on the line runs,
 // until the first run memory suffices for.
 TEST_F(CommandMemoryTest, ACommandThatRunsOutOfMemoryAnywhereIsRefusedAndTheLineGoesOn) {
-    std::ifstream reference(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
-    std::ostringstream read;
-    read << reference.rdbuf();
-    EXPECT_THAT(OneLine(read.str()),
+    EXPECT_THAT(OneLine(CommandReference()),
                 HasSubstr("answers failed with \"Command: {} failed: memory ran out\" (error; `{}` is the command's "
                           "first word as written): an assignment leaves its variable as it was, a wait the command "
                           "started does not hold its script, and the commands after it on the line and the script "

@@ -11,6 +11,15 @@
 
 namespace tdl::test {
 
+// The long texts the tests make (MakeText's doublings), 64 Ki characters: 64 KiB of a file,
+// 256 KiB as the wide text a variable holds.
+inline constexpr int kDoublings = 13;
+// The allocations that fail: larger than what a frame takes for itself, smaller than one
+// long text.
+inline constexpr std::size_t kValueSized = std::size_t{128} << 10;
+// More than the large allocations of any line or frame the tests run.
+inline constexpr int kMostAllocations = 100;
+
 // The line as a key bound to it runs it.
 inline void RunLine(const std::wstring& line) {
     ParseHandler handler(line, ParseType::other_source);

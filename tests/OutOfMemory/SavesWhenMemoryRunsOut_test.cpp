@@ -29,9 +29,6 @@ constexpr auto kWrite = TempProject::Where::write;
 constexpr const char* kSlotFile = "SaveData/saveslot1.mcdat";
 constexpr const char* kGlobalFile = "SaveData/global0.mcdat";
 
-// 64 Ki characters: 64 KiB of a file, 256 KiB as the wide text a variable holds.
-constexpr int kDoublings = 13;
-
 // The lines that put one text into sixteen variables of the command's kind: a file of over
 // 1 MiB, whose text takes a block that large when it is written out or read.
 std::string SixteenCopies(const std::string& command) {
@@ -126,8 +123,6 @@ TEST_F(MemoryRunsOutTest, ALoadThatRunsOutOfMemoryAnywhereLeavesTheGameAsItWas) 
     ASSERT_FALSE(slot.empty());
     runner->SetVar(L"story", VNVar(1.0f, VNVarRange::DATA));
     runner->Log();
-    constexpr std::size_t kValueSized = std::size_t{128} << 10;
-    constexpr int kMostAllocations = 100;
     int skip = 0;
     bool rebuildRanOut = false;
     for (; skip < kMostAllocations; ++skip) {
@@ -222,7 +217,6 @@ TEST_F(MemoryRunsOutTest, AGlobalFileReadWhenMemoryRunsOutIsLeftAndNotWrittenOve
 // more each time it is made, the global ones joined to it as the game is rebuilt.
 constexpr int kVariables = 20000;
 constexpr std::size_t kTableSized = std::size_t{128} << 10;
-constexpr int kMostAllocations = 100;
 
 class RollbackMemoryTest : public MemoryRunsOutTest {
 protected:

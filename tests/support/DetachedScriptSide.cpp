@@ -4,6 +4,8 @@
 
 namespace tdl::test {
 
-tstring DetachedScriptSide::EvalTextWithParentheses(const tstring& text) { return NHelper::removeQuotes(text); }
+tstring DetachedScriptSide::EvalTextWithParentheses(const tstring&, const tstring& text) {
+    return NHelper::removeQuotes(text);
+}
 
 }  // namespace tdl::test

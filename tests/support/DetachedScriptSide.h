@@ -16,10 +16,10 @@ public:
     void RunLineNow(int, const tstring&, const tstring&, std::uint64_t) override {}
     void DispatchLineOnBaseParser(const tstring&, const tstring&, std::uint64_t, LineCheck) override {}
 
-    std::pair<double, bool> EvalToNumber(const tstring&) override { return {0.0, true}; }
+    std::pair<double, bool> EvalToNumber(const tstring&, const tstring&) override { return {0.0, true}; }
     tstring EvalToString(const tstring&) override { return {}; }
     tstring EvalToStringFor(const tstring&, const tstring&, WatchReport&) override { return {}; }
-    tstring EvalTextWithParentheses(const tstring& text) override;
+    tstring EvalTextWithParentheses(const tstring& source, const tstring& text) override;
     std::shared_ptr<Calc::Token> VariableValue(const tstring&) override { return nullptr; }
     tstring EvalText(const tstring& text) override { return text; }
     bool IsTokenCmdOption(NHelper::TokenView, int, const tstring&) override { return false; }

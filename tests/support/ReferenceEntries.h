@@ -18,13 +18,18 @@ inline std::optional<std::string> EntryHeadingName(std::string_view line) {
     return std::string(line.substr(kOpen.size(), line.size() - kOpen.size() - 1));
 }
 
-// The entry `name` of docs/commands.md, from its heading to the next entry; empty when the
-// reference has none of that name.
-inline std::string ReferenceEntry(std::string_view name) {
+// The whole of docs/commands.md.
+inline std::string CommandReference() {
     std::ifstream in(std::string(TDL_SOURCE_DIR) + "/docs/commands.md");
     std::ostringstream text;
     text << in.rdbuf();
-    const std::string reference = text.str();
+    return text.str();
+}
+
+// The entry `name` of docs/commands.md, from its heading to the next entry; empty when the
+// reference has none of that name.
+inline std::string ReferenceEntry(std::string_view name) {
+    const std::string reference = CommandReference();
     const std::size_t start = reference.find("### `" + std::string(name) + "`\n");
     if (start == std::string::npos) return {};
     return reference.substr(start, reference.find("\n### ", start + 1) - start);

@@ -170,7 +170,7 @@ void CClickable::QueueCommand(const tstring& line, std::uint64_t macrosSeen, Pic
     if (!owner) return;
     NState_Abstract& ownerState = owner->GetAbstractState();
     if (!ownerState.HasComponent<CTransform>()) return;
-    tstring expanded = ScriptSide::Installed().EvalTextWithParentheses(line);
+    tstring expanded = ScriptSide::Installed().EvalTextWithParentheses(owner->getName(), line);
     const float depth = ownerState.GetComponent<CTransform>().GetCenterWorldR();
     const int parserId =
         ownerState.HasComponent<CLocation>() ? ownerState.GetComponent<CLocation>().GetData().parser_unique_id : -1;

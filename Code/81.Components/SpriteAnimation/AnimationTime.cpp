@@ -7,7 +7,7 @@
 namespace tdl::AnimationTime {
 
 std::optional<double> Evaluate(const tstring& expression) {
-    const auto [value, failed] = ScriptSide::Installed().EvalToNumber(expression);
+    const auto [value, failed] = ScriptSide::Installed().EvalToNumber(tstring(), expression);
     if (failed) return std::nullopt;
     return value;
 }

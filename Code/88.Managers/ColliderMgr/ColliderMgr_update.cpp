@@ -11,6 +11,7 @@
 #include "81.Components/Transform/CTransform.h"
 #include "88.Managers/ColliderMgr/ColliderMgr.h"
 #include "88.Managers/ObjMgr/ObjHelper.h"
+#include "88.Managers/VarParserMgr/ObjectEvaluation.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperText.h"
@@ -303,10 +304,15 @@ bool CColliderMgr::ConditionHolds(const tstring& condition) {
     if (condition.empty()) return true;
     if (!CVarParserMgr::Exists()) return false;
     WatchReport& report = condition_reports[condition];
-    bool holds = false;
-    // A failure names the condition as its line, not the line the scripts ran last.
-    ParseHandler::RunWithCurParseLine(
-        condition, [&] { holds = CVarParserMgr::GetInstance().EvalToStringWatched(condition, report) == kTrueText; });
+    const auto evaluate = [&] {
+        bool holds = false;
+        // A failure names the condition as its line, not the line the scripts ran last.
+        ParseHandler::RunWithCurParseLine(condition, [&] {
+            holds = CVarParserMgr::GetInstance().EvalToStringWatched(condition, report) == kTrueText;
+        });
+        return holds;
+    };
+    const bool holds = ObjectEvaluation::Run(condition, tstring(), false, evaluate, &report);
     // Only conditions with a fault to keep quiet about are kept.
     if (!report.failed && report.missing.empty()) condition_reports.erase(condition);
     return holds;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -180,6 +181,20 @@ constexpr Global kGlobals[] = {
 };
 static_assert(std::size(kGlobals) == 10);
 
+// Runs the td* function of kGlobals its upvalue names. Memory running out in it raises the
+// Lua error "<name> failed: memory ran out": Lua would otherwise catch the exception itself
+// and report whatever value stood on top of its stack as the error.
+int Guarded(lua_State* lua) {
+    const Global& global = kGlobals[static_cast<std::size_t>(lua_tointeger(lua, lua_upvalueindex(1)))];
+    try {
+        return global.function(lua);
+    } catch (const std::bad_alloc&) {
+        // Raised below, once the exception is over.
+    }
+    const std::string message = fmt::format("{} failed: memory ran out", global.name);
+    return luaL_error(lua, "%s", message.c_str());
+}
+
 }  // namespace
 
 void CExternScriptMgr::Init() {
@@ -191,9 +206,10 @@ void CExternScriptMgr::Init() {
     }
     lua_atpanic(_lua, Panic);
     luaL_openlibs(_lua);
-    for (const Global& global : kGlobals) {
-        lua_pushcclosure(_lua, global.function, 0);
-        lua_setglobal(_lua, global.name);
+    for (std::size_t i = 0; i < std::size(kGlobals); ++i) {
+        lua_pushinteger(_lua, static_cast<lua_Integer>(i));
+        lua_pushcclosure(_lua, Guarded, 1);
+        lua_setglobal(_lua, kGlobals[i].name);
     }
 }
 

@@ -77,10 +77,23 @@ void Dispatch(int unique_id, ParseHandler& handler, bool withEventFlag, std::uin
 
 int UniqueIdOf(const Parser* parser) { return parser ? parser->run_info.unique_id : -1; }
 
+// A text of the parse position set for the time of a call and put back however the call
+// ends: memory may run out in the expression the call works out, and the game goes on.
+class SetForCall {
+public:
+    SetForCall(tstring& slot, tstring value) : _slot(slot), _kept(std::exchange(slot, std::move(value))) {}
+    ~SetForCall() { _slot = std::move(_kept); }
+    SetForCall(const SetForCall&) = delete;
+    SetForCall& operator=(const SetForCall&) = delete;
+
+private:
+    tstring& _slot;
+    tstring _kept;
+};
+
 void RunWithLineFrom(tstring source, const tstring& text, const std::function<void()>& fn) {
-    tstring kept = std::exchange(CurParsePosition::Source(), std::move(source));
+    const SetForCall set(CurParsePosition::Source(), std::move(source));
     ParseHandler::RunWithCurParseLine(text, fn);
-    CurParsePosition::Source() = std::move(kept);
 }
 
 }  // namespace
@@ -104,13 +117,9 @@ void ParseHandler::DispatchLineOnCurParser(ParseHandler& handler) {
 }
 
 void ParseHandler::RunWithCurParseLine(const tstring& text, const std::function<void()>& fn) {
-    tstring kept = CurParsePosition::Line();
-    tstring keptWritten = std::move(CurParsePosition::Written());
-    CurParsePosition::Line() = text;
-    CurParsePosition::Written().clear();
+    const SetForCall line(CurParsePosition::Line(), text);
+    const SetForCall written(CurParsePosition::Written(), tstring());
     if (fn) fn();
-    CurParsePosition::Line() = std::move(kept);
-    CurParsePosition::Written() = std::move(keptWritten);
 }
 
 void ParseHandler::RunWithObjectLine(const tstring& obj_name, const tstring& text, const std::function<void()>& fn) {

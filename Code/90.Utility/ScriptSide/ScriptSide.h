@@ -56,8 +56,12 @@ public:
     virtual void DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen,
                                           LineCheck mayRun) = 0;
 
+    // The evaluations an object asks for between commands (the ones that name it, `source`,
+    // empty when none does) fail as an expression that cannot be worked out when memory runs
+    // out in them, and the log says so: the game goes on.
+
     // The number an expression evaluates to, and true when the evaluation failed (logged).
-    virtual std::pair<double, bool> EvalToNumber(const tstring& expression) = 0;
+    virtual std::pair<double, bool> EvalToNumber(const tstring& source, const tstring& expression) = 0;
     // The value of an expression as text.
     virtual tstring EvalToString(const tstring& expression) = 0;
     // The value of an expression the object named `source` evaluates again and again, as
@@ -66,8 +70,9 @@ public:
     // then holds this evaluation's.
     virtual tstring EvalToStringFor(const tstring& source, const tstring& expression, WatchReport& report) = 0;
     // A command text with its bracketed expressions expanded and its top-level parenthesised
-    // groups evaluated, quotes removed.
-    virtual tstring EvalTextWithParentheses(const tstring& text) = 0;
+    // groups evaluated, quotes removed; as written, quotes removed, when memory runs out (as
+    // when the expanded text would grow past its bound).
+    virtual tstring EvalTextWithParentheses(const tstring& source, const tstring& text) = 0;
     // The value of a variable name (a quoted literal or a number count as their own value);
     // none, logged, when there is no such variable.
     virtual std::shared_ptr<Calc::Token> VariableValue(const tstring& name) = 0;

@@ -35,7 +35,7 @@ void NSoundChecker::Update() {
     const auto player = _target.Player();
     if (!player || !(player->getPositionMs() >= _command_trigger_ms)) return;
     ScriptSide& script = ScriptSide::Installed();
-    const tstring line = script.EvalTextWithParentheses(_command);
+    const tstring line = script.EvalTextWithParentheses(getName(), _command);
     _line_queued = true;
     script.DispatchLine(GetObjComponent<CLocation>().GetData().parser_unique_id, getName(), line, _command_macros_seen,
                         QueuedLineCheck(true));

@@ -17,9 +17,10 @@ namespace tdl {
 
 namespace {
 
-// The number an expression evaluates to; none (the evaluator logged why) when it is none.
-std::optional<double> Duration(const tstring& expression) {
-    const auto [value, error] = ScriptSide::Installed().EvalToNumber(NHelper::removeQuotes(expression));
+// The number the timer's expression evaluates to; none (the evaluator logged why) when it is
+// none.
+std::optional<double> Duration(const tstring& timer, const tstring& expression) {
+    const auto [value, error] = ScriptSide::Installed().EvalToNumber(timer, NHelper::removeQuotes(expression));
     if (error) return std::nullopt;
     return value;
 }
@@ -39,7 +40,7 @@ std::shared_ptr<NTimer> NTimer::Make(const tstring& name, bool repeat, const tst
     sTimer& state = timer->CurrentState();
     state.repeat = repeat;
     state.duration_ms_eval_expression = expression;
-    const std::optional<double> duration = Duration(expression);
+    const std::optional<double> duration = Duration(name, expression);
     evaluated = duration.has_value();
     state.duration_ms = static_cast<float>(duration.value_or(0.0));
     state.passed_ms = 0.f;
@@ -85,7 +86,7 @@ void NTimer::Fire(sTimer& state) {
                                          state.exec_cmd, state.exec_cmd_macros_seen, QueuedLineCheck(!state.repeat));
     if (_line_queued) return;
     state.passed_ms = 0.f;
-    if (const std::optional<double> duration = Duration(state.duration_ms_eval_expression)) {
+    if (const std::optional<double> duration = Duration(getName(), state.duration_ms_eval_expression)) {
         state.duration_ms = static_cast<float>(*duration);
     } else {
         LogOrPrint(fmt::format(L"{} does not evaluate to duration for timer: {}", state.duration_ms_eval_expression,
