@@ -1,5 +1,6 @@
 #include "00.Core/CoreMgrScriptSide.h"
 
+#include <new>
 #include <tuple>
 
 #include "00.Core/CoreHelper.h"
@@ -21,6 +22,7 @@
 #include "88.Managers/VarParserMgr/Token.h"
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperText.h"
+#include "89.Misc/MemoryRanOut.h"
 
 namespace tdl {
 
@@ -49,25 +51,44 @@ Parser* CurrentParser() {
     return CParserMgr::GetInstance().CurParser();
 }
 
+// An object's line handed to its parser, copied as it is queued: a line that memory does not
+// suffice to copy (the worked-out groups of a button's line may make it long) is refused as a
+// command memory runs out for, and the game goes on. Its commands, once they run, are refused
+// one by one by the handler itself.
+template <class Hand>
+void HandOver(const tstring& source, const tstring& line, Hand&& hand) {
+    try {
+        hand();
+    } catch (const std::bad_alloc&) {
+        SayCommandMemoryRanOut(line, source);
+    }
+}
+
 }  // namespace
 
 void CoreMgrScriptSide::DispatchLine(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen,
                                      LineCheck mayRun) {
-    ParseHandler handler(source, line, macrosSeen);
-    handler.may_run = std::move(mayRun);
-    ParseHandler::DispatchLine(parserId, handler);
+    HandOver(source, line, [&] {
+        ParseHandler handler(source, line, macrosSeen);
+        handler.may_run = std::move(mayRun);
+        ParseHandler::DispatchLine(parserId, handler);
+    });
 }
 
 void CoreMgrScriptSide::RunLineNow(int parserId, const tstring& source, const tstring& line, std::uint64_t macrosSeen) {
-    ParseHandler handler(source, line, macrosSeen);
-    ParseHandler::ParseLineOnParser(parserId, handler);
+    HandOver(source, line, [&] {
+        ParseHandler handler(source, line, macrosSeen);
+        ParseHandler::ParseLineOnParser(parserId, handler);
+    });
 }
 
 void CoreMgrScriptSide::DispatchLineOnBaseParser(const tstring& source, const tstring& line, std::uint64_t macrosSeen,
                                                  LineCheck mayRun) {
-    ParseHandler handler(source, line, macrosSeen);
-    handler.may_run = std::move(mayRun);
-    ParseHandler::DispatchLineOnBaseParser(handler);
+    HandOver(source, line, [&] {
+        ParseHandler handler(source, line, macrosSeen);
+        handler.may_run = std::move(mayRun);
+        ParseHandler::DispatchLineOnBaseParser(handler);
+    });
 }
 
 std::pair<double, bool> CoreMgrScriptSide::EvalToNumber(const tstring& source, const tstring& expression) {

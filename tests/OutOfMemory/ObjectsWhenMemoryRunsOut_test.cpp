@@ -207,6 +207,35 @@ TEST_F(ObjectMemoryTest, AButtonWhoseLineRunsOutOfMemoryRunsItAsWritten) {
     EXPECT_GT(asWritten, 0) << "memory never ran out as the button worked its line out";
 }
 
+// A button whose line works out to a long text, at each large allocation of the click in
+// turn: wherever memory runs out, as the group is worked out, as the line is handed to the
+// script or as its command runs, the log says so and the script reads on; when none fails
+// the line runs whole.
+TEST_F(ObjectMemoryTest, AButtonWhoseLineWorksOutLongGoesOn) {
+    int skip = 0;
+    for (; skip < kMostAllocations; ++skip) {
+        SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
+        StartWithALongText();
+        ASSERT_EQ(Line(L"button b hero.png 0 0 0 \"note ((s + s))\""), CommandResult::success);
+        runner->Host().Input().Queue(InputReport::PointerPosition({10, 10}));
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
+        Frame(1);
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
+        Messages();
+        const bool failed = FrameWhenShort(skip);
+        const std::vector<std::wstring> log = Messages();
+        ExpectTheScriptReadsOn();
+        if (!failed) {
+            // The group's text is pasted quoted; compared whole, not printed: it is long.
+            const std::wstring joined = L"\"" + Text(kDoublings) + Text(kDoublings) + L"\"";
+            EXPECT_TRUE(notes.size() == 1 && notes.front() == joined) << "the line did not run whole";
+            break;
+        }
+        EXPECT_TRUE(Holds(log, kRanOut)) << "memory ran out without a word";
+    }
+    ASSERT_LT(skip, kMostAllocations);
+}
+
 // A sound checker whose line's (...) group runs out of memory as the checker fires, at each
 // large allocation in turn: the line runs as written, working its group out itself, and the
 // script reads on.

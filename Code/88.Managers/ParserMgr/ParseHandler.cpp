@@ -24,6 +24,7 @@
 #include "88.Managers/VarParserMgr/VarParserMgr.h"
 #include "89.Misc/HelperLineTokens.h"
 #include "89.Misc/HelperText.h"
+#include "89.Misc/MemoryRanOut.h"
 #include "90.Utility/Check/FailedCheck.h"
 #include "90.Utility/Foundation/WideFormat.h"
 #include "90.Utility/Log/Log.h"
@@ -82,10 +83,7 @@ tstring SlowLineLabel(const void* handler) {
 // named by its first word as written (cut short: it may be a long expression), and the game
 // reads on as after any failed command: a wait the command put its parser into goes with it.
 CommandResult RefuseForMemory(std::wstring_view command, Parser* parser, std::optional<ParserState> before) {
-    constexpr std::size_t kShownWord = 40;
-    const std::wstring_view trimmed = NHelper::trimView(command);
-    const std::wstring_view word = trimmed.substr(0, std::min(trimmed.find_first_of(L" \t"), kShownWord));
-    LogOrPrint(fmt::format(L"Command: {} failed: memory ran out", word), LOG_ERROR);
+    SayCommandMemoryRanOut(command);
     if (parser && before && !IsWaitOrYieldState(*before) && IsWaitOrYieldState(parser->getParserState())) {
         std::ignore = parser->setParserState(ParserState::PARSE_CONT);
     }
@@ -240,20 +238,27 @@ CommandResult ParseHandler::ExecuteCommandLine(int unique_id, const std::weak_pt
     // has run.
     const bool leftAsWritten = syntax.IsLeftAsWritten(trimmed);
     bool keptDefinition = false;
-    if (std::optional<tstring> expanded =
-            ApplyLineMacros(trimmed, syntax, text.seen, start_rewritten, text.room, &keptDefinition)) {
-        current = std::move(*expanded);
-        blank = NHelper::trimView(current).empty();
-    }
-    if (blank) {
-        if (parser) parser->run_info.continue_parsing_command_index.reset();
-        return CommandResult::nothing_executed;
-    }
+    try {
+        if (std::optional<tstring> expanded =
+                ApplyLineMacros(trimmed, syntax, text.seen, start_rewritten, text.room, &keptDefinition)) {
+            current = std::move(*expanded);
+            blank = NHelper::trimView(current).empty();
+        }
+        if (blank) {
+            if (parser) parser->run_info.continue_parsing_command_index.reset();
+            return CommandResult::nothing_executed;
+        }
 
-    // Held for the line's time: a command may load another script into the parser.
-    text.form = parse_type == ParseType::own_script && parser && LineForms::Caching()
-                    ? parser->_line_forms.Get(current, syntax)
-                    : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax, false));
+        // Held for the line's time: a command may load another script into the parser.
+        text.form = parse_type == ParseType::own_script && parser && LineForms::Caching()
+                        ? parser->_line_forms.Get(current, syntax)
+                        : std::make_shared<const LineForms::Form>(LineForms::Make(current, syntax, false));
+    } catch (const std::bad_alloc&) {
+        // A line too long for memory to rewrite or split into its commands: refused whole,
+        // before any of its commands ran.
+        if (parser) parser->run_info.continue_parsing_command_index.reset();
+        return RefuseForMemory(current, parser, std::nullopt);
+    }
     text.count = static_cast<int>(text.form->size());
     if (leftAsWritten) text.unread = 1;
     if (keptDefinition) text.unread = NextDefinition(*text.form, 1, syntax);

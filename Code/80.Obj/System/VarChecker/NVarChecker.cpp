@@ -1,14 +1,12 @@
 #include "80.Obj/System/VarChecker/NVarChecker.h"
 
-#include <algorithm>
 #include <new>
-#include <string_view>
 
 #include "00.Core/CoreHelper.h"
 #include "81.Components/Location/CLocation.h"
 #include "89.Misc/HelperFormat.h"
 #include "89.Misc/HelperText.h"
-#include "90.Utility/Foundation/WideFormat.h"
+#include "89.Misc/MemoryRanOut.h"
 #include "90.Utility/Log/Log.h"
 #include "90.Utility/ScriptSide/ScriptSide.h"
 
@@ -62,10 +60,7 @@ void NVarChecker::Update_Fixed() {
     } catch (const std::bad_alloc&) {
         // A value too long for memory to make its line of: the line is refused as a command
         // memory runs out for, and the value stays new, so the next step tries again.
-        constexpr std::size_t kShownWord = 40;
-        const std::wstring_view trimmed = NHelper::trimView(_command_on_var_update);
-        const std::wstring_view word = trimmed.substr(0, std::min(trimmed.find_first_of(L" \t"), kShownWord));
-        LogOrPrint(fmt::format(L"Command: {} failed: memory ran out, source: obj: '{}'", word, getName()), LOG_ERROR);
+        SayCommandMemoryRanOut(_command_on_var_update, getName());
         return;
     }
     _check_var_previous_value = std::move(value);
