@@ -543,10 +543,7 @@ tstring SignSaveFile(const NFilepath& path) {
     return {};
 }
 
-bool isEncryptedFilepath(const NFilepath& path) {
-    static const tstring saveDataText = NFilepath(kSaveDataFolder).GetText();
-    return !hasDevSettings() && path.GetText().find(saveDataText) != tstring::npos;
-}
+bool isEncryptedFilepath(const NFilepath& path) { return !hasDevSettings() && isSaveFilepath(path); }
 
 NFilepath toEncryptedFilepath(const NFilepath& path) {
     const tstring& text = path.GetText();

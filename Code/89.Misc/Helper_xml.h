@@ -78,10 +78,11 @@ FileLoad LoadSaveFile(pugi::xml_document& document, const NFilepath& path);
 
 // Writes the document as UTF-8 with a version-1.0 declaration, tab indents and LF line
 // ends; the file is replaced whole or not at all, a save file with its signature. A write the
-// system refuses says why ("xml file: {} could not be saved: permission denied"). A document the reader would refuse is not
-// written: one nested deeper than kMaxElementDepth ("'{}' is too deep to write: elements
-// nested deeper than 2048 levels in vnvar "g"", see DepthProblem), or whose text is larger
-// than kMaxFileBytes ("'{}' is too large to write: {} bytes (at most {})").
+// system refuses says why ("xml file: {} could not be saved: permission denied"). A document
+// the reader would refuse is not written: one nested deeper than kMaxElementDepth ("'{}' is
+// too deep to write: elements nested deeper than 2048 levels in vnvar "g"", see
+// DepthProblem), or whose text is larger than kMaxFileBytes ("'{}' is too large to write: {}
+// bytes (at most {})").
 bool SaveFile_Actual(const pugi::xml_document& document, const NFilepath& path, StreamDirectory directory);
 bool SaveFile(const pugi::xml_document& document, const NFilepath& path);
 // As SaveFile, but a stored file that already holds these very bytes is not written again

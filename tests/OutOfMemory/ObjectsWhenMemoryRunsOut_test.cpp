@@ -57,6 +57,16 @@ protected:
         Frame(1);
         return failing.Failed() > 0;
     }
+    // The button at the pointer pressed, then let go in a frame with the large allocation
+    // `skip` of it failing; whether it failed. The log holds that frame's lines alone.
+    bool ClickWhenShort(int skip) {
+        runner->Host().Input().Queue(InputReport::PointerPosition({10, 10}));
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
+        Frame(1);
+        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
+        Messages();
+        return FrameWhenShort(skip);
+    }
 };
 
 // Each large allocation of a frame in turn fails, once, while the object works its expression
@@ -181,12 +191,7 @@ TEST_F(ObjectMemoryTest, AButtonWhoseLineRunsOutOfMemoryRunsItAsWritten) {
         SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
         StartWithALongText();
         ASSERT_EQ(Line(L"button b hero.png 0 0 0 \"note (tdSize(s + s))\""), CommandResult::success);
-        runner->Host().Input().Queue(InputReport::PointerPosition({10, 10}));
-        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
-        Frame(1);
-        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
-        Messages();
-        const bool failed = FrameWhenShort(skip);
+        const bool failed = ClickWhenShort(skip);
         const std::vector<std::wstring> log = Messages();
         ExpectTheScriptReadsOn();
         if (!failed) {
@@ -217,12 +222,7 @@ TEST_F(ObjectMemoryTest, AButtonWhoseLineWorksOutLongGoesOn) {
         SCOPED_TRACE(testing::Message() << "the large allocation " << skip << " fails");
         StartWithALongText();
         ASSERT_EQ(Line(L"button b hero.png 0 0 0 \"note ((s + s))\""), CommandResult::success);
-        runner->Host().Input().Queue(InputReport::PointerPosition({10, 10}));
-        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", false));
-        Frame(1);
-        runner->Host().Input().Queue(InputReport::EngineKey(L"l.click", true));
-        Messages();
-        const bool failed = FrameWhenShort(skip);
+        const bool failed = ClickWhenShort(skip);
         const std::vector<std::wstring> log = Messages();
         ExpectTheScriptReadsOn();
         if (!failed) {
